@@ -1,0 +1,29 @@
+# A thin layer over the CMake presets.
+JOBS ?= $(shell nproc)
+# `make test ONLY=rules` builds and runs the tests of one folder.
+ONLY ?=
+
+.PHONY: run build test lint format packages
+
+run: build
+	build/release/bin/preflight
+
+build: build/release/build.ninja
+	@cmake --build build/release -j $(JOBS)
+
+test: build/test/build.ninja
+	@cmake --build build/test -j $(JOBS) $(if $(ONLY),--target $(ONLY)_tests)
+	@ctest --test-dir build/test -j $(JOBS) --output-on-failure --no-tests=error $(if $(ONLY),-R '^$(ONLY)\.')
+
+lint: packages
+	@cmake --preset lint --log-level=WARNING >/dev/null
+	@JOBS=$(JOBS) tools/lint
+
+format: packages
+	@tools/lint --format
+
+build/%/build.ninja: | packages
+	@cmake --preset $* --log-level=WARNING
+
+packages:
+	@tools/install-packages

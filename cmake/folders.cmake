@@ -1,0 +1,48 @@
+# Every source folder is a target that can include only what it may use. The source tree is never on the include path:
+# each target exports a directory that holds nothing but a link to its own folder.
+
+set(STANDARD_HEADERS <algorithm> <array> <chrono> <cmath> <cstring> <deque> <functional> <map> <memory> <optional> <set>
+  <span> <string> <unordered_map> <unordered_set> <variant> <vector>)
+file(CONFIGURE OUTPUT empty.cpp CONTENT "")
+add_library(standard_headers OBJECT ${CMAKE_BINARY_DIR}/empty.cpp)
+target_precompile_headers(standard_headers PRIVATE ${STANDARD_HEADERS})
+
+# Sets `out` to the include directory through which `folder` is seen. The plug-in's folders go without "src/".
+function(view_of folder out)
+  string(REPLACE "/" "_" name ${folder})
+  string(REGEX REPLACE "^src/" "" included_as ${folder})
+  set(view ${CMAKE_BINARY_DIR}/include/${name})
+  get_filename_component(parent ${view}/${included_as} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${view}/${included_as} SYMBOLIC)
+  set(${out} ${view} PARENT_SCOPE)
+endfunction()
+
+# add_folder(host/text [SEES targets] [ALSO folders] [USES libraries]) makes the target host_text, which carries its
+# headers, and host_text_objects. ALSO is for two folders that see each other; USES is for its sources alone.
+function(add_folder folder)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SEES;ALSO;USES")
+  string(REPLACE "/" "_" name ${folder})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${arg_SEES})
+  foreach(seen ${folder} ${arg_ALSO})
+    view_of(${seen} view)
+    target_include_directories(${name} INTERFACE ${view})
+  endforeach()
+
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(sources)
+    add_library(${name}_objects OBJECT ${sources})
+    target_link_libraries(${name}_objects PRIVATE ${name} ${arg_USES})
+    target_precompile_headers(${name}_objects REUSE_FROM standard_headers)
+  endif()
+endfunction()
+
+function(link_folders target)
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/empty.cpp)
+  foreach(name ${ARGN})
+    if(TARGET ${name}_objects)
+      target_link_libraries(${target} PRIVATE ${name}_objects)
+    endif()
+  endforeach()
+endfunction()
