@@ -1,0 +1,94 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "host/api/commands.h"
+#include "host/core/boss.h"
+
+namespace host {
+
+// The table of a file's objects. The boss of an object is made on its first query and kept until the database closes.
+// A document or a book derives from this class and adds its model.
+class Database : public IDataBase {
+ public:
+  static constexpr UID kRootUID{1};
+  // No file may name a UID above this, so that there is always room for new objects.
+  static constexpr UID kLargestStoredUID{0x3FFFFFFF};
+
+  explicit Database(ClassID root_class);
+  ~Database() override;
+
+  InterfacePtr<IVXUnknown> QueryObject(UID uid, VXIID iid) const override;
+  bool Holds(UID uid) const override { return FindLive(uid) != nullptr; }
+  UID RootObject() const override { return kRootUID; }
+  ClassID ClassOf(UID uid) const override;
+  std::unique_ptr<IUIDWalk> CreateUIDWalk() const override;
+  UID AddObject(ClassID boss_class) override;
+  void RemoveObject(UID uid) override;
+  std::optional<TRFile> File() const override { return file_; }
+  std::optional<TRFile> SourceFile() const override { return std::nullopt; }
+  bool HasUnsavedChanges() const override { return unsaved_; }
+  bool SupportsUndo() const override { return true; }
+  void BeginLoadFixUp() override { ++loading_; }
+  void EndLoadFixUp() override { --loading_; }
+
+  // The object that carries the preferences, if the database has one.
+  virtual UID WorkspaceUID() const { return kInvalidUID; }
+
+  // Enters an object that is being loaded or derived, under a given UID: no undo step, no unsaved change. False when
+  // the UID is taken or the class unknown.
+  bool PlaceObject(UID uid, ClassID boss_class);
+  // Takes out such an object again.
+  void UnplaceObject(UID uid);
+  // One that no object has had. Reserve every UID that a file names before asking.
+  UID NewUID() { return UID(next_uid_++); }
+  void ReserveUID(UID uid) { next_uid_ = std::max(next_uid_, uid.value + 1); }
+
+  void SetFile(TRFile file) { file_ = std::move(file); }
+  void MarkSaved() { unsaved_ = false; }
+  void MarkChanged() { unsaved_ |= loading_ == 0 && unmonitored_ == 0; }
+  // While it loads or closes, and for a database without undo, changes are not recorded.
+  bool RecordsUndo() const { return loading_ == 0 && SupportsUndo(); }
+
+  // The plug-in's objects, and its persistent implementations on the host's objects, as opaque bytes.
+  std::string SavePlugInData() const;
+  // Comes after the host's objects were placed. False for bytes that are damaged; the database is then of no use.
+  bool LoadPlugInData(std::string_view bytes);
+  // The UIDs that the bytes name, to be reserved before host objects without a stored UID get theirs.
+  void ReservePlugInUIDs(std::string_view bytes);
+
+  void KeepForUndo(const Boss& boss, int slot);
+  void AttachInvalHandler(std::unique_ptr<IInvalHandler> handler) { inval_handlers_.push_back(std::move(handler)); }
+  void ForgetBoss(UID uid) { objects_.at(uid).boss = nullptr; }
+
+ protected:
+  // Destroys the undo steps, the handlers and the bosses. A derived class calls it first in its destructor, while the
+  // model that the bosses look at is still there.
+  void Close();
+
+ private:
+  friend class ::DBChangesMonitorDisabler;
+
+  struct Object {
+    const BossClass* boss_class = nullptr;
+    Boss* boss = nullptr;
+    bool live = true;
+    bool owned = false;  // The database holds a reference to the boss.
+  };
+
+  const Object* FindLive(UID uid) const;
+  Boss& BossOf(UID uid) const;
+  std::vector<UID> LiveUIDs() const;
+  void SetLive(UID uid, bool live);
+
+  mutable std::unordered_map<UID, Object> objects_;
+  std::vector<std::unique_ptr<IInvalHandler>> inval_handlers_;
+  std::optional<TRFile> file_;
+  uint32_t next_uid_ = 1;
+  int loading_ = 0;
+  int unmonitored_ = 0;
+  bool unsaved_ = false;
+};
+
+}  // namespace host

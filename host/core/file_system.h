@@ -1,0 +1,90 @@
+// The one way to the disk.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "host/api/files.h"
+
+namespace host {
+
+class FileSystem;
+
+enum class FileOperation { kRead, kList, kCreate, kWrite, kClose, kRename, kRemove, kMakeFolder };
+
+struct FileFacts {
+  bool is_folder = false;
+  bool is_regular = false;
+  bool is_write_protected = false;  // By its permission bits, which the administrator is held to as well.
+  uint64_t size = 0;
+  int64_t created = 0;  // Seconds since 1970; the modification time where the disk keeps no birth time.
+  int64_t modified = 0;
+  std::pair<uint64_t, uint64_t> identity;
+};
+
+class OutputFile {
+ public:
+  OutputFile(FileSystem& files, TRFile file, int descriptor)
+      : files_(files), file_(std::move(file)), descriptor_(descriptor) {}
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  bool Write(std::string_view bytes);
+  bool Close();
+
+ private:
+  friend class FileSystem;
+
+  FileSystem& files_;
+  TRFile file_;
+  int descriptor_;
+};
+
+// Every operation answers whether it worked, and leaves the reason in LastFailure when it did not.
+class FileSystem {
+ public:
+  // Asked before each operation; true makes that one fail.
+  using Fault = std::function<bool(FileOperation operation, const TRFile& file)>;
+
+  void SetFault(Fault fault) { fault_ = std::move(fault); }
+  // In the system's words, such as "No space left on device".
+  std::string LastFailure() const;
+
+  // Follows links. None when nothing is there.
+  static std::optional<FileFacts> Inspect(const TRFile& file);
+  // Whether the name is in use, if only by a dangling link.
+  static bool IsTaken(const TRFile& file);
+
+  // A regular file, whole.
+  std::optional<std::string> Read(const TRFile& file);
+  // In name order.
+  std::optional<std::vector<TRFile>> List(const TRFile& folder);
+
+  // Empties a file that exists.
+  std::unique_ptr<OutputFile> Create(const TRFile& file);
+  // These two go through a temporary file: the target ends up whole, or as it was.
+  bool Replace(const TRFile& target, std::string_view bytes);
+  bool Copy(const TRFile& source, const TRFile& target);
+
+  // Refuses a name that is taken.
+  bool Rename(const TRFile& from, const TRFile& to);
+  // A file, a link itself, or an empty folder.
+  bool Remove(const TRFile& file);
+  bool MakeFolder(const TRFile& folder);
+
+ private:
+  friend class OutputFile;
+
+  bool Allow(FileOperation operation, const TRFile& file);
+  bool MayWrite(const TRFile& file);
+  bool Check(bool worked);
+  bool Fail(int error);
+  bool WriteThroughTemporary(const TRFile& target, const std::function<bool(OutputFile&)>& fill);
+
+  Fault fault_;
+  int last_error_ = 0;
+  unsigned temporary_count_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,34 @@
+#include "host/core/settings.h"
+
+namespace host {
+
+void UnitSettings::Read(const JsonValue& value) {
+  value.ReadObject([this](JsonObject& object) {
+    object.Read("page", page, kUnitNames);
+    object.Read("typeSize", type_size, kUnitNames);
+    object.Read("stroke", stroke, kUnitNames);
+  });
+}
+
+void Settings::Read(const JsonValue& value) {
+  constexpr int kMinutesPerDay = 24 * 60;
+  value.ReadObject([this](JsonObject& object) {
+    uint16_t features = locale.Features();
+    uint16_t language = locale.Language();
+    object.Read("localeFeatures", features, 0, UINT16_MAX);
+    object.Read("localeLanguage", language, 0, UINT16_MAX);
+    locale = VXLocaleId(features, language);
+
+    object.Read("decimalSeparator", decimal_separator);
+    if (const auto offset = object.Find("utcOffsetMinutes")) {
+      utc_offset_minutes = offset->AsInteger(-kMinutesPerDay, kMinutesPerDay);
+    }
+    if (const auto found = object.Find("units")) units.Read(*found);
+    object.Read("pagesCountFromStart", pages_count_from_start);
+    object.Read("checksSpellingWhileTyping", checks_spelling_while_typing);
+    object.Read("marksMisspellings", marks_misspellings);
+    object.Read("colorManagement", color_management);
+  });
+}
+
+}  // namespace host

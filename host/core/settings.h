@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/api/characters.h"
+#include "host/api/units.h"
+#include "host/core/json.h"
+
+namespace host {
+
+struct UnitSettings {
+  void Read(const JsonValue& value);
+  bool operator==(const UnitSettings&) const = default;
+
+  UnitCode page = UnitCode::kPoints;
+  UnitCode type_size = UnitCode::kPoints;
+  UnitCode stroke = UnitCode::kPoints;
+};
+
+inline constexpr JsonName<UnitCode> kUnitNames[] = {{"pt", UnitCode::kPoints},
+                                                    {"pc", UnitCode::kPicas},
+                                                    {"in", UnitCode::kInches},
+                                                    {"mm", UnitCode::kMillimeters},
+                                                    {"cm", UnitCode::kCentimeters}};
+
+// The application's own preferences: settings.json in the workspace folder, which the host reads and never writes.
+struct Settings {
+  void Read(const JsonValue& value);
+
+  VXLocaleId locale;
+  std::string decimal_separator = ".";
+  std::optional<int> utc_offset_minutes;  // The machine's time zone when left out.
+  UnitSettings units;
+  bool pages_count_from_start = false;
+  bool checks_spelling_while_typing = true;
+  bool marks_misspellings = true;
+  bool color_management = true;
+};
+
+}  // namespace host
