@@ -1,0 +1,93 @@
+// The base of tests that run the real host with the plug-in loaded.
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "host/api/database.h"
+#include "host/core/host.h"
+
+// So that failures show texts and numbers, not bytes.
+void PrintTo(const VXString& text, std::ostream* out);
+void PrintTo(const WideString& text, std::ostream* out);
+void PrintTo(const TRFile& file, std::ostream* out);
+
+template <class Tag>
+void PrintTo(IDType<Tag> id, std::ostream* out) {
+  *out << id.value;
+}
+
+namespace test {
+
+// The user at the screen.
+class RecordingUI final : public host::UserInterface {
+ public:
+  CAlert::Button Ask(const std::string& question) override {
+    questions.push_back(question);
+    return answer;
+  }
+  void Alert(const std::string& message) override { alerts.push_back(message); }
+  bool CancelRequested() override { return ++cancel_checks == cancel_at_check; }
+  void OpenFile(const TRFile& file) override { opened.push_back(file); }
+
+  CAlert::Button answer = CAlert::Button::kCancel;
+  int cancel_at_check = 0;  // Cancel is pressed when it is asked for this many times; 0: never.
+  int cancel_checks = 0;
+  std::vector<std::string> questions;
+  std::vector<std::string> alerts;
+  std::vector<TRFile> opened;
+};
+
+struct ProgramResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Gives a test an empty folder, and the `preflight` program. Names are paths from that folder.
+class FolderTest : public testing::Test {
+ protected:
+  FolderTest();
+  ~FolderTest() override;
+
+  TRFile File(const std::string& name) const { return TRFile((folder_ / name).native()); }
+  // Makes the folders on the way.
+  TRFile Write(const std::string& name, std::string_view bytes) const;
+  std::string Read(const std::string& name) const;
+  // Every file below a folder with its bytes, by its path from there; folders end in "/".
+  std::map<std::string, std::string> Snapshot(const std::string& name = ".") const;
+
+  // Under examples/ and tests/fixtures/. A test that changes them works on a copy.
+  static TRFile Example(const std::string& name);
+  static TRFile Fixture(const std::string& name);
+  TRFile CopyIn(const TRFile& file_or_folder, const std::string& name) const;
+
+  // Runs in the test's folder.
+  ProgramResult RunProgram(const std::vector<std::string>& arguments,
+                           const TRFile& program = Built("bin/preflight")) const;
+  static TRFile Built(const std::string& name);
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// Also runs a session, on a simulated clock and in UTC, with its workspace in the subfolder "workspace". Interfaces
+// must be released before the session ends: hold them in the test's body or in a derived fixture.
+class HostTest : public FolderTest {
+ protected:
+  HostTest() { Start(); }
+
+  static host::Host& TheHost() { return host::Host::Current(); }
+  // Quits, which saves the workspace, and starts again; `between` runs while there is no session.
+  void Restart(const std::function<void()>& between = {});
+
+  RecordingUI ui_;
+
+ private:
+  void Start();
+
+  std::unique_ptr<host::Host> host_;
+};
+
+}  // namespace test
