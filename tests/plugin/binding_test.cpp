@@ -21,12 +21,14 @@ struct Hiding {
   const char* selector = nullptr;  // Null: the whole interface.
   int asked = 0;
   int methods_asked = 0;
+  const char* method_error = nullptr;  // What objects answer when asked for their class's procedures.
 };
 Hiding hiding;
 
 ZOLError* CountingGetMethod(ZOLProc* out, ZOLObject* object, ZOLAtom* selector, ZOLAtom* versioned_name,
                             bool required) {
   ++hiding.methods_asked;
+  if (hiding.method_error) return host::NewBrokerError(hiding.method_error);
   const auto get_method = reinterpret_cast<decltype(ZOLContainerProcs::GetMethod)>(
       GRUser::Instance().GetBrokerLookup()("ZOLContainerInterface", "GetMethod", ""));
   return get_method(out, object, selector, versioned_name, required);
@@ -183,6 +185,24 @@ TEST_F(BindingTest, ObjectsOfOneClassShareTheirProcedures) {
   EXPECT_EQ(hiding.methods_asked, 8);
   EXPECT_EQ(MarkerClient(first.get())->GetSize(first.get()), kMarkerSize);
   EXPECT_EQ(hiding.methods_asked, 8);
+}
+
+// The error passes on to the host; the class is not remembered as one that lacks procedures.
+TEST_F(BindingTest, ABrokerErrorWhileFillingATableLeavesNothingBehind) {
+  hiding = {};
+  ASSERT_TRUE(ZOLClientInitialize(HidingLookup));
+  const auto marker = host::EngineRef<Marker>::Make(kWholeMarker);
+  hiding.method_error = "the class is being replaced";
+  try {
+    const MarkerClient client(marker.get());
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), "the class is being replaced");
+  }
+  hiding.method_error = nullptr;
+  hiding.methods_asked = 0;
+  EXPECT_TRUE(MarkerClient(marker.get()));
+  EXPECT_EQ(hiding.methods_asked, 2);
 }
 
 TEST_F(BindingTest, AnErrorTellsItsMessage) {

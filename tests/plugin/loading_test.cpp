@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 
 #include "api/plug_in_ids.h"
+#include "host/api/errors.h"
 #include "host/api/host_ids.h"
 #include "host/api/plug_in.h"
 #include "host/api/scope_guard.h"
@@ -43,6 +44,8 @@ TEST_F(LoadingTest, EachSignalHasItsOneProvider) {
   }
   // The host's start-up and shut-down reach the engine through the object of the service.
   EXPECT_TRUE(Query<IStartupShutdownService>(directory->QueryAt(kStartupShutdownService, 0)));
+  // The host finds the texts of the plug-in's error codes through the plug-in's one error-string service.
+  EXPECT_EQ(QueryProviders<IErrorStringService>(kErrorStringService).size(), 1U);
   for (uint32_t number = 80389; number <= 80392; ++number) EXPECT_EQ(directory->CountFor(ServiceID(number)), 0);
 }
 
