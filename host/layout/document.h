@@ -1,0 +1,47 @@
+// A document: its database, and the model that its objects stand for.
+#pragma once
+
+#include <memory>
+
+#include "host/api/notifications.h"
+#include "host/core/database.h"
+#include "host/core/plug_in_data.h"
+#include "host/layout/model.h"
+
+namespace host {
+
+class Document final : public Database {
+ public:
+  static constexpr UID kWorkspaceUID{2};
+  // The first UID that a file may give to an object of its own.
+  static constexpr UID kFirstFileUID{3};
+
+  // Reads a document file; throws HostError naming the file and the place in it.
+  static std::unique_ptr<Document> Load(const TRFile& file);
+  ~Document() override;
+
+  UID WorkspaceUID() const override { return kWorkspaceUID; }
+
+  DocumentModel& Model() { return model_; }
+  const DocumentModel& Model() const { return model_; }
+  // The version of the plug-in's data that the file held; the current one for a file without any.
+  DataVersion StoredVersion() const { return stored_version_; }
+  // The file's name; "Untitled" for a document that has none.
+  VXString Name() const;
+
+  // Enters the object that a record stands for; throws HostError when the UID is taken.
+  void Enter(UID uid, ClassID boss_class);
+
+ private:
+  friend class DocumentReader;
+
+  Document();
+
+  DocumentModel model_;
+  DataVersion stored_version_ = kCurrentDataVersion;
+};
+
+// The page's name as the user sees it: its own, or its position in the document; a master page's is its prefix.
+std::string PageName(const Document& document, const PageModel& page);
+
+}  // namespace host

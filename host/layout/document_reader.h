@@ -1,0 +1,58 @@
+// Reads a document file into a document's model and database. docs/documents.md describes the format.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+
+#include "host/core/json.h"
+#include "host/layout/document.h"
+
+namespace host {
+
+class DocumentReader {
+ public:
+  DocumentReader(Document& document, const JsonValue& root);
+
+  // Throws HostError that names the file and the place.
+  void Read();
+
+ private:
+  // A record whose UID may not be known yet. References between records are links, made once all UIDs are.
+  template <class T>
+  T* Stage(T node);
+  // The UID that the file gives an object, or kInvalidUID.
+  UID ReadUID(JsonObject& object);
+
+  void ReadSetup(const JsonValue& value);
+  void ReadLayer(const JsonValue& value);
+  void ReadSpread(const JsonValue& value, bool is_master);
+  void ReadMasterNames(JsonObject& object, SpreadModel& master);
+  void ReadPage(const JsonValue& value, SpreadModel& spread);
+  void ReadSpreadLayers(JsonObject& object, SpreadModel& spread);
+
+  static std::string MasterName(const SpreadModel& master);
+  SpreadModel* FindMaster(const JsonValue& name) const;
+  void ResolveMasters();
+  void Enter();
+  void LayOutPages();
+
+  Document& document_;
+  const JsonValue& root_;
+  std::vector<std::unique_ptr<ModelNode>> staged_;
+  std::vector<std::function<void()>> links_;
+  std::set<UID> given_uids_;
+
+  std::vector<LayerModel*> layers_;
+  std::vector<std::pair<SpreadModel*, std::optional<int32_t>>> spreads_;  // With the binding that the file gives.
+  std::map<std::string, SpreadModel*> masters_by_name_;
+  SpreadModel* first_master_ = nullptr;
+  std::vector<std::pair<SpreadModel*, JsonValue>> bases_;
+  std::vector<std::pair<PageModel*, std::optional<JsonValue>>> applied_;  // None: the first master.
+  std::set<std::string> page_names_;
+};
+
+// Places the pages of every spread side by side, the binding at 0, and numbers the document's pages.
+void LayOutSpreadPages(Document& document);
+
+}  // namespace host

@@ -1,0 +1,190 @@
+#include "host/layout/documents.h"
+
+#include <algorithm>
+
+#include "host/api/documents.h"
+#include "host/api/host_ids.h"
+#include "host/api/layout_ids.h"
+#include "host/api/session.h"
+#include "host/core/boss.h"
+#include "host/core/host.h"
+#include "host/core/session.h"
+#include "host/core/signals.h"
+#include "host/layout/model_object.h"
+
+namespace host {
+namespace {
+
+struct OpenDocuments {
+  std::vector<std::unique_ptr<Document>> documents;
+  Document* front = nullptr;
+};
+
+OpenDocuments& TheList() { return Host::Current().State<OpenDocuments>(); }
+
+Document* AsDocument(const IDataBase* database) { return dynamic_cast<Document*>(const_cast<IDataBase*>(database)); }
+
+IHostDocument* HostDocumentOf(Document* document) {
+  return document ? QueryRoot<IHostDocument>(document).get() : nullptr;
+}
+
+void AnnounceToDocumentList(ClassID change, ICommand& command) {
+  const auto application = Query<IHostApplication>(Host::Current().Application());
+  if (const auto subject = Query<ISubject>(application->QueryOpenDocuments())) {
+    subject->Announce(change, kDocumentListProtocol, static_cast<ICommand*>(&command));
+  }
+}
+
+class HostDocument final : public CVXUnknown<IHostDocument> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  UIDRef WorkspaceRef() const override { return {GetDataBase(this), Document::kWorkspaceUID}; }
+  VXString Name() const override {
+    const Document* document = AsDocument(GetDataBase(this));
+    return document ? document->Name() : VXString();
+  }
+};
+
+class OpenDocumentsList final : public CVXUnknown<IOpenDocuments> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  int32_t Count() const override { return static_cast<int32_t>(TheList().documents.size()); }
+
+  IHostDocument* At(int32_t index) const override {
+    const auto& documents = TheList().documents;
+    return index >= 0 && index < Count() ? HostDocumentOf(documents[index].get()) : nullptr;
+  }
+
+  IHostDocument* WithFile(const TRFile& file) const override {
+    for (const auto& document : TheList().documents) {
+      if (document->File() == file) return HostDocumentOf(document.get());
+    }
+    return nullptr;
+  }
+
+  bool IsEdited(const IHostDocument& document) const override {
+    const IDataBase* database = GetDataBase(document);
+    return database && database->HasUnsavedChanges();
+  }
+  bool IsSavable(const IHostDocument& document) const override { return IsEdited(document); }
+
+  // Saving comes with the document writer; until then a save fails as a full disk would.
+  void SaveInPlace(IHostDocument&) override { ErrorUtils::VXSetGlobalErrorCode(kFailure); }
+};
+
+class FrontContext final : public CVXUnknown<IFrontContext> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  IHostDocument* FrontDocument() const override { return HostDocumentOf(TheList().front); }
+};
+
+// Reads the file and lists the document; then announces it, inside the command, as opened.
+class OpenDocumentCommand final : public Command {
+ public:
+  explicit OpenDocumentCommand(IBossIdentity* boss) : Command(boss) { SetUndoability(false); }
+
+  void Execute() override {
+    std::unique_ptr<Document> loaded;
+    try {
+      loaded = Document::Load(file);
+    } catch (const HostError& error) {
+      failure = error.what();
+      SetItemList(UIDList());
+      ErrorUtils::VXSetGlobalErrorCode(kFailure);
+      return;
+    }
+    Document& document = *loaded;
+    OpenDocuments& list = TheList();
+    list.documents.push_back(std::move(loaded));
+    list.front = &document;
+    SetItemList(UIDList(&document, {document.RootObject()}));
+    ConvertIfOlder(document, document.StoredVersion());
+    AnnounceToDocumentList(kDocumentOpenedChange, *this);
+  }
+
+  void Notify() override {
+    if (const UIDList* items = GetItemList(); items && items->GetDataBase()) {
+      SendDocumentSignal(kAfterOpenDocumentSignal, items->RefAt(0));
+    }
+  }
+
+  TRFile file;
+  std::string failure;
+};
+
+// Announces that the document in its item list is closing, while it is still usable.
+class CloseDocumentCommand final : public Command {
+ public:
+  explicit CloseDocumentCommand(IBossIdentity* boss) : Command(boss) { SetUndoability(false); }
+
+  void Execute() override { AnnounceToDocumentList(kDocumentClosingChange, *this); }
+};
+
+void CloseAll() {
+  while (!TheList().documents.empty()) CloseDocument(*TheList().documents.back());
+}
+
+const SessionHook kCloseAll{Phase::kCloseDocuments, CloseAll};
+
+const ClassTable kDocumentClasses{
+    {kDocumentClass, {Bind<HostDocument>(), kSubjectImpl}},
+    {kDocWorkspaceClass, {Bind<CVXUnknown<IHostWorkspace>>(), kSubjectImpl}},
+    {kOpenDocumentsClass, {Bind<OpenDocumentsList>(), kSubjectImpl}},
+    {kSessionClass, {Bind<FrontContext>()}},
+    {kOpenDocumentCmdClass, {Bind<OpenDocumentCommand>()}},
+    {kCloseDocumentCmdClass, {Bind<CloseDocumentCommand>()}},
+    {kDocumentLayerClass, {Bind<ModelObject>()}},
+    {kSpreadClass, {Bind<ModelObject>(), kSubjectImpl}},
+    {kMasterSpreadClass, {Bind<ModelObject>(), kSubjectImpl}},
+    {kPageClass, {Bind<ModelObject>()}},
+    {kSpreadLayerClass, {Bind<ModelObject>()}},
+};
+
+}  // namespace
+
+Document& OpenDocument(const TRFile& file) {
+  const auto command = CmdUtils::CreateCommand(kOpenDocumentCmdClass);
+  auto& open = static_cast<OpenDocumentCommand&>(*command);
+  open.file = file;
+  const GlobalErrorStatePreserver preserved;
+  ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+  CmdUtils::ProcessCommand(*command);
+  if (!open.failure.empty()) throw HostError(open.failure);
+  return *AsDocument(command->GetItemList()->GetDataBase());
+}
+
+void CloseDocument(Document& document) {
+  const UIDRef root(&document, document.RootObject());
+  SendDocumentSignal(kBeforeCloseDocumentSignal, root);
+  const auto command = CmdUtils::CreateCommand(kCloseDocumentCmdClass);
+  command->SetItemList(UIDList(root));
+  CmdUtils::ProcessCommand(*command);
+
+  OpenDocuments& list = TheList();
+  const auto listed = std::ranges::find(list.documents, &document, &std::unique_ptr<Document>::get);
+  if (listed == list.documents.end()) return;
+  std::unique_ptr<Document> closing = std::move(*listed);
+  list.documents.erase(listed);
+  if (list.front == &document) list.front = list.documents.empty() ? nullptr : list.documents.back().get();
+}
+
+const std::vector<std::unique_ptr<Document>>& OpenDocumentList() { return TheList().documents; }
+
+Document* FindDocument(const IDataBase* database) {
+  for (const auto& document : TheList().documents) {
+    if (document.get() == database) return document.get();
+  }
+  return nullptr;
+}
+
+Document* ModelObject::OwnDocument() const { return AsDocument(GetDataBase(this)); }
+
+ModelNode* ModelObject::Node() const {
+  Document* document = OwnDocument();
+  return document ? document->Model().store.FindNode(UIDOf(this)) : nullptr;
+}
+
+}  // namespace host
