@@ -50,6 +50,20 @@ TEST_F(SessionTest, WithNothingDueTheIdleLoopMovesTheClockInsteadOfSleeping) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, seconds(5)) << "it slept";
 }
 
+TEST_F(SessionTest, AnExceptionFromATaskLeavesTheLoopAndTheTaskRunsAgainLater) {
+  int runs = 0;
+  const auto task = CallbackIdleTask::Make([&]() -> int32_t {
+    if (++runs == 1) throw std::runtime_error("the engine gave up");
+    return 10'000;
+  });
+  task->InstallTask(0);
+  EXPECT_THAT([&] { TheHost().Idle().RunFor(seconds(1)); },
+              testing::ThrowsMessage<host::HostError>(testing::HasSubstr("the engine gave up")));
+  TheHost().Idle().RunFor(seconds(2));
+  task->UninstallTask();
+  EXPECT_EQ(runs, 2);
+}
+
 TEST_F(SessionTest, TheBrokersUnregisterCountStartsAtOneAndChangesWithEachUnregistration) {
   const ZOLLookupProc lookup = GRUser::Instance().GetBrokerLookup();
   const auto count_address =
@@ -76,6 +90,14 @@ TEST_F(SessionTest, AWorkspaceThatCannotBeSavedStaysAsItWas) {
       [](host::FileOperation operation, const TRFile&) { return operation == host::FileOperation::kRename; });
   EXPECT_THROW(TheHost().Shutdown(), host::HostError);
   EXPECT_EQ(Snapshot("workspace"), before);
+}
+
+TEST_F(SessionTest, ANewWorkspaceThatCannotBeSavedLeavesNoFolder) {
+  ASSERT_FALSE(host::FileSystem::IsTaken(File("workspace")));
+  TheHost().Files().SetFault(
+      [](host::FileOperation operation, const TRFile&) { return operation == host::FileOperation::kWrite; });
+  EXPECT_THROW(TheHost().Shutdown(), host::HostError);
+  EXPECT_FALSE(host::FileSystem::IsTaken(File("workspace")));
 }
 
 }  // namespace

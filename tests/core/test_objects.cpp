@@ -23,6 +23,22 @@ class Counter final : public CVXUnknown<ITestCounter> {
   int32_t value_ = 0;
 };
 
+class Option final : public CPersistDontSnapshotInterface<ITestOption> {
+ public:
+  using CPersistDontSnapshotInterface::CPersistDontSnapshotInterface;
+
+  void Set(int32_t value) override {
+    PreDirty(this);
+    value_ = value;
+  }
+  int32_t Value() const override { return value_; }
+
+  void ReadWrite(IVXStream& stream) { stream.TransferInt32(value_); }
+
+ private:
+  int32_t value_ = 0;
+};
+
 class LazyFirst final : public CVXUnknown<ILazyFirst> {
  public:
   explicit LazyFirst(IBossIdentity* boss) : CVXUnknown(boss) { ++LazyConstructions::first; }
@@ -79,6 +95,7 @@ class LoggingCookie final : public IInvalCookie {
 };
 
 constexpr auto kCounterImpl = ImplementationID::Named("test counter");
+constexpr auto kOptionImpl = ImplementationID::Named("test option");
 constexpr auto kLazyFirstImpl = ImplementationID::Named("test lazy first");
 constexpr auto kLazySecondImpl = ImplementationID::Named("test lazy second");
 constexpr auto kScriptedCommandImpl = ImplementationID::Named("test scripted command");
@@ -90,6 +107,7 @@ constexpr auto kCallbackObserverClass = ClassID::Named("test callback observer")
 constexpr auto kCallbackIdleTaskClass = ClassID::Named("test callback idle task");
 
 const Implementation<Counter> kCounterFactory{kCounterImpl};
+const Implementation<Option> kOptionFactory{kOptionImpl};
 const Implementation<LazyFirst> kLazyFirstFactory{kLazyFirstImpl};
 const Implementation<LazySecond> kLazySecondFactory{kLazySecondImpl};
 const Implementation<ScriptedCommand> kScriptedCommandFactory{kScriptedCommandImpl};
@@ -97,9 +115,9 @@ const Implementation<CallbackObserver> kCallbackObserverFactory{kCallbackObserve
 const Implementation<CallbackIdleTask> kCallbackIdleTaskFactory{kCallbackIdleTaskImpl};
 
 const ClassTable kTestClasses{
-    {kCounterClass, {kCounterImpl, kSubjectImpl}},       {kAppWorkspaceClass, {kCounterImpl}},
-    {kLazyPairClass, {kLazyFirstImpl, kLazySecondImpl}}, {kScriptedCommandClass, {kScriptedCommandImpl}},
-    {kCallbackObserverClass, {kCallbackObserverImpl}},   {kCallbackIdleTaskClass, {kCallbackIdleTaskImpl}},
+    {kCounterClass, {kCounterImpl, kOptionImpl, kSubjectImpl}}, {kAppWorkspaceClass, {kCounterImpl, kOptionImpl}},
+    {kLazyPairClass, {kLazyFirstImpl, kLazySecondImpl}},        {kScriptedCommandClass, {kScriptedCommandImpl}},
+    {kCallbackObserverClass, {kCallbackObserverImpl}},          {kCallbackIdleTaskClass, {kCallbackIdleTaskImpl}},
 };
 
 // The implementation behind an interface of one of these classes.

@@ -23,7 +23,16 @@ class ITestCounter : public IVXUnknown {
   virtual int32_t Value() const = 0;
 };
 
-// A counter and a subject. Also on the application workspace, where it is saved with the workspace.
+// Saved like the counter, but never snapshotted for undo, as document options are.
+class ITestOption : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("ITestOption");
+
+  virtual void Set(int32_t value) = 0;
+  virtual int32_t Value() const = 0;
+};
+
+// A counter, an option and a subject. Also on the application workspace, where it is saved with the workspace.
 inline constexpr auto kCounterClass = ClassID::Named("test counter");
 
 class ILazyFirst : public IVXUnknown {

@@ -47,6 +47,22 @@ TEST_F(UndoTest, UndoRestoresTheSnapshotTakenBeforeTheFirstChange) {
   EXPECT_TRUE(Workspace().HasUnsavedChanges());
 }
 
+TEST_F(UndoTest, UndoLeavesWhatIsNeverSnapshottedAlone) {
+  const auto counter = RootCounter(Workspace());
+  const auto option = QueryRoot<ITestOption>(&Workspace());
+  Run([&] {
+    counter->Set(1);
+    option->Set(1);
+  });
+  Run([&] { option->Set(2); });
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(counter->Value(), 0);
+  EXPECT_EQ(option->Value(), 2);
+  ASSERT_TRUE(History().Redo());
+  EXPECT_EQ(counter->Value(), 1);
+  EXPECT_EQ(option->Value(), 2);
+}
+
 TEST_F(UndoTest, UndoAndRedoBringBackTheSameObjectUnderTheSameUID) {
   UID added;
   Run([&] {
@@ -226,8 +242,10 @@ TEST_F(UndoTest, ProcessCommandRunsWhateverCodeStandsAndAnswersTheCodeAfterwards
 
 TEST_F(UndoTest, TheWorkspaceKeepsItsDataFromOneSessionToTheNext) {
   RootCounter(Workspace())->Set(42);
+  QueryRoot<ITestOption>(&Workspace())->Set(7);
   Restart();
   EXPECT_EQ(RootCounter(Workspace())->Value(), 42);
+  EXPECT_EQ(QueryRoot<ITestOption>(&Workspace())->Value(), 7);
 }
 
 }  // namespace
