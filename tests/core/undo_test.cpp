@@ -40,11 +40,21 @@ TEST_F(UndoTest, UndoRestoresTheSnapshotTakenBeforeTheFirstChange) {
   ASSERT_TRUE(History().Redo());
   EXPECT_EQ(counter->Value(), 2);
   EXPECT_FALSE(History().Redo());
+}
 
-  // A change outside any command or sequence is no step of its own, but the workspace has changed.
-  counter->Set(3);
-  EXPECT_EQ(History().UndoCount(), steps + 1);
-  EXPECT_TRUE(Workspace().HasUnsavedChanges());
+TEST_F(UndoTest, AChangeOutsideCommandsIsNoStepButCountsAsUnsaved) {
+  host::Database other(kCounterClass);
+  const auto counter = RootCounter(other);
+  const size_t steps = History().UndoCount();
+  {
+    const DBChangesMonitorDisabler unmonitored(&other);
+    counter->Set(1);
+  }
+  EXPECT_FALSE(other.HasUnsavedChanges());
+  counter->Set(2);
+  EXPECT_TRUE(other.HasUnsavedChanges());
+  EXPECT_EQ(History().UndoCount(), steps);
+  EXPECT_EQ(counter->Value(), 2);
 }
 
 TEST_F(UndoTest, UndoLeavesWhatIsNeverSnapshottedAlone) {
@@ -96,9 +106,10 @@ TEST_F(UndoTest, UndoAndRedoBringBackTheSameObjectUnderTheSameUID) {
 TEST_F(UndoTest, OneStepSpansTwoDatabasesAndOutlivesOneOfThem) {
   const auto in_workspace = RootCounter(Workspace());
   const size_t steps = History().UndoCount();
+  InterfacePtr<ITestCounter> in_other;
   {
     host::Database other(kCounterClass);
-    const auto in_other = RootCounter(other);
+    in_other = RootCounter(other);
     {
       CommandSequence both = CmdUtils::BeginCommandSequence("kTestBoth");
       Run([&] { in_workspace->Set(1); });
@@ -114,7 +125,11 @@ TEST_F(UndoTest, OneStepSpansTwoDatabasesAndOutlivesOneOfThem) {
     EXPECT_EQ(in_workspace->Value(), 1);
     EXPECT_EQ(in_other->Value(), 2);
   }
-  // The other database has closed; the workspace's part of the step remains.
+  // The other database has closed; the workspace's part of the step remains, and what is still held of the other's
+  // objects is safe to use and to release.
+  EXPECT_EQ(GetUIDRef(in_other), UIDRef::gNull);
+  Run([&] { in_other->Set(3); });
+  in_other.reset();
   ASSERT_EQ(History().UndoCount(), steps + 1);
   ASSERT_TRUE(History().Undo());
   EXPECT_EQ(in_workspace->Value(), 0);
