@@ -125,7 +125,7 @@ TEST_F(UndoTest, OneStepSpansTwoDatabasesAndOutlivesOneOfThem) {
     EXPECT_EQ(in_workspace->Value(), 1);
     EXPECT_EQ(in_other->Value(), 2);
   }
-  // The other database has closed; the workspace's part of the step remains, and what is still held of the other's
+  // The other database has closed; the workspace's changes in the step remain, and what is still held of the other's
   // objects is safe to use and to release.
   EXPECT_EQ(GetUIDRef(in_other), UIDRef::gNull);
   Run([&] { in_other->Set(3); });
