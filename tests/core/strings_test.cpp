@@ -30,15 +30,28 @@ TEST_F(StringTest, LoneSurrogatesAreKeptAndCountAsOneCodePointEach) {
   EXPECT_FALSE(read.MayTranslate());
 }
 
-TEST_F(StringTest, AStoredKeyComesBackAsAnEqualTranslatableKey) {
+TEST_F(StringTest, StreamingKeepsKeysAndMarksAndDistrustsStoredLengths) {
   host::MemoryStream out;
   VXString("kUnknownErrorCode").ReadWrite(out);
+  VXString("Cancel", VXString::kTranslateDuringCall).ReadWrite(out);
   host::MemoryStream in(out.TakeBytes());
-  VXString read;
-  read.ReadWrite(in);
-  EXPECT_EQ(read, VXString("kUnknownErrorCode"));
-  EXPECT_TRUE(read.MayTranslate());
-  EXPECT_EQ(read.Translate(), VXString::FromUtf8("The operation failed with error ^1."));
+  VXString key;
+  VXString translated;
+  key.ReadWrite(in);
+  translated.ReadWrite(in);
+  EXPECT_FALSE(in.Failed());
+  EXPECT_EQ(key, VXString("kUnknownErrorCode"));
+  EXPECT_TRUE(key.MayTranslate());
+  EXPECT_FALSE(key.WasTranslated());
+  EXPECT_TRUE(translated.WasTranslated());
+  EXPECT_EQ(key.Translate(), VXString::FromUtf8("The operation failed with error ^1."));
+
+  // A length of two thousand million units, with two bytes behind it.
+  host::MemoryStream damaged(std::string("\xFF\xFF\xFF\x7F", 4) + "ab");
+  VXString read = VXString::FromUtf8("before");
+  read.ReadWrite(damaged);
+  EXPECT_TRUE(damaged.Failed());
+  EXPECT_TRUE(read.IsNull());
 }
 
 TEST_F(StringTest, TranslationReplacesKnownKeysOnlyAndAppendingNeverTranslates) {

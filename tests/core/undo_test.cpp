@@ -40,6 +40,16 @@ TEST_F(UndoTest, UndoRestoresTheSnapshotTakenBeforeTheFirstChange) {
   ASSERT_TRUE(History().Redo());
   EXPECT_EQ(counter->Value(), 2);
   EXPECT_FALSE(History().Redo());
+
+  // A command inside another makes no step of its own, and nothing is undone while a command runs.
+  Run([&] {
+    counter->Set(3);
+    Run([&] { counter->Set(4); });
+    EXPECT_FALSE(History().Undo());
+  });
+  EXPECT_EQ(History().UndoCount(), steps + 2);
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(counter->Value(), 2);
 }
 
 TEST_F(UndoTest, AChangeOutsideCommandsIsNoStepButCountsAsUnsaved) {
