@@ -15,6 +15,15 @@ namespace {
 using std::chrono::seconds;
 using SessionTest = HostTest;
 
+const uint64_t* UnregisterCount() {
+  const auto address = reinterpret_cast<const uint64_t* (*)()>(
+      GRUser::Instance().GetBrokerLookup()("ZOL", "ZOLGetUnregisterCountAddr", "ZOLGetUnregisterCountAddr"));
+  return address ? address() : nullptr;
+}
+
+// Read before any test has run.
+const uint64_t kUnregisterCountAtStart = UnregisterCount() ? *UnregisterCount() : 0;
+
 struct TestProcs {
   static constexpr const char* kInterface = "TestInterface";
   static constexpr const char* kSelectors[] = {"Nothing"};
@@ -65,20 +74,18 @@ TEST_F(SessionTest, AnExceptionFromATaskLeavesTheLoopAndTheTaskRunsAgainLater) {
 }
 
 TEST_F(SessionTest, TheBrokersUnregisterCountStartsAtOneAndChangesWithEachUnregistration) {
+  EXPECT_EQ(kUnregisterCountAtStart, 1U);
+  const uint64_t* count = UnregisterCount();
+  ASSERT_TRUE(count);
+  const uint64_t before = *count;
   const ZOLLookupProc lookup = GRUser::Instance().GetBrokerLookup();
-  const auto count_address =
-      reinterpret_cast<const uint64_t* (*)()>(lookup("ZOL", "ZOLGetUnregisterCountAddr", "ZOLGetUnregisterCountAddr"));
-  ASSERT_TRUE(count_address);
-  const uint64_t* count = count_address();
-  EXPECT_EQ(*count, 1U);
-
   {
     const host::BrokerInterface offered{TestProcs{.Nothing = host::NeverCalled}};
     EXPECT_TRUE(lookup("TestInterface", "Nothing", "Nothing"));
   }
   EXPECT_FALSE(lookup("TestInterface", "Nothing", "Nothing"));
-  EXPECT_EQ(count_address(), count) << "a stable address";
-  EXPECT_EQ(*count, 2U);
+  EXPECT_EQ(UnregisterCount(), count) << "a stable address";
+  EXPECT_EQ(*count, before + 1);
 }
 
 TEST_F(SessionTest, AWorkspaceThatCannotBeSavedStaysAsItWas) {
