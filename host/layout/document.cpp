@@ -1,7 +1,10 @@
 #include "host/layout/document.h"
 
+#include <filesystem>
+
 #include "host/api/host_ids.h"
 #include "host/api/scope_guard.h"
+#include "host/core/file_system.h"
 #include "host/core/host_error.h"
 #include "host/core/json.h"
 #include "host/layout/document_reader.h"
@@ -30,6 +33,35 @@ void Document::Enter(UID uid, ClassID boss_class) {
 VXString Document::Name() const {
   const auto file = File();
   return file ? VXString::FromUtf8(file->Path().substr(file->Path().find_last_of('/') + 1)) : VXString("Untitled");
+}
+
+TRFile Document::LinkedFile(const LinkResourceModel& resource) const {
+  if (resource.path.starts_with('/') || !File()) return TRFile(resource.path);
+  return TRFile(File()->Parent().Path() + "/" + resource.path);
+}
+
+std::string Document::LinkPathFrom(const TRFile& target, const LinkResourceModel& resource) const {
+  if (resource.path.starts_with('/')) return resource.path;
+  const std::filesystem::path file = std::filesystem::absolute(LinkedFile(resource).Path()).lexically_normal();
+  const std::filesystem::path folder = std::filesystem::absolute(target.Parent().Path()).lexically_normal();
+  return file.lexically_relative(folder).generic_string();
+}
+
+void Document::RebaseLinks(const TRFile& target) {
+  for (const UID uid : model_.resources) {
+    LinkResourceModel& resource = *model_.store.Find<LinkResourceModel>(uid);
+    resource.path = LinkPathFrom(target, resource);
+  }
+}
+
+bool Document::Recheck(LinkResourceModel& resource) {
+  const LinkResourceModel before = resource;
+  const std::optional<FileFacts> facts = resource.stored ? std::nullopt : FileSystem::Inspect(LinkedFile(resource));
+  resource.missing = !resource.stored && (!facts || !facts->is_regular);
+  resource.modified =
+      !resource.missing && facts &&
+      ((resource.size && *resource.size != facts->size) || (resource.time && *resource.time != facts->modified));
+  return !(resource == before);
 }
 
 std::string PageName(const Document& document, const PageModel& page) {

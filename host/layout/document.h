@@ -32,6 +32,15 @@ class Document final : public Database {
   // Enters the object that a record stands for; throws HostError when the UID is taken.
   void Enter(UID uid, ClassID boss_class);
 
+  // Where a link's file is: its path, from the document's folder.
+  TRFile LinkedFile(const LinkResourceModel& resource) const;
+  // The link's path as a file at `target` gives it, so that it leads to the same file.
+  std::string LinkPathFrom(const TRFile& target, const LinkResourceModel& resource) const;
+  // Before the document takes another file.
+  void RebaseLinks(const TRFile& target);
+  // Reads the state of the link's file from the disk; answers whether it changed.
+  bool Recheck(LinkResourceModel& resource);
+
  private:
   friend class DocumentReader;
 

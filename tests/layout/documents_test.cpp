@@ -181,6 +181,11 @@ TEST_F(DocumentsTest, SpreadsPagesLayersAndMastersComeFromTheFile) {
 TEST_F(DocumentsTest, AMalformedFileIsRefusedWithItsNameAndThePlace) {
   std::string many_pages = "{}";
   for (int page = 1; page <= 100; ++page) many_pages += ",{}";
+  std::string deep_items = R"({"kind": "group"})";
+  for (int level = 0; level < 31; ++level) deep_items = R"({"kind": "group", "items": [)" + deep_items + "]}";
+  const auto on_spread = [](const std::string& item) {
+    return R"({"spreads": [{"pages": [{}], "items": [)" + item + "]}]}";
+  };
   const std::pair<std::string, std::string> kCases[] = {
       {R"({"spreads": [{"pages": [{}]}])", "is not valid JSON"},
       {R"({"spreads": [{"pages": [{"colour": 1}]}]})", "at spreads[0].pages[0]: unknown key \"colour\""},
@@ -201,6 +206,14 @@ TEST_F(DocumentsTest, AMalformedFileIsRefusedWithItsNameAndThePlace) {
       {std::string(200, '[') + std::string(200, ']'), "nested too deeply"},
       {R"({"layers": [{"name": "A"}, {"name": "A"}]})", "at layers[1]: another layer is named \"A\""},
       {R"({"spreads": [{"pages": [{"name": "1-2"}]}]})", "a page's name holds neither , nor -"},
+      {on_spread(R"({"kind": "circle"})"), "at spreads[0].items[0].kind: expected one of \"graphicFrame\""},
+      {on_spread(R"({"kind": "group", "items": [{"kind": "image", "fill": "Nope"}]})"),
+       "at spreads[0].items[0].items[0].fill: no swatch is named \"Nope\""},
+      {on_spread(R"({"kind": "group", "layer": "Nope"})"), "at spreads[0].items[0].layer: no layer is named \"Nope\""},
+      {on_spread(R"({"kind": "image", "link": {"size": 4}})"),
+       "at spreads[0].items[0].link: the key \"path\" is missing"},
+      {on_spread(R"({"kind": "group", "bounds": [10, 0, 0, 10]})"), "the right and bottom lie before the left and top"},
+      {on_spread(deep_items), "items are nested more than 30 deep"},
       {R"({"plugInData": {"version": [8, 15], "bytes": "AAAA"}})",
        "at plugInData: the stored preflight data is damaged"},
   };
