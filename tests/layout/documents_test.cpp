@@ -28,7 +28,8 @@ class DocumentSignalOffer final : public CServiceProvider {
 
   bool HasMultipleIDs() const override { return true; }
   N4Vector<ServiceID> GetServiceIDs() const override {
-    return {kConversionSignal, kAfterOpenDocumentSignal, kBeforeCloseDocumentSignal};
+    return {kConversionSignal, kAfterOpenDocumentSignal, kAfterSaveAsDocumentSignal, kAfterSaveDocumentSignal,
+            kBeforeCloseDocumentSignal};
   }
 };
 
@@ -115,6 +116,20 @@ TEST_F(DocumentsTest, TheSessionClosesWhatIsStillOpenWhenItEnds) {
   EXPECT_THAT(Log(), ElementsAre("signal 3610 listed", "change 3590 on 3585 listed with its file"));
   Restart();
   ListSubject()->AddObserver(&observer_, kDocumentListProtocol, IObserver::kIID);
+}
+
+TEST_F(DocumentsTest, SavingUnderANewNameSignalsItButACopyDoesNot) {
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));
+  Log().clear();
+  host::WriteDocumentCopy(document, File("copy.json"));
+  EXPECT_THAT(Log(), ElementsAre());
+  host::SaveDocument(document, File("renamed.json"));
+  EXPECT_THAT(Log(), ElementsAre("signal 3601 listed", "signal 3603 listed"));
+  EXPECT_EQ(List()->At(0)->Name(), "renamed.json");
+  Log().clear();
+  List()->SaveInPlace(*List()->At(0));
+  EXPECT_THAT(Log(), ElementsAre("signal 3603 listed"));
+  EXPECT_EQ(ErrorUtils::StandingCode(), kSuccess);
 }
 
 TEST_F(DocumentsTest, AnOlderFileIsConvertedBeforeItIsAnnounced) {
