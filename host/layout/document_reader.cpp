@@ -24,6 +24,25 @@ constexpr const char* kProcessInkNames[] = {"Process Cyan", "Process Magenta", "
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
+ClassID HolderClass(HolderKind kind) {
+  switch (kind) {
+    case HolderKind::kMainText: return kMainChainClass;
+    case HolderKind::kFootnote: return kFootnoteClass;
+    case HolderKind::kCell: return kCellContentClass;
+    case HolderKind::kHiddenText: return kHiddenTextClass;
+  }
+  return kInvalidClass;
+}
+
+ClassID AnchoredClass(AnchorKind kind) {
+  switch (kind) {
+    case AnchorKind::kInline: return kInlineClass;
+    case AnchorKind::kTable: return kTableClass;
+    case AnchorKind::kVariable: return kVariableInstanceClass;
+  }
+  return kInvalidClass;
+}
+
 std::vector<JsonValue> ListOfAtMost(JsonObject& object, const char* key, int64_t most) {
   const auto value = object.Find(key);
   if (!value) return {};
@@ -63,11 +82,23 @@ void DocumentReader::Read() {
     for (const JsonValue& ink : ListOfAtMost(object, "inks", kMostColors)) ReadInk(ink);
     for (const JsonValue& swatch : ListOfAtMost(object, "swatches", kMostColors)) ReadSwatch(swatch);
     AddBuiltInColors();
+    if (const auto styles = object.Find("styles")) {
+      styles->ReadObject([&](JsonObject& kinds) {
+        for (auto [key, kind] : {std::pair("paragraph", StyleKind::kParagraph),
+                                 std::pair("character", StyleKind::kCharacter), std::pair("object", StyleKind::kObject),
+                                 std::pair("table", StyleKind::kTable), std::pair("cell", StyleKind::kCell)}) {
+          for (const JsonValue& style : ListOfAtMost(kinds, key, kMostColors)) ReadStyle(style, kind);
+        }
+      });
+    }
+    for (const JsonValue& font : ListOfAtMost(object, "fonts", kMostColors)) ReadFont(font);
+    for (const JsonValue& story : ListOfAtMost(object, "stories", kMostSpreads)) ReadStory(story);
     for (const JsonValue& master : ListOfAtMost(object, "masters", kMostSpreads)) ReadSpread(master, true);
     for (const JsonValue& spread : ListOfAtMost(object, "spreads", kMostSpreads)) ReadSpread(spread, false);
     if (const auto data = object.Find(PlugInData::kKey)) plug_in_data.emplace(*data);
   });
   ResolveMasters();
+  ResolveFrames();
 
   if (plug_in_data) plug_in_data->ReserveUIDsIn(document_);
   for (auto& staged : staged_) {
@@ -84,12 +115,6 @@ void DocumentReader::Read() {
     plug_in_data->LoadInto(document_);
     document_.stored_version_ = plug_in_data->Version();
   }
-}
-
-template <class T>
-T* DocumentReader::Stage(T node) {
-  staged_.push_back(std::make_unique<ModelNode>(std::move(node)));
-  return &std::get<T>(*staged_.back());
 }
 
 UID DocumentReader::ReadUID(JsonObject& object, const char* key) {
@@ -264,6 +289,10 @@ void DocumentReader::Enter() {
           if constexpr (std::is_same_v<Node, LinkResourceModel>) boss_class = kLinkResourceClass;
           if constexpr (std::is_same_v<Node, InkModel>) boss_class = kInkClass;
           if constexpr (std::is_same_v<Node, SwatchModel>) boss_class = kSwatchClass;
+          if constexpr (std::is_same_v<Node, StyleModel>) boss_class = kStyleClass;
+          if constexpr (std::is_same_v<Node, StoryModel>) boss_class = kStoryClass;
+          if constexpr (std::is_same_v<Node, HolderModel>) boss_class = HolderClass(node.kind);
+          if constexpr (std::is_same_v<Node, AnchoredModel>) boss_class = AnchoredClass(node.kind);
           document_.Enter(node.uid, boss_class);
           return node.uid;
         },
@@ -370,6 +399,7 @@ void DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) 
     }
     item->uid = ReadUID(object);
     item->kind = object.Require("kind").AsEnum(kItemKindNames);
+    if (item->uid != kInvalidUID) items_by_uid_[item->uid] = item;
     object.Read("name", item->name);
     object.Read("hidden", item->hidden);
     object.Read("locked", item->locked);
@@ -528,6 +558,26 @@ LinkModel* DocumentReader::ReadLink(const JsonValue& value, ItemModel* owner, Li
     }
   });
   return link;
+}
+
+// The facts of a font that has no free sample: it composes with one advance for every character.
+void DocumentReader::ReadFont(const JsonValue& value) {
+  FontFace face;
+  value.ReadObject([&](JsonObject& object) {
+    face.family = object.Require("family").AsString();
+    face.style = "Regular";
+    object.Read("style", face.style);
+    face.full_name = face.family + " " + face.style;
+    object.Read("fullName", face.full_name);
+    if (const auto advance = object.Find("advance")) face.declared_advance = advance->AsReal(0, 10);
+    object.Read("type", face.type_number, 0, 8);
+    object.Read("technology", face.technology, 0, 2);
+    for (const JsonValue& code : ListOfAtMost(object, "protection", 16)) {
+      face.protection.push_back(static_cast<int32_t>(code.AsInteger(0, 255)));
+    }
+  });
+  document_.model_.declared_fonts.push_back(face);
+  document_.text_.fonts.Declare(std::move(face));
 }
 
 void DocumentReader::LayOutPages() {
