@@ -46,3 +46,5 @@ inline constexpr auto kTableClass = ClassID::Named("table");
 inline constexpr ClassID kTableFrameClass{46673};
 inline constexpr ClassID kVariableInstanceClass{51812};
 inline constexpr auto kStyleClass = ClassID::Named("style");
+inline constexpr auto kCrossRefSourceClass = ClassID::Named("cross-reference source");
+inline constexpr auto kCrossRefClass = ClassID::Named("cross-reference");

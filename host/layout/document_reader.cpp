@@ -293,6 +293,8 @@ void DocumentReader::Enter() {
           if constexpr (std::is_same_v<Node, StoryModel>) boss_class = kStoryClass;
           if constexpr (std::is_same_v<Node, HolderModel>) boss_class = HolderClass(node.kind);
           if constexpr (std::is_same_v<Node, AnchoredModel>) boss_class = AnchoredClass(node.kind);
+          if constexpr (std::is_same_v<Node, CrossRefSourceModel>) boss_class = kCrossRefSourceClass;
+          if constexpr (std::is_same_v<Node, CrossRefModel>) boss_class = kCrossRefClass;
           document_.Enter(node.uid, boss_class);
           return node.uid;
         },
@@ -383,7 +385,7 @@ SwatchModel* DocumentReader::FindSwatch(const JsonValue& name) const {
   return found->second;
 }
 
-void DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) {
+ItemModel* DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) {
   if (depth > kDeepestItem) value.Fail("items are nested more than " + std::to_string(kDeepestItem) + " deep");
   if (++item_count_ > kMostItems) value.Fail("more than " + std::to_string(kMostItems) + " items");
   ItemModel* item = Stage(ItemModel{});
@@ -435,6 +437,12 @@ void DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) 
       if (const auto link = object.Find("link")) ReadLink(*link, item, nullptr, 0);
     }
     if (item->kind == ItemKind::kTextFrame) ReadTextFrame(object, *item);
+    if (const auto path_text = IsShapeFrame(item->kind) ? object.Find("pathText") : std::nullopt) {
+      std::vector<UID>& carried = inline_items_.emplace_back();
+      const ItemModel* frame = ReadItem(*path_text, {.uid = &item->uid, .children = &carried}, depth + 1);
+      if (frame->kind != ItemKind::kTextFrame) path_text->Fail("text on a path is a text frame");
+      links_.push_back([item, &carried] { item->path_text = carried.front(); });
+    }
     const bool holds_items = item->kind == ItemKind::kGroup || IsShapeFrame(item->kind);
     if (holds_items) {
       for (const JsonValue& child : ListOfAtMost(object, "items", kMostItems)) {
@@ -446,6 +454,7 @@ void DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) 
     item->parent = *holder.uid;
     holder.children->push_back(item->uid);
   });
+  return item;
 }
 
 // A text frame holds its text content, which holds one parcel box for each column.

@@ -44,7 +44,7 @@ class DocumentReader {
     std::vector<UID>* children = nullptr;
     const std::vector<SpreadLayerModel*>* layers = nullptr;
   };
-  void ReadItem(const JsonValue& value, Holder holder, int depth);
+  ItemModel* ReadItem(const JsonValue& value, Holder holder, int depth);
   void ReadTextFrame(JsonObject& object, ItemModel& frame);
   void ReadAppearance(JsonObject& object, ItemModel& item);
   void ReadFacts(const JsonValue& value, PlacedFacts& facts);

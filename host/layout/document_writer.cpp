@@ -150,6 +150,7 @@ class DocumentWriter {
     }
     if (item.kind == ItemKind::kEPSText) written["font"] = item.eps_font;
     if (item.link != kInvalidUID) written["link"] = Link(item.link);
+    if (item.path_text != kInvalidUID) written["pathText"] = Item(item.path_text);
     if (item.kind == ItemKind::kTextFrame) {
       written["columns"] = item.columns;
       written["gutter"] = item.gutter;
@@ -203,6 +204,19 @@ class DocumentWriter {
         }
         written["tables"].push_back(entry);
       }
+    }
+    for (const UID source_uid : story.sources) {
+      const auto& source = Record<CrossRefSourceModel>(source_uid);
+      const auto& reference = Record<CrossRefModel>(source.reference);
+      written["crossReferences"].push_back({{"uid", source_uid.value},
+                                            {"start", source.start},
+                                            {"length", source.length},
+                                            {"reference",
+                                             {{"uid", reference.uid.value},
+                                              {"name", reference.name},
+                                              {"targetGone", reference.target_gone},
+                                              {"targetDocumentGone", reference.target_document_gone},
+                                              {"outdated", reference.outdated}}}});
     }
     return written;
   }

@@ -160,6 +160,7 @@ struct ItemModel {
   bool animated = false;
   std::string eps_font;  // An EPS text item's one font.
   UID story;             // Text frames: the story that they show.
+  UID path_text;         // The text frame of the text on its path; its parent, but not among its children.
   int32_t columns = 1;   // Text frames.
   VXReal gutter = 12;
 };
@@ -263,6 +264,7 @@ struct StoryModel {
   std::vector<UID> holders;        // The main chain first, then nested text, in index order.
   std::vector<UID> frames;         // Text frames in threading order.
   std::vector<UID> anchored;       // Inlines, tables and variables, in index order.
+  std::vector<UID> sources;        // Cross-reference sources, in index order.
   UID link;                        // A story placed from a text file.
 };
 
@@ -303,9 +305,30 @@ struct AnchoredModel {
   std::vector<UID> cells;  // Row by row; a merged cell once, at its first address.
 };
 
-using ModelNode =
-    std::variant<LayerModel, SpreadModel, PageModel, SpreadLayerModel, ItemModel, LinkModel, LinkResourceModel,
-                 InkModel, SwatchModel, StyleModel, StoryModel, HolderModel, AnchoredModel>;
+// A range of text that refers to something else, and the cross-reference that it makes.
+struct CrossRefSourceModel {
+  bool operator==(const CrossRefSourceModel&) const = default;
+
+  UID uid;
+  UID story;
+  int32_t start = 0;
+  int32_t length = 0;
+  UID reference;
+};
+
+struct CrossRefModel {
+  bool operator==(const CrossRefModel&) const = default;
+
+  UID uid;
+  std::string name;
+  bool target_gone = false;
+  bool target_document_gone = false;
+  bool outdated = false;
+};
+
+using ModelNode = std::variant<LayerModel, SpreadModel, PageModel, SpreadLayerModel, ItemModel, LinkModel,
+                               LinkResourceModel, InkModel, SwatchModel, StyleModel, StoryModel, HolderModel,
+                               AnchoredModel, CrossRefSourceModel, CrossRefModel>;
 
 // The records by UID. A record stays when its object is removed from the database, so that undo can bring it back.
 class ModelStore {

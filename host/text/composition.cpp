@@ -364,6 +364,8 @@ const ClassTable kTextClasses{
     {kVariableInstanceClass, {Bind<ModelObject>()}},
     {kInlineClass, {Bind<ModelObject>(), kSubjectImpl}},
     {kStyleClass, {Bind<ModelObject>()}},
+    {kCrossRefSourceClass, {Bind<ModelObject>()}},
+    {kCrossRefClass, {Bind<ModelObject>()}},
 };
 
 }  // namespace

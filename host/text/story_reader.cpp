@@ -198,6 +198,32 @@ void DocumentReader::ReadStory(const JsonValue& value) {
       });
       anchored.push_back(variable);
     }
+    std::vector<CrossRefSourceModel*> sources;
+    for (const JsonValue& entry : ListOfAtMost(object, "crossReferences", kMostAnchored)) {
+      CrossRefSourceModel* source = Stage(CrossRefSourceModel{});
+      CrossRefModel* reference = Stage(CrossRefModel{});
+      entry.ReadObject([&](JsonObject& fields) {
+        source->uid = ReadUID(fields);
+        source->start = static_cast<int32_t>(fields.Require("start").AsInteger(0, main->length - 1));
+        source->length = static_cast<int32_t>(fields.Require("length").AsInteger(1, main->length - source->start));
+        fields.Require("reference").ReadObject([&](JsonObject& target) {
+          reference->uid = ReadUID(target);
+          target.Read("name", reference->name);
+          target.Read("targetGone", reference->target_gone);
+          target.Read("targetDocumentGone", reference->target_document_gone);
+          target.Read("outdated", reference->outdated);
+        });
+      });
+      links_.push_back([source, reference, story] {
+        source->story = story->uid;
+        source->reference = reference->uid;
+      });
+      sources.push_back(source);
+    }
+    std::ranges::stable_sort(sources, {}, &CrossRefSourceModel::start);
+    links_.push_back([story, sources] {
+      for (const CrossRefSourceModel* source : sources) story->sources.push_back(source->uid);
+    });
     for (int32_t index = 0; index < main->length; ++index) {
       if (story->text[index] == kAnchorCharacter && !claimed.contains(index)) {
         object.Fail("nothing is anchored at the anchor character " + std::to_string(index));

@@ -25,6 +25,14 @@ void Shift(Document& document, StoryModel& story, int32_t from, int32_t delta) {
     AnchoredModel& anchored = *document.Change<AnchoredModel>(uid);
     if (anchored.index >= from) anchored.index += delta;
   }
+  for (const UID uid : story.sources) {
+    CrossRefSourceModel& source = *document.Change<CrossRefSourceModel>(uid);
+    if (source.start >= from) {
+      source.start += delta;
+    } else if (from < source.start + source.length) {
+      source.length += delta;
+    }
+  }
 }
 
 void EditText(Document& document, UID story_uid, const std::function<void(Document&, StoryModel&)>& change) {

@@ -155,6 +155,30 @@ TEST_F(CompositionTest, ATableContinuesInTheNextFrameWhereItsRowsNoLongerFit) {
   EXPECT_EQ(host::FormatAt(Story(400), 11).format.size, 12);
 }
 
+TEST_F(CompositionTest, TextOnAPathBelongsToItsShapeWithoutBeingAmongItsContents) {
+  Compose();
+  const auto& shape = *document_.Model().store.Find<host::ItemModel>(UID(17));
+  EXPECT_EQ(shape.path_text, UID(16));
+  EXPECT_THAT(shape.children, ElementsAre());
+  EXPECT_EQ(document_.Model().store.Find<host::ItemModel>(UID(16))->parent, UID(17));
+  EXPECT_EQ(host::HoldingSpread(document_, UID(16)), document_.Model().spreads[0]);
+  EXPECT_EQ(FrameAt(600, 0), 16U);
+}
+
+TEST_F(CompositionTest, ACrossReferenceSourceMovesWithItsText) {
+  const auto source = [this] { return *document_.Model().store.Find<host::CrossRefSourceModel>(UID(250)); };
+  EXPECT_EQ(source().reference, UID(251));
+  EXPECT_TRUE(document_.Model().store.Find<host::CrossRefModel>(UID(251))->outdated);
+  host::InsertText(document_, UID(200), 0, U"xy");
+  EXPECT_EQ(source().start, 7);
+  host::InsertText(document_, UID(200), 8, U"z");
+  EXPECT_EQ(source().length, 5);
+  ASSERT_TRUE(TheHost().History().Undo());
+  ASSERT_TRUE(TheHost().History().Undo());
+  EXPECT_EQ(source().start, 5);
+  EXPECT_EQ(source().length, 4);
+}
+
 TEST_F(CompositionTest, SavingAndOpeningAgainKeepsTheStories) {
   host::SaveDocument(document_, File("saved.json"));
   host::Document& again = host::OpenDocument(File("saved.json"));
