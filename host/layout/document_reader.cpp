@@ -434,7 +434,7 @@ ItemModel* DocumentReader::ReadItem(const JsonValue& value, Holder holder, int d
     object.Read("animated", item->animated);
     if (item->kind == ItemKind::kEPSText) object.Read("font", item->eps_font);
     if (IsPlacedGraphic(item->kind) || item->kind == ItemKind::kMedia) {
-      if (const auto link = object.Find("link")) ReadLink(*link, item, nullptr, 0);
+      if (const auto link = object.Find("link")) ReadLink(*link, {&item->uid, &item->link}, nullptr, 0);
     }
     if (item->kind == ItemKind::kTextFrame) ReadTextFrame(object, *item);
     if (const auto path_text = IsShapeFrame(item->kind) ? object.Find("pathText") : std::nullopt) {
@@ -537,7 +537,7 @@ void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
   });
 }
 
-LinkModel* DocumentReader::ReadLink(const JsonValue& value, ItemModel* owner, LinkModel* outer, int depth) {
+LinkModel* DocumentReader::ReadLink(const JsonValue& value, LinkOwner owner, LinkModel* outer, int depth) {
   if (depth > kDeepestItem) value.Fail("links are nested more than " + std::to_string(kDeepestItem) + " deep");
   LinkModel* link = Stage(LinkModel{});
   LinkResourceModel* resource = Stage(LinkResourceModel{});
@@ -551,14 +551,14 @@ LinkModel* DocumentReader::ReadLink(const JsonValue& value, ItemModel* owner, Li
     object.Read("type", link->type, 0, 100);
     if (const auto size = object.Find("size")) resource->size = static_cast<uint64_t>(size->AsInteger(0, INT64_MAX));
     if (const auto time = object.Find("time")) resource->time = time->AsInteger(0, INT64_MAX);
-    for (const JsonValue& inner : ListOfAtMost(object, "inner", 10000)) ReadLink(inner, nullptr, link, depth + 1);
+    for (const JsonValue& inner : ListOfAtMost(object, "inner", 10000)) ReadLink(inner, {}, link, depth + 1);
   });
   links_.push_back([this, link, resource, owner, outer] {
     link->resource = resource->uid;
     document_.model_.resources.push_back(resource->uid);
-    if (owner) {
-      link->owner = owner->uid;
-      owner->link = link->uid;
+    if (owner.uid) {
+      link->owner = *owner.uid;
+      *owner.link = link->uid;
       document_.model_.links.push_back(link->uid);
     }
     if (outer) {

@@ -48,7 +48,12 @@ class DocumentReader {
   void ReadTextFrame(JsonObject& object, ItemModel& frame);
   void ReadAppearance(JsonObject& object, ItemModel& item);
   void ReadFacts(const JsonValue& value, PlacedFacts& facts);
-  LinkModel* ReadLink(const JsonValue& value, ItemModel* owner, LinkModel* outer, int depth);
+  // A graphic, media item or story: its UID, and where it keeps its link.
+  struct LinkOwner {
+    UID* uid = nullptr;
+    UID* link = nullptr;
+  };
+  LinkModel* ReadLink(const JsonValue& value, LinkOwner owner, LinkModel* outer, int depth);
   SwatchModel* FindSwatch(const JsonValue& name) const;
 
   void ReadStyle(const JsonValue& value, StyleKind kind);

@@ -170,6 +170,7 @@ class DocumentWriter {
     const auto& main = Record<HolderModel>(story.holders.front());
     json written = {{"uid", uid.value}, {"mainChainUID", main.uid.value}, {"frames", json::array()}};
     Text(written, story, main);
+    if (story.link != kInvalidUID) written["link"] = Link(story.link);
     for (const UID frame : story.frames) written["frames"].push_back(frame.value);
     static constexpr const char* kNestedKeys[] = {"", "footnotes", "", "hidden"};
     for (const UID holder_uid : story.holders) {

@@ -230,6 +230,7 @@ void DocumentReader::ReadStory(const JsonValue& value) {
       }
     }
 
+    if (const auto link = object.Find("link")) ReadLink(*link, {&story->uid, &story->link}, nullptr, 0);
     std::vector<std::pair<UID, JsonValue>> frames;
     for (const JsonValue& frame : ListOfAtMost(object, "frames", kMostAnchored)) {
       frames.emplace_back(
