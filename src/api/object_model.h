@@ -137,7 +137,7 @@ class IPreflightObjectModel : public IVXUnknown {
   virtual void ExpandNode(IPreflightExpansionHelper& helper) const = 0;
 };
 
-// A utility: the identifiers of native objects that a UID names.
+// A utility: the identifiers of native objects.
 class IPreflightObjectModelUtils : public IVXUnknown {
  public:
   static constexpr VXIID kIID{80476};
@@ -145,6 +145,10 @@ class IPreflightObjectModelUtils : public IVXUnknown {
   virtual PreflightObjectID MakeDocumentID(AnyInterface document) const = 0;
   virtual PreflightObjectID MakeSpreadID(AnyInterface spread) const = 0;
   virtual PreflightObjectID MakePageItemID(AnyInterface page_item) const = 0;
+  virtual PreflightObjectID MakeTextRangeID(const UIDRef& story, int32_t start, int32_t length) const = 0;
+  virtual PreflightObjectID MakeWaxRunID(const UIDRef& story, int32_t index) const = 0;
+  virtual PreflightObjectID MakeWaxRunAdornmentID(const UIDRef& story, int32_t index, const ClassID& kind) const = 0;
+  virtual PreflightObjectID MakeCharacterID(const UIDRef& story, int32_t index) const = 0;
   virtual PreflightObjectID MakeSpellingID(AnyInterface document) const = 0;
   virtual PreflightObjectID MakeTrackedChangeID(AnyInterface document) const = 0;
   // {type, the document number of the reference's database, the UID}.
