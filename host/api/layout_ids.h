@@ -12,3 +12,26 @@ inline constexpr ClassID kSpreadLayerClass{769};
 // The commands that open and close a document. After the open command, its item list names the document.
 inline constexpr auto kOpenDocumentCmdClass = ClassID::Named("open document command");
 inline constexpr auto kCloseDocumentCmdClass = ClassID::Named("close document command");
+
+// Page items. The placed graphics, EPS text, text content and parcel boxes have the numbers that the plug-in tests.
+inline constexpr auto kGroupClass = ClassID::Named("group");
+inline constexpr auto kGraphicFrameClass = ClassID::Named("graphic frame");
+inline constexpr auto kTextFrameClass = ClassID::Named("text frame");
+inline constexpr auto kButtonClass = ClassID::Named("button");
+inline constexpr auto kMultiStateClass = ClassID::Named("multi-state object");
+inline constexpr auto kFormFieldClass = ClassID::Named("form field");
+inline constexpr ClassID kImageClass{5890};
+inline constexpr ClassID kPlacedPDFClass{9473};
+inline constexpr ClassID kPlacedEPSClass{26113};
+inline constexpr ClassID kPlacedNativeDocumentClass{26119};
+inline constexpr ClassID kOtherGraphicClass{26115};
+inline constexpr auto kMediaClass = ClassID::Named("media item");
+inline constexpr ClassID kEPSTextClass{26123};
+inline constexpr ClassID kTextContentClass{611};
+inline constexpr ClassID kParcelClass{551};
+inline constexpr ClassID kInlineClass{610};
+
+inline constexpr auto kLinkClass = ClassID::Named("link");
+inline constexpr auto kLinkResourceClass = ClassID::Named("link resource");
+inline constexpr auto kSwatchClass = ClassID::Named("swatch");
+inline constexpr auto kInkClass = ClassID::Named("ink");

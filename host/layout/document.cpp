@@ -1,9 +1,14 @@
 #include "host/layout/document.h"
 
+#include <filesystem>
+
 #include "host/api/host_ids.h"
 #include "host/api/scope_guard.h"
+#include "host/core/file_system.h"
+#include "host/core/host.h"
 #include "host/core/host_error.h"
 #include "host/core/json.h"
+#include "host/core/undo_history.h"
 #include "host/layout/document_reader.h"
 
 namespace host {
@@ -30,6 +35,93 @@ void Document::Enter(UID uid, ClassID boss_class) {
 VXString Document::Name() const {
   const auto file = File();
   return file ? VXString::FromUtf8(file->Path().substr(file->Path().find_last_of('/') + 1)) : VXString("Untitled");
+}
+
+void Document::KeepForUndo(ModelNode& node) {
+  MarkChanged();
+  UndoHistory& history = Host::Current().History();
+  if (!RecordsUndo() || !history.IsFirstChange(*this, &node)) return;
+  history.Record(*this, [this, &node, kept = node]() mutable {
+    std::swap(node, kept);
+    Reindex();
+  });
+}
+
+DocumentModel& Document::ChangeLists() {
+  static constexpr std::vector<UID> DocumentModel::*kLists[] = {
+      &DocumentModel::layers,    &DocumentModel::spreads, &DocumentModel::masters, &DocumentModel::links,
+      &DocumentModel::resources, &DocumentModel::inks,    &DocumentModel::swatches};
+  MarkChanged();
+  UndoHistory& history = Host::Current().History();
+  if (RecordsUndo() && history.IsFirstChange(*this, &model_.layers)) {
+    // Everything but the records, which are kept one by one.
+    auto kept = std::make_shared<DocumentModel>();
+    kept->setup = model_.setup;
+    for (const auto list : kLists) (*kept).*list = model_.*list;
+    history.Record(*this, [this, kept] {
+      std::swap(model_.setup, kept->setup);
+      for (const auto list : kLists) std::swap(model_.*list, (*kept).*list);
+      Reindex();
+    });
+  }
+  return model_;
+}
+
+void Document::Reindex() { LayOutSpreadPages(*this); }
+
+TRFile Document::LinkedFile(const LinkResourceModel& resource) const {
+  if (resource.path.starts_with('/') || !File()) return TRFile(resource.path);
+  return TRFile(File()->Parent().Path() + "/" + resource.path);
+}
+
+std::string Document::LinkPathFrom(const TRFile& target, const LinkResourceModel& resource) const {
+  if (resource.path.starts_with('/')) return resource.path;
+  const std::filesystem::path file = std::filesystem::absolute(LinkedFile(resource).Path()).lexically_normal();
+  const std::filesystem::path folder = std::filesystem::absolute(target.Parent().Path()).lexically_normal();
+  return file.lexically_relative(folder).generic_string();
+}
+
+void Document::RebaseLinks(const TRFile& target) {
+  for (const UID uid : model_.resources) {
+    LinkResourceModel& resource = *model_.store.Find<LinkResourceModel>(uid);
+    resource.path = LinkPathFrom(target, resource);
+  }
+}
+
+bool Document::Recheck(LinkResourceModel& resource) {
+  const LinkResourceModel before = resource;
+  const std::optional<FileFacts> facts = resource.stored ? std::nullopt : FileSystem::Inspect(LinkedFile(resource));
+  resource.missing = !resource.stored && (!facts || !facts->is_regular);
+  resource.modified =
+      !resource.missing && facts &&
+      ((resource.size && *resource.size != facts->size) || (resource.time && *resource.time != facts->modified));
+  return !(resource == before);
+}
+
+UID HoldingSpread(const Document& document, UID uid) {
+  const ModelStore& store = document.Model().store;
+  // Items nest at most so deep, which keeps a damaged model from looping.
+  for (int depth = 0; depth < 1000; ++depth) {
+    if (const auto* item = store.Find<ItemModel>(uid)) {
+      uid = item->parent;
+    } else if (const auto* layer = store.Find<SpreadLayerModel>(uid)) {
+      return layer->spread;
+    } else if (const auto* page = store.Find<PageModel>(uid)) {
+      return page->spread;
+    } else {
+      return store.Find<SpreadModel>(uid) ? uid : kInvalidUID;
+    }
+  }
+  return kInvalidUID;
+}
+
+VXMatrix ToSpread(const Document& document, UID item) {
+  VXMatrix matrix;
+  const ModelStore& store = document.Model().store;
+  for (const ItemModel* step = store.Find<ItemModel>(item); step; step = store.Find<ItemModel>(step->parent)) {
+    matrix.PostConcat(step->to_parent);
+  }
+  return matrix;
 }
 
 std::string PageName(const Document& document, const PageModel& page) {

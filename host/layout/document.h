@@ -32,14 +32,41 @@ class Document final : public Database {
   // Enters the object that a record stands for; throws HostError when the UID is taken.
   void Enter(UID uid, ClassID boss_class);
 
+  // The record, kept as it is now so that undo brings it back; call before changing it. Nil when there is none.
+  template <class T>
+  T* Change(UID uid) {
+    T* record = model_.store.Find<T>(uid);
+    if (record) KeepForUndo(*model_.store.FindNode(uid));
+    return record;
+  }
+  // The same for the document's lists and setup.
+  DocumentModel& ChangeLists();
+  // Makes the pages' places and numbers again; undo and redo do it too.
+  void Reindex();
+
+  // Where a link's file is: its path, from the document's folder.
+  TRFile LinkedFile(const LinkResourceModel& resource) const;
+  // The link's path as a file at `target` gives it, so that it leads to the same file.
+  std::string LinkPathFrom(const TRFile& target, const LinkResourceModel& resource) const;
+  // Before the document takes another file.
+  void RebaseLinks(const TRFile& target);
+  // Reads the state of the link's file from the disk; answers whether it changed.
+  bool Recheck(LinkResourceModel& resource);
+
  private:
   friend class DocumentReader;
 
   Document();
+  void KeepForUndo(ModelNode& node);
 
   DocumentModel model_;
   DataVersion stored_version_ = kCurrentDataVersion;
 };
+
+// The spread on which the item, page or spread layer lies, or itself for a spread; kInvalidUID for anything else.
+UID HoldingSpread(const Document& document, UID uid);
+// From the item's own coordinates to its spread's, through all its ancestors.
+VXMatrix ToSpread(const Document& document, UID item);
 
 // The page's name as the user sees it: its own, or its position in the document; a master page's is its prefix.
 std::string PageName(const Document& document, const PageModel& page);

@@ -5,6 +5,7 @@
 
 #include "host/api/layout_ids.h"
 #include "host/core/plug_in_data.h"
+#include "host/layout/file_names.h"
 
 namespace host {
 namespace {
@@ -14,6 +15,12 @@ constexpr int64_t kMostSpreads = 10000;
 constexpr int64_t kMostPagesOnSpread = 100;
 constexpr VXReal kLargestPage = 15552;  // 216 inches.
 constexpr VXReal kLargestMargin = 6 * 72;
+constexpr int64_t kMostItems = 1000000;
+constexpr int64_t kMostColors = 10000;
+constexpr int kDeepestItem = 30;
+constexpr VXReal kLargestCoordinate = 1e6;
+
+constexpr const char* kProcessInkNames[] = {"Process Cyan", "Process Magenta", "Process Yellow", "Process Black"};
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
@@ -53,6 +60,9 @@ void DocumentReader::Read() {
     if (const auto setup = object.Find("setup")) ReadSetup(*setup);
     for (const JsonValue& layer : ListOfAtMost(object, "layers", kMostLayers)) ReadLayer(layer);
     if (layers_.empty()) layers_.push_back(Stage(LayerModel{.name = "Layer 1"}));
+    for (const JsonValue& ink : ListOfAtMost(object, "inks", kMostColors)) ReadInk(ink);
+    for (const JsonValue& swatch : ListOfAtMost(object, "swatches", kMostColors)) ReadSwatch(swatch);
+    AddBuiltInColors();
     for (const JsonValue& master : ListOfAtMost(object, "masters", kMostSpreads)) ReadSpread(master, true);
     for (const JsonValue& spread : ListOfAtMost(object, "spreads", kMostSpreads)) ReadSpread(spread, false);
     if (const auto data = object.Find(PlugInData::kKey)) plug_in_data.emplace(*data);
@@ -66,6 +76,9 @@ void DocumentReader::Read() {
   for (const auto& link : links_) link();
   Enter();
   LayOutPages();
+  for (const UID uid : document_.model_.resources) {
+    document_.Recheck(*document_.model_.store.Find<LinkResourceModel>(uid));
+  }
 
   if (plug_in_data) {
     plug_in_data->LoadInto(document_);
@@ -79,8 +92,8 @@ T* DocumentReader::Stage(T node) {
   return &std::get<T>(*staged_.back());
 }
 
-UID DocumentReader::ReadUID(JsonObject& object) {
-  const auto value = object.Find("uid");
+UID DocumentReader::ReadUID(JsonObject& object, const char* key) {
+  const auto value = object.Find(key);
   if (!value) return kInvalidUID;
   const UID uid(
       static_cast<uint32_t>(value->AsInteger(Document::kFirstFileUID.value, Database::kLargestStoredUID.value)));
@@ -140,7 +153,8 @@ void DocumentReader::ReadSpread(const JsonValue& value, bool is_master) {
     if (const auto value = object.Find("binding")) {
       binding = static_cast<int32_t>(value->AsInteger(0, static_cast<int64_t>(listed.size())));
     }
-    ReadSpreadLayers(object, *spread);
+    const std::vector<SpreadLayerModel*> layers = ReadSpreadLayers(object, *spread);
+    for (const JsonValue& item : ListOfAtMost(object, "items", kMostItems)) ReadItem(item, {.layers = &layers}, 0);
   });
   spreads_.push_back({spread, binding});
 }
@@ -185,12 +199,14 @@ void DocumentReader::ReadPage(const JsonValue& value, SpreadModel& spread) {
   });
 }
 
-void DocumentReader::ReadSpreadLayers(JsonObject& object, SpreadModel& spread) {
+std::vector<SpreadLayerModel*> DocumentReader::ReadSpreadLayers(JsonObject& object, SpreadModel& spread) {
+  std::vector<SpreadLayerModel*> staged;
   const auto value = object.Find("spreadLayers");
   std::vector<JsonValue> listed = value ? value->AsArray() : std::vector<JsonValue>();
   if (value && listed.size() != layers_.size()) value->Fail("expected the UID of one spread layer for each layer");
   for (size_t index = 0; index < layers_.size(); ++index) {
     SpreadLayerModel* layer = Stage(SpreadLayerModel{});
+    staged.push_back(layer);
     if (value) {
       listed[index].ReadObject([&](JsonObject& entry) { layer->uid = ReadUID(entry); });
     }
@@ -200,6 +216,7 @@ void DocumentReader::ReadSpreadLayers(JsonObject& object, SpreadModel& spread) {
       spread.layers.push_back(layer->uid);
     });
   }
+  return staged;
 }
 
 std::string DocumentReader::MasterName(const SpreadModel& master) { return master.prefix + "-" + master.name; }
@@ -242,6 +259,11 @@ void DocumentReader::Enter() {
             boss_class = node.is_master ? kMasterSpreadClass : kSpreadClass;
           if constexpr (std::is_same_v<Node, PageModel>) boss_class = kPageClass;
           if constexpr (std::is_same_v<Node, SpreadLayerModel>) boss_class = kSpreadLayerClass;
+          if constexpr (std::is_same_v<Node, ItemModel>) boss_class = ClassOfKind(node.kind);
+          if constexpr (std::is_same_v<Node, LinkModel>) boss_class = kLinkClass;
+          if constexpr (std::is_same_v<Node, LinkResourceModel>) boss_class = kLinkResourceClass;
+          if constexpr (std::is_same_v<Node, InkModel>) boss_class = kInkClass;
+          if constexpr (std::is_same_v<Node, SwatchModel>) boss_class = kSwatchClass;
           document_.Enter(node.uid, boss_class);
           return node.uid;
         },
@@ -249,6 +271,263 @@ void DocumentReader::Enter() {
     model.store.Adopt(uid, std::move(staged));
   }
   staged_.clear();
+}
+
+void DocumentReader::ReadInk(const JsonValue& value) {
+  InkModel ink;
+  value.ReadObject([&](JsonObject& object) {
+    ink.uid = ReadUID(object);
+    ink.name = object.Require("name").AsString();
+    object.Read("spot", ink.is_spot);
+    if (const auto angle = object.Find("angle")) ink.angle = angle->AsReal(0, 360);
+    if (const auto frequency = object.Find("frequency")) ink.frequency = frequency->AsReal(1, 1000);
+    object.Read("prints", ink.prints);
+    object.Read("sharesPlate", ink.shares_plate);
+  });
+  if (inks_by_name_.contains(ink.name)) value.Fail("another ink is named " + Quoted(ink.name));
+  AddInk(std::move(ink));
+}
+
+InkModel* DocumentReader::AddInk(InkModel ink) {
+  InkModel* staged = Stage(std::move(ink));
+  inks_by_name_[staged->name] = staged;
+  links_.push_back([this, staged] { document_.model_.inks.push_back(staged->uid); });
+  return staged;
+}
+
+void DocumentReader::ReadSwatch(const JsonValue& value) {
+  SwatchModel* swatch = Stage(SwatchModel{});
+  value.ReadObject([&](JsonObject& object) {
+    swatch->uid = ReadUID(object);
+    swatch->name = object.Require("name").AsString();
+    object.Read("space", swatch->space, kColorSpaceNames);
+    for (const JsonValue& component : ListOfAtMost(object, "components", 16)) {
+      swatch->components.push_back(component.AsReal(-128, 255));
+    }
+    object.Read("spot", swatch->is_spot);
+    object.Read("builtIn", swatch->is_built_in);
+  });
+  if (!swatches_by_name_.emplace(swatch->name, swatch).second) {
+    value.Fail("another swatch is named " + Quoted(swatch->name));
+  }
+  links_.push_back([this, swatch] { document_.model_.swatches.push_back(swatch->uid); });
+}
+
+// The process inks, an ink of its own name for each spot colour, and the colours that every document has.
+void DocumentReader::AddBuiltInColors() {
+  for (const char* name : kProcessInkNames) {
+    if (!inks_by_name_.contains(name)) AddInk({.name = name, .angle = 45, .frequency = 150});
+  }
+  for (auto [name, components] :
+       {std::pair("Registration", std::vector<VXReal>{100, 100, 100, 100}),
+        std::pair("Paper", std::vector<VXReal>{0, 0, 0, 0}), std::pair("Black", std::vector<VXReal>{0, 0, 0, 100})}) {
+    if (swatches_by_name_.contains(name)) continue;
+    SwatchModel* swatch = Stage(SwatchModel{.name = name, .components = components, .is_built_in = true});
+    swatches_by_name_[name] = swatch;
+    links_.push_back([this, swatch] { document_.model_.swatches.push_back(swatch->uid); });
+  }
+  std::vector<InkModel*> process;
+  for (const char* name : kProcessInkNames) process.push_back(inks_by_name_.at(name));
+  for (const auto& [name, swatch] : swatches_by_name_) {
+    std::vector<InkModel*> inks;
+    if (swatch->is_spot) {
+      InkModel* ink = inks_by_name_.contains(name) ? inks_by_name_.at(name) : AddInk({.name = name, .is_spot = true});
+      inks.push_back(ink);
+    } else if (name == "Registration") {
+      inks = process;
+    } else if (swatch->space == ColorSpace::kCMYK) {
+      for (size_t channel = 0; channel < 4 && channel < swatch->components.size(); ++channel) {
+        if (swatch->components[channel] > 0) inks.push_back(process[channel]);
+      }
+    } else if (swatch->space != ColorSpace::kNone) {
+      inks = process;
+    }
+    links_.push_back([swatch, inks] {
+      for (const InkModel* ink : inks) swatch->inks.push_back(ink->uid);
+    });
+  }
+}
+
+SwatchModel* DocumentReader::FindSwatch(const JsonValue& name) const {
+  const auto found = swatches_by_name_.find(name.AsString());
+  if (found == swatches_by_name_.end()) name.Fail("no swatch is named " + Quoted(name.AsString()));
+  return found->second;
+}
+
+void DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) {
+  if (depth > kDeepestItem) value.Fail("items are nested more than " + std::to_string(kDeepestItem) + " deep");
+  if (++item_count_ > kMostItems) value.Fail("more than " + std::to_string(kMostItems) + " items");
+  ItemModel* item = Stage(ItemModel{});
+  value.ReadObject([&](JsonObject& object) {
+    if (holder.layers) {
+      SpreadLayerModel* layer = holder.layers->front();
+      if (const auto name = object.Find("layer")) {
+        const auto found = std::ranges::find(layers_, name->AsString(), &LayerModel::name);
+        if (found == layers_.end()) name->Fail("no layer is named " + Quoted(name->AsString()));
+        layer = (*holder.layers)[found - layers_.begin()];
+      }
+      holder = {.uid = &layer->uid, .children = &layer->items};
+    }
+    item->uid = ReadUID(object);
+    item->kind = object.Require("kind").AsEnum(kItemKindNames);
+    object.Read("name", item->name);
+    object.Read("hidden", item->hidden);
+    object.Read("locked", item->locked);
+    if (const auto bounds = object.Find("bounds")) {
+      const std::vector<JsonValue> sides = bounds->AsArray();
+      if (sides.size() != 4) bounds->Fail("expected left, top, right and bottom");
+      item->bounds = {sides[0].AsReal(-kLargestCoordinate, kLargestCoordinate),
+                      sides[1].AsReal(-kLargestCoordinate, kLargestCoordinate),
+                      sides[2].AsReal(-kLargestCoordinate, kLargestCoordinate),
+                      sides[3].AsReal(-kLargestCoordinate, kLargestCoordinate)};
+      if (item->bounds.right < item->bounds.left || item->bounds.bottom < item->bounds.top) {
+        bounds->Fail("the right and bottom lie before the left and top");
+      }
+    }
+    if (const auto transform = object.Find("transform")) {
+      const std::vector<JsonValue> values = transform->AsArray();
+      if (values.size() != 6) transform->Fail("expected the six numbers a, b, c, d, tx, ty");
+      VXReal m[6];
+      for (size_t i = 0; i < 6; ++i) m[i] = values[i].AsReal(-kLargestCoordinate, kLargestCoordinate);
+      item->to_parent = VXMatrix(m[0], m[1], m[2], m[3], m[4], m[5]);
+    }
+    ReadAppearance(object, *item);
+    if (IsPlacedGraphic(item->kind)) {
+      if (const auto facts = object.Find("facts")) ReadFacts(*facts, item->facts);
+    }
+    if (item->kind == ItemKind::kMedia) {
+      object.Read("mediaKind", item->media_kind, 0, 100);
+      object.Read("legacy", item->legacy_media);
+    }
+    object.Read("animated", item->animated);
+    if (item->kind == ItemKind::kEPSText) object.Read("font", item->eps_font);
+    if (IsPlacedGraphic(item->kind) || item->kind == ItemKind::kMedia) {
+      if (const auto link = object.Find("link")) ReadLink(*link, item, nullptr, 0);
+    }
+    if (item->kind == ItemKind::kTextFrame) ReadTextFrame(object, *item);
+    const bool holds_items = item->kind == ItemKind::kGroup || IsShapeFrame(item->kind);
+    if (holds_items) {
+      for (const JsonValue& child : ListOfAtMost(object, "items", kMostItems)) {
+        ReadItem(child, {.uid = &item->uid, .children = &item->children}, depth + 1);
+      }
+    }
+  });
+  links_.push_back([item, holder] {
+    item->parent = *holder.uid;
+    holder.children->push_back(item->uid);
+  });
+}
+
+// A text frame holds its text content, which holds one parcel box for each column.
+void DocumentReader::ReadTextFrame(JsonObject& object, ItemModel& frame) {
+  ItemModel* content = Stage(ItemModel{.kind = ItemKind::kTextContent, .bounds = frame.bounds});
+  content->uid = ReadUID(object, "contentUID");
+  object.Read("columns", frame.columns, 1, 40);
+  if (const auto value = object.Find("gutter")) frame.gutter = value->AsReal(0, kLargestCoordinate);
+  const int32_t columns = frame.columns;
+  const VXReal gutter = frame.gutter;
+  const auto parcel_uids = object.Find("parcels");
+  std::vector<JsonValue> listed = parcel_uids ? parcel_uids->AsArray() : std::vector<JsonValue>();
+  if (parcel_uids && static_cast<int32_t>(listed.size()) != columns) {
+    parcel_uids->Fail("expected one parcel box for each column");
+  }
+  const VXReal width = (frame.bounds.Width() - gutter * (columns - 1)) / columns;
+  for (int32_t column = 0; column < columns; ++column) {
+    const VXReal left = frame.bounds.left + column * (width + gutter);
+    ItemModel* parcel =
+        Stage(ItemModel{.kind = ItemKind::kParcel,
+                        .bounds = {left, frame.bounds.top, left + std::max<VXReal>(width, 0), frame.bounds.bottom}});
+    if (parcel_uids) listed[column].ReadObject([&](JsonObject& entry) { parcel->uid = ReadUID(entry); });
+    links_.push_back([parcel, content] {
+      parcel->parent = content->uid;
+      content->children.push_back(parcel->uid);
+    });
+  }
+  links_.push_back([content, &frame] {
+    content->parent = frame.uid;
+    frame.children.push_back(content->uid);
+  });
+}
+
+void DocumentReader::ReadAppearance(JsonObject& object, ItemModel& item) {
+  Appearance& appearance = item.appearance;
+  for (auto [key, target] : {std::pair("fill", &appearance.fill), std::pair("stroke", &appearance.stroke)}) {
+    if (const auto name = object.Find(key)) {
+      SwatchModel* swatch = FindSwatch(*name);
+      links_.push_back([swatch, target] { *target = swatch->uid; });
+    }
+  }
+  if (const auto weight = object.Find("strokeWeight")) appearance.stroke_weight = weight->AsReal(0, 1000);
+  if (const auto opacity = object.Find("opacity")) appearance.opacity = opacity->AsReal(0, 100);
+  object.Read("blendMode", appearance.blend_mode);
+  object.Read("effects", appearance.has_effects);
+  object.Read("overprintFill", appearance.overprints_fill);
+  object.Read("overprintStroke", appearance.overprints_stroke);
+  object.Read("overprintGap", appearance.overprints_gap);
+  object.Read("nonprinting", appearance.nonprinting);
+}
+
+void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
+  value.ReadObject([&](JsonObject& object) {
+    object.Read("colorSpace", facts.color_space, kColorSpaceNames);
+    object.Read("spotChannels", facts.spot_channels, 0, 8);
+    object.Read("bitsPerChannel", facts.bits_per_channel, 1, 32);
+    if (const auto ppi = object.Find("ppi")) {
+      const std::vector<JsonValue> both = ppi->AsArray();
+      if (both.size() != 2) ppi->Fail("expected the horizontal and the vertical resolution");
+      facts.ppi_x = both[0].AsReal(0, 100000);
+      facts.ppi_y = both[1].AsReal(0, 100000);
+    }
+    object.Read("profile", facts.profile);
+    object.Read("profileUsage", facts.profile_usage, 0, 3);
+    object.Read("ownProfile", facts.has_own_profile);
+    object.Read("ignoresCMYKProfiles", facts.ignores_cmyk_profiles);
+    object.Read("transparency", facts.has_transparency);
+    object.Read("toneInks", facts.tone_inks, 0, 4);
+    for (const JsonValue& layer : ListOfAtMost(object, "layers", 1000)) {
+      PlacedFacts::Layer& entry = facts.layers.emplace_back();
+      layer.ReadObject([&](JsonObject& fields) {
+        fields.Read("visibleInFile", entry.visible_in_file);
+        fields.Read("visibleInDocument", entry.visible_in_document);
+      });
+    }
+    for (auto [key, names] :
+         {std::pair("fontsUsed", &facts.fonts_used), std::pair("fontsIncluded", &facts.fonts_included)}) {
+      for (const JsonValue& name : ListOfAtMost(object, key, 10000)) names->push_back(name.AsString());
+    }
+  });
+}
+
+LinkModel* DocumentReader::ReadLink(const JsonValue& value, ItemModel* owner, LinkModel* outer, int depth) {
+  if (depth > kDeepestItem) value.Fail("links are nested more than " + std::to_string(kDeepestItem) + " deep");
+  LinkModel* link = Stage(LinkModel{});
+  LinkResourceModel* resource = Stage(LinkResourceModel{});
+  value.ReadObject([&](JsonObject& object) {
+    link->uid = ReadUID(object);
+    resource->uid = ReadUID(object, "resourceUID");
+    resource->path = object.Require("path").AsString();
+    if (resource->path.empty()) object.Fail("a link's path is empty");
+    object.Read("format", resource->format);
+    object.Read("stored", resource->stored);
+    object.Read("type", link->type, 0, 100);
+    if (const auto size = object.Find("size")) resource->size = static_cast<uint64_t>(size->AsInteger(0, INT64_MAX));
+    if (const auto time = object.Find("time")) resource->time = time->AsInteger(0, INT64_MAX);
+    for (const JsonValue& inner : ListOfAtMost(object, "inner", 10000)) ReadLink(inner, nullptr, link, depth + 1);
+  });
+  links_.push_back([this, link, resource, owner, outer] {
+    link->resource = resource->uid;
+    document_.model_.resources.push_back(resource->uid);
+    if (owner) {
+      link->owner = owner->uid;
+      owner->link = link->uid;
+      document_.model_.links.push_back(link->uid);
+    }
+    if (outer) {
+      link->outer = outer->outer != kInvalidUID ? outer->outer : outer->uid;
+      outer->inner.push_back(link->uid);
+    }
+  });
+  return link;
 }
 
 void DocumentReader::LayOutPages() {

@@ -22,14 +22,30 @@ class DocumentReader {
   template <class T>
   T* Stage(T node);
   // The UID that the file gives an object, or kInvalidUID.
-  UID ReadUID(JsonObject& object);
+  UID ReadUID(JsonObject& object, const char* key = "uid");
 
   void ReadSetup(const JsonValue& value);
   void ReadLayer(const JsonValue& value);
   void ReadSpread(const JsonValue& value, bool is_master);
   void ReadMasterNames(JsonObject& object, SpreadModel& master);
   void ReadPage(const JsonValue& value, SpreadModel& spread);
-  void ReadSpreadLayers(JsonObject& object, SpreadModel& spread);
+  std::vector<SpreadLayerModel*> ReadSpreadLayers(JsonObject& object, SpreadModel& spread);
+  void ReadInk(const JsonValue& value);
+  void ReadSwatch(const JsonValue& value);
+  void AddBuiltInColors();
+  InkModel* AddInk(InkModel ink);
+  // What an item goes into: a spread layer that the item names among `layers`, or else `uid` and its `children`.
+  struct Holder {
+    UID* uid = nullptr;
+    std::vector<UID>* children = nullptr;
+    const std::vector<SpreadLayerModel*>* layers = nullptr;
+  };
+  void ReadItem(const JsonValue& value, Holder holder, int depth);
+  void ReadTextFrame(JsonObject& object, ItemModel& frame);
+  void ReadAppearance(JsonObject& object, ItemModel& item);
+  void ReadFacts(const JsonValue& value, PlacedFacts& facts);
+  LinkModel* ReadLink(const JsonValue& value, ItemModel* owner, LinkModel* outer, int depth);
+  SwatchModel* FindSwatch(const JsonValue& name) const;
 
   static std::string MasterName(const SpreadModel& master);
   SpreadModel* FindMaster(const JsonValue& name) const;
@@ -50,6 +66,9 @@ class DocumentReader {
   std::vector<std::pair<SpreadModel*, JsonValue>> bases_;
   std::vector<std::pair<PageModel*, std::optional<JsonValue>>> applied_;  // None: the first master.
   std::set<std::string> page_names_;
+  std::map<std::string, SwatchModel*> swatches_by_name_;
+  std::map<std::string, InkModel*> inks_by_name_;
+  size_t item_count_ = 0;
 };
 
 // Places the pages of every spread side by side, the binding at 0, and numbers the document's pages.

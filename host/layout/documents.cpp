@@ -7,9 +7,12 @@
 #include "host/api/layout_ids.h"
 #include "host/api/session.h"
 #include "host/core/boss.h"
+#include "host/core/file_system.h"
 #include "host/core/host.h"
 #include "host/core/session.h"
 #include "host/core/signals.h"
+#include "host/layout/document_writer.h"
+#include "host/layout/file_names.h"
 #include "host/layout/model_object.h"
 
 namespace host {
@@ -70,8 +73,15 @@ class OpenDocumentsList final : public CVXUnknown<IOpenDocuments> {
   }
   bool IsSavable(const IHostDocument& document) const override { return IsEdited(document); }
 
-  // Saving comes with the document writer; until then a save fails as a full disk would.
-  void SaveInPlace(IHostDocument&) override { ErrorUtils::VXSetGlobalErrorCode(kFailure); }
+  void SaveInPlace(IHostDocument& document) override {
+    Document* saved = AsDocument(GetDataBase(document));
+    try {
+      if (!saved || !saved->File()) throw HostError("The document has no file of its own.");
+      SaveDocument(*saved);
+    } catch (const HostError&) {
+      ErrorUtils::VXSetGlobalErrorCode(kFailure);
+    }
+  }
 };
 
 class FrontContext final : public CVXUnknown<IFrontContext> {
@@ -141,7 +151,22 @@ const ClassTable kDocumentClasses{
     {kMasterSpreadClass, {Bind<ModelObject>(), kSubjectImpl}},
     {kPageClass, {Bind<ModelObject>()}},
     {kSpreadLayerClass, {Bind<ModelObject>()}},
+    {kLinkClass, {Bind<ModelObject>()}},
+    {kLinkResourceClass, {Bind<ModelObject>()}},
+    {kSwatchClass, {Bind<ModelObject>()}},
+    {kInkClass, {Bind<ModelObject>()}},
 };
+
+// Every page item has a subject, through which its name and lock changes are relayed.
+const ClassTable kItemClasses = [] {
+  std::vector<ClassTable::Row> rows;
+  for (const auto& [name, kind] : kItemKindNames)
+    rows.push_back({ClassOfKind(kind), {Bind<ModelObject>(), kSubjectImpl}});
+  for (const ItemKind kind : {ItemKind::kTextContent, ItemKind::kParcel}) {
+    rows.push_back({ClassOfKind(kind), {Bind<ModelObject>(), kSubjectImpl}});
+  }
+  return ClassTable(std::move(rows));
+}();
 
 }  // namespace
 
@@ -169,6 +194,24 @@ void CloseDocument(Document& document) {
   std::unique_ptr<Document> closing = std::move(*listed);
   list.documents.erase(listed);
   if (list.front == &document) list.front = list.documents.empty() ? nullptr : list.documents.back().get();
+}
+
+void WriteDocumentCopy(const Document& document, const TRFile& target) {
+  FileSystem& files = Host::Current().Files();
+  if (!files.Replace(target, WriteDocument(document, target))) {
+    throw HostError("Cannot save " + target.Path() + ": " + files.LastFailure() + ".");
+  }
+}
+
+void SaveDocument(Document& document, const TRFile& target) {
+  const bool is_new_file = document.File() != target;
+  WriteDocumentCopy(document, target);
+  if (is_new_file) document.RebaseLinks(target);
+  document.SetFile(target);
+  document.MarkSaved();
+  const UIDRef root(&document, document.RootObject());
+  if (is_new_file) SendDocumentSignal(kAfterSaveAsDocumentSignal, root);
+  SendDocumentSignal(kAfterSaveDocumentSignal, root);
 }
 
 const std::vector<std::unique_ptr<Document>>& OpenDocumentList() { return TheList().documents; }

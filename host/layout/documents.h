@@ -11,6 +11,13 @@ Document& OpenDocument(const TRFile& file);
 // Closes without saving or asking, with its signal and change; the document is gone afterwards.
 void CloseDocument(Document& document);
 
+// Writes the document's file, or a new one that it then keeps, through a temporary file and a rename, with the save
+// signals. Throws HostError with the system's reason; the file is then as it was.
+void SaveDocument(Document& document, const TRFile& target);
+inline void SaveDocument(Document& document) { SaveDocument(document, *document.File()); }
+// Writes a copy; the document keeps its file, its name and its unsaved changes, and nothing is signalled.
+void WriteDocumentCopy(const Document& document, const TRFile& target);
+
 // In the order in which they were opened.
 const std::vector<std::unique_ptr<Document>>& OpenDocumentList();
 // The open document whose database this is, or nil.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -70,7 +71,150 @@ struct SpreadModel {
   int32_t first_right_page = 0;
 };
 
-using ModelNode = std::variant<LayerModel, SpreadModel, PageModel, SpreadLayerModel>;
+// Page items and what lies inside them. The kind decides the item's class.
+enum class ItemKind : uint8_t {
+  kGroup,
+  kGraphicFrame,
+  kTextFrame,
+  kButton,
+  kMultiState,
+  kFormField,
+  kImage,
+  kPDF,
+  kEPS,
+  kNativeDocument,
+  kOtherGraphic,
+  kMedia,
+  kEPSText,
+  kTextContent,  // The text of a text frame, between the frame and its parcel boxes.
+  kParcel,       // One column of a text frame.
+};
+
+bool IsPlacedGraphic(ItemKind kind);
+// Graphic frames, and the interactive items that behave as one.
+bool IsShapeFrame(ItemKind kind);
+
+enum class ColorSpace : uint8_t { kNone, kGray, kRGB, kCMYK, kLab, kSpot };
+
+// How an item is painted. Swatches are named by their UID; none for no paint.
+struct Appearance {
+  bool operator==(const Appearance&) const = default;
+
+  UID fill;
+  UID stroke;
+  VXReal stroke_weight = 0;
+  VXReal opacity = 100;  // Percent.
+  std::string blend_mode = "normal";
+  bool has_effects = false;
+  bool overprints_fill = false;
+  bool overprints_stroke = false;
+  bool overprints_gap = false;
+  bool nonprinting = false;
+};
+
+// What the application learned of a placed file when it was placed; the host decodes nothing.
+struct PlacedFacts {
+  bool operator==(const PlacedFacts&) const = default;
+
+  struct Layer {
+    bool operator==(const Layer&) const = default;
+
+    bool visible_in_file = true;
+    bool visible_in_document = true;
+  };
+
+  ColorSpace color_space = ColorSpace::kRGB;
+  int32_t spot_channels = 0;
+  int32_t bits_per_channel = 8;
+  VXReal ppi_x = 300;  // Pixels per inch at 100 %.
+  VXReal ppi_y = 300;
+  std::string profile;        // The embedded or assigned profile's name; empty for an uncalibrated image.
+  int32_t profile_usage = 1;  // 0 none, 1 the document's, 2 embedded one overridden, 3 embedded one in use.
+  bool has_own_profile = false;
+  bool ignores_cmyk_profiles = true;
+  bool has_transparency = false;
+  int32_t tone_inks = 0;  // A one-channel image printed with 1 to 4 chosen inks.
+  std::vector<Layer> layers;
+  std::vector<std::string> fonts_used;
+  std::vector<std::string> fonts_included;
+};
+
+struct ItemModel {
+  bool operator==(const ItemModel&) const = default;
+
+  UID uid;
+  ItemKind kind = ItemKind::kGraphicFrame;
+  UID parent;                 // A spread layer, another item, or (for a parcel) the text content.
+  std::vector<UID> children;  // Back to front.
+  std::string name;
+  bool hidden = false;
+  bool locked = false;
+  VXRect bounds;       // In its own coordinates, without the stroke.
+  VXMatrix to_parent;  // From its own coordinates into its parent's.
+  Appearance appearance;
+  UID link;           // Placed graphics and media: the link to their file.
+  PlacedFacts facts;  // Placed graphics.
+  int32_t media_kind = 0;
+  bool legacy_media = false;
+  bool animated = false;
+  std::string eps_font;  // An EPS text item's one font.
+  int32_t columns = 1;   // Text frames.
+  VXReal gutter = 12;
+};
+
+// A placed file as the document knows it.
+struct LinkModel {
+  bool operator==(const LinkModel&) const = default;
+
+  UID uid;
+  UID resource;
+  UID owner;  // Invalid for an inner link.
+  UID outer;  // An inner link's top link.
+  std::vector<UID> inner;
+  int32_t type = 0;
+};
+
+struct LinkResourceModel {
+  bool operator==(const LinkResourceModel&) const = default;
+
+  UID uid;
+  std::string path;  // As the file gives it, relative to the document's folder.
+  std::string format;
+  bool stored = false;  // Embedded in the document.
+  // What was recorded when the file was placed or last updated; what is not recorded is not compared.
+  std::optional<uint64_t> size;
+  std::optional<int64_t> time;
+  // Settled when the document opens and when the link is checked again.
+  bool missing = false;
+  bool modified = false;
+};
+
+struct InkModel {
+  bool operator==(const InkModel&) const = default;
+
+  UID uid;
+  std::string name;
+  bool is_spot = false;
+  VXReal angle = 45;
+  VXReal frequency = 150;
+  bool prints = true;
+  bool shares_plate = false;
+};
+
+struct SwatchModel {
+  bool operator==(const SwatchModel&) const = default;
+
+  UID uid;
+  std::string name;
+  ColorSpace space = ColorSpace::kCMYK;
+  std::vector<VXReal> components;
+  bool is_spot = false;
+  bool is_built_in = false;
+  std::vector<UID> inks;
+};
+
+using ModelNode = std::variant<LayerModel, SpreadModel, PageModel, SpreadLayerModel, ItemModel, LinkModel,
+                               LinkResourceModel, InkModel, SwatchModel>;
 
 // The records by UID. A record stays when its object is removed from the database, so that undo can bring it back.
 class ModelStore {
@@ -94,6 +238,16 @@ class ModelStore {
     const UID uid = node.uid;
     return std::get<T>(Adopt(uid, std::make_unique<ModelNode>(std::move(node))));
   }
+  // Record by record.
+  bool operator==(const ModelStore& other) const {
+    if (nodes_.size() != other.nodes_.size()) return false;
+    for (const auto& [uid, node] : nodes_) {
+      const auto found = other.nodes_.find(uid);
+      if (found == other.nodes_.end() || !(*node == *found->second)) return false;
+    }
+    return true;
+  }
+
   // Keeps the record where it is, so that pointers to it stay good.
   ModelNode& Adopt(UID uid, std::unique_ptr<ModelNode> node) { return *(nodes_[uid] = std::move(node)); }
 
@@ -103,10 +257,16 @@ class ModelStore {
 
 // What a document holds besides the records of its objects.
 struct DocumentModel {
+  bool operator==(const DocumentModel&) const = default;
+
   DocumentSetup setup;
   std::vector<UID> layers;  // Document layers, in list order.
   std::vector<UID> spreads;
   std::vector<UID> masters;
+  std::vector<UID> links;      // Top links, in the order of their owners in the file.
+  std::vector<UID> resources;  // Of all links, inner ones included.
+  std::vector<UID> inks;
+  std::vector<UID> swatches;
   ModelStore store;
 
   // Derived from the spreads, and made again whenever pages come, go or move.

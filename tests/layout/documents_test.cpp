@@ -28,7 +28,8 @@ class DocumentSignalOffer final : public CServiceProvider {
 
   bool HasMultipleIDs() const override { return true; }
   N4Vector<ServiceID> GetServiceIDs() const override {
-    return {kConversionSignal, kAfterOpenDocumentSignal, kBeforeCloseDocumentSignal};
+    return {kConversionSignal, kAfterOpenDocumentSignal, kAfterSaveAsDocumentSignal, kAfterSaveDocumentSignal,
+            kBeforeCloseDocumentSignal};
   }
 };
 
@@ -117,6 +118,20 @@ TEST_F(DocumentsTest, TheSessionClosesWhatIsStillOpenWhenItEnds) {
   ListSubject()->AddObserver(&observer_, kDocumentListProtocol, IObserver::kIID);
 }
 
+TEST_F(DocumentsTest, SavingUnderANewNameSignalsItButACopyDoesNot) {
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));
+  Log().clear();
+  host::WriteDocumentCopy(document, File("copy.json"));
+  EXPECT_THAT(Log(), ElementsAre());
+  host::SaveDocument(document, File("renamed.json"));
+  EXPECT_THAT(Log(), ElementsAre("signal 3601 listed", "signal 3603 listed"));
+  EXPECT_EQ(List()->At(0)->Name(), "renamed.json");
+  Log().clear();
+  List()->SaveInPlace(*List()->At(0));
+  EXPECT_THAT(Log(), ElementsAre("signal 3603 listed"));
+  EXPECT_EQ(ErrorUtils::StandingCode(), kSuccess);
+}
+
 TEST_F(DocumentsTest, AnOlderFileIsConvertedBeforeItIsAnnounced) {
   host::MemoryStream empty;
   empty.TransferCount(0);
@@ -181,6 +196,11 @@ TEST_F(DocumentsTest, SpreadsPagesLayersAndMastersComeFromTheFile) {
 TEST_F(DocumentsTest, AMalformedFileIsRefusedWithItsNameAndThePlace) {
   std::string many_pages = "{}";
   for (int page = 1; page <= 100; ++page) many_pages += ",{}";
+  std::string deep_items = R"({"kind": "group"})";
+  for (int level = 0; level < 31; ++level) deep_items = R"({"kind": "group", "items": [)" + deep_items + "]}";
+  const auto on_spread = [](const std::string& item) {
+    return R"({"spreads": [{"pages": [{}], "items": [)" + item + "]}]}";
+  };
   const std::pair<std::string, std::string> kCases[] = {
       {R"({"spreads": [{"pages": [{}]}])", "is not valid JSON"},
       {R"({"spreads": [{"pages": [{"colour": 1}]}]})", "at spreads[0].pages[0]: unknown key \"colour\""},
@@ -201,6 +221,14 @@ TEST_F(DocumentsTest, AMalformedFileIsRefusedWithItsNameAndThePlace) {
       {std::string(200, '[') + std::string(200, ']'), "nested too deeply"},
       {R"({"layers": [{"name": "A"}, {"name": "A"}]})", "at layers[1]: another layer is named \"A\""},
       {R"({"spreads": [{"pages": [{"name": "1-2"}]}]})", "a page's name holds neither , nor -"},
+      {on_spread(R"({"kind": "circle"})"), "at spreads[0].items[0].kind: expected one of \"graphicFrame\""},
+      {on_spread(R"({"kind": "group", "items": [{"kind": "image", "fill": "Nope"}]})"),
+       "at spreads[0].items[0].items[0].fill: no swatch is named \"Nope\""},
+      {on_spread(R"({"kind": "group", "layer": "Nope"})"), "at spreads[0].items[0].layer: no layer is named \"Nope\""},
+      {on_spread(R"({"kind": "image", "link": {"size": 4}})"),
+       "at spreads[0].items[0].link: the key \"path\" is missing"},
+      {on_spread(R"({"kind": "group", "bounds": [10, 0, 0, 10]})"), "the right and bottom lie before the left and top"},
+      {on_spread(deep_items), "items are nested more than 30 deep"},
       {R"({"plugInData": {"version": [8, 15], "bytes": "AAAA"}})",
        "at plugInData: the stored preflight data is damaged"},
   };

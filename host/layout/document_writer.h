@@ -1,0 +1,13 @@
+// Writes a document in the format that DocumentReader reads.
+#pragma once
+
+#include <string>
+
+#include "host/layout/document.h"
+
+namespace host {
+
+// The whole file, for a document that is to stand at `target`: relative link paths are written from there.
+std::string WriteDocument(const Document& document, const TRFile& target);
+
+}  // namespace host

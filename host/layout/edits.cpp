@@ -1,0 +1,166 @@
+#include "host/layout/edits.h"
+
+#include <algorithm>
+
+#include "host/api/commands.h"
+#include "host/api/host_ids.h"
+#include "host/api/notifications.h"
+#include "host/core/boss.h"
+#include "host/core/host_error.h"
+
+namespace host {
+namespace {
+
+constexpr auto kEditCmdClass = ClassID::Named("edit command");
+
+class EditCommand final : public Command {
+ public:
+  using Command::Command;
+
+  void ChooseTarget() override { SetTarget(document); }
+
+  void Execute() override {
+    if (edit.moment == Edit::Moment::kBefore) Tell();
+    edit.change(*document);
+  }
+
+  void Notify() override {
+    if (edit.moment == Edit::Moment::kAfter) Tell();
+  }
+
+  Document* document = nullptr;
+  Edit edit;
+
+ private:
+  void Tell() {
+    const UID target = edit.on_workspace ? Document::kWorkspaceUID : document->RootObject();
+    const auto subject = Query<ISubject>(document, target);
+    if (!subject) return;
+    ICommand* changed_by = this;
+    if (edit.relayed_from == kInvalidUID) {
+      subject->Announce(kEditCmdClass, edit.protocol, changed_by);
+    } else if (const auto origin = Query<ISubject>(document, edit.relayed_from)) {
+      subject->Relay(origin.get(), kEditCmdClass, edit.protocol, changed_by);
+    }
+  }
+};
+
+const ClassTable kEditClasses{{kEditCmdClass, {Bind<EditCommand>()}}};
+
+ItemModel& ChangeItem(Document& document, UID uid) {
+  ItemModel* item = document.Change<ItemModel>(uid);
+  if (!item || !document.Holds(uid)) throw HostError("There is no item " + std::to_string(uid.value) + ".");
+  return *item;
+}
+
+// The list of the item's parent that holds it.
+std::vector<UID>& ChangeSiblings(Document& document, const ItemModel& item) {
+  if (auto* layer = document.Change<SpreadLayerModel>(item.parent)) return layer->items;
+  return document.Change<ItemModel>(item.parent)->children;
+}
+
+void RemoveWithContents(Document& document, UID uid) {
+  if (const auto* item = document.Model().store.Find<ItemModel>(uid)) {
+    for (const UID child : item->children) RemoveWithContents(document, child);
+  }
+  document.RemoveObject(uid);
+}
+
+}  // namespace
+
+void ApplyEdit(Document& document, Edit edit) {
+  for (const UID uid : edit.items) {
+    if (!document.Holds(uid)) throw HostError("There is no object " + std::to_string(uid.value) + " to change.");
+  }
+  const auto command = CmdUtils::CreateCommand(kEditCmdClass);
+  auto& editing = static_cast<EditCommand&>(*command);
+  editing.document = &document;
+  command->SetItemList(UIDList(&document, edit.items));
+  editing.edit = std::move(edit);
+  CmdUtils::ProcessCommand(*command);
+}
+
+void MoveItem(Document& document, UID item, VXReal dx, VXReal dy) {
+  ApplyEdit(document, {.protocol = kItemTransformProtocol, .items = {item}, .change = [=](Document& changed) {
+                         ChangeItem(changed, item).to_parent.PostConcat(VXMatrix::Translation(dx, dy));
+                       }});
+}
+
+void SetItemHidden(Document& document, UID item, bool hidden) {
+  ApplyEdit(document, {.protocol = kItemVisibilityProtocol, .items = {item}, .change = [=](Document& changed) {
+                         ChangeItem(changed, item).hidden = hidden;
+                       }});
+}
+
+void SetItemNonprinting(Document& document, UID item, bool nonprinting) {
+  ApplyEdit(document, {.protocol = kItemAttributesProtocol, .items = {item}, .change = [=](Document& changed) {
+                         ChangeItem(changed, item).appearance.nonprinting = nonprinting;
+                       }});
+}
+
+void RenameItem(Document& document, UID item, std::string name) {
+  ApplyEdit(document, {.protocol = kItemPropertiesProtocol,
+                       .items = {item},
+                       .change = [=](Document& changed) { ChangeItem(changed, item).name = name; },
+                       .relayed_from = item});
+}
+
+void DeleteItem(Document& document, UID item) {
+  ApplyEdit(document, {.protocol = kItemLeavingProtocol,
+                       .items = {item},
+                       .change =
+                           [=](Document& changed) {
+                             std::erase(ChangeSiblings(changed, ChangeItem(changed, item)), item);
+                             RemoveWithContents(changed, item);
+                           },
+                       .moment = Edit::Moment::kBefore});
+}
+
+void MoveItemToLayer(Document& document, UID item, UID spread_layer) {
+  if (!document.Model().store.Find<SpreadLayerModel>(spread_layer)) {
+    throw HostError("There is no spread layer " + std::to_string(spread_layer.value) + ".");
+  }
+  const CommandSequence sequence(VXString("kMoveToLayer"));
+  ApplyEdit(document, {.protocol = kItemLeavingProtocol,
+                       .items = {item},
+                       .change =
+                           [=](Document& changed) {
+                             const VXMatrix on_spread = ToSpread(changed, item);
+                             ItemModel& moved = ChangeItem(changed, item);
+                             std::erase(ChangeSiblings(changed, moved), item);
+                             moved.parent = spread_layer;
+                             moved.to_parent = on_spread;
+                             changed.Change<SpreadLayerModel>(spread_layer)->items.push_back(item);
+                           },
+                       .moment = Edit::Moment::kBefore});
+  ApplyEdit(document, {.protocol = kItemArrivedProtocol, .items = {item}, .change = [](Document&) {}});
+}
+
+void SetLayerVisibility(Document& document, UID layer, bool visible, bool printable) {
+  ApplyEdit(document, {.protocol = kLayersProtocol, .change = [=](Document& changed) {
+                         LayerModel* changing = changed.Change<LayerModel>(layer);
+                         if (!changing) throw HostError("There is no layer " + std::to_string(layer.value) + ".");
+                         changing->visible = visible;
+                         changing->printable = printable;
+                       }});
+}
+
+void SetSwatchComponents(Document& document, UID swatch, std::vector<VXReal> components) {
+  ApplyEdit(document, {.protocol = kSwatchProtocol,
+                       .items = {swatch},
+                       .change =
+                           [=](Document& changed) {
+                             SwatchModel* changing = changed.Change<SwatchModel>(swatch);
+                             if (!changing) throw HostError("There is no swatch " + std::to_string(swatch.value) + ".");
+                             changing->components = components;
+                           },
+                       .on_workspace = true});
+}
+
+void SetBleed(Document& document, const VXRect& bleed) {
+  ApplyEdit(document, {.protocol = kDocumentSetupProtocol,
+                       .change = [=](Document& changed) { changed.ChangeLists().setup.bleed = bleed; },
+                       .on_workspace = true});
+}
+
+}  // namespace host

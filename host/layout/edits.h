@@ -1,0 +1,37 @@
+// Edits of a document. Each is one undoable command that tells the document's observers, under the protocol of its
+// kind, which items it changed; undo and redo restore the model and tell nobody.
+#pragma once
+
+#include <functional>
+
+#include "host/layout/document.h"
+
+namespace host {
+
+struct Edit {
+  enum class Moment { kAfter, kBefore };
+
+  VXIID protocol;
+  std::vector<UID> items;  // The command's item list: observers invalidate their spreads.
+  std::function<void(Document&)> change;
+  Moment moment = Moment::kAfter;  // Before, for an item that leaves its spread.
+  bool on_workspace = false;       // Sent on the workspace's subject rather than the document's.
+  UID relayed_from;                // Sent by the document's subject as from this item's.
+};
+
+// Runs the edit as one command, inside the undo step that is open, or as a step of its own.
+void ApplyEdit(Document& document, Edit edit);
+
+// What the user does to items, layers, colours and the setup.
+void MoveItem(Document& document, UID item, VXReal dx, VXReal dy);
+void SetItemHidden(Document& document, UID item, bool hidden);
+void SetItemNonprinting(Document& document, UID item, bool nonprinting);
+void RenameItem(Document& document, UID item, std::string name);
+void DeleteItem(Document& document, UID item);
+// To the end of another spread layer, on this spread or another.
+void MoveItemToLayer(Document& document, UID item, UID spread_layer);
+void SetLayerVisibility(Document& document, UID layer, bool visible, bool printable);
+void SetSwatchComponents(Document& document, UID swatch, std::vector<VXReal> components);
+void SetBleed(Document& document, const VXRect& bleed);
+
+}  // namespace host

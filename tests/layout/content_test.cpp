@@ -1,0 +1,152 @@
+#include "host/api/layout_ids.h"
+#include "host/core/file_system.h"
+#include "host/layout/documents.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class ContentTest : public HostTest {
+ protected:
+  ContentTest() : document_(OpenCopy()) {}
+
+  host::Document& OpenCopy() const {
+    CopyIn(Fixture("layout/Links"), "Links");
+    return host::OpenDocument(CopyIn(Fixture("layout/content.json"), "content.json"));
+  }
+
+  const host::DocumentModel& Model() const { return document_.Model(); }
+  const host::ItemModel& Item(uint32_t uid) const { return *Model().store.Find<host::ItemModel>(UID(uid)); }
+  const host::LinkResourceModel& ResourceOf(uint32_t item) const {
+    const auto* link = Model().store.Find<host::LinkModel>(Item(item).link);
+    return *Model().store.Find<host::LinkResourceModel>(link->resource);
+  }
+  const host::SwatchModel& Swatch(const std::string& name) const {
+    for (const UID uid : Model().swatches) {
+      if (const auto* swatch = Model().store.Find<host::SwatchModel>(uid); swatch->name == name) return *swatch;
+    }
+    throw std::runtime_error("no swatch " + name);
+  }
+  std::vector<std::string> InkNames(const std::vector<UID>& inks) const {
+    std::vector<std::string> names;
+    for (const UID uid : inks) names.push_back(Model().store.Find<host::InkModel>(uid)->name);
+    return names;
+  }
+
+  host::Document& document_;
+};
+
+TEST_F(ContentTest, ItemsNestWithTheirKindsTransformsAndLayers) {
+  const auto* spread = Model().store.Find<host::SpreadModel>(Model().spreads[0]);
+  const auto* front = Model().store.Find<host::SpreadLayerModel>(spread->layers[0]);
+  const auto* back = Model().store.Find<host::SpreadLayerModel>(spread->layers[1]);
+  EXPECT_THAT(front->items, ElementsAre(UID(100), UID(120), UID(130), UID(140), UID(150)));
+  EXPECT_THAT(back->items, ElementsAre(UID(110)));
+
+  EXPECT_EQ(Item(100).parent, front->uid);
+  EXPECT_THAT(Item(100).children, ElementsAre(UID(101), UID(103)));
+  EXPECT_EQ(Item(102).parent, UID(101));
+  EXPECT_EQ(Item(100).to_parent, VXMatrix::Translation(50, 60));
+  EXPECT_EQ(Item(102).to_parent.GetXScale(), 0.5);
+  EXPECT_EQ(Item(101).appearance.stroke, Swatch("Gold").uid);
+  EXPECT_EQ(Item(101).appearance.stroke_weight, 2);
+  EXPECT_TRUE(Item(120).hidden);
+  EXPECT_TRUE(Item(120).appearance.nonprinting);
+  EXPECT_EQ(Item(150).eps_font, "Courier");
+
+  const std::pair<uint32_t, ClassID> kClasses[] = {
+      {100, kGroupClass},     {101, kGraphicFrameClass}, {102, kImageClass}, {104, kPlacedPDFClass},
+      {110, kTextFrameClass}, {130, kButtonClass},       {141, kMediaClass}, {150, kEPSTextClass},
+  };
+  for (const auto& [uid, boss_class] : kClasses) EXPECT_EQ(document_.ClassOf(UID(uid)), boss_class) << uid;
+}
+
+TEST_F(ContentTest, ATextFrameHoldsItsContentAndOneParcelForEachColumn) {
+  const host::ItemModel& frame = Item(110);
+  ASSERT_EQ(frame.children.size(), 1U);
+  const host::ItemModel& content = Item(frame.children[0].value);
+  EXPECT_EQ(content.kind, host::ItemKind::kTextContent);
+  EXPECT_EQ(document_.ClassOf(content.uid), kTextContentClass);
+  ASSERT_EQ(content.children.size(), 2U);
+  EXPECT_EQ(Item(content.children[0].value).bounds, (VXRect{0, 0, 140, 400}));
+  EXPECT_EQ(Item(content.children[1].value).bounds, (VXRect{160, 0, 300, 400}));
+  EXPECT_EQ(document_.ClassOf(content.children[1]), kParcelClass);
+  EXPECT_EQ(Item(content.children[1].value).parent, content.uid);
+}
+
+TEST_F(ContentTest, ALinkIsMissingOrModifiedAsItsFileIs) {
+  EXPECT_FALSE(ResourceOf(102).missing);
+  EXPECT_FALSE(ResourceOf(102).modified);
+  EXPECT_EQ(ResourceOf(102).format, "TIFF");
+  EXPECT_TRUE(ResourceOf(104).modified);  // Recorded with 999 bytes; the file has 16.
+  EXPECT_TRUE(ResourceOf(121).missing);
+  EXPECT_FALSE(ResourceOf(121).modified);
+  EXPECT_TRUE(ResourceOf(141).stored);
+  EXPECT_FALSE(ResourceOf(141).missing);
+
+  const auto* pdf_link = Model().store.Find<host::LinkModel>(Item(104).link);
+  ASSERT_EQ(pdf_link->inner.size(), 1U);
+  const auto* inner = Model().store.Find<host::LinkModel>(pdf_link->inner[0]);
+  EXPECT_EQ(inner->outer, pdf_link->uid);
+  EXPECT_EQ(inner->owner, kInvalidUID);
+  EXPECT_TRUE(Model().store.Find<host::LinkResourceModel>(inner->resource)->missing);
+  EXPECT_EQ(pdf_link->owner, UID(104));
+
+  Write("Links/missing.tif", "now it is here");
+  auto& resource = *document_.Model().store.Find<host::LinkResourceModel>(ResourceOf(121).uid);
+  EXPECT_TRUE(document_.Recheck(resource));
+  EXPECT_FALSE(resource.missing);
+}
+
+TEST_F(ContentTest, EachSpotColourHasAnInkOfItsNameBesideTheProcessInks) {
+  EXPECT_THAT(InkNames(Model().inks),
+              ElementsAre("Process Black", "Process Cyan", "Process Magenta", "Process Yellow", "Gold"));
+  EXPECT_EQ(Model().store.Find<host::InkModel>(Model().inks[0])->frequency, 175);
+  EXPECT_THAT(InkNames(Swatch("Gold").inks), ElementsAre("Gold"));
+  EXPECT_THAT(InkNames(Swatch("Brand Red").inks), ElementsAre("Process Magenta", "Process Yellow"));
+  EXPECT_THAT(InkNames(Swatch("Black").inks), ElementsAre("Process Black"));
+  EXPECT_TRUE(Swatch("Registration").is_built_in);
+  EXPECT_FALSE(Swatch("Gold").is_built_in);
+  EXPECT_EQ(document_.ClassOf(Swatch("Gold").uid), kSwatchClass);
+}
+
+TEST_F(ContentTest, SavingAndOpeningAgainGivesTheSameDocument) {
+  host::SaveDocument(document_, File("saved.json"));
+  EXPECT_EQ(document_.File(), File("saved.json"));
+  EXPECT_FALSE(document_.HasUnsavedChanges());
+  host::Document& again = host::OpenDocument(File("saved.json"));
+  EXPECT_EQ(again.Model(), document_.Model());
+  host::SaveDocument(again, File("again.json"));
+  EXPECT_EQ(Read("again.json"), Read("saved.json"));
+}
+
+TEST_F(ContentTest, ACopyElsewhereStillLeadsToTheLinkedFiles) {
+  Write("copies/deeper/notes.txt", "");
+  host::WriteDocumentCopy(document_, File("copies/deeper/copy.json"));
+  EXPECT_EQ(document_.File(), File("content.json"));
+  EXPECT_THAT(Read("copies/deeper/copy.json"), HasSubstr(R"("path": "../../Links/photo.tif")"));
+  const host::Document& copy = host::OpenDocument(File("copies/deeper/copy.json"));
+  const auto* link =
+      copy.Model().store.Find<host::LinkModel>(UID(copy.Model().store.Find<host::ItemModel>(UID(102))->link));
+  EXPECT_FALSE(copy.Model().store.Find<host::LinkResourceModel>(link->resource)->missing);
+}
+
+TEST_F(ContentTest, ASaveThatFailsLeavesTheFileAsItWas) {
+  const std::string before = Read("content.json");
+  TheHost().Files().SetFault(
+      [](host::FileOperation operation, const TRFile&) { return operation == host::FileOperation::kRename; });
+  EXPECT_THROW(host::SaveDocument(document_), host::HostError);
+  TheHost().Files().SetFault({});
+  EXPECT_EQ(Read("content.json"), before);
+  std::vector<std::string> left;
+  for (const auto& [name, bytes] : Snapshot()) {
+    if (!name.starts_with("workspace/") && !name.starts_with("Links/")) left.push_back(name);
+  }
+  EXPECT_THAT(left, ElementsAre("content.json"));
+}
+
+}  // namespace
+}  // namespace test

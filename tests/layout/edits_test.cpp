@@ -1,0 +1,133 @@
+#include "host/layout/edits.h"
+#include "host/api/documents.h"
+#include "host/api/host_ids.h"
+#include "host/api/session.h"
+#include "host/core/undo_history.h"
+#include "host/layout/documents.h"
+#include "host/layout/model_object.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+
+// Notes each protocol that reaches it, with the spreads of the listed items as they were at that moment.
+class EditObserver final : public CStandaloneUnknown<IObserver> {
+ public:
+  void Update(ClassID, ISubject* subject, VXIID protocol, void* changed_by) override {
+    const UIDList* items = static_cast<ICommand*>(changed_by)->GetItemList();
+    std::string entry = std::to_string(protocol.value);
+    for (const UID uid : *items) {
+      entry += " " + std::to_string(uid.value) + "@" + std::to_string(host::HoldingSpread(*document, uid).value);
+    }
+    if (const auto origin = Query<host::IModelObject>(subject); origin && UIDOf(origin) != document->RootObject()) {
+      entry += " from " + std::to_string(UIDOf(origin).value);
+    }
+    log.push_back(entry);
+  }
+  void AutoAttach() override {}
+  void AutoDetach() override {}
+
+  host::Document* document = nullptr;
+  std::vector<std::string> log;
+};
+
+class EditsTest : public HostTest {
+ protected:
+  static constexpr VXIID kWatched[] = {kItemTransformProtocol,  kItemLeavingProtocol,    kItemArrivedProtocol,
+                                       kItemPropertiesProtocol, kItemVisibilityProtocol, kLayersProtocol,
+                                       kDocumentSetupProtocol};
+
+  EditsTest() : document_(host::OpenDocument(CopyIn(Fixture("layout/two_spreads.json"), "two.json"))) {
+    observer_.document = &document_;
+    for (const VXIID protocol : kWatched) {
+      for (const UID subject : {document_.RootObject(), host::Document::kWorkspaceUID}) {
+        Query<ISubject>(&document_, subject)->AddObserver(&observer_, protocol, IObserver::kIID);
+      }
+    }
+  }
+  ~EditsTest() override {
+    for (const VXIID protocol : kWatched) {
+      for (const UID subject : {document_.RootObject(), host::Document::kWorkspaceUID}) {
+        Query<ISubject>(&document_, subject)->RemoveObserver(&observer_, protocol, IObserver::kIID);
+      }
+    }
+  }
+
+  const host::ItemModel& Item(uint32_t uid) const { return *document_.Model().store.Find<host::ItemModel>(UID(uid)); }
+  const std::vector<UID>& LayerItems(uint32_t uid) const {
+    return document_.Model().store.Find<host::SpreadLayerModel>(UID(uid))->items;
+  }
+  static host::UndoHistory& History() { return TheHost().History(); }
+
+  host::Document& document_;
+  EditObserver observer_;
+};
+
+TEST_F(EditsTest, AMoveTellsItsSpreadAndUndoAndRedoRestoreItSilently) {
+  host::MoveItem(document_, UID(21), 7, 3);
+  EXPECT_EQ(host::ToSpread(document_, UID(21)), VXMatrix::Translation(22, 13));
+  EXPECT_TRUE(document_.HasUnsavedChanges());
+  EXPECT_THAT(observer_.log, ElementsAre("11301 21@10"));
+
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(host::ToSpread(document_, UID(21)), VXMatrix::Translation(15, 10));
+  ASSERT_TRUE(History().Redo());
+  EXPECT_EQ(host::ToSpread(document_, UID(21)), VXMatrix::Translation(22, 13));
+  EXPECT_THAT(observer_.log, ElementsAre("11301 21@10"));
+}
+
+TEST_F(EditsTest, ADeletedItemTellsItsSpreadWhileItIsStillThere) {
+  host::DeleteItem(document_, UID(20));
+  EXPECT_THAT(observer_.log, ElementsAre("11296 20@10"));
+  EXPECT_FALSE(document_.Holds(UID(20)));
+  EXPECT_FALSE(document_.Holds(UID(21)));
+  EXPECT_THAT(LayerItems(11), ElementsAre(UID(22)));
+
+  ASSERT_TRUE(History().Undo());
+  EXPECT_TRUE(document_.Holds(UID(20)));
+  EXPECT_TRUE(document_.Holds(UID(21)));
+  EXPECT_THAT(LayerItems(11), ElementsAre(UID(20), UID(22)));
+}
+
+TEST_F(EditsTest, AnItemMovedToAnotherSpreadTellsTheOldOneFirstAndUndoesInOneStep) {
+  const size_t steps = History().UndoCount();
+  host::MoveItemToLayer(document_, UID(21), UID(32));
+  EXPECT_THAT(observer_.log, ElementsAre("11296 21@10", "11295 21@30"));
+  EXPECT_EQ(Item(21).parent, UID(32));
+  EXPECT_EQ(Item(21).to_parent, VXMatrix::Translation(15, 10));
+  EXPECT_THAT(Item(20).children, ElementsAre());
+  EXPECT_EQ(History().UndoCount(), steps + 1);
+
+  ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(Item(21).parent, UID(20));
+  EXPECT_THAT(Item(20).children, ElementsAre(UID(21)));
+  EXPECT_THAT(LayerItems(32), ElementsAre());
+}
+
+TEST_F(EditsTest, EachEditGoesOutUnderItsProtocolOnItsSubject) {
+  host::RenameItem(document_, UID(22), "Mark");
+  host::SetItemHidden(document_, UID(22), true);
+  host::SetLayerVisibility(document_, document_.Model().layers[1], false, true);
+  host::SetBleed(document_, {3, 3, 3, 3});
+  EXPECT_THAT(observer_.log, ElementsAre("4108 22@10 from 22", "132399 22@10", "769", "1301"));
+  EXPECT_EQ(Item(22).name, "Mark");
+  EXPECT_TRUE(Item(22).hidden);
+  EXPECT_EQ(document_.Model().setup.bleed, (VXRect{3, 3, 3, 3}));
+
+  for (int step = 0; step < 4; ++step) ASSERT_TRUE(History().Undo());
+  EXPECT_EQ(Item(22).name, "Logo");
+  EXPECT_FALSE(Item(22).hidden);
+  EXPECT_TRUE(document_.Model().store.Find<host::LayerModel>(document_.Model().layers[1])->visible);
+  EXPECT_EQ(document_.Model().setup.bleed, VXRect());
+}
+
+TEST_F(EditsTest, AnEditOfWhatIsNotThereChangesNothing) {
+  EXPECT_THROW(host::MoveItem(document_, UID(999), 1, 1), host::HostError);
+  EXPECT_THAT(observer_.log, ElementsAre());
+  EXPECT_FALSE(document_.HasUnsavedChanges());
+}
+
+}  // namespace
+}  // namespace test
