@@ -201,10 +201,11 @@ void PreflightProcess::RunForTimeSlice(const IdleTimer* timer, bool forced) {
       }
       case ProcessState::kExpanding: {
         const Stopwatch expanding({&times_[kExpanding]});
+        // A service may have restarted the run meanwhile; then the run goes on from where the restart put it.
         if (ExpandStep(timer, forced)) {
           Announce(kProcessStateChange, true);
           more = GetWorkStatus() != ProcessWorkStatus::kWaiting;
-        } else {
+        } else if (state_ == ProcessState::kExpanding) {
           SetState(ProcessState::kVisiting);
         }
         break;
@@ -213,7 +214,7 @@ void PreflightProcess::RunForTimeSlice(const IdleTimer* timer, bool forced) {
         const Stopwatch visiting({&times_[kVisiting]});
         if (VisitStep(timer)) {
           Announce(kProcessStateChange, true);
-        } else {
+        } else if (state_ == ProcessState::kVisiting) {
           SetState(ProcessState::kResultsComplete);
         }
         break;
