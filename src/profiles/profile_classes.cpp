@@ -12,6 +12,7 @@ const ClassTable kProfileClasses{
     {kAppWorkspaceClass, {kPreflightOptionsImpl}},
     {kDocWorkspaceClass, {kDocPreflightOptionsImpl}},
     {kPreflightOptionsClass, {kPreflightOptionsImpl}},
+    {kPreflightProcessClass, {kPreflightOptionsImpl}},
 
     {kSetPreflightOptionsCmdClass, {kSetPreflightOptionsCmdImpl, kPreflightOptionsImpl, kStoredRefImpl}},
     {kSetDocumentPreflightOptionsCmdClass, {kSetPreflightOptionsCmdImpl, kPreflightOptionsImpl, kStoredRefImpl}},
