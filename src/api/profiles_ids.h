@@ -2,14 +2,12 @@
 // commands in profile_command_ids.h.
 #pragma once
 
+#include "api/results_ids.h"
 #include "host/api/commands.h"
 
-// Book options: on the book, on its run copy, on their command and on scratch copies.
+// Book options: on the book, on their command and on scratch copies (the classes are in results_ids.h).
 inline constexpr ImplementationID kPreflightBookOptionsImpl{80561};
 inline constexpr ImplementationID kSetPreflightBookOptionsCmdImpl{80569};
-inline constexpr ClassID kPreflightBookPreflightClass{80450};
-inline constexpr ClassID kSetPreflightBookOptionsCmdClass{80452};
-inline constexpr ClassID kPreflightBookOptionsClass{80454};
 inline constexpr VXIID kPreflightBookOptionsProtocol{80455};
 
 // The observer of a document's working profile, on the document; it attaches under its own number.

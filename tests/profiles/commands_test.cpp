@@ -1,6 +1,9 @@
 #include "api/book.h"
 #include "api/command_data.h"
 #include "api/profile.h"
+#include "host/api/errors.h"
+#include "host/api/host_ids.h"
+#include "host/api/services.h"
 #include "profiles_fixture.h"
 
 namespace test {
@@ -49,6 +52,16 @@ TEST_F(CommandsTest, EachCommandIsNamedForTheUser) {
   // The book options command names its undo step by its key; the host translates it where it shows it.
   EXPECT_EQ(CmdUtils::CreateCommand(kSetPreflightBookOptionsCmdClass)->MakeName(),
             VXString("kSetPreflightBookOptionsCmd"));
+}
+
+TEST_F(CommandsTest, EachErrorOfTheCommandsAndTheFacadeHasAText) {
+  const auto services = QueryProviders<IErrorStringService>(kErrorStringService);
+  ASSERT_EQ(services.size(), 1U);
+  for (ErrorCode code = kUnknownRuleError; code <= 80402; ++code) {
+    if (code == 80393) continue;  // No error of preflight has this number.
+    SCOPED_TRACE(code);
+    EXPECT_TRUE(services[0]->HasUserErrorString(code));
+  }
 }
 
 TEST_F(CommandsTest, ProfileCommandDataStartEmptyAndTheUpdateTargetIsItsItemList) {
