@@ -126,7 +126,10 @@ UID PageOf(const Document& document, UID object) {
   const ModelStore& store = document.Model().store;
   if (store.Find<PageModel>(object) || store.Find<SpreadModel>(object)) return object;
   // An item on a spread is measured itself; anything else by the item that places it.
-  const bool on_spread = store.Find<ItemModel>(object) && HoldingSpread(document, object) != kInvalidUID;
+  UID top = object;
+  for (int depth = 0; depth < kDeepestNesting && store.Find<ItemModel>(top); ++depth)
+    top = store.Find<ItemModel>(top)->parent;
+  const bool on_spread = store.Find<ItemModel>(object) && store.Find<SpreadLayerModel>(top);
   const UID placed = on_spread ? object : PlacedItemFor(document, object);
   const UID spread_uid = HoldingSpread(document, placed);
   const auto* spread = store.Find<SpreadModel>(spread_uid);

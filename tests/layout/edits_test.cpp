@@ -123,6 +123,15 @@ TEST_F(EditsTest, EachEditGoesOutUnderItsProtocolOnItsSubject) {
   EXPECT_EQ(document_.Model().setup.bleed, VXRect());
 }
 
+TEST_F(EditsTest, TheDocumentKeepsWhatIsSelectedAndRefusesWhatIsGone) {
+  EXPECT_TRUE(host::SelectItems(document_, {UID(21), UID(22)}));
+  EXPECT_THAT(document_.Selected().items, ElementsAre(UID(21), UID(22)));
+  host::DeleteItem(document_, UID(20));
+  EXPECT_FALSE(host::SelectItems(document_, {UID(21)}));
+  EXPECT_EQ(document_.Selected(), host::Selection());
+  EXPECT_FALSE(host::SelectText(document_, UID(22), 0, 0));
+}
+
 TEST_F(EditsTest, AnEditOfWhatIsNotThereChangesNothing) {
   EXPECT_THROW(host::MoveItem(document_, UID(999), 1, 1), host::HostError);
   EXPECT_THAT(observer_.log, ElementsAre());

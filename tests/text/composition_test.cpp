@@ -179,6 +179,15 @@ TEST_F(CompositionTest, ACrossReferenceSourceMovesWithItsText) {
   EXPECT_EQ(source().length, 4);
 }
 
+TEST_F(CompositionTest, TextAndCellsAreSelectedWithinTheirRanges) {
+  EXPECT_TRUE(host::SelectText(document_, UID(300), 26, 33));  // The footnote's text.
+  EXPECT_EQ(document_.Selected().story, UID(300));
+  EXPECT_FALSE(host::SelectText(document_, UID(300), 20, 30));  // From the main text into the footnote.
+  EXPECT_EQ(document_.Selected().story, kInvalidUID);
+  EXPECT_TRUE(host::SelectCells(document_, UID(410), {1, 0, 3, 2}));
+  EXPECT_FALSE(host::SelectCells(document_, UID(410), {0, 0, 4, 1}));
+}
+
 TEST_F(CompositionTest, SavingAndOpeningAgainKeepsTheStories) {
   host::SaveDocument(document_, File("saved.json"));
   host::Document& again = host::OpenDocument(File("saved.json"));
