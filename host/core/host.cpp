@@ -56,7 +56,7 @@ Host::Host(HostOptions options)
   current_ = this;
   main_thread = std::this_thread::get_id();
   ScopeGuard abandon([this] { Destroy(); });
-  Start();
+  CallingPlugIn([this] { Start(); });
   abandon.Dismiss();
 }
 
@@ -110,8 +110,10 @@ void Host::StopServices() {
 void Host::Shutdown() {
   if (current_ != this) return;
   const ScopeGuard destroy([this] { Destroy(); });
-  StopServices();
-  if (!options_.workspace.IsEmpty()) workspace_->Save(options_.workspace);
+  CallingPlugIn([this] {
+    StopServices();
+    if (!options_.workspace.IsEmpty()) workspace_->Save(options_.workspace);
+  });
 }
 
 void Host::Destroy() {

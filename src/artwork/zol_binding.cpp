@@ -14,6 +14,7 @@ constexpr int kStaticsReady = 13;
 
 ZOLLookupProc lookup_proc = nullptr;
 const uint64_t* unregister_count = nullptr;
+uint64_t bindings_made = 0;
 size_t primary_instance_offset = 0;
 CZOLError core_errors[2];
 
@@ -65,6 +66,7 @@ bool ZOLClientInitialize(ZOLLookupProc lookup) {
   if (lookup_proc) return true;
   if (!lookup) return false;
   lookup_proc = lookup;
+  ++bindings_made;
   ScopeGuard unbind(Unbind);
 
   std::array<ZOLProc, ZOLProcCount<ZOLCoreProcs>()> core{};
@@ -107,6 +109,8 @@ std::string ZOLProcNameTable::VersionedName(size_t index) const {
 }
 
 uint64_t ZOLUnregisterCount() { return unregister_count ? *unregister_count : 0; }
+
+uint64_t ZOLBindingNumber() { return lookup_proc ? bindings_made : 0; }
 
 bool ZOLResolveProcs(const ZOLProcNameTable& names, std::span<ZOLProc> procs) {
   for (size_t i = procs.size(); i-- > 0;) {

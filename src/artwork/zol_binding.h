@@ -34,6 +34,8 @@ struct ZOLProcNameTable {
 
 // 0 while unbound; the broker's own count is never 0.
 uint64_t ZOLUnregisterCount();
+// Changes with each binding, so that no table outlives the lookup function that filled it; 0 while unbound.
+uint64_t ZOLBindingNumber();
 // False, unless every procedure was found.
 bool ZOLResolveProcs(const ZOLProcNameTable& names, std::span<ZOLProc> procs);
 
@@ -42,6 +44,7 @@ template <class Procs>
 struct ZOLInterfaceProcTable {
   Procs procs;
   uint64_t resolved_at;
+  uint64_t binding;
 };
 
 // Null when the interface is unavailable; the next call then tries again.
@@ -50,10 +53,10 @@ const Procs* ZOLGetProcs() {
   static ZOLInterfaceProcTable<Procs> table{};
   const uint64_t count = ZOLUnregisterCount();
   if (count == 0) return nullptr;
-  if (count != table.resolved_at) {
+  if (count != table.resolved_at || ZOLBindingNumber() != table.binding) {
     std::array<ZOLProc, ZOLProcCount<Procs>()> addresses{};
     if (!ZOLResolveProcs(ZOLProcNameTable::Of<Procs>(), addresses)) return nullptr;
-    table = {std::bit_cast<Procs>(addresses), count};
+    table = {std::bit_cast<Procs>(addresses), count, ZOLBindingNumber()};
   }
   return &table.procs;
 }

@@ -1,6 +1,10 @@
 #include <dlfcn.h>
 
 #include "api/plug_in_ids.h"
+#include "host/api/errors.h"
+#include "host/api/host_ids.h"
+#include "host/api/plug_in.h"
+#include "host/api/scope_guard.h"
 #include "host/api/session.h"
 #include "tests/support/host_fixture.h"
 
@@ -10,26 +14,67 @@ namespace {
 using LoadingTest = HostTest;
 
 TEST_F(LoadingTest, EachSignalHasItsOneProvider) {
-  const std::pair<uint32_t, const char*> kProviders[] = {
-      {80385, "PackageSignalRespService"},          {80386, "PackageSignalRespService"},
-      {80387, "PackageSignalRespService"},          {80388, "PackageSignalRespService"},
-      {80395, "PackageSignalRespService"},          {80396, "PackageSignalRespService"},
-      {80397, "PreflightStartupSignalRespService"}, {263, "PreflightStartupService"},
+  using Threading = IServiceOffer::ThreadingPolicy;
+  const struct {
+    uint32_t service;
+    const char* name;
+    Threading threading;
+  } kProviders[] = {
+      {80385, "PackageSignalRespService", Threading::kAnyThread},
+      {80386, "PackageSignalRespService", Threading::kAnyThread},
+      {80387, "PackageSignalRespService", Threading::kAnyThread},
+      {80388, "PackageSignalRespService", Threading::kAnyThread},
+      {80395, "PackageSignalRespService", Threading::kAnyThread},
+      {80396, "PackageSignalRespService", Threading::kAnyThread},
+      {80397, "PreflightStartupSignalRespService", Threading::kMainThreadOnly},
+      {263, "PreflightStartupService", Threading::kMainThreadOnly},
   };
   const auto directory = QuerySession<IProviderDirectory>();
-  for (const auto& [number, name] : kProviders) {
+  for (const auto& [number, name, threading] : kProviders) {
+    SCOPED_TRACE(number);
     const ServiceID service(number);
-    ASSERT_EQ(directory->CountFor(service), 1) << number;
+    ASSERT_EQ(directory->CountFor(service), 1);
     const auto provider = directory->QueryAt(service, 0);
     EXPECT_EQ(provider->GetName(), name);
+    EXPECT_EQ(provider->GetServiceID(), service);
+    EXPECT_FALSE(provider->IsDefaultServiceProvider());
+    EXPECT_EQ(provider->GetInstantiationPolicy(), IServiceOffer::InstantiationPolicy::kPerSession);
+    EXPECT_EQ(provider->GetThreadingPolicy(), threading);
     EXPECT_EQ(QueryApplication<IProviderDirectory>()->QueryByClass(service, GetClass(provider)), provider);
   }
+  // The host's start-up and shut-down reach the engine through the object of the service.
+  EXPECT_TRUE(Query<IStartupShutdownService>(directory->QueryAt(kStartupShutdownService, 0)));
+  // The host finds the texts of the plug-in's error codes through the plug-in's one error-string service.
+  EXPECT_EQ(QueryProviders<IErrorStringService>(kErrorStringService).size(), 1U);
   for (uint32_t number = 80389; number <= 80392; ++number) EXPECT_EQ(directory->CountFor(ServiceID(number)), 0);
 }
 
 TEST_F(LoadingTest, TheLibraryIsUnloadedWithTheSession) {
   const std::string library = TheHost().Options().library.Path();
   Restart([&] { EXPECT_EQ(dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr); });
+}
+
+// The steps by which the host loads the library, taken by hand while no session runs: the entry answers one object,
+// which loads only once it has been given its number, and unloads once.
+TEST_F(LoadingTest, TheEntryAnswersOneObjectThatLoadsOnceItHasItsNumber) {
+  const std::string library = TheHost().Options().library.Path();
+  Restart([&] {
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    const ScopeGuard close([handle] { dlclose(handle); });
+    const auto entry = reinterpret_cast<decltype(&GetPlugIn)>(dlsym(handle, "GetPlugIn"));
+    ASSERT_NE(entry, nullptr);
+
+    IPlugIn* const plug_in = entry();
+    EXPECT_EQ(plug_in->AssignedID(), kInvalidPlugin);
+    EXPECT_FALSE(plug_in->Load());
+    plug_in->AssignID(kPreflightPlugIn);
+    EXPECT_TRUE(plug_in->Load());
+    EXPECT_EQ(entry(), plug_in);
+    EXPECT_TRUE(plug_in->Unload());
+    EXPECT_FALSE(plug_in->Unload());
+    EXPECT_EQ(entry(), plug_in);
+  });
 }
 
 TEST_F(LoadingTest, ExportsNothingButItsEntryAndTheFolderNames) {
