@@ -17,10 +17,6 @@ const ClassTable kProfileClasses{
     {kSetPreflightOptionsCmdClass, {kSetPreflightOptionsCmdImpl, kPreflightOptionsImpl, kStoredRefImpl}},
     {kSetDocumentPreflightOptionsCmdClass, {kSetPreflightOptionsCmdImpl, kPreflightOptionsImpl, kStoredRefImpl}},
 
-    {kBookClass, {kPreflightBookOptionsImpl}},
-    {kPreflightBookOptionsClass, {kPreflightBookOptionsImpl}},
-    {kSetPreflightBookOptionsCmdClass, {kSetPreflightBookOptionsCmdImpl, kPreflightBookOptionsImpl, kStoredRefImpl}},
-
     {kAddProfileRuleCmdClass, {kAddProfileRuleCmdImpl, kStoredRefImpl, kStoredWideStringImpl}},
     {kRemoveProfileRuleCmdClass, {kRemoveProfileRuleCmdImpl, kStoredRefImpl, kStoredWideStringImpl, kStoredFlagImpl}},
     {kChangeProfileRuleDataCmdClass, {kChangeProfileRuleDataCmdImpl, kStoredRefImpl, kStoredWideStringImpl}},
