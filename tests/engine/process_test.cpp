@@ -110,6 +110,8 @@ TEST_F(ProcessTest, ABusyProcessThatGotNoTimeAsksForTheNextSliceAtOnce) {
 }
 
 TEST_F(ProcessTest, TheIdleTaskRunsTheProcessesOnceStarted) {
+  // The preflight manager started the process manager with the session.
+  processes_->Shutdown();
   const auto process = processes_->CreateProcess();
   StartWithoutTarget(*process);
   TheHost().Idle().RunFor(std::chrono::seconds(1));

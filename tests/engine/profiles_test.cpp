@@ -225,9 +225,10 @@ TEST_F(ProfilesTest, AUniqueNameNumbersTheTakenNameWithoutItsOwnNumber) {
     const char* base;
     const char* expected;
   } kCases[] = {
-      {{}, "", "Profile"},          {{"A", "A 1"}, "A", "A 2"},     {{"A", "A 1"}, "A 1", "A 2"},
-      {{"A 1"}, "A 1", "A"},        {{"A"}, "B 3", "B 3"},          {{"Proof3"}, "Proof3", "Proof3 1"},
-      {{"2024"}, "2024", "2024 1"}, {{"Profile 1"}, "", "Profile"},
+      {{}, "", "New Profile"},      {{"A", "A 1"}, "A", "A 2"},
+      {{"A", "A 1"}, "A 1", "A 2"}, {{"A 1"}, "A 1", "A"},
+      {{"A"}, "B 3", "B 3"},        {{"Proof3"}, "Proof3", "Proof3 1"},
+      {{"2024"}, "2024", "2024 1"}, {{"New Profile 1"}, "", "New Profile"},
   };
   for (const auto& [taken, base, expected] : kCases) {
     SCOPED_TRACE(base);
