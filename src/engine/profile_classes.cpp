@@ -2,6 +2,7 @@
 // workspaces and utilities.
 #include "api/engine_ids.h"
 #include "api/plug_in_ids.h"
+#include "api/profiles_ids.h"
 #include "host/api/class_table.h"
 #include "host/api/host_ids.h"
 
@@ -17,6 +18,7 @@ const ClassTable kProfileClasses{
     {kAppWorkspaceClass, {kPreflightProfileManagerImpl}},
     {kDocWorkspaceClass, {kPreflightProfileManagerImpl}},
     {kPreflightProfileClass, {kPreflightProfileImpl, kPreflightProfileRulesImpl, kSubjectImpl}},
+    {kInMemoryProfileClass, {kPreflightProfileImpl, kPreflightProfileRulesImpl}},
     {kPreflightRuleServiceClass, {kPreflightRuleSPImpl, kPreflightNativeRuleServiceImpl}},
 };
 

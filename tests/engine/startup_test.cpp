@@ -3,11 +3,9 @@
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/profile.h"
-#include "api/profile_command_ids.h"
 #include "api/profile_manager.h"
 #include "api/rule_data.h"
 #include "api/rule_manager.h"
-#include "host/api/commands.h"
 #include "host/layout/documents.h"
 #include "test_rules.h"
 #include "tests/support/host_fixture.h"
@@ -18,13 +16,6 @@ namespace {
 // Filling the default profile and giving documents their options go through the profile and options commands.
 class StartupTest : public HostTest {
  protected:
-  void SetUp() override {
-    if (!CmdUtils::CreateCommand(kUpdatePreflightProfileCmdClass) ||
-        !CmdUtils::CreateCommand(kSetDocumentPreflightOptionsCmdClass) || !Utils()->QueryOptions(nullptr)) {
-      GTEST_SKIP() << "the profile and options commands are not built";
-    }
-  }
-
   static InterfacePtr<IPreflightUtils> Utils() { return UtilsBoss::QueryUtils<IPreflightUtils>(); }
 
   static std::map<std::string, RuleState> States(const IPreflightProfile* profile) {
@@ -60,25 +51,27 @@ class StartupTest : public HostTest {
 };
 
 TEST_F(StartupTest, TheFirstStartFillsTheDefaultProfileWithEveryRuleAndALaterStartChangesNothing) {
-  const auto profiles = Utils()->QueryProfileManagerOfDataBase(nullptr);
-  ASSERT_GE(profiles->GetProfileCount(), 1);
-  const auto first = profiles->QueryNthProfile(0);
-  EXPECT_EQ(first->GetName(), VXString("kDefaultProfileName"));
-  EXPECT_EQ(first->GetDescription(), VXString("kDefaultProfileDescription"));
-
   std::map<std::string, RuleState> expected;
-  for (const auto& rule_id : Utils()->QueryRuleManager()->GetAllRuleIDs()) {
-    const bool basic = rule_id == WideString("CRVL_OversetText") || rule_id == WideString("CRVL_MissingFonts");
-    expected[rule_id.Utf8()] = basic ? RuleState::kError : RuleState::kDisabled;
-  }
-  ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(States(first.get()), expected);
-  const auto rule = Query<IPreflightProfileRules>(first)->QueryRuleByID(WideString("TEST_Alpha"));
-  ScriptData min_size;
-  Query<IPreflightRuleData>(rule)->GetValue(VXString::FromUtf8("minSize"), ScriptData(), min_size);
-  EXPECT_EQ(min_size, ScriptData(4.0));
-  const UID rule_uid = UIDOf(rule);
+  UID rule_uid;
+  {
+    const auto profiles = Utils()->QueryProfileManagerOfDataBase(nullptr);
+    ASSERT_GE(profiles->GetProfileCount(), 1);
+    const auto first = profiles->QueryNthProfile(0);
+    EXPECT_EQ(first->GetName(), VXString("kDefaultProfileName"));
+    EXPECT_EQ(first->GetDescription(), VXString("kDefaultProfileDescription"));
 
+    for (const auto& rule_id : Utils()->QueryRuleManager()->GetAllRuleIDs()) {
+      const bool basic = rule_id == WideString("CRVL_OversetText") || rule_id == WideString("CRVL_MissingFonts");
+      expected[rule_id.Utf8()] = basic ? RuleState::kError : RuleState::kDisabled;
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(States(first.get()), expected);
+    const auto rule = Query<IPreflightProfileRules>(first)->QueryRuleByID(WideString("TEST_Alpha"));
+    ScriptData min_size;
+    Query<IPreflightRuleData>(rule)->GetValue(VXString::FromUtf8("minSize"), ScriptData(), min_size);
+    EXPECT_EQ(min_size, ScriptData(4.0));
+    rule_uid = UIDOf(rule);
+  }
   Restart();
   const auto again = Utils()->QueryProfileManagerOfDataBase(nullptr)->QueryNthProfile(0);
   EXPECT_EQ(States(again.get()), expected);
