@@ -49,8 +49,9 @@ class PreflightGlobalObserver final : public CObserver {
     if (database && database->ClassOf(book) == kBookClass) manager.BookClosed(Query<IBossIdentity>(database, book));
   }
 
-  static void DocumentChange(IPreflightManager& manager, ClassID change, ICommand& command) {
-    const auto document = QueryRoot<IHostDocument>(command.GetItemListReference().GetDataBase());
+  static void DocumentChange(IPreflightManager& manager, ClassID change, const ICommand& command) {
+    const UIDList* items = command.GetItemList();
+    const auto document = QueryRoot<IHostDocument>(items ? items->GetDataBase() : nullptr);
     if (!document) return;
     if (change == kDocumentAddedChange) {
       manager.DocumentAdded(*document);

@@ -52,9 +52,10 @@ class PreflightProfileManager final : public CVXUnknown<IPreflightProfileManager
     return -1;
   }
 
+  // The list names its profiles by UID, so a profile of another database or of none would be another one, or none.
   void InsertProfile(IPreflightProfile* profile, int32_t index) override {
     PreDirty(this);
-    if (!profile) return;
+    if (!profile || GetDataBase(profile) != uids_.GetDataBase()) return;
     const UID uid = UIDOf(profile);
     if (index >= 0 && index != GetProfileCount()) {
       uids_.Insert(index, uid);

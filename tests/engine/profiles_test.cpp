@@ -131,6 +131,16 @@ TEST_F(ProfilesTest, RemovingAProfileWithDeletionDeletesItsRulesAndWithoutKeepsT
   EXPECT_TRUE(AppDataBase()->Holds(kept_rule));
   EXPECT_FALSE(AppDataBase()->Holds(UIDOf(deleted)));
   EXPECT_FALSE(AppDataBase()->Holds(deleted_rule));
+
+  // Inserted at the front, at the end, and not at all when the profile is not stored with the list.
+  profiles->InsertProfile(kept.get(), 0);
+  EXPECT_EQ(profiles->GetProfileIndex(kept.get()), 0);
+  const int32_t count = profiles->GetProfileCount();
+  profiles->InsertProfile(kept.get(), count);
+  EXPECT_EQ(profiles->GetNthProfileUID(count), UIDOf(kept));
+  const auto loose = ProfileUtils()->CreateProfileObject(nullptr);
+  profiles->InsertProfile(loose.get(), 0);
+  EXPECT_EQ(profiles->GetProfileCount(), count + 1);
 }
 
 // A script may hold a rule longer than its in-memory profile lives; the rule then has no owner, never a stale one.
