@@ -81,7 +81,7 @@ class PreflightUtils final : public CVXUnknown<IPreflightUtils> {
   InterfacePtr<IPreflightProcess> QueryDocumentProcess(IDataBase* database) override {
     const auto manager = QueryPreflightManager();
     const auto processes = QueryProcessManager();
-    if (!manager || !processes) return nullptr;
+    if (!database || !manager || !processes) return nullptr;
     const int32_t index = processes->FindProcess(kDocumentProcessClass, manager->GetDocumentID(database));
     return index >= 0 ? processes->QueryNthProcess(index) : nullptr;
   }

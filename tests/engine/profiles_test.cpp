@@ -1,6 +1,7 @@
 #include "api/engine_ids.h"
 #include "api/preflight_utils.h"
 #include "api/profile.h"
+#include "api/profile_command_ids.h"
 #include "api/profile_manager.h"
 #include "api/rule_data.h"
 #include "host/api/commands.h"
@@ -227,6 +228,19 @@ TEST_F(ProfilesTest, ARuleListFindsTheLastInstanceOfAnIDAndCountsAClonedRuleAsEq
   clone->SetFlag(false);
   Query<IPreflightRuleData>(clone)->SetValue(kMinSize, ScriptData(7.5));
   EXPECT_FALSE(utilities->IsEqual(clone.get()));
+}
+
+// No profile comes without the caller learning why: a nil answer never leaves the error code at success.
+TEST_F(ProfilesTest, AnImportThatBringsNoProfileAlwaysLeavesAnErrorCode) {
+  const auto utils = ProfileUtils();
+  ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+  EXPECT_FALSE(utils->ImportProfiles(File("missing.xml")));
+  EXPECT_EQ(ErrorUtils::StandingCode(), kProfileNotImportedError);
+
+  ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+  EXPECT_FALSE(utils->ImportProfiles(Write("empty.xml", "<snippet/>")));
+  EXPECT_NE(ErrorUtils::StandingCode(), kSuccess);
+  ErrorUtils::VXSetGlobalErrorCode(kSuccess);
 }
 
 TEST_F(ProfilesTest, AUniqueNameNumbersTheTakenNameWithoutItsOwnNumber) {
