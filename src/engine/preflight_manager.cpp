@@ -78,6 +78,8 @@ void SetUpDocumentPreflight(const IPreflightManager& manager, const IHostDocumen
     return;
   }
 
+  // A document made for another purpose than print would take the host's other name for the default profile; the
+  // documents of this host have no such purpose yet.
   if (!application || application->IsPreflightOff()) return;
   const bool embedded_source = application->GetProfileSource() == ProfileChoice::kEmbeddedProfile && embedded;
   const VXString name = embedded_source && opening ? embedded->GetName() : application->GetWorkingProfileName();

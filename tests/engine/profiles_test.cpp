@@ -249,10 +249,16 @@ TEST_F(ProfilesTest, AUniqueNameNumbersTheTakenNameWithoutItsOwnNumber) {
     const char* base;
     const char* expected;
   } kCases[] = {
-      {{}, "", "New Profile"},      {{"A", "A 1"}, "A", "A 2"},
-      {{"A", "A 1"}, "A 1", "A 2"}, {{"A 1"}, "A 1", "A"},
-      {{"A"}, "B 3", "B 3"},        {{"Proof3"}, "Proof3", "Proof3 1"},
-      {{"2024"}, "2024", "2024 1"}, {{"New Profile 1"}, "", "New Profile"},
+      // The text of "kNewProfileName" alone is tried only when every numbered one is taken.
+      {{}, "", "New Profile"},
+      {{"New Profile 1"}, "", "New Profile"},
+      {{"A", "A 1"}, "A", "A 2"},
+      {{"A", "A 1"}, "A 1", "A 2"},
+      {{"A 1"}, "A 1", "A"},
+      {{"A"}, "B 3", "B 3"},
+      // No blank before the digits, or digits only: nothing is stripped.
+      {{"Proof3"}, "Proof3", "Proof3 1"},
+      {{"2024"}, "2024", "2024 1"},
   };
   for (const auto& [taken, base, expected] : kCases) {
     SCOPED_TRACE(base);

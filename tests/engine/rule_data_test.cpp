@@ -30,78 +30,43 @@ using RuleDataTest = HostTest;
 // what the key holds afterwards.
 TEST_F(RuleDataTest, ParameterFunctionsReadAndDeclareOnlyValuesOfTheirOwnType) {
   using Params = InterfacePtr<IPreflightRuleData>;
+  using Run = std::function<ScriptData(const Params&)>;
+  const Run read_real = [](const Params& p) { return ScriptData(RuleParams::GetRealParam(p, "minSize", 4.0)); };
+  const Run read_bool = [](const Params& p) { return ScriptData(RuleParams::GetBoolParam(p, "minSize", false)); };
+  const Run set_real = [](const Params& p) { return RuleParams::SetRealParam(p, "minSize", 2.5), ScriptData(); };
+  const Run set_bool = [](const Params& p) { return RuleParams::SetBoolParam(p, "minSize", true), ScriptData(); };
+  const Run ensure_real = [](const Params& p) { return RuleParams::EnsureRealParam(p, "minSize", 4.0), ScriptData(); };
+  const Run ensure_bool = [](const Params& p) { return RuleParams::EnsureBoolParam(p, "minSize", true), ScriptData(); };
+  const Run remove = [](const Params& p) { return RuleParams::RemoveParam(p, "minSize"), ScriptData(); };
   const struct {
     const char* what;
     std::optional<ScriptData> stored;
-    std::function<ScriptData(const Params&)> run;
+    const Run& run;
     ScriptData answer;  // Empty for a function that answers nothing.
     ScriptData after;   // Empty when the key is absent afterwards.
   } kCases[] = {
-      {"a stored real is read", ScriptData(6.0),
-       [](auto& p) { return ScriptData(RuleParams::GetRealParam(p, "minSize", 4.0)); }, ScriptData(6.0),
-       ScriptData(6.0)},
-      {"an absent real reads as the default",
-       {},
-       [](auto& p) { return ScriptData(RuleParams::GetRealParam(p, "minSize", 4.0)); },
-       ScriptData(4.0),
-       {}},
-      {"an integer under a real's key reads as the default", ScriptData(300),
-       [](auto& p) { return ScriptData(RuleParams::GetRealParam(p, "minSize", 4.0)); }, ScriptData(4.0),
+      {"a stored real is read", ScriptData(6.0), read_real, ScriptData(6.0), ScriptData(6.0)},
+      {"an absent real reads as the default", {}, read_real, ScriptData(4.0), {}},
+      {"an integer under a real's key reads as the default", ScriptData(300), read_real, ScriptData(4.0),
        ScriptData(300)},
-      {"a stored boolean is read", ScriptData(true),
-       [](auto& p) { return ScriptData(RuleParams::GetBoolParam(p, "minSize", false)); }, ScriptData(true),
-       ScriptData(true)},
-      {"a small integer reads as a boolean", ScriptData::SmallInteger(1),
-       [](auto& p) { return ScriptData(RuleParams::GetBoolParam(p, "minSize", false)); }, ScriptData(true),
+      {"a stored boolean is read", ScriptData(true), read_bool, ScriptData(true), ScriptData(true)},
+      {"a small integer reads as a boolean", ScriptData::SmallInteger(1), read_bool, ScriptData(true),
        ScriptData::SmallInteger(1)},
-      {"a real under a boolean's key reads as the default", ScriptData(1.0),
-       [](auto& p) { return ScriptData(RuleParams::GetBoolParam(p, "minSize", false)); }, ScriptData(false),
+      {"a real under a boolean's key reads as the default", ScriptData(1.0), read_bool, ScriptData(false),
        ScriptData(1.0)},
-      {"setting a real replaces any value",
-       ScriptData(true),
-       [](auto& p) { return RuleParams::SetRealParam(p, "minSize", 2.5), ScriptData(); },
-       {},
-       ScriptData(2.5)},
-      {"setting a boolean leaves a value of another type",
-       ScriptData(2.5),
-       [](auto& p) { return RuleParams::SetBoolParam(p, "minSize", true), ScriptData(); },
-       {},
-       ScriptData(2.5)},
-      {"setting a boolean stores it where there was none",
-       {},
-       [](auto& p) { return RuleParams::SetBoolParam(p, "minSize", true), ScriptData(); },
-       {},
-       ScriptData(true)},
-      {"ensuring a real keeps a real",
-       ScriptData(6.0),
-       [](auto& p) { return RuleParams::EnsureRealParam(p, "minSize", 4.0), ScriptData(); },
-       {},
-       ScriptData(6.0)},
-      {"ensuring a real replaces an integer by the default",
-       ScriptData(300),
-       [](auto& p) { return RuleParams::EnsureRealParam(p, "minSize", 4.0), ScriptData(); },
-       {},
-       ScriptData(4.0)},
-      {"ensuring a boolean replaces a real by the default",
-       ScriptData(2.5),
-       [](auto& p) { return RuleParams::EnsureBoolParam(p, "minSize", true), ScriptData(); },
-       {},
-       ScriptData(true)},
+      {"setting a real replaces any value", ScriptData(true), set_real, {}, ScriptData(2.5)},
+      {"setting a boolean leaves a value of another type", ScriptData(2.5), set_bool, {}, ScriptData(2.5)},
+      {"setting a boolean stores it where there was none", {}, set_bool, {}, ScriptData(true)},
+      {"ensuring a real keeps a real", ScriptData(6.0), ensure_real, {}, ScriptData(6.0)},
+      {"ensuring a real replaces an integer by the default", ScriptData(300), ensure_real, {}, ScriptData(4.0)},
+      {"ensuring a boolean replaces a real by the default", ScriptData(2.5), ensure_bool, {}, ScriptData(true)},
       {"ensuring a boolean replaces a small integer by the default",
        ScriptData::SmallInteger(0),
-       [](auto& p) { return RuleParams::EnsureBoolParam(p, "minSize", true), ScriptData(); },
+       ensure_bool,
        {},
        ScriptData(true)},
-      {"ensuring a boolean declares an absent one",
-       {},
-       [](auto& p) { return RuleParams::EnsureBoolParam(p, "minSize", false), ScriptData(); },
-       {},
-       ScriptData(false)},
-      {"removing takes the key away",
-       ScriptData(6.0),
-       [](auto& p) { return RuleParams::RemoveParam(p, "minSize"), ScriptData(); },
-       {},
-       {}},
+      {"ensuring a boolean declares an absent one", {}, ensure_bool, {}, ScriptData(true)},
+      {"removing takes the key away", ScriptData(6.0), remove, {}, {}},
   };
   for (const auto& [what, stored, run, answer, after] : kCases) {
     SCOPED_TRACE(what);
