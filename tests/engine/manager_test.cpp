@@ -1,6 +1,8 @@
 #include "api/engine_ids.h"
 #include "api/preflight_manager.h"
 #include "api/preflight_utils.h"
+#include "api/process.h"
+#include "api/process_manager.h"
 #include "api/profile.h"
 #include "api/profile_manager.h"
 #include "host/api/documents.h"
@@ -60,6 +62,29 @@ TEST_F(ManagerTest, EachOpenedDocumentGetsANewNumberWhichFollowsItsFileAndIsDrop
   manager->DocumentFileChanged(*QueryRoot<IHostDocument>(&second));
   EXPECT_EQ(manager->GetDocumentFile(second_number), File("renamed.json"));
   EXPECT_EQ(NumberOf(second), second_number);
+}
+
+// A process that outlives its document keeps the document's number, so that reopening the file finds its entry.
+TEST_F(ManagerTest, AReopenedFileGetsItsNumberBackWhileAProcessStillTargetsIt) {
+  const auto manager = Manager();
+  const auto processes = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryProcessManager();
+  host::Document& document = Open("kept.json");
+  const uint32_t number = NumberOf(document);
+  const auto keeper = processes->CreateProcess();
+  keeper->SetFlagB(false);
+  keeper->SetTargetDocumentID(number);
+
+  host::CloseDocument(document);
+  EXPECT_EQ(manager->GetDataBase(number), nullptr);
+  EXPECT_EQ(manager->GetDocumentFile(number), File("kept.json"));
+  host::Document& reopened = Open("kept.json");
+  EXPECT_EQ(NumberOf(reopened), number);
+  EXPECT_EQ(manager->GetDataBase(number), &reopened);
+
+  processes->RemoveProcess(processes->GetProcessIndex(keeper.get()));
+  host::CloseDocument(reopened);
+  EXPECT_TRUE(manager->GetDocumentFile(number).IsEmpty());
+  EXPECT_GT(NumberOf(Open("kept.json")), number);
 }
 
 TEST_F(ManagerTest, ADocumentsProfileListIsItsOwnAndABookOrNoDatabaseGetsTheApplications) {
@@ -125,6 +150,20 @@ TEST_F(ManagerTest, EveryUserEventIsAnnouncedOnTheSessionOnce) {
   subject->RemoveObserver(&recorder, kPreflightEventProtocol, IObserver::kIID);
   ASSERT_EQ(recorder.notices.size(), 2U);
   for (const Notice& notice : recorder.notices) EXPECT_EQ(notice.change, kPreflightUserEventChange);
+}
+
+// While the user works, preflight waits a second after each key or click.
+TEST_F(ManagerTest, AUserEventHoldsEveryProcessBackForASecond) {
+  const auto processes = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryProcessManager();
+  const auto process = processes->CreateProcess();
+  process->SetTargetDocumentID(7);  // No such document: the run finds nothing to do.
+  ASSERT_EQ(process->GetState(), ProcessState::kInitializing);
+  TheHost().Idle().PostUserEvent(UserEvent(UserEvent::Kind::kKeyDown));
+  TheHost().Idle().RunFor(std::chrono::milliseconds(900));
+  EXPECT_EQ(process->GetState(), ProcessState::kInitializing);
+  EXPECT_TRUE(TheHost().Idle().RunUntil([&] { return process->GetState() == ProcessState::kNothingToDo; },
+                                        std::chrono::seconds(1)));
+  processes->RemoveProcess(processes->GetProcessIndex(process.get()));
 }
 
 // The global observer listens where the host tells of documents, books and profile changes, once each.
