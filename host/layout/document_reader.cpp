@@ -206,6 +206,7 @@ void DocumentReader::ReadPage(const JsonValue& value, SpreadModel& spread) {
     if (const auto height = object.Find("height")) page->height = height->AsReal(1, kLargestPage);
     if (spread.is_master) return;
     object.Read("name", page->name);
+    if (!page->name.empty()) named_pages_.emplace_back(page, object.Whole());
     if (!page->name.empty() && !page_names_.insert(page->name).second) {
       object.Fail("another page is named " + Quoted(page->name));
     }
@@ -605,6 +606,15 @@ void DocumentReader::LayOutPages() {
     if (!spread.is_master) position += page_count;
   }
   LayOutSpreadPages(document_);
+  // A name of its own must not be the number of another page, or page ranges would be ambiguous.
+  std::set<std::string> numbers;
+  for (const UID uid : model.pages) {
+    if (const auto* page = model.store.Find<PageModel>(uid); page->name.empty())
+      numbers.insert(PageName(document_, *page));
+  }
+  for (const auto& [page, place] : named_pages_) {
+    if (numbers.contains(page->name)) place.Fail("another page is numbered " + Quoted(page->name));
+  }
 }
 
 void LayOutSpreadPages(Document& document) {

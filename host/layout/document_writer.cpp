@@ -316,7 +316,8 @@ class DocumentWriter {
 }  // namespace
 
 std::string WriteDocument(const Document& document, const TRFile& target) {
-  return DocumentWriter(document, target).Write().dump(2) + "\n";
+  // Names that the system gives, such as fonts', may be no UTF-8; they are written with replacement characters.
+  return DocumentWriter(document, target).Write().dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace host

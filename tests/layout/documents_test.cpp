@@ -221,6 +221,7 @@ TEST_F(DocumentsTest, AMalformedFileIsRefusedWithItsNameAndThePlace) {
       {std::string(200, '[') + std::string(200, ']'), "nested too deeply"},
       {R"({"layers": [{"name": "A"}, {"name": "A"}]})", "at layers[1]: another layer is named \"A\""},
       {R"({"spreads": [{"pages": [{"name": "1-2"}]}]})", "a page's name holds neither , nor -"},
+      {R"({"spreads": [{"pages": [{}, {"name": "1"}]}]})", "at spreads[0].pages[1]: another page is numbered \"1\""},
       {on_spread(R"({"kind": "circle"})"), "at spreads[0].items[0].kind: expected one of \"graphicFrame\""},
       {on_spread(R"({"kind": "group", "items": [{"kind": "image", "fill": "Nope"}]})"),
        "at spreads[0].items[0].items[0].fill: no swatch is named \"Nope\""},
