@@ -437,6 +437,24 @@ const ComposedLine* LineAt(const Document& document, const StoryModel& story, in
   return index < line.start + line.length ? &line : nullptr;
 }
 
+FrameText ShownInFrame(const Document& document, UID frame) {
+  const ModelStore& store = document.Model().store;
+  const auto* item = store.Find<ItemModel>(frame);
+  const auto* story = item ? store.Find<StoryModel>(item->story) : nullptr;
+  const ComposedFlow* flow = story ? FlowOf(document, story->uid, story->holders.front()) : nullptr;
+  if (!flow) return {};
+  FrameText text;
+  bool found = false;
+  for (const ComposedParcel& parcel : flow->parcels) {
+    if (parcel.frame != frame || parcel.length == 0) continue;
+    if (!found) text.first = parcel.start;
+    found = true;
+    text.shown = parcel.start + parcel.length - text.first;
+  }
+  text.overset = flow->first_overset >= 0 && story->frames.back() == frame;
+  return text;
+}
+
 UID FrameAt(const Document& document, const StoryModel& story, int32_t index) {
   const ComposedLine* line = LineAt(document, story, index);
   if (!line) return kInvalidUID;

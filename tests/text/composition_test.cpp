@@ -102,6 +102,14 @@ TEST_F(CompositionTest, AnEditRecomposesByItselfAndTellsTheFramesThatItChanged) 
   EXPECT_EQ(host::FlowOf(document_, UID(200), UID(201))->first_overset, 50);
   EXPECT_EQ(FrameAt(200, 50), 0U);
   EXPECT_THAT(observer_.log, ElementsAre("568 10 11", "5837 10 11", "80481 11"));
+  const host::FrameText first = host::ShownInFrame(document_, UID(10));
+  const host::FrameText last = host::ShownInFrame(document_, UID(11));
+  EXPECT_EQ(first.first, 0);
+  EXPECT_EQ(first.shown, 40);
+  EXPECT_FALSE(first.overset);
+  EXPECT_EQ(last.first, 40);
+  EXPECT_EQ(last.shown, 10);
+  EXPECT_TRUE(last.overset);
 
   ASSERT_TRUE(TheHost().History().Undo());
   Compose();
