@@ -117,10 +117,10 @@ class FlowComposer {
       ComposedParcel& into = flow.parcels[parcel];
       const AnchoredModel* table = nests ? AnchoredAt(index) : nullptr;
       if (table && table->kind == AnchorKind::kTable) {
-        const size_t pieces = result_.table_frames.size();
+        const size_t slices = result_.table_frames.size();
         if (!LayTable(flow, *table, parcel, y)) break;
         // The anchor stands where the table starts.
-        const ParcelKey first = result_.table_frames[pieces].parcel;
+        const ParcelKey first = result_.table_frames[slices].parcel;
         PlaceLine(flow, *std::ranges::find(flow.parcels, first, &ComposedParcel::key), index, 1, 0, 0, y);
         ++index;
         continue;
@@ -197,20 +197,20 @@ class FlowComposer {
     }
   }
 
-  ParcelKey NestedKey(UID holder, int32_t piece) {
+  ParcelKey NestedKey(UID holder, int32_t slice) {
     TextState& text = document_.Text();
-    const auto [entry, is_new] = text.nested_keys.try_emplace({holder, piece}, 0);
+    const auto [entry, is_new] = text.nested_keys.try_emplace({holder, slice}, 0);
     if (is_new) entry->second = text.next_key++;
     return entry->second;
   }
 
   // A footnote or a cell, in a parcel of its own as wide as it may be, in the frame that shows its anchor.
-  VXReal ComposeNested(const HolderModel& holder, const ComposedParcel& at, VXReal width = -1, int32_t piece = 0) {
+  VXReal ComposeNested(const HolderModel& holder, const ComposedParcel& at, VXReal width = -1, int32_t slice = 0) {
     ComposedFlow& flow = result_.flows[holder.uid];
     flow = {};
     const VXReal parcel_width = width >= 0 ? width : at.area.Width();
     flow.parcels.push_back(
-        {.key = NestedKey(holder.uid, piece), .frame = at.frame, .area = {0, 0, parcel_width, kUnbounded}});
+        {.key = NestedKey(holder.uid, slice), .frame = at.frame, .area = {0, 0, parcel_width, kUnbounded}});
     Lay(flow, holder.start, holder.start + holder.length, false);
     Index(flow);
     VXReal height = 0;
@@ -218,9 +218,9 @@ class FlowComposer {
     return height;
   }
 
-  UID TableFrameUID(UID table, int32_t piece) {
+  UID TableFrameUID(UID table, int32_t slice) {
     TextState& text = document_.Text();
-    const auto [entry, is_new] = text.table_frame_uids.try_emplace({table, piece});
+    const auto [entry, is_new] = text.table_frame_uids.try_emplace({table, slice});
     if (is_new) {
       entry->second = document_.NewUID();
       document_.PlaceObject(entry->second, kTableFrameClass);
@@ -235,7 +235,7 @@ class FlowComposer {
     for (const UID uid : table.cells) {
       if (const auto* cell = Store().Find<HolderModel>(uid)) rows[cell->row].push_back(cell);
     }
-    int32_t piece = 0;
+    int32_t slice = 0;
     TableFrame* current = nullptr;
     for (int32_t row = 0; row < table.rows; ++row) {
       while (true) {
@@ -249,13 +249,13 @@ class FlowComposer {
         const VXReal column_width = into.area.Width() / table.columns;
         VXReal height = kShortestRow;
         for (const HolderModel* cell : rows[row]) {
-          height = std::max(height, ComposeNested(*cell, into, column_width * cell->column_span, piece));
+          height = std::max(height, ComposeNested(*cell, into, column_width * cell->column_span, slice));
         }
         const bool fits = y + height <= into.area.Height() + kRealTolerance;
         if (!fits && current && current->parcel == into.key && current->row_count > 0) {
           ++parcel;
           y = 0;
-          ++piece;
+          ++slice;
           current = nullptr;
           continue;
         }
@@ -265,7 +265,7 @@ class FlowComposer {
           continue;
         }
         if (!current) {
-          current = &result_.table_frames.emplace_back(TableFrame{.uid = TableFrameUID(table.uid, piece),
+          current = &result_.table_frames.emplace_back(TableFrame{.uid = TableFrameUID(table.uid, slice),
                                                                   .table = table.uid,
                                                                   .frame = into.frame,
                                                                   .parcel = into.key,
