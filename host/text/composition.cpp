@@ -38,8 +38,13 @@ class FlowComposer {
         flow.parcels.push_back({.key = box.value, .frame = frame_uid, .box = box, .area = parcel->bounds});
       }
     }
-    Lay(flow, main.start, main.start + main.length, true);
+    Lay(flow, main.start, main.start + main.length, true, nullptr);
     Index(flow);
+    // Nested text is composed again where its table continues, so its inlines are known only now.
+    for (const auto& [holder, shown] : nested_inlines_) {
+      auto& inlines = result_.inlines[shown.first];
+      inlines.insert(inlines.end(), shown.second.begin(), shown.second.end());
+    }
   }
 
   static void Index(ComposedFlow& flow) {
@@ -48,8 +53,8 @@ class FlowComposer {
 
   // Text that no parcel shows: its nested text is overset too.
   void MarkOverset(const HolderModel& holder) {
-    ComposedFlow& flow = result_.flows[holder.uid];
-    flow.first_overset = holder.start;
+    result_.flows[holder.uid] = {.first_overset = holder.start};
+    nested_inlines_.erase(holder.uid);
   }
 
  private:
@@ -108,7 +113,8 @@ class FlowComposer {
  private:
   // Fills the flow's parcels from `start` to `end`; with `nests`, anchored tables and footnotes are composed where
   // their anchors fall.
-  void Lay(ComposedFlow& flow, int32_t start, int32_t end, bool nests) {
+  // The inlines of main text go with the parcel that shows them, those of nested text into `nested`.
+  void Lay(ComposedFlow& flow, int32_t start, int32_t end, bool nests, std::vector<UID>* nested) {
     size_t parcel = 0;
     VXReal y = 0;
     int32_t index = start;
@@ -132,9 +138,9 @@ class FlowComposer {
         continue;
       }
       PlaceLine(flow, into, index, length, width, height, y);
-      for (int32_t at = index; nests && at < index + length; ++at) {
+      for (int32_t at = index; at < index + length; ++at) {
         if (const auto* anchored = AnchoredAt(at); anchored && anchored->kind == AnchorKind::kInline) {
-          result_.inlines[into.key].push_back(anchored->uid);
+          (nested ? *nested : result_.inlines[into.key]).push_back(anchored->uid);
         }
       }
       if (nests) {
@@ -211,7 +217,10 @@ class FlowComposer {
     const VXReal parcel_width = width >= 0 ? width : at.area.Width();
     flow.parcels.push_back(
         {.key = NestedKey(holder.uid, slice), .frame = at.frame, .area = {0, 0, parcel_width, kUnbounded}});
-    Lay(flow, holder.start, holder.start + holder.length, false);
+    auto& [shown_in, inlines] = nested_inlines_[holder.uid];
+    shown_in = at.key;
+    inlines.clear();
+    Lay(flow, holder.start, holder.start + holder.length, false, &inlines);
     Index(flow);
     VXReal height = 0;
     for (const ComposedLine& line : flow.lines) height += line.height;
@@ -299,6 +308,7 @@ class FlowComposer {
   StoryComposition& result_;
   std::map<int32_t, const AnchoredModel*> anchored_;
   std::map<int32_t, const HolderModel*> footnotes_;
+  std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;  // By holder: its main parcel, its inlines.
 };
 
 // The range of main text that each frame shows.

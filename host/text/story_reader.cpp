@@ -140,7 +140,8 @@ void DocumentReader::ReadStory(const JsonValue& value) {
       std::vector<HolderModel*> cells;
       entry.ReadObject([&](JsonObject& fields) {
         table->uid = ReadUID(fields);
-        table->index = ReadAnchor(fields, *story, main->length, claimed);
+        // A table may stand in the cell of an earlier one.
+        table->index = ReadAnchor(fields, *story, static_cast<int32_t>(story->text.size()), claimed);
         table->rows = static_cast<int32_t>(fields.Require("rows").AsInteger(1, kLargestTable));
         table->columns = static_cast<int32_t>(fields.Require("columns").AsInteger(1, 1000));
         std::vector<char> covered(static_cast<size_t>(table->rows) * table->columns);
@@ -182,7 +183,8 @@ void DocumentReader::ReadStory(const JsonValue& value) {
       std::vector<UID>& items = inline_items_.emplace_back();
       entry.ReadObject([&](JsonObject& fields) {
         inline_object->uid = ReadUID(fields);
-        inline_object->index = ReadAnchor(fields, *story, main->length, claimed);
+        // Inlines and variables may also stand in footnotes, cells and hidden text.
+        inline_object->index = ReadAnchor(fields, *story, static_cast<int32_t>(story->text.size()), claimed);
         ReadItem(fields.Require("item"), {.uid = &inline_object->uid, .children = &items}, 1);
       });
       links_.push_back([inline_object, &items] { inline_object->item = items.front(); });
@@ -192,7 +194,7 @@ void DocumentReader::ReadStory(const JsonValue& value) {
       AnchoredModel* variable = Stage(AnchoredModel{.kind = AnchorKind::kVariable});
       entry.ReadObject([&](JsonObject& fields) {
         variable->uid = ReadUID(fields);
-        variable->index = ReadAnchor(fields, *story, main->length, claimed);
+        variable->index = ReadAnchor(fields, *story, static_cast<int32_t>(story->text.size()), claimed);
         variable->variable = fields.Require("name").AsString();
         fields.Read("value", variable->value);
       });
@@ -224,7 +226,7 @@ void DocumentReader::ReadStory(const JsonValue& value) {
     links_.push_back([story, sources] {
       for (const CrossRefSourceModel* source : sources) story->sources.push_back(source->uid);
     });
-    for (int32_t index = 0; index < main->length; ++index) {
+    for (int32_t index = 0; index < static_cast<int32_t>(story->text.size()); ++index) {
       if (story->text[index] == kAnchorCharacter && !claimed.contains(index)) {
         object.Fail("nothing is anchored at the anchor character " + std::to_string(index));
       }
