@@ -69,6 +69,18 @@ VXRect ReadMargins(const JsonValue& value) {
   return margins;
 }
 
+// Four sides, each any length.
+VXRect ReadRect(const JsonValue& value) {
+  VXRect rect;
+  value.ReadObject([&](JsonObject& object) {
+    for (auto [key, side] : {std::pair("left", &rect.left), std::pair("top", &rect.top),
+                             std::pair("right", &rect.right), std::pair("bottom", &rect.bottom)}) {
+      if (const auto length = object.Find(key)) *side = length->AsReal(-kLargestCoordinate, kLargestCoordinate);
+    }
+  });
+  return rect;
+}
+
 }  // namespace
 
 DocumentReader::DocumentReader(Document& document, const JsonValue& root) : document_(document), root_(root) {}
@@ -77,6 +89,7 @@ void DocumentReader::Read() {
   std::optional<PlugInData> plug_in_data;
   root_.ReadObject([&](JsonObject& object) {
     if (const auto setup = object.Find("setup")) ReadSetup(*setup);
+    if (const auto settings = object.Find("settings")) ReadSettings(*settings);
     for (const JsonValue& layer : ListOfAtMost(object, "layers", kMostLayers)) ReadLayer(layer);
     if (layers_.empty()) layers_.push_back(Stage(LayerModel{.name = "Layer 1"}));
     for (const JsonValue& ink : ListOfAtMost(object, "inks", kMostColors)) ReadInk(ink);
@@ -136,6 +149,37 @@ void DocumentReader::ReadSetup(const JsonValue& value) {
     if (const auto bleed = object.Find("bleed")) setup.bleed = ReadMargins(*bleed);
     if (const auto slug = object.Find("slug")) setup.slug = ReadMargins(*slug);
     object.Read("purpose", setup.purpose, 0, 2);
+  });
+}
+
+void DocumentReader::ReadSettings(const JsonValue& value) {
+  DocumentSettings& settings = document_.model_.settings;
+  value.ReadObject([&](JsonObject& object) {
+    object.Read("blendSpace", settings.blend_space, 2, 3);
+    object.Read("spotDefinition", settings.spot_definition, 0, 1);
+    for (auto [key, profile] :
+         {std::pair("rgbProfile", &settings.rgb_profile), std::pair("cmykProfile", &settings.cmyk_profile)}) {
+      const auto given = object.Find(key);
+      if (!given) continue;
+      ColorProfileModel& read = profile->emplace();
+      given->ReadObject([&](JsonObject& fields) {
+        read.name = fields.Require("name").AsString();
+        fields.Read("kind", read.kind, 0, 8);
+        fields.Read("path", read.path);
+      });
+    }
+    if (const auto print = object.Find("print")) {
+      PrintSettings& settings_of_print = settings.print;
+      print->ReadObject([&](JsonObject& fields) {
+        for (const auto& [key, member] : kPrintIntegers) fields.Read(key, settings_of_print.*member, -1000, 1000000);
+        for (const auto& [key, member] : kPrintFlags) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintReals) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintTexts) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintRects) {
+          if (const auto rect = fields.Find(key)) settings_of_print.*member = ReadRect(*rect);
+        }
+      });
+    }
   });
 }
 

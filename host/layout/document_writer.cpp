@@ -28,6 +28,7 @@ class DocumentWriter {
                    {"bleed", Margins(setup.bleed)},
                    {"slug", Margins(setup.slug)},
                    {"purpose", setup.purpose}}}};
+    file["settings"] = Settings(model_.settings);
     for (const UID uid : model_.layers) {
       const auto& layer = Record<LayerModel>(uid);
       file["layers"].push_back({{"uid", uid.value},
@@ -270,6 +271,23 @@ class DocumentWriter {
       out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
+  }
+
+  static json Settings(const DocumentSettings& settings) {
+    json written = {{"blendSpace", settings.blend_space}, {"spotDefinition", settings.spot_definition}};
+    for (auto [key, profile] :
+         {std::pair("rgbProfile", &settings.rgb_profile), std::pair("cmykProfile", &settings.cmyk_profile)}) {
+      if (*profile) written[key] = {{"name", (*profile)->name}, {"kind", (*profile)->kind}, {"path", (*profile)->path}};
+    }
+    json& print = written["print"];
+    for (const auto& [key, member] : kPrintIntegers) print[key] = settings.print.*member;
+    for (const auto& [key, member] : kPrintFlags) print[key] = settings.print.*member;
+    for (const auto& [key, member] : kPrintReals) print[key] = settings.print.*member;
+    for (const auto& [key, member] : kPrintTexts) print[key] = settings.print.*member;
+    for (const auto& [key, member] : kPrintRects) {
+      if (settings.print.*member) print[key] = Margins(*(settings.print.*member));
+    }
+    return written;
   }
 
   static json Facts(const PlacedFacts& facts) {

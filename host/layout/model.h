@@ -26,6 +26,62 @@ struct DocumentSetup {
   int32_t purpose = 0;
 };
 
+struct ColorProfileModel {
+  bool operator==(const ColorProfileModel&) const = default;
+
+  std::string name;
+  int32_t kind = 2;  // 1 read from a file, 2 to 8 built in.
+  std::string path;  // For kind 1.
+};
+
+// How the document is printed; the defaults are those of a fresh document.
+struct PrintSettings {
+  bool operator==(const PrintSettings&) const = default;
+
+  std::string printer;
+  std::string ppd;
+  int32_t destination = 0;  // 0 printer, 1 virtual printer, 2 prepress file, else EPS file.
+  int32_t printer_kind = 0;
+  int32_t copies = 1;
+  int32_t range_mode = 0;  // 0 all pages, else the range text applies.
+  std::string range_text;
+  int32_t even_odd = 0;
+  bool reader_spreads = false;
+  int32_t tiling = 0;
+  int32_t tiling_mode = 0;
+  VXReal tiling_overlap = 0;
+  int32_t scale_mode = 1;
+  VXReal scale_x = 100;
+  VXReal scale_y = 100;
+  std::optional<VXRect> paper;  // None: the page size.
+  int32_t orientation = 0;
+  int32_t page_position = 0;
+  int32_t layers = 2;
+  bool crop_marks = false;
+  bool bleed_marks = false;
+  bool page_information = false;
+  bool registration_marks = false;
+  bool color_bars = false;
+  int32_t color_output = 2;
+  int32_t trapping = 0;
+  int32_t image_data = 0;
+  int32_t flip = 0;
+  bool negative = false;
+  bool replaces_opi_images = false;
+  std::optional<VXRect> bleed;  // None: the document's bleed.
+};
+
+// Colour, transparency and print settings of the document.
+struct DocumentSettings {
+  bool operator==(const DocumentSettings&) const = default;
+
+  int32_t blend_space = 3;      // 2 RGB, 3 CMYK.
+  int32_t spot_definition = 1;  // 0: spot colours use their Lab values.
+  std::optional<ColorProfileModel> rgb_profile;
+  std::optional<ColorProfileModel> cmyk_profile;
+  PrintSettings print;
+};
+
 struct LayerModel {
   bool operator==(const LayerModel&) const = default;
 
@@ -374,6 +430,7 @@ struct DocumentModel {
   bool operator==(const DocumentModel&) const = default;
 
   DocumentSetup setup;
+  DocumentSettings settings;
   std::vector<UID> layers;  // Document layers, in list order.
   std::vector<UID> spreads;
   std::vector<UID> masters;

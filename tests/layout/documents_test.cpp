@@ -205,6 +205,7 @@ TEST_F(DocumentsTest, AMalformedFileIsRefusedWithItsNameAndThePlace) {
       {R"({"spreads": [{"pages": [{}]}])", "is not valid JSON"},
       {R"({"spreads": [{"pages": [{"colour": 1}]}]})", "at spreads[0].pages[0]: unknown key \"colour\""},
       {R"({"setup": {"facingPages": "yes"}})", "at setup.facingPages: expected true or false"},
+      {R"({"settings": {"print": {"cropMarks": 1}}})", "at settings.print.cropMarks: expected true or false"},
       {R"({"setup": {"pageWidth": -5}})", "at setup.pageWidth: expected a number from 1 to 15552"},
       {R"({"spreads": [{"pages": [{"master": "Z-None"}]}]})",
        "at spreads[0].pages[0].master: no master spread is named \"Z-None\""},
