@@ -156,6 +156,14 @@ void DocumentReader::ReadSettings(const JsonValue& value) {
   DocumentSettings& settings = document_.model_.settings;
   value.ReadObject([&](JsonObject& object) {
     object.Read("blendSpace", settings.blend_space, 2, 3);
+    for (const JsonValue& condition : ListOfAtMost(object, "conditions", 1000)) {
+      ConditionModel& read = settings.conditions.emplace_back();
+      condition.ReadObject([&](JsonObject& fields) {
+        read.name = fields.Require("name").AsString();
+        fields.Read("visible", read.visible);
+      });
+    }
+    object.Read("conditionIndicators", settings.condition_indicators, 0, 2);
     object.Read("spotDefinition", settings.spot_definition, 0, 1);
     for (auto [key, profile] :
          {std::pair("rgbProfile", &settings.rgb_profile), std::pair("cmykProfile", &settings.cmyk_profile)}) {

@@ -172,6 +172,10 @@ class DocumentWriter {
     json written = {{"uid", uid.value}, {"mainChainUID", main.uid.value}, {"frames", json::array()}};
     Text(written, story, main);
     if (story.link != kInvalidUID) written["link"] = Link(story.link);
+    written["misspellings"] = json::array();
+    for (const auto& [start, length] : story.misspellings) {
+      written["misspellings"].push_back({{"start", start}, {"length", length}});
+    }
     for (const UID frame : story.frames) written["frames"].push_back(frame.value);
     static constexpr const char* kNestedKeys[] = {"", "footnotes", "", "hidden"};
     for (const UID holder_uid : story.holders) {
@@ -243,7 +247,9 @@ class DocumentWriter {
                     {"tracking", format.format.tracking},
                     {"overprintFill", format.format.overprints_fill},
                     {"overprintStroke", format.format.overprints_stroke},
-                    {"language", format.format.language}};
+                    {"language", format.format.language},
+                    {"on", format.format.on},
+                    {"conditions", format.format.conditions}};
       if (format.format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.format.fill);
       if (format.format.character_style != kInvalidUID) {
         entry["characterStyle"] = Record<StyleModel>(format.format.character_style).name;
@@ -274,7 +280,13 @@ class DocumentWriter {
   }
 
   static json Settings(const DocumentSettings& settings) {
-    json written = {{"blendSpace", settings.blend_space}, {"spotDefinition", settings.spot_definition}};
+    json written = {{"blendSpace", settings.blend_space},
+                    {"spotDefinition", settings.spot_definition},
+                    {"conditionIndicators", settings.condition_indicators},
+                    {"conditions", json::array()}};
+    for (const ConditionModel& condition : settings.conditions) {
+      written["conditions"].push_back({{"name", condition.name}, {"visible", condition.visible}});
+    }
     for (auto [key, profile] :
          {std::pair("rgbProfile", &settings.rgb_profile), std::pair("cmykProfile", &settings.cmyk_profile)}) {
       if (*profile) written[key] = {{"name", (*profile)->name}, {"kind", (*profile)->kind}, {"path", (*profile)->path}};

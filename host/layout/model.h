@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -72,11 +73,20 @@ struct PrintSettings {
 };
 
 // Colour, transparency and print settings of the document.
+struct ConditionModel {
+  bool operator==(const ConditionModel&) const = default;
+
+  std::string name;
+  bool visible = true;
+};
+
 struct DocumentSettings {
   bool operator==(const DocumentSettings&) const = default;
 
-  int32_t blend_space = 3;      // 2 RGB, 3 CMYK.
-  int32_t spot_definition = 1;  // 0: spot colours use their Lab values.
+  std::vector<ConditionModel> conditions;
+  int32_t condition_indicators = 0;  // 0 shown, 1 shown and printed, 2 hidden.
+  int32_t blend_space = 3;           // 2 RGB, 3 CMYK.
+  int32_t spot_definition = 1;       // 0: spot colours use their Lab values.
   std::optional<ColorProfileModel> rgb_profile;
   std::optional<ColorProfileModel> cmyk_profile;
   PrintSettings print;
@@ -302,6 +312,16 @@ struct CharacterFormat {
   std::string language = "English: USA";
   UID character_style;
   UID paragraph_style;
+  std::set<std::string> on;             // Yes/no attributes that are on, by their names in kTextFlagNames.
+  std::vector<std::string> conditions;  // Applied conditions, by name.
+};
+
+// The yes/no text attributes that the host knows, beside the fill and stroke overprints.
+inline constexpr const char* kTextFlagNames[] = {
+    "ruleAbove",     "ruleAboveOverprintStroke",     "ruleAboveOverprintGap",
+    "ruleBelow",     "ruleBelowOverprintStroke",     "ruleBelowOverprintGap",
+    "underline",     "underlineOverprintStroke",     "underlineOverprintGap",
+    "strikethrough", "strikethroughOverprintStroke", "strikethroughOverprintGap",
 };
 
 struct FormatRun {
@@ -321,7 +341,9 @@ struct StoryModel {
   std::vector<UID> frames;         // Text frames in threading order.
   std::vector<UID> anchored;       // Inlines, tables and variables, in index order.
   std::vector<UID> sources;        // Cross-reference sources, in index order.
-  UID link;                        // A story placed from a text file.
+  // What the spelling checker found, as first index and length, in index order.
+  std::vector<std::pair<int32_t, int32_t>> misspellings;
+  UID link;  // A story placed from a text file.
 };
 
 enum class HolderKind : uint8_t { kMainText, kFootnote, kCell, kHiddenText };

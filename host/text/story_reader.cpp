@@ -61,6 +61,20 @@ void DocumentReader::ReadFormat(JsonObject& object, StoryModel& story, size_t ru
   object.Read("overprintFill", format.overprints_fill);
   object.Read("overprintStroke", format.overprints_stroke);
   object.Read("language", format.language);
+  for (const JsonValue& flag : ListOfAtMost(object, "on", std::size(kTextFlagNames))) {
+    const std::string& name = flag.AsString();
+    if (std::ranges::find(kTextFlagNames, name) == std::end(kTextFlagNames))
+      flag.Fail("no text attribute is named " + Quoted(name));
+    format.on.insert(name);
+  }
+  for (const JsonValue& condition : ListOfAtMost(object, "conditions", 1000)) {
+    const std::string& name = condition.AsString();
+    if (std::ranges::find(document_.model_.settings.conditions, name, &ConditionModel::name) ==
+        document_.model_.settings.conditions.end()) {
+      condition.Fail("no condition is named " + Quoted(name));
+    }
+    format.conditions.push_back(name);
+  }
   if (const auto fill = object.Find("fill")) {
     SwatchModel* swatch = FindSwatch(*fill);
     links_.push_back([&story, run, swatch] { story.formats[run].format.fill = swatch->uid; });
@@ -233,6 +247,18 @@ void DocumentReader::ReadStory(const JsonValue& value) {
     }
 
     if (const auto link = object.Find("link")) ReadLink(*link, {&story->uid, &story->link}, nullptr, 0);
+    for (const JsonValue& word : ListOfAtMost(object, "misspellings", kMostAnchored)) {
+      int32_t start = 0;
+      int32_t length = 0;
+      word.ReadObject([&](JsonObject& fields) {
+        start =
+            static_cast<int32_t>(fields.Require("start").AsInteger(0, static_cast<int64_t>(story->text.size()) - 1));
+        length = static_cast<int32_t>(
+            fields.Require("length").AsInteger(1, static_cast<int64_t>(story->text.size()) - start));
+      });
+      story->misspellings.emplace_back(start, length);
+    }
+    std::ranges::sort(story->misspellings);
     std::vector<std::pair<UID, JsonValue>> frames;
     for (const JsonValue& frame : ListOfAtMost(object, "frames", kMostAnchored)) {
       frames.emplace_back(
