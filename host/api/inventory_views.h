@@ -269,3 +269,32 @@ class IColorManagementSwitch : public IVXUnknown {
 
   virtual bool IsOff() const = 0;
 };
+
+// A font of the host, available or not.
+class IHostFont : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IHostFont");
+
+  // 1 available, 2 missing.
+  virtual int32_t State() const = 0;
+  // QueryFontNamed of it finds this font.
+  virtual VXString Name() const = 0;
+  virtual VXString StyleName() const = 0;
+  virtual VXString FullName() const = 0;
+  // 0 Type 1, 1 TrueType, 2 CID, 3 composite, 4 and 5 OCF, 6 OpenType Type 1, 7 OpenType CID, 8 OpenType TrueType.
+  virtual int32_t TypeNumber() const = 0;
+  // 0 ordinary, 1 has a native-language full name, 2 restricted.
+  virtual int32_t Technology() const = 0;
+  virtual N4Vector<TRFile> Files() const = 0;
+  // 3 or 5 forbids embedding.
+  virtual N4Vector<int32_t> ProtectionCodes() const = 0;
+};
+
+// On the session, for the installed fonts, and on a document, for its own fonts and then the installed ones.
+class IFontCatalog : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{15873};
+
+  // Never nil: an unknown name gives an unavailable font that carries the name.
+  virtual InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const = 0;
+};

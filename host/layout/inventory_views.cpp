@@ -11,6 +11,7 @@
 #include "host/core/host.h"
 #include "host/layout/document.h"
 #include "host/layout/file_names.h"
+#include "host/layout/lookups.h"
 #include "host/layout/model_object.h"
 
 namespace host {
@@ -124,12 +125,6 @@ const SpreadLayerModel* SpreadLayerOf(const Document& document, UID item) {
   return nullptr;
 }
 
-// An item without extent, such as a placed graphic whose bounds the file did not give, meets a page at its corner.
-bool Meets(const VXRect& page, const VXRect& item) {
-  if (item.Width() > 0 && item.Height() > 0) return Intersect(page, item);
-  return item.left >= page.left && item.left <= page.right && item.top >= page.top && item.top <= page.bottom;
-}
-
 class PageLocator final : public CVXUnknown<IPageLocator> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -137,19 +132,9 @@ class PageLocator final : public CVXUnknown<IPageLocator> {
   UID PageOf(const IDataBase& database, UID uid) const override {
     const Document* document = AsDocument(&database);
     if (!document) return kInvalidUID;
-    const ModelStore& store = document->Model().store;
-    if (store.Find<PageModel>(uid)) return uid;
-    const auto* item = store.Find<ItemModel>(uid);
-    const auto* spread = store.Find<SpreadModel>(HoldingSpread(*document, uid));
-    if (!item || !spread) return kInvalidUID;
-    const VXRect bounds = ToSpread(*document, uid).Transform(item->bounds);
-    for (const UID page_uid : spread->pages) {
-      const auto* page = store.Find<PageModel>(page_uid);
-      if (!page) continue;
-      const VXRect area = page->to_spread.Transform(VXRect{0, 0, page->width, page->height});
-      if (Meets(area, bounds)) return page_uid;
-    }
-    return kInvalidUID;
+    // What lies on the pasteboard gives its spread, which is no page.
+    const UID page = host::PageOf(*document, uid);
+    return document->Model().store.Find<PageModel>(page) ? page : kInvalidUID;
   }
 
   bool IsOnVisiblePrintableLayer(const IDataBase& database, UID uid) const override {
@@ -248,10 +233,7 @@ class DocumentLinks final : public CVXUnknown<IDocumentLinks> {
     return all;
   }
 
-  N4Vector<UID> LinksOfItem(UID item) const override {
-    const auto* record = DocumentOf(this)->Model().store.Find<ItemModel>(item);
-    return record && record->link != kInvalidUID ? N4Vector<UID>{record->link} : N4Vector<UID>{};
-  }
+  N4Vector<UID> LinksOfItem(UID item) const override { return LinksOf(*DocumentOf(this), item); }
 
   void Recheck(UID resource_uid) override {
     Document& document = *DocumentOf(this);

@@ -2,11 +2,27 @@
 
 #include "inventory/placement.h"
 
+#include <algorithm>
+
+#include "host/api/inventory_views.h"
+#include "host/api/session.h"
+
 namespace inventory {
 
-HostFontFacts LookUpFont(const VXString& name) {
+HostFontFacts LookUpFont(const IDataBase* document, const VXString& name) {
   HostFontFacts facts;
   facts.name = name;
+  auto catalog = QueryRoot<IFontCatalog>(document);
+  if (!catalog) catalog = QuerySession<IFontCatalog>();
+  const auto font = catalog ? catalog->QueryFontNamed(name) : nullptr;
+  constexpr int32_t kAvailable = 1;
+  if (!font || font->State() != kAvailable) return facts;
+  facts.available = true;
+  facts.name = font->Name();
+  facts.full_name = font->FullName();
+  facts.type_number = font->TypeNumber();
+  facts.technology = font->Technology();
+  facts.files = font->Files();
   return facts;
 }
 
@@ -21,13 +37,19 @@ FontType TypeFromHostType(int32_t type_number) {
 
 void FillFromFontName(FontDesc& record, const UIDRef& document, const VXString& name) {
   record.family = document;
-  const HostFontFacts font = LookUpFont(name);
+  const HostFontFacts font = LookUpFont(document.GetDataBase(), name);
   if (font.available) {
     record.status = FontStatus::kOK;
     record.name = font.name;
     record.type = TypeFromHostType(font.type_number);
     record.full_name = font.full_name;
-    if (font.files.empty()) record.status = FontStatus::kIncomplete;
+    // Composite fonts and one kind of OCF font have no files of their own.
+    constexpr int32_t kComposite = 3;
+    constexpr int32_t kOCFWithoutFiles = 5;
+    const bool needs_files = font.type_number != kComposite && font.type_number != kOCFWithoutFiles;
+    const bool complete =
+        std::ranges::all_of(font.files, [](const TRFile& file) { return FileUtils::DoesFileExist(file); });
+    if (needs_files && (font.files.empty() || !complete)) record.status = FontStatus::kIncomplete;
   } else {
     record.status = FontStatus::kMissing;
     record.name = name;
@@ -73,5 +95,5 @@ std::optional<VXString> FontDesc::GetFirstUseGraphicName() const {
 
 N4Vector<TRFile> FontDesc::GetFontFiles() const {
   if (status == FontStatus::kMissing || IsEmbedded()) return {};
-  return inventory::LookUpFont(name).files;
+  return inventory::LookUpFont(family.GetDataBase(), name).files;
 }

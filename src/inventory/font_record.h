@@ -11,11 +11,12 @@ struct HostFontFacts {
   VXString name;
   VXString full_name;
   int32_t type_number = -1;
+  int32_t technology = 0;
   N4Vector<TRFile> files;
 };
 
-// Without the host's font catalog every font counts as unavailable, under the name that was asked for.
-HostFontFacts LookUpFont(const VXString& name);
+// Among the document's fonts and the installed ones; an unknown name gives an unavailable font of that name.
+HostFontFacts LookUpFont(const IDataBase* document, const VXString& name);
 
 FontType TypeFromHostType(int32_t type_number);
 

@@ -154,7 +154,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
 };
 
 void PreflightData::AddNamedFont(const VXString& name, UID item, bool availability_test) {
-  const inventory::HostFontFacts font = inventory::LookUpFont(name);
+  const inventory::HostFontFacts font = inventory::LookUpFont(Database(), name);
   const bool missing = availability_test && !font.available;
   const FontStatus searched = missing ? FontStatus::kMissing : FontStatus::kOK;
   // The host may know the font under a name of its own; a record made under that name must be found again.

@@ -8,6 +8,7 @@
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
 #include "host/api/session.h"
+#include "inventory/font_record.h"
 #include "inventory/placement.h"
 
 namespace {
@@ -143,8 +144,17 @@ std::optional<N4Vector<const FontDesc*>> W7SPPreflight::GetFontRecords() const {
     if (!include_hidden && !record->IsFirstUseVisible()) continue;
     list.push_back(record);
   }
-  // Without the host's font catalog no font is of a restricted technology, so the order is by name alone.
-  std::ranges::stable_sort(list, [](const FontDesc* a, const FontDesc* b) { return a->name < b->name; });
+  // Fonts of a restricted technology first, which the package does not copy; each group by name.
+  IDataBase* database = GetDataBase(document_);
+  const auto restricted = [database](const FontDesc* record) {
+    constexpr int32_t kRestricted = 2;
+    return inventory::LookUpFont(database, record->name).technology == kRestricted;
+  };
+  std::ranges::stable_sort(list, [&restricted](const FontDesc* a, const FontDesc* b) {
+    const bool a_first = restricted(a);
+    if (a_first != restricted(b)) return a_first;
+    return a->name < b->name;
+  });
   return list;
 }
 

@@ -1,5 +1,6 @@
 // The body sections of the summary report: summary, fonts, links and images, colours and inks.
 #include "host/api/inventory_views.h"
+#include "inventory/font_record.h"
 #include "reports/report_source.h"
 
 namespace reports {

@@ -50,7 +50,7 @@ class SummaryProgramTest : public FolderTest {
 
 TEST_F(SummaryProgramTest, WritesTheWholeReportInUtf8WithCrLf) {
   const ProgramResult result = Summary(File(std::string("doc/") + kBrochure).Path(), "report 𝄞.txt");
-  // A missing link, an out-of-date one and a missing font are problems.
+  // A missing link, an out-of-date one and a font without files are problems.
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_EQ(result.err, "");
   const std::string bytes = Read("report 𝄞.txt");
@@ -76,7 +76,7 @@ SUMMARY
 
 Content on hidden and non-printing layers is included.
 
-Fonts: 3 used; 1 missing, 1 embedded, 0 incomplete, 0 protected
+Fonts: 3 used; 0 missing, 1 embedded, 1 incomplete, 0 protected
 
 Links and images: 3 found; 1 out of date, 1 missing, 0 inaccessible
 Images: 0 embedded, 0 use RGB
@@ -97,7 +97,7 @@ Non-opaque objects: none
 
 FONTS
 
-3 used; 1 missing, 1 embedded, 0 incomplete, 0 protected
+3 used; 0 missing, 1 embedded, 1 incomplete, 0 protected
 
 - Name: Kestrel-Bold; Type: unknown, Status: embedded
 File name: n/a
@@ -105,11 +105,11 @@ Full name: Kestrel-Bold
 First used on page: 1 (EPS) logo.eps
 Protected: no
 
-- Name: Ödön Sans; Type: Type 1, Status: missing
-File name: not installed
-Full name: Ödön Sans
+- Name: Ödön Sans Regular; Type: TrueType, Status: incomplete
+File name: n/a
+Full name: Ödön Sans Regular
 First used on page: 1
-Protected: unknown
+Protected: no
 
 - Name: 𝔉raktur Mono; Type: Type 1, Status: missing
 File name: not installed
@@ -209,6 +209,34 @@ class InventoryTest : public HostTest {
   static InterfacePtr<IW7SPPrefs> Prefs() { return GetExecutionContextSession()->QueryOnAppWorkspace<IW7SPPrefs>(); }
 };
 
+TEST_F(InventoryTest, AnInstalledFontAskedForUnderTwoNamesIsOneRecordWithItsFiles) {
+  Write("Links/a.eps", "eps");
+  Write("Links/b.eps", "eps");
+  Write("fonts.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "items": [
+      {"kind": "eps", "bounds": [0, 0, 100, 100], "link": {"path": "Links/a.eps", "size": 3},
+       "facts": {"fontsUsed": ["DejaVuSans-Bold"]}}]},
+    {"kind": "graphicFrame", "bounds": [0, 100, 100, 200], "items": [
+      {"kind": "eps", "bounds": [0, 100, 100, 200], "link": {"path": "Links/b.eps", "size": 3},
+       "facts": {"fontsUsed": ["DejaVu Sans Bold"]}}]}]}]})");
+  const auto preflight = Preflight("fonts.json");
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  ASSERT_EQ(records->size(), 1U);
+  const FontDesc& font = *records->front();
+  EXPECT_EQ(font.name.Utf8(), "DejaVu Sans Bold");
+  EXPECT_EQ(font.status, FontStatus::kOK);
+  EXPECT_EQ(preflight->GetFontSummary()->fonts, 1);
+  EXPECT_TRUE(preflight->IsAllOK());
+  // The report names the font's file.
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  ASSERT_TRUE(report->WriteReport(File("report.txt"), *preflight->GetDocument(), false));
+  std::smatch file;
+  const std::string text = Read("report.txt");
+  ASSERT_TRUE(std::regex_search(text, file, std::regex("\nFile name: (/[^\r]*)\r\n")));
+  EXPECT_TRUE(fs::exists(file[1].str()));
+}
+
 TEST_F(InventoryTest, ACancelStopsTheInventory) {
   ui_.cancel_at_check = 1;
   const auto preflight = Preflight(std::string("doc/") + kBrochure);
@@ -225,7 +253,7 @@ TEST_F(InventoryTest, AFontFirstUsedOnAHiddenLayerIsKeptForItsLaterVisibleUse) {
   const auto records = preflight->GetFontRecords();
   ASSERT_TRUE(records);
   for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
-  EXPECT_THAT(names, ElementsAre("Kestrel-Bold", "Ödön Sans", "𝔉raktur Mono"));
+  EXPECT_THAT(names, ElementsAre("Kestrel-Bold", "Ödön Sans Regular", "𝔉raktur Mono"));
   // The second use made no record of its own.
   EXPECT_EQ(preflight->GetFontSummary()->fonts, 3);
 }
@@ -238,7 +266,7 @@ TEST_F(InventoryTest, OnlyFontsWithProblemsAndLinksThatNeedAttentionAreListedWhe
   const auto records = preflight->GetFontRecords();
   ASSERT_TRUE(records);
   for (const FontDesc* font : *records) fonts.push_back(font->name.Utf8());
-  EXPECT_THAT(fonts, ElementsAre("Ödön Sans", "𝔉raktur Mono"));
+  EXPECT_THAT(fonts, ElementsAre("Ödön Sans Regular", "𝔉raktur Mono"));
   std::vector<std::string> links;
   const auto descs = preflight->GetLinkDescs();
   ASSERT_TRUE(descs);
