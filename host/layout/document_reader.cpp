@@ -69,6 +69,18 @@ VXRect ReadMargins(const JsonValue& value) {
   return margins;
 }
 
+// Four sides, each any length.
+VXRect ReadRect(const JsonValue& value) {
+  VXRect rect;
+  value.ReadObject([&](JsonObject& object) {
+    for (auto [key, side] : {std::pair("left", &rect.left), std::pair("top", &rect.top),
+                             std::pair("right", &rect.right), std::pair("bottom", &rect.bottom)}) {
+      if (const auto length = object.Find(key)) *side = length->AsReal(-kLargestCoordinate, kLargestCoordinate);
+    }
+  });
+  return rect;
+}
+
 }  // namespace
 
 DocumentReader::DocumentReader(Document& document, const JsonValue& root) : document_(document), root_(root) {}
@@ -77,6 +89,7 @@ void DocumentReader::Read() {
   std::optional<PlugInData> plug_in_data;
   root_.ReadObject([&](JsonObject& object) {
     if (const auto setup = object.Find("setup")) ReadSetup(*setup);
+    if (const auto settings = object.Find("settings")) ReadSettings(*settings);
     for (const JsonValue& layer : ListOfAtMost(object, "layers", kMostLayers)) ReadLayer(layer);
     if (layers_.empty()) layers_.push_back(Stage(LayerModel{.name = "Layer 1"}));
     for (const JsonValue& ink : ListOfAtMost(object, "inks", kMostColors)) ReadInk(ink);
@@ -136,6 +149,45 @@ void DocumentReader::ReadSetup(const JsonValue& value) {
     if (const auto bleed = object.Find("bleed")) setup.bleed = ReadMargins(*bleed);
     if (const auto slug = object.Find("slug")) setup.slug = ReadMargins(*slug);
     object.Read("purpose", setup.purpose, 0, 2);
+  });
+}
+
+void DocumentReader::ReadSettings(const JsonValue& value) {
+  DocumentSettings& settings = document_.model_.settings;
+  value.ReadObject([&](JsonObject& object) {
+    object.Read("blendSpace", settings.blend_space, 2, 3);
+    for (const JsonValue& condition : ListOfAtMost(object, "conditions", 1000)) {
+      ConditionModel& read = settings.conditions.emplace_back();
+      condition.ReadObject([&](JsonObject& fields) {
+        read.name = fields.Require("name").AsString();
+        fields.Read("visible", read.visible);
+      });
+    }
+    object.Read("conditionIndicators", settings.condition_indicators, 0, 2);
+    object.Read("spotDefinition", settings.spot_definition, 0, 1);
+    for (auto [key, profile] :
+         {std::pair("rgbProfile", &settings.rgb_profile), std::pair("cmykProfile", &settings.cmyk_profile)}) {
+      const auto given = object.Find(key);
+      if (!given) continue;
+      ColorProfileModel& read = profile->emplace();
+      given->ReadObject([&](JsonObject& fields) {
+        read.name = fields.Require("name").AsString();
+        fields.Read("kind", read.kind, 0, 8);
+        fields.Read("path", read.path);
+      });
+    }
+    if (const auto print = object.Find("print")) {
+      PrintSettings& settings_of_print = settings.print;
+      print->ReadObject([&](JsonObject& fields) {
+        for (const auto& [key, member] : kPrintIntegers) fields.Read(key, settings_of_print.*member, -1000, 1000000);
+        for (const auto& [key, member] : kPrintFlags) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintReals) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintTexts) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintRects) {
+          if (const auto rect = fields.Find(key)) settings_of_print.*member = ReadRect(*rect);
+        }
+      });
+    }
   });
 }
 
@@ -206,6 +258,7 @@ void DocumentReader::ReadPage(const JsonValue& value, SpreadModel& spread) {
     if (const auto height = object.Find("height")) page->height = height->AsReal(1, kLargestPage);
     if (spread.is_master) return;
     object.Read("name", page->name);
+    if (!page->name.empty()) named_pages_.emplace_back(page, object.Whole());
     if (!page->name.empty() && !page_names_.insert(page->name).second) {
       object.Fail("another page is named " + Quoted(page->name));
     }
@@ -605,6 +658,15 @@ void DocumentReader::LayOutPages() {
     if (!spread.is_master) position += page_count;
   }
   LayOutSpreadPages(document_);
+  // A name of its own must not be the number of another page, or page ranges would be ambiguous.
+  std::set<std::string> numbers;
+  for (const UID uid : model.pages) {
+    if (const auto* page = model.store.Find<PageModel>(uid); page->name.empty())
+      numbers.insert(PageName(document_, *page));
+  }
+  for (const auto& [page, place] : named_pages_) {
+    if (numbers.contains(page->name)) place.Fail("another page is numbered " + Quoted(page->name));
+  }
 }
 
 void LayOutSpreadPages(Document& document) {

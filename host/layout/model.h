@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -24,6 +25,71 @@ struct DocumentSetup {
   VXRect bleed;  // Distances left, top, right, bottom, positive outwards.
   VXRect slug;
   int32_t purpose = 0;
+};
+
+struct ColorProfileModel {
+  bool operator==(const ColorProfileModel&) const = default;
+
+  std::string name;
+  int32_t kind = 2;  // 1 read from a file, 2 to 8 built in.
+  std::string path;  // For kind 1.
+};
+
+// How the document is printed; the defaults are those of a fresh document.
+struct PrintSettings {
+  bool operator==(const PrintSettings&) const = default;
+
+  std::string printer;
+  std::string ppd;
+  int32_t destination = 0;  // 0 printer, 1 virtual printer, 2 prepress file, else EPS file.
+  int32_t printer_kind = 0;
+  int32_t copies = 1;
+  int32_t range_mode = 0;  // 0 all pages, else the range text applies.
+  std::string range_text;
+  int32_t even_odd = 0;
+  bool reader_spreads = false;
+  int32_t tiling = 0;
+  int32_t tiling_mode = 0;
+  VXReal tiling_overlap = 0;
+  int32_t scale_mode = 1;
+  VXReal scale_x = 100;
+  VXReal scale_y = 100;
+  std::optional<VXRect> paper;  // None: the page size.
+  int32_t orientation = 0;
+  int32_t page_position = 0;
+  int32_t layers = 2;
+  bool crop_marks = false;
+  bool bleed_marks = false;
+  bool page_information = false;
+  bool registration_marks = false;
+  bool color_bars = false;
+  int32_t color_output = 2;
+  int32_t trapping = 0;
+  int32_t image_data = 0;
+  int32_t flip = 0;
+  bool negative = false;
+  bool replaces_opi_images = false;
+  std::optional<VXRect> bleed;  // None: the document's bleed.
+};
+
+// Colour, transparency and print settings of the document.
+struct ConditionModel {
+  bool operator==(const ConditionModel&) const = default;
+
+  std::string name;
+  bool visible = true;
+};
+
+struct DocumentSettings {
+  bool operator==(const DocumentSettings&) const = default;
+
+  std::vector<ConditionModel> conditions;
+  int32_t condition_indicators = 0;  // 0 shown, 1 shown and printed, 2 hidden.
+  int32_t blend_space = 3;           // 2 RGB, 3 CMYK.
+  int32_t spot_definition = 1;       // 0: spot colours use their Lab values.
+  std::optional<ColorProfileModel> rgb_profile;
+  std::optional<ColorProfileModel> cmyk_profile;
+  PrintSettings print;
 };
 
 struct LayerModel {
@@ -246,6 +312,16 @@ struct CharacterFormat {
   std::string language = "English: USA";
   UID character_style;
   UID paragraph_style;
+  std::set<std::string> on;             // Yes/no attributes that are on, by their names in kTextFlagNames.
+  std::vector<std::string> conditions;  // Applied conditions, by name.
+};
+
+// The yes/no text attributes that the host knows, beside the fill and stroke overprints.
+inline constexpr const char* kTextFlagNames[] = {
+    "ruleAbove",     "ruleAboveOverprintStroke",     "ruleAboveOverprintGap",
+    "ruleBelow",     "ruleBelowOverprintStroke",     "ruleBelowOverprintGap",
+    "underline",     "underlineOverprintStroke",     "underlineOverprintGap",
+    "strikethrough", "strikethroughOverprintStroke", "strikethroughOverprintGap",
 };
 
 struct FormatRun {
@@ -265,7 +341,9 @@ struct StoryModel {
   std::vector<UID> frames;         // Text frames in threading order.
   std::vector<UID> anchored;       // Inlines, tables and variables, in index order.
   std::vector<UID> sources;        // Cross-reference sources, in index order.
-  UID link;                        // A story placed from a text file.
+  // What the spelling checker found, as first index and length, in index order.
+  std::vector<std::pair<int32_t, int32_t>> misspellings;
+  UID link;  // A story placed from a text file.
 };
 
 enum class HolderKind : uint8_t { kMainText, kFootnote, kCell, kHiddenText };
@@ -374,6 +452,7 @@ struct DocumentModel {
   bool operator==(const DocumentModel&) const = default;
 
   DocumentSetup setup;
+  DocumentSettings settings;
   std::vector<UID> layers;  // Document layers, in list order.
   std::vector<UID> spreads;
   std::vector<UID> masters;
