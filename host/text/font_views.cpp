@@ -1,0 +1,90 @@
+// The fonts of the session and of a document as the plug-in asks for them by name.
+#include "host/api/host_ids.h"
+#include "host/api/inventory_views.h"
+#include "host/core/boss.h"
+#include "host/layout/document.h"
+#include "host/text/composition.h"
+
+namespace host {
+namespace {
+
+constexpr auto kHostFontClass = ClassID::Named("host font");
+
+class HostFont final : public CVXUnknown<IHostFont> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  // An installed font goes by its full name, whatever name it was asked for.
+  void Become(const VXString& name, const FontFace* face) {
+    name_ = face ? VXString::FromUtf8(face->full_name) : name;
+    if (face) face_ = *face;
+    available_ = face != nullptr;
+  }
+
+  int32_t State() const override { return available_ ? 1 : 2; }
+  VXString Name() const override { return name_; }
+  VXString StyleName() const override { return VXString::FromUtf8(face_.style); }
+  VXString FullName() const override { return VXString::FromUtf8(face_.full_name); }
+  int32_t TypeNumber() const override { return face_.type_number; }
+  int32_t Technology() const override { return face_.technology; }
+  N4Vector<TRFile> Files() const override { return face_.files; }
+  N4Vector<int32_t> ProtectionCodes() const override { return face_.protection; }
+
+ private:
+  VXString name_;
+  FontFace face_;
+  bool available_ = false;
+};
+
+std::string WithoutBlanks(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
+// A face answers to its full name, to its family and style with a blank or a hyphen between them, and, in its
+// regular style, to its family name alone.
+const FontFace* FindNamed(const FontCatalog& catalog, const std::string& name) {
+  for (const FontFace* face : catalog.Faces()) {
+    if (name == face->full_name || name == face->family + " " + face->style ||
+        WithoutBlanks(name) == WithoutBlanks(face->family + "-" + face->style) ||
+        (name == face->family && face->style == "Regular")) {
+      return face;
+    }
+  }
+  return nullptr;
+}
+
+InterfacePtr<IHostFont> MakeFont(const VXString& name, const FontFace* face) {
+  auto font = CreateObject<HostFont>(kHostFontClass, IHostFont::kIID);
+  font->Become(name, face);
+  return font;
+}
+
+class SessionFontCatalog final : public CVXUnknown<IFontCatalog> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const override {
+    return MakeFont(name, FindNamed(FontCatalog::Installed(), name.Utf8()));
+  }
+};
+
+class DocumentFontCatalog final : public CVXUnknown<IFontCatalog> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const override {
+    const auto* document = dynamic_cast<const Document*>(GetDataBase(this));
+    const FontFace* face = document ? FindNamed(document->Text().fonts, name.Utf8()) : nullptr;
+    return MakeFont(name, face ? face : FindNamed(FontCatalog::Installed(), name.Utf8()));
+  }
+};
+
+const ClassTable kFontViewClasses{
+    {kHostFontClass, {Bind<HostFont>()}},
+    {kSessionClass, {Bind<SessionFontCatalog>()}},
+    {kDocumentClass, {Bind<DocumentFontCatalog>()}},
+};
+
+}  // namespace
+}  // namespace host
