@@ -19,8 +19,10 @@ const ClassTable kProfileClasses{
 
     {kAddProfileRuleCmdClass, {kAddProfileRuleCmdImpl, kStoredRefImpl, kStoredWideStringImpl}},
     {kRemoveProfileRuleCmdClass, {kRemoveProfileRuleCmdImpl, kStoredRefImpl, kStoredWideStringImpl, kStoredFlagImpl}},
-    {kChangeProfileRuleDataCmdClass, {kChangeProfileRuleDataCmdImpl, kStoredRefImpl, kStoredWideStringImpl}},
-    {kChangeProfileRuleInfoCmdClass, {kChangeProfileRuleInfoCmdImpl, kStoredRefImpl, kStoredWideStringImpl}},
+    {kChangeProfileRuleDataCmdClass,
+     {kChangeProfileRuleDataCmdImpl, kStoredRefImpl, kStoredWideStringImpl, kPreflightRuleDataImpl}},
+    {kChangeProfileRuleInfoCmdClass,
+     {kChangeProfileRuleInfoCmdImpl, kStoredRefImpl, kStoredWideStringImpl, kPreflightRuleInfoImpl}},
 
     {kNewPreflightProfileCmdClass, {kNewPreflightProfileCmdImpl, kNewPreflightProfileCmdDataImpl}},
     {kDeletePreflightProfileCmdClass, {kDeletePreflightProfileCmdImpl, kDeletePreflightProfileCmdDataImpl}},
