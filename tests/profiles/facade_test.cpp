@@ -336,6 +336,20 @@ TEST_F(FacadeTest, AnOptionsChangeReachesTheDocumentsProcess) {
   EXPECT_TRUE(utils->QueryDocumentProcess(&document));
 }
 
+TEST_F(FacadeTest, AProfileChangeReachesTheDocumentsProcess) {
+  const UIDRef proof = NewProfile("Proof");
+  ASSERT_EQ(TheFacade()->SetWorkingProfile(nullptr, NewProfile("Press")), kSuccess);
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));
+  ASSERT_EQ(TheFacade()->SetWorkingProfile(&document, proof), kSuccess);
+  const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document);
+  ASSERT_TRUE(process);
+  ASSERT_TRUE(process->QueryProfile());
+  EXPECT_EQ(process->QueryProfile()->GetName(), VXString::FromUtf8("Proof"));
+  ASSERT_EQ(TheFacade()->DeleteProfiles(proof), kSuccess);
+  ASSERT_TRUE(process->QueryProfile());
+  EXPECT_EQ(process->QueryProfile()->GetName(), VXString::FromUtf8("Press"));
+}
+
 // A working profile name that no profile has leaves the first application profile in use.
 TEST_F(FacadeTest, TheCurrentProfileOfANameThatNoProfileHasIsTheFirst) {
   const UIDRef proof = NewProfile("Proof");
