@@ -158,6 +158,25 @@ TEST_F(FacadeTest, RenamingIsRecordedWithBothNamesAndRenamesTheWorkingProfile) {
   EXPECT_THAT(TakeRecords(), ElementsAre(Record(80600, kProfileUpdated, proof, "Press", "Proof")));
 }
 
+TEST_F(FacadeTest, AnUpdateOfNameAndRulesIsTwoRecordsThatUndoInReverse) {
+  const UIDRef proof = NewProfile("Proof");
+  const auto source = CreateObject<IPreflightProfile>(kInMemoryProfileClass);
+  source->SetName(VXString::FromUtf8("Press"));
+  const auto rule = CreateObject<IPreflightRuleInfo>(nullptr, kBareRuleClass);
+  rule->SetRuleID(WideString("TEST_Rule"));
+  Query<IPreflightProfileRules>(source)->AddRule(rule.get());
+  TakeRecords();
+  ASSERT_EQ(UtilsBoss::QueryUtils<IPreflightUtils>()->UpdateProfile(proof, source.get()), kSuccess);
+  EXPECT_EQ(TheFacade()->GetRuleCount(proof), 1);
+  EXPECT_THAT(TakeRecords(), ElementsAre(Record(80599, kProfileUpdated, proof, "Proof", "Press"),
+                                         Record(80599, kProfileContentsChanged, proof, "Proof", "Press")));
+  ASSERT_TRUE(History().Undo());
+  EXPECT_THAT(TakeRecords(), ElementsAre(Record(80600, kProfileContentsChanged, proof, "Press", "Proof"),
+                                         Record(80600, kProfileUpdated, proof, "Press", "Proof")));
+  EXPECT_EQ(NameOf(proof), "Proof");
+  EXPECT_EQ(TheFacade()->GetRuleCount(proof), 0);
+}
+
 TEST_F(FacadeTest, DeletingTheWorkingProfileFallsBackToTheDefaultName) {
   const UIDRef proof = NewProfile("Proof");
   ASSERT_EQ(TheFacade()->SetWorkingProfile(nullptr, proof), kSuccess);
