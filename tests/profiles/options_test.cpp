@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "host/core/host_error.h"
@@ -26,6 +27,19 @@ TEST_F(OptionsTest, FreshApplicationOptionsHaveTheirDefaults) {
   EXPECT_EQ(options->GetWorkingProfileName(), kDefaultProfileName);
   EXPECT_FALSE(options->IsWorkingProfileEmbedded());
   EXPECT_FALSE(options->GetEmbedWorkingProfile());
+}
+
+// Products of the locale's families 2 and 4 start with live preflight off.
+TEST_F(OptionsTest, FreshOptionsStartOffForSomeProducts) {
+  for (const auto& [features, off] :
+       {std::pair{0x0400, true}, {0x0412, true}, {0x0200, true}, {0x0100, false}, {0x0600, false}, {0x0004, false}}) {
+    SCOPED_TRACE(features);
+    Restart([&] {
+      std::filesystem::remove(File("workspace/workspace.json").Path());
+      Write("workspace/settings.json", "{\"localeFeatures\": " + std::to_string(features) + "}");
+    });
+    EXPECT_EQ(AppOptions()->IsPreflightOff(), off);
+  }
 }
 
 // The application stores what decides how documents are checked, not the pages of one of them.
