@@ -48,3 +48,4 @@ inline constexpr ClassID kVariableInstanceClass{51812};
 inline constexpr auto kStyleClass = ClassID::Named("style");
 inline constexpr auto kCrossRefSourceClass = ClassID::Named("cross-reference source");
 inline constexpr auto kCrossRefClass = ClassID::Named("cross-reference");
+inline constexpr auto kCompositeFontClass = ClassID::Named("composite font");
