@@ -34,17 +34,12 @@ EngineRef<ColorSpace> SpaceOf(host::ColorSpace space) {
   }
 }
 
-// The engine's form of a swatch: components from 0 to 1, Lab's lightness too, but a and b as they are.
-EngineRef<Paint> PaintOf(const SwatchModel& swatch) {
-  if (swatch.is_built_in && swatch.name == "Registration") return Paint::Constant(ColorSpace::Separation("All"), {1});
-  if (swatch.is_spot || swatch.space == host::ColorSpace::kSpot) {
-    return Paint::Constant(ColorSpace::Separation(swatch.name), {1});
-  }
-  if (swatch.space == host::ColorSpace::kNone) return {};
+// The engine's form of a colour: components from 0 to 1, Lab's lightness too, but a and b as they are.
+std::vector<float> ValuesOf(host::ColorSpace space, const std::vector<VXReal>& components) {
   std::vector<float> values;
-  for (size_t i = 0; i < swatch.components.size(); ++i) {
-    const auto component = static_cast<float>(swatch.components[i]);
-    switch (swatch.space) {
+  for (size_t i = 0; i < components.size(); ++i) {
+    const auto component = static_cast<float>(components[i]);
+    switch (space) {
       case host::ColorSpace::kGray:
         values.push_back(1 - component / 100);  // A gray swatch gives its tint of black.
         break;
@@ -53,11 +48,38 @@ EngineRef<Paint> PaintOf(const SwatchModel& swatch) {
       default: values.push_back(component / 100);
     }
   }
-  return Paint::Constant(SpaceOf(swatch.space), std::move(values));
+  return values;
+}
+
+// A gradient spans the bounds of the item that it paints.
+EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds) {
+  if (swatch.is_built_in && swatch.name == "Registration") return Paint::Constant(ColorSpace::Separation("All"), {1});
+  if (swatch.is_spot || swatch.space == host::ColorSpace::kSpot) {
+    return Paint::Constant(ColorSpace::Separation(swatch.name), {1});
+  }
+  if (swatch.space == host::ColorSpace::kNone) return {};
+  if (swatch.gradient == GradientKind::kNone) {
+    return Paint::Constant(SpaceOf(swatch.space), ValuesOf(swatch.space, swatch.components));
+  }
+  std::vector<engine::ShadingStop> stops;
+  for (const GradientStop& stop : swatch.stops) {
+    stops.push_back({static_cast<float>(stop.location / 100), ValuesOf(swatch.space, stop.components)});
+  }
+  const VXPoint center{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  if (swatch.gradient == GradientKind::kRadial) {
+    return Paint::Radial(SpaceOf(swatch.space), center, 0, center, std::max(bounds.Width(), bounds.Height()) / 2,
+                         std::move(stops));
+  }
+  return Paint::Axial(SpaceOf(swatch.space), {bounds.left, center.y}, {bounds.right, center.y}, std::move(stops));
 }
 
 EngineRef<ColorSpace> PixelSpaceOf(const PlacedFacts& facts) {
   EngineRef<ColorSpace> process = SpaceOf(facts.color_space);
+  if (!facts.palette.empty()) {
+    std::vector<uint8_t> table;
+    for (const auto& entry : facts.palette) table.insert(table.end(), entry.begin(), entry.end());
+    return ColorSpace::Indexed(std::move(process), std::move(table));
+  }
   if (facts.spot_channels == 0) return process;
   auto list = EngineRef<engine::ColorSpaceList>::Make();
   list->spaces.push_back(std::move(process));
@@ -150,7 +172,7 @@ class Painter {
     port_.BeginGroup(item->to_parent, {}, {});
     const Appearance& look = item->appearance;
     const float alpha = static_cast<float>(look.opacity / 100);
-    if (const auto fill = SwatchPaint(look.fill)) {
+    if (const auto fill = SwatchPaint(look.fill, item->bounds)) {
       Send(DrawEventID::kFillStarted, object.get());
       Mark(Path::Rectangle(item->bounds), fill, alpha, look.overprints_fill);
       Send(DrawEventID::kFillFinished, object.get());
@@ -160,7 +182,7 @@ class Painter {
       if (stopped_) break;
       DrawItem(child);
     }
-    if (const auto stroke = SwatchPaint(look.stroke); stroke && look.stroke_weight > 0) {
+    if (const auto stroke = SwatchPaint(look.stroke, item->bounds); stroke && look.stroke_weight > 0) {
       Send(DrawEventID::kStrokeStarted, object.get());
       auto path = Path::Rectangle(item->bounds);
       path->Stroke(look.stroke_weight);
@@ -171,20 +193,45 @@ class Painter {
     Send(DrawEventID::kItemFinished, object.get());
   }
 
-  EngineRef<Paint> SwatchPaint(UID swatch) const {
+  EngineRef<Paint> SwatchPaint(UID swatch, const VXRect& bounds) const {
     const auto* found = swatch != kInvalidUID ? Model().store.Find<SwatchModel>(swatch) : nullptr;
-    return found ? PaintOf(*found) : EngineRef<Paint>();
+    return found ? PaintOf(*found, bounds) : EngineRef<Paint>();
   }
 
-  void Mark(EngineRef<Path> path, EngineRef<Paint> paint, float alpha, bool overprint,
-            const VXMatrix& paint_matrix = {}) {
+  static EngineRef<Leaf> NewMark(EngineRef<Path> path, EngineRef<Paint> paint, float alpha, bool overprint) {
     auto leaf = EngineRef<Leaf>::Make();
     leaf->path = std::move(path);
     leaf->paint = std::move(paint);
-    leaf->paint_matrix = paint_matrix;
     leaf->alpha = alpha;
     leaf->overprint = overprint;
-    port_.Draw(std::move(leaf));
+    return leaf;
+  }
+
+  void Mark(EngineRef<Path> path, EngineRef<Paint> paint, float alpha, bool overprint) {
+    port_.Draw(NewMark(std::move(path), std::move(paint), alpha, overprint));
+  }
+
+  // The recorded artwork of a placed file, with its own marked groups however they pair.
+  static std::vector<EngineRef<engine::Graphic>> ArtworkOf(const PlacedFacts& facts, float alpha) {
+    std::vector<EngineRef<engine::Graphic>> graphics;
+    for (const PlacedArtwork& element : facts.artwork) {
+      switch (element.kind) {
+        case PlacedArtwork::Kind::kBeginGroup:
+          graphics.emplace_back(
+              EngineRef<engine::Metadata>::Make(element.group.c_str(), EngineRef<engine::Dictionary>::Make()));
+          break;
+        case PlacedArtwork::Kind::kEndGroup:
+          graphics.emplace_back(
+              EngineRef<engine::Metadata>::Make(element.group.c_str(), EngineRef<engine::Dictionary>()));
+          break;
+        case PlacedArtwork::Kind::kMark:
+          graphics.emplace_back(
+              NewMark(Path::Rectangle(element.box),
+                      Paint::Constant(SpaceOf(element.space), ValuesOf(element.space, element.components)), alpha,
+                      element.overprint));
+      }
+    }
+    return graphics;
   }
 
   // What a placed graphic shows: its pixels at their resolution, or the artwork of a placed file.
@@ -208,15 +255,29 @@ class Painter {
       const auto height = static_cast<int32_t>(std::ceil(item.bounds.Height() / scale_y));
       auto image = EngineRef<Image>::Make(0, 0, width, height, bits);
       image->byte_width = (width * bits + 7) / 8;
+      image->opi = OPIOf(facts);
       const VXMatrix pixels_to_item =
           VXMatrix::Scaling(scale_x, scale_y) * VXMatrix::Translation(item.bounds.left, item.bounds.top);
-      Mark(Path::Rectangle(item.bounds), Paint::OfImage(std::move(space), std::move(image), pixels_to_item), alpha,
-           false);
-    } else {
+      auto leaf =
+          NewMark(Path::Rectangle(item.bounds), Paint::OfImage(std::move(space), image, pixels_to_item), alpha, false);
+      if (facts.soft_mask) {
+        leaf->alpha_paint = Paint::OfImage(ColorSpace::Process(RNDColorFamily::kGray), image, pixels_to_item);
+      }
+      port_.Draw(std::move(leaf));
+    } else if (item.kind == ItemKind::kEPS) {
       auto container = EngineRef<EPSContainer>::Make();
+      container->artwork = ArtworkOf(facts, alpha);
+      container->opi = OPIOf(facts);
       Mark(Path::Rectangle(item.bounds), Paint::OfEPS(SpaceOf(facts.color_space), std::move(container)), alpha, false);
+    } else {
+      for (auto& graphic : ArtworkOf(facts, alpha)) port_.Draw(std::move(graphic));
     }
     if (utils) utils->EndShapeMarker(spread_.drawing.target);
+  }
+
+  static EngineRef<engine::OPIData> OPIOf(const PlacedFacts& facts) {
+    if (facts.opi == OPIKind::kNone) return {};
+    return EngineRef<engine::OPIData>::Make(facts.opi == OPIKind::kProxy);
   }
 
   bool LinkIsMissing(const ItemModel& item) const {

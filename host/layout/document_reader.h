@@ -44,6 +44,7 @@ class DocumentReader {
   void ReadTextFrame(JsonObject& object, ItemModel& frame);
   void ReadAppearance(JsonObject& object, ItemModel& item);
   void ReadFacts(const JsonValue& value, PlacedFacts& facts);
+  void ReadArtwork(const JsonValue& value, std::vector<PlacedArtwork>& artwork);
   LinkModel* ReadLink(const JsonValue& value, ItemModel* owner, LinkModel* outer, int depth);
   SwatchModel* FindSwatch(const JsonValue& name) const;
 

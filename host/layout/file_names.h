@@ -27,6 +27,12 @@ inline constexpr JsonName<ColorSpace> kColorSpaceNames[] = {
     {"lab", ColorSpace::kLab}, {"spot", ColorSpace::kSpot}, {"none", ColorSpace::kNone},
 };
 
+inline constexpr JsonName<GradientKind> kGradientNames[] = {
+    {"linear", GradientKind::kLinear}, {"radial", GradientKind::kRadial}, {"none", GradientKind::kNone}};
+
+inline constexpr JsonName<OPIKind> kOPINames[] = {
+    {"none", OPIKind::kNone}, {"full", OPIKind::kFull}, {"proxy", OPIKind::kProxy}};
+
 // The class of the object that stands for an item of this kind.
 ClassID ClassOfKind(ItemKind kind);
 
