@@ -94,22 +94,62 @@ class Painter {
   Painter(const SpreadDrawing& spread, engine::GraphixPort& port) : spread_(spread), port_(port) {}
 
   bool Run() {
-    const auto& model = spread_.document.Model();
-    const auto* spread = model.store.Find<SpreadModel>(spread_.spread);
+    const auto* spread = Model().store.Find<SpreadModel>(spread_.spread);
     if (!spread) return true;
-    for (const UID layer_uid : spread->layers) {
-      const auto* spread_layer = model.store.Find<SpreadLayerModel>(layer_uid);
-      const auto* layer = spread_layer ? model.store.Find<LayerModel>(spread_layer->layer) : nullptr;
-      if (!spread_layer || (layer && !LayerIsDrawn(*layer))) continue;
-      for (const UID item : spread_layer->items) {
-        if (stopped_) return false;
-        if (Drawable(item, VXMatrix())) DrawItem(item);
+    if (!(spread_.flags & kWithoutMasterItems) && !spread->is_master) {
+      for (size_t index = 0; index < spread->pages.size(); ++index) {
+        if (const auto* page = Model().store.Find<PageModel>(spread->pages[index])) DrawMasterItems(*page, index);
       }
     }
+    DrawLayers(*spread, VXMatrix());
     return !stopped_;
   }
 
  private:
+  // Each top-level item in the layers' order, back to front; `to_spread` places the items on the drawn spread.
+  void DrawLayers(const SpreadModel& spread, const VXMatrix& to_spread) {
+    for (const UID layer_uid : spread.layers) {
+      const auto* spread_layer = Model().store.Find<SpreadLayerModel>(layer_uid);
+      const auto* layer = spread_layer ? Model().store.Find<LayerModel>(spread_layer->layer) : nullptr;
+      if (!spread_layer || (layer && !LayerIsDrawn(*layer))) continue;
+      for (const UID item : spread_layer->items) {
+        if (stopped_) return;
+        if (Drawable(item, to_spread) && OnMasterPage(item)) DrawItem(item);
+      }
+    }
+  }
+
+  // Below the page's own items: those of its master that lie on the master's page of the same position, and those of
+  // the masters that master is based on.
+  void DrawMasterItems(const PageModel& page, size_t index) {
+    std::vector<const SpreadModel*> masters;
+    for (UID uid = page.master; uid != kInvalidUID;) {
+      const auto* master = Model().store.Find<SpreadModel>(uid);
+      if (!master || std::ranges::find(masters, master) != masters.end()) break;
+      masters.insert(masters.begin(), master);
+      uid = master->based_on;
+    }
+    for (const SpreadModel* master : masters) {
+      if (master->pages.empty()) continue;
+      const auto* master_page = Model().store.Find<PageModel>(master->pages[std::min(index, master->pages.size() - 1)]);
+      if (!master_page) continue;
+      const VXMatrix to_spread = master_page->to_spread.Inverse() * page.to_spread;
+      master_page_ = VXRect{0, 0, master_page->width, master_page->height};
+      master_to_page_ = master_page->to_spread.Inverse();
+      port_.BeginGroup(to_spread, {}, {});
+      DrawLayers(*master, to_spread);
+      port_.EndGroup();
+      master_page_.reset();
+    }
+  }
+
+  // Master items are drawn on the pages that they meet.
+  bool OnMasterPage(UID uid) const {
+    if (!master_page_) return true;
+    const auto* item = Model().store.Find<ItemModel>(uid);
+    return item && Intersect((item->to_parent * master_to_page_).Transform(Outline(*item)), *master_page_);
+  }
+
   bool LayerIsDrawn(const LayerModel& layer) const {
     if (spread_.flags & kWithHiddenItems) return true;
     const bool visible_only = (spread_.flags & kOnlyVisibleContent) || spread_.layers != LayerScope::kAll;
@@ -290,6 +330,8 @@ class Painter {
   engine::GraphixPort& port_;
   int32_t items_since_check_ = 0;
   bool stopped_ = false;
+  std::optional<VXRect> master_page_;  // While master items are drawn: the master's page, in its own coordinates.
+  VXMatrix master_to_page_;
 };
 
 // A judge that stops for every reason; it is only handed out while the idle tasks run.

@@ -546,5 +546,34 @@ TEST_F(PlacedContentTest, SavingKeepsGradientsPalettesAndRecordedArtwork) {
   }
 }
 
+class MasterItemsTest : public CaptureTest {
+ protected:
+  MasterItemsTest() : CaptureTest("masters.json") {}
+};
+
+TEST_F(MasterItemsTest, APageShowsTheItemsOfItsMasterPageBeneathItsOwn) {
+  struct Case {
+    UID spread;
+    std::vector<UID> started;
+  };
+  for (const Case& spread :
+       {Case{UID(10), {UID(200), UID(100)}}, Case{UID(20), {UID(200), UID(201)}}, Case{UID(30), {}}}) {
+    SCOPED_TRACE(spread.spread.value);
+    recording = {};
+    Capture(spread.spread);
+    EXPECT_TRUE(drawn_);
+    EXPECT_EQ(Started(), spread.started);
+  }
+}
+
+TEST_F(MasterItemsTest, MasterItemsArePlacedOnThePageThatShowsThem) {
+  const Captured root = Capture(UID(20));
+  ASSERT_EQ(root.children.size(), 2U) << "one placement for each page";
+  // The spread's pages lie one page further left than the master's.
+  EXPECT_EQ(root.children[0].matrix.tx, -612);
+  EXPECT_EQ(root.children[1].matrix.tx, -612);
+  EXPECT_EQ(root.children[1].children.at(0).children.at(0).values, (std::vector<float>{0, 0, 0, 1}));
+}
+
 }  // namespace
 }  // namespace test
