@@ -73,19 +73,27 @@ EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds) {
   return Paint::Axial(SpaceOf(swatch.space), {bounds.left, center.y}, {bounds.right, center.y}, std::move(stops));
 }
 
+// Process channels with spot channels after them make an NChannel space; spot channels alone a separation or a
+// DeviceN space.
 EngineRef<ColorSpace> PixelSpaceOf(const PlacedFacts& facts) {
+  std::vector<std::string> spots;
+  for (int32_t channel = 0; channel < facts.spot_channels; ++channel) {
+    spots.push_back(channel < std::ssize(facts.spot_names) ? facts.spot_names[channel]
+                                                           : "Spot " + std::to_string(channel + 1));
+  }
+  if (facts.color_space == host::ColorSpace::kSpot && !spots.empty()) {
+    return spots.size() == 1 ? ColorSpace::Separation(spots.front()) : ColorSpace::DeviceN(spots);
+  }
   EngineRef<ColorSpace> process = SpaceOf(facts.color_space);
   if (!facts.palette.empty()) {
     std::vector<uint8_t> table;
     for (const auto& entry : facts.palette) table.insert(table.end(), entry.begin(), entry.end());
     return ColorSpace::Indexed(std::move(process), std::move(table));
   }
-  if (facts.spot_channels == 0) return process;
+  if (spots.empty()) return process;
   auto list = EngineRef<engine::ColorSpaceList>::Make();
   list->spaces.push_back(std::move(process));
-  for (int32_t channel = 1; channel <= facts.spot_channels; ++channel) {
-    list->spaces.push_back(ColorSpace::Separation("Spot " + std::to_string(channel)));
-  }
+  for (const std::string& spot : spots) list->spaces.push_back(ColorSpace::Separation(spot));
   return ColorSpace::NChannel(std::move(list));
 }
 

@@ -498,6 +498,7 @@ void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
   value.ReadObject([&](JsonObject& object) {
     object.Read("colorSpace", facts.color_space, kColorSpaceNames);
     object.Read("spotChannels", facts.spot_channels, 0, 8);
+    for (const JsonValue& name : ListOfAtMost(object, "spotNames", 8)) facts.spot_names.push_back(name.AsString());
     object.Read("bitsPerChannel", facts.bits_per_channel, 1, 32);
     if (const auto ppi = object.Find("ppi")) {
       const std::vector<JsonValue> both = ppi->AsArray();

@@ -157,6 +157,7 @@ class DocumentWriter {
   static json Facts(const PlacedFacts& facts) {
     json written = {{"colorSpace", JsonNameOf(facts.color_space, kColorSpaceNames)},
                     {"spotChannels", facts.spot_channels},
+                    {"spotNames", facts.spot_names},
                     {"bitsPerChannel", facts.bits_per_channel},
                     {"ppi", {facts.ppi_x, facts.ppi_y}},
                     {"profile", facts.profile},

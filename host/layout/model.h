@@ -140,8 +140,9 @@ struct PlacedFacts {
     bool visible_in_document = true;
   };
 
-  ColorSpace color_space = ColorSpace::kRGB;
+  ColorSpace color_space = ColorSpace::kRGB;  // kSpot: only spot channels.
   int32_t spot_channels = 0;
+  std::vector<std::string> spot_names;  // Of the spot channels; "Spot 1" and on where it is not recorded.
   int32_t bits_per_channel = 8;
   VXReal ppi_x = 300;  // Pixels per inch at 100 %.
   VXReal ppi_y = 300;

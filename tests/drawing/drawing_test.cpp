@@ -476,6 +476,39 @@ TEST_F(PlacedContentTest, AnImageKeepsItsPaletteItsOPIDataAndItsSoftMask) {
   EXPECT_EQ(image.image_bounds[2], 72) << "72 ppi at 100 %";
 }
 
+TEST_F(PlacedContentTest, ImagesKeepTheColourSpaceOfTheirPixels) {
+  const Captured root = Capture(UID(10));
+  struct Case {
+    size_t frame;
+    RNDColorFamily family;
+    const char* first_colorant;
+    bool nchannel;
+  };
+  const Case cases[] = {
+      {5, RNDColorFamily::kSeparation, "Varnish", false},
+      {6, RNDColorFamily::kDeviceN, "Varnish", false},
+      {7, RNDColorFamily::kDeviceN, "", true},
+      {8, RNDColorFamily::kLab, "", false},
+  };
+  for (const Case& image : cases) {
+    SCOPED_TRACE(image.frame);
+    const Captured& mark = LeafOf(root, image.frame);
+    EXPECT_EQ(mark.family, static_cast<int32_t>(image.family));
+    EXPECT_EQ(mark.colorant, image.first_colorant);
+    ZOLObject* space = nullptr;
+    ZOLObject* list = nullptr;
+    ZOLCheck(Procedures<RNDPaintProcs>().GetColorSpace(mark.paint, &space));
+    ZOLCheck(Procedures<RNDColorSpaceProcs>().GetNChannelCsList(space, &list));
+    EXPECT_EQ(list != nullptr, image.nchannel);
+  }
+  const Captured& nchannel = LeafOf(root, 7);
+  ZOLObject* space = nullptr;
+  ZOLCheck(Procedures<RNDPaintProcs>().GetColorSpace(nchannel.paint, &space));
+  const char* spot = nullptr;
+  ZOLCheck(Procedures<RNDColorSpaceProcs>().GetDeviceNColorant(space, 4, &spot));
+  EXPECT_STREQ(spot, "Gold") << "the spot channel comes after the four process channels";
+}
+
 TEST_F(PlacedContentTest, APlacedFileDrawsItsRecordedArtworkWithItsMarkersUnbalanced) {
   const Captured root = Capture(UID(10));
   const Captured& placed = root.children.at(3).children.at(0);
