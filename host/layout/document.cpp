@@ -23,6 +23,7 @@ std::unique_ptr<Document> Document::Load(const TRFile& file) {
   const JsonFile json(file);
   document->BeginLoadFixUp();
   const ScopeGuard loaded([&document] { document->EndLoadFixUp(); });
+  document->text_.fonts.AddFolder(file.Parent().Child("Document fonts"));
   DocumentReader(*document, json.Root()).Read();
   document->MarkSaved();
   return document;
@@ -49,17 +50,20 @@ void Document::KeepForUndo(ModelNode& node) {
 
 DocumentModel& Document::ChangeLists() {
   static constexpr std::vector<UID> DocumentModel::*kLists[] = {
-      &DocumentModel::layers,    &DocumentModel::spreads, &DocumentModel::masters, &DocumentModel::links,
-      &DocumentModel::resources, &DocumentModel::inks,    &DocumentModel::swatches};
+      &DocumentModel::layers,   &DocumentModel::spreads,   &DocumentModel::masters,
+      &DocumentModel::links,    &DocumentModel::resources, &DocumentModel::inks,
+      &DocumentModel::swatches, &DocumentModel::styles,    &DocumentModel::stories};
   MarkChanged();
   UndoHistory& history = Host::Current().History();
   if (RecordsUndo() && history.IsFirstChange(*this, &model_.layers)) {
     // Everything but the records, which are kept one by one.
     auto kept = std::make_shared<DocumentModel>();
     kept->setup = model_.setup;
+    kept->settings = model_.settings;
     for (const auto list : kLists) (*kept).*list = model_.*list;
     history.Record(*this, [this, kept] {
       std::swap(model_.setup, kept->setup);
+      std::swap(model_.settings, kept->settings);
       for (const auto list : kLists) std::swap(model_.*list, (*kept).*list);
       Reindex();
     });
@@ -67,7 +71,11 @@ DocumentModel& Document::ChangeLists() {
   return model_;
 }
 
-void Document::Reindex() { LayOutSpreadPages(*this); }
+// Whatever undo restored may change what the text shows.
+void Document::Reindex() {
+  LayOutSpreadPages(*this);
+  MarkAllPending(*this);
+}
 
 TRFile Document::LinkedFile(const LinkResourceModel& resource) const {
   if (resource.path.starts_with('/') || !File()) return TRFile(resource.path);
@@ -108,6 +116,10 @@ UID HoldingSpread(const Document& document, UID uid) {
       return layer->spread;
     } else if (const auto* page = store.Find<PageModel>(uid)) {
       return page->spread;
+    } else if (const auto* anchored = store.Find<AnchoredModel>(uid)) {
+      // An inline lies where the frame that shows its anchor does.
+      const auto* story = store.Find<StoryModel>(anchored->story);
+      uid = story ? FrameAt(document, *story, anchored->index) : kInvalidUID;
     } else {
       return store.Find<SpreadModel>(uid) ? uid : kInvalidUID;
     }

@@ -24,6 +24,25 @@ constexpr const char* kProcessInkNames[] = {"Process Cyan", "Process Magenta", "
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
+ClassID HolderClass(HolderKind kind) {
+  switch (kind) {
+    case HolderKind::kMainText: return kMainChainClass;
+    case HolderKind::kFootnote: return kFootnoteClass;
+    case HolderKind::kCell: return kCellContentClass;
+    case HolderKind::kHiddenText: return kHiddenTextClass;
+  }
+  return kInvalidClass;
+}
+
+ClassID AnchoredClass(AnchorKind kind) {
+  switch (kind) {
+    case AnchorKind::kInline: return kInlineClass;
+    case AnchorKind::kTable: return kTableClass;
+    case AnchorKind::kVariable: return kVariableInstanceClass;
+  }
+  return kInvalidClass;
+}
+
 std::vector<JsonValue> ListOfAtMost(JsonObject& object, const char* key, int64_t most) {
   const auto value = object.Find(key);
   if (!value) return {};
@@ -60,6 +79,18 @@ size_t ComponentCount(ColorSpace space) {
   }
 }
 
+// Four sides, each any length.
+VXRect ReadRect(const JsonValue& value) {
+  VXRect rect;
+  value.ReadObject([&](JsonObject& object) {
+    for (auto [key, side] : {std::pair("left", &rect.left), std::pair("top", &rect.top),
+                             std::pair("right", &rect.right), std::pair("bottom", &rect.bottom)}) {
+      if (const auto length = object.Find(key)) *side = length->AsReal(-kLargestCoordinate, kLargestCoordinate);
+    }
+  });
+  return rect;
+}
+
 }  // namespace
 
 DocumentReader::DocumentReader(Document& document, const JsonValue& root) : document_(document), root_(root) {}
@@ -68,16 +99,29 @@ void DocumentReader::Read() {
   std::optional<PlugInData> plug_in_data;
   root_.ReadObject([&](JsonObject& object) {
     if (const auto setup = object.Find("setup")) ReadSetup(*setup);
+    if (const auto settings = object.Find("settings")) ReadSettings(*settings);
     for (const JsonValue& layer : ListOfAtMost(object, "layers", kMostLayers)) ReadLayer(layer);
     if (layers_.empty()) layers_.push_back(Stage(LayerModel{.name = "Layer 1"}));
     for (const JsonValue& ink : ListOfAtMost(object, "inks", kMostColors)) ReadInk(ink);
     for (const JsonValue& swatch : ListOfAtMost(object, "swatches", kMostColors)) ReadSwatch(swatch);
     AddBuiltInColors();
+    if (const auto styles = object.Find("styles")) {
+      styles->ReadObject([&](JsonObject& kinds) {
+        for (auto [key, kind] : {std::pair("paragraph", StyleKind::kParagraph),
+                                 std::pair("character", StyleKind::kCharacter), std::pair("object", StyleKind::kObject),
+                                 std::pair("table", StyleKind::kTable), std::pair("cell", StyleKind::kCell)}) {
+          for (const JsonValue& style : ListOfAtMost(kinds, key, kMostColors)) ReadStyle(style, kind);
+        }
+      });
+    }
+    for (const JsonValue& font : ListOfAtMost(object, "fonts", kMostColors)) ReadFont(font);
+    for (const JsonValue& story : ListOfAtMost(object, "stories", kMostSpreads)) ReadStory(story);
     for (const JsonValue& master : ListOfAtMost(object, "masters", kMostSpreads)) ReadSpread(master, true);
     for (const JsonValue& spread : ListOfAtMost(object, "spreads", kMostSpreads)) ReadSpread(spread, false);
     if (const auto data = object.Find(PlugInData::kKey)) plug_in_data.emplace(*data);
   });
   ResolveMasters();
+  ResolveFrames();
 
   if (plug_in_data) plug_in_data->ReserveUIDsIn(document_);
   for (auto& staged : staged_) {
@@ -94,12 +138,6 @@ void DocumentReader::Read() {
     plug_in_data->LoadInto(document_);
     document_.stored_version_ = plug_in_data->Version();
   }
-}
-
-template <class T>
-T* DocumentReader::Stage(T node) {
-  staged_.push_back(std::make_unique<ModelNode>(std::move(node)));
-  return &std::get<T>(*staged_.back());
 }
 
 UID DocumentReader::ReadUID(JsonObject& object, const char* key) {
@@ -121,6 +159,45 @@ void DocumentReader::ReadSetup(const JsonValue& value) {
     if (const auto bleed = object.Find("bleed")) setup.bleed = ReadMargins(*bleed);
     if (const auto slug = object.Find("slug")) setup.slug = ReadMargins(*slug);
     object.Read("purpose", setup.purpose, 0, 2);
+  });
+}
+
+void DocumentReader::ReadSettings(const JsonValue& value) {
+  DocumentSettings& settings = document_.model_.settings;
+  value.ReadObject([&](JsonObject& object) {
+    object.Read("blendSpace", settings.blend_space, 2, 3);
+    for (const JsonValue& condition : ListOfAtMost(object, "conditions", 1000)) {
+      ConditionModel& read = settings.conditions.emplace_back();
+      condition.ReadObject([&](JsonObject& fields) {
+        read.name = fields.Require("name").AsString();
+        fields.Read("visible", read.visible);
+      });
+    }
+    object.Read("conditionIndicators", settings.condition_indicators, 0, 2);
+    object.Read("spotDefinition", settings.spot_definition, 0, 1);
+    for (auto [key, profile] :
+         {std::pair("rgbProfile", &settings.rgb_profile), std::pair("cmykProfile", &settings.cmyk_profile)}) {
+      const auto given = object.Find(key);
+      if (!given) continue;
+      ColorProfileModel& read = profile->emplace();
+      given->ReadObject([&](JsonObject& fields) {
+        read.name = fields.Require("name").AsString();
+        fields.Read("kind", read.kind, 0, 8);
+        fields.Read("path", read.path);
+      });
+    }
+    if (const auto print = object.Find("print")) {
+      PrintSettings& settings_of_print = settings.print;
+      print->ReadObject([&](JsonObject& fields) {
+        for (const auto& [key, member] : kPrintIntegers) fields.Read(key, settings_of_print.*member, -1000, 1000000);
+        for (const auto& [key, member] : kPrintFlags) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintReals) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintTexts) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintRects) {
+          if (const auto rect = fields.Find(key)) settings_of_print.*member = ReadRect(*rect);
+        }
+      });
+    }
   });
 }
 
@@ -191,6 +268,7 @@ void DocumentReader::ReadPage(const JsonValue& value, SpreadModel& spread) {
     if (const auto height = object.Find("height")) page->height = height->AsReal(1, kLargestPage);
     if (spread.is_master) return;
     object.Read("name", page->name);
+    if (!page->name.empty()) named_pages_.emplace_back(page, object.Whole());
     if (!page->name.empty() && !page_names_.insert(page->name).second) {
       object.Fail("another page is named " + Quoted(page->name));
     }
@@ -274,6 +352,12 @@ void DocumentReader::Enter() {
           if constexpr (std::is_same_v<Node, LinkResourceModel>) boss_class = kLinkResourceClass;
           if constexpr (std::is_same_v<Node, InkModel>) boss_class = kInkClass;
           if constexpr (std::is_same_v<Node, SwatchModel>) boss_class = kSwatchClass;
+          if constexpr (std::is_same_v<Node, StyleModel>) boss_class = kStyleClass;
+          if constexpr (std::is_same_v<Node, StoryModel>) boss_class = kStoryClass;
+          if constexpr (std::is_same_v<Node, HolderModel>) boss_class = HolderClass(node.kind);
+          if constexpr (std::is_same_v<Node, AnchoredModel>) boss_class = AnchoredClass(node.kind);
+          if constexpr (std::is_same_v<Node, CrossRefSourceModel>) boss_class = kCrossRefSourceClass;
+          if constexpr (std::is_same_v<Node, CrossRefModel>) boss_class = kCrossRefClass;
           document_.Enter(node.uid, boss_class);
           return node.uid;
         },
@@ -381,7 +465,7 @@ SwatchModel* DocumentReader::FindSwatch(const JsonValue& name) const {
   return found->second;
 }
 
-void DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) {
+ItemModel* DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) {
   if (depth > kDeepestItem) value.Fail("items are nested more than " + std::to_string(kDeepestItem) + " deep");
   if (++item_count_ > kMostItems) value.Fail("more than " + std::to_string(kMostItems) + " items");
   ItemModel* item = Stage(ItemModel{});
@@ -397,6 +481,7 @@ void DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) 
     }
     item->uid = ReadUID(object);
     item->kind = object.Require("kind").AsEnum(kItemKindNames);
+    if (item->uid != kInvalidUID) items_by_uid_[item->uid] = item;
     object.Read("name", item->name);
     object.Read("hidden", item->hidden);
     object.Read("locked", item->locked);
@@ -429,9 +514,15 @@ void DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) 
     object.Read("animated", item->animated);
     if (item->kind == ItemKind::kEPSText) object.Read("font", item->eps_font);
     if (IsPlacedGraphic(item->kind) || item->kind == ItemKind::kMedia) {
-      if (const auto link = object.Find("link")) ReadLink(*link, item, nullptr, 0);
+      if (const auto link = object.Find("link")) ReadLink(*link, {&item->uid, &item->link}, nullptr, 0);
     }
     if (item->kind == ItemKind::kTextFrame) ReadTextFrame(object, *item);
+    if (const auto path_text = IsShapeFrame(item->kind) ? object.Find("pathText") : std::nullopt) {
+      std::vector<UID>& carried = inline_items_.emplace_back();
+      const ItemModel* frame = ReadItem(*path_text, {.uid = &item->uid, .children = &carried}, depth + 1);
+      if (frame->kind != ItemKind::kTextFrame) path_text->Fail("text on a path is a text frame");
+      links_.push_back([item, &carried] { item->path_text = carried.front(); });
+    }
     const bool holds_items = item->kind == ItemKind::kGroup || IsShapeFrame(item->kind);
     if (holds_items) {
       for (const JsonValue& child : ListOfAtMost(object, "items", kMostItems)) {
@@ -443,6 +534,7 @@ void DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) 
     item->parent = *holder.uid;
     holder.children->push_back(item->uid);
   });
+  return item;
 }
 
 // A text frame holds its text content, which holds one parcel box for each column.
@@ -561,7 +653,7 @@ void DocumentReader::ReadArtwork(const JsonValue& value, std::vector<PlacedArtwo
   });
 }
 
-LinkModel* DocumentReader::ReadLink(const JsonValue& value, ItemModel* owner, LinkModel* outer, int depth) {
+LinkModel* DocumentReader::ReadLink(const JsonValue& value, LinkOwner owner, LinkModel* outer, int depth) {
   if (depth > kDeepestItem) value.Fail("links are nested more than " + std::to_string(kDeepestItem) + " deep");
   LinkModel* link = Stage(LinkModel{});
   LinkResourceModel* resource = Stage(LinkResourceModel{});
@@ -575,14 +667,14 @@ LinkModel* DocumentReader::ReadLink(const JsonValue& value, ItemModel* owner, Li
     object.Read("type", link->type, 0, 100);
     if (const auto size = object.Find("size")) resource->size = static_cast<uint64_t>(size->AsInteger(0, INT64_MAX));
     if (const auto time = object.Find("time")) resource->time = time->AsInteger(0, INT64_MAX);
-    for (const JsonValue& inner : ListOfAtMost(object, "inner", 10000)) ReadLink(inner, nullptr, link, depth + 1);
+    for (const JsonValue& inner : ListOfAtMost(object, "inner", 10000)) ReadLink(inner, {}, link, depth + 1);
   });
   links_.push_back([this, link, resource, owner, outer] {
     link->resource = resource->uid;
     document_.model_.resources.push_back(resource->uid);
-    if (owner) {
-      link->owner = owner->uid;
-      owner->link = link->uid;
+    if (owner.uid) {
+      link->owner = *owner.uid;
+      *owner.link = link->uid;
       document_.model_.links.push_back(link->uid);
     }
     if (outer) {
@@ -591,6 +683,26 @@ LinkModel* DocumentReader::ReadLink(const JsonValue& value, ItemModel* owner, Li
     }
   });
   return link;
+}
+
+// The facts of a font that has no free sample: it composes with one advance for every character.
+void DocumentReader::ReadFont(const JsonValue& value) {
+  FontFace face;
+  value.ReadObject([&](JsonObject& object) {
+    face.family = object.Require("family").AsString();
+    face.style = "Regular";
+    object.Read("style", face.style);
+    face.full_name = face.family + " " + face.style;
+    object.Read("fullName", face.full_name);
+    if (const auto advance = object.Find("advance")) face.declared_advance = advance->AsReal(0, 10);
+    object.Read("type", face.type_number, 0, 8);
+    object.Read("technology", face.technology, 0, 2);
+    for (const JsonValue& code : ListOfAtMost(object, "protection", 16)) {
+      face.protection.push_back(static_cast<int32_t>(code.AsInteger(0, 255)));
+    }
+  });
+  document_.model_.declared_fonts.push_back(face);
+  document_.text_.fonts.Declare(std::move(face));
 }
 
 void DocumentReader::LayOutPages() {
@@ -609,6 +721,15 @@ void DocumentReader::LayOutPages() {
     if (!spread.is_master) position += page_count;
   }
   LayOutSpreadPages(document_);
+  // A name of its own must not be the number of another page, or page ranges would be ambiguous.
+  std::set<std::string> numbers;
+  for (const UID uid : model.pages) {
+    if (const auto* page = model.store.Find<PageModel>(uid); page->name.empty())
+      numbers.insert(PageName(document_, *page));
+  }
+  for (const auto& [page, place] : named_pages_) {
+    if (numbers.contains(page->name)) place.Fail("another page is numbered " + Quoted(page->name));
+  }
 }
 
 void LayOutSpreadPages(Document& document) {

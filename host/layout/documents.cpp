@@ -76,7 +76,7 @@ class OpenDocumentsList final : public CVXUnknown<IOpenDocuments> {
   void SaveInPlace(IHostDocument& document) override {
     Document* saved = AsDocument(GetDataBase(document));
     try {
-      if (!saved || !saved->File()) throw HostError("The document has no file of its own.");
+      if (!saved) throw HostError("The document is not open.");
       SaveDocument(*saved);
     } catch (const HostError&) {
       ErrorUtils::VXSetGlobalErrorCode(kFailure);
@@ -113,6 +113,7 @@ class OpenDocumentCommand final : public Command {
     SetItemList(UIDList(&document, {document.RootObject()}));
     ConvertIfOlder(document, document.StoredVersion());
     AnnounceToDocumentList(kDocumentOpenedChange, *this);
+    MarkAllPending(document);
   }
 
   void Notify() override {
@@ -212,6 +213,42 @@ void SaveDocument(Document& document, const TRFile& target) {
   const UIDRef root(&document, document.RootObject());
   if (is_new_file) SendDocumentSignal(kAfterSaveAsDocumentSignal, root);
   SendDocumentSignal(kAfterSaveDocumentSignal, root);
+}
+
+bool SelectItems(Document& document, const std::vector<UID>& items) {
+  document.Selected() = {};
+  for (const UID uid : items) {
+    if (!document.Holds(uid) || HoldingSpread(document, uid) == kInvalidUID) return false;
+  }
+  document.Selected().items = items;
+  return true;
+}
+
+bool SelectText(Document& document, UID story, int32_t start, int32_t end) {
+  document.Selected() = {};
+  const auto* model = document.Model().store.Find<StoryModel>(story);
+  const HolderModel* holder = model && document.Holds(story) ? HolderAt(document, *model, start) : nullptr;
+  if (!holder || end < start || end > holder->start + holder->length) return false;
+  document.Selected() = {.story = story, .start = start, .end = end};
+  return true;
+}
+
+bool SelectCells(Document& document, UID table, const std::array<int32_t, 4>& cells) {
+  document.Selected() = {};
+  const auto* model = document.Model().store.Find<AnchoredModel>(table);
+  const auto [row, column, row_end, column_end] = cells;
+  if (!model || model->kind != AnchorKind::kTable || !document.Holds(table) || row < 0 || column < 0 ||
+      row_end <= row || column_end <= column || row_end > model->rows || column_end > model->columns) {
+    return false;
+  }
+  document.Selected() = {.table = table, .cells = cells};
+  return true;
+}
+
+void SaveDocument(Document& document) {
+  const auto file = document.File();
+  if (!file) throw HostError(document.Name().Wide().Utf8() + " has no file of its own.");
+  SaveDocument(document, *file);
 }
 
 const std::vector<std::unique_ptr<Document>>& OpenDocumentList() { return TheList().documents; }

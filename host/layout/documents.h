@@ -14,9 +14,16 @@ void CloseDocument(Document& document);
 // Writes the document's file, or a new one that it then keeps, through a temporary file and a rename, with the save
 // signals. Throws HostError with the system's reason; the file is then as it was.
 void SaveDocument(Document& document, const TRFile& target);
-inline void SaveDocument(Document& document) { SaveDocument(document, *document.File()); }
+// Its own file; throws HostError for a document that has none.
+void SaveDocument(Document& document);
 // Writes a copy; the document keeps its file, its name and its unsaved changes, and nothing is signalled.
 void WriteDocumentCopy(const Document& document, const TRFile& target);
+
+// Each replaces what was selected. False, with nothing selected, for what is not there to select: an item that is
+// deleted or on no spread, a range outside one text of the story, an area outside the table.
+bool SelectItems(Document& document, const std::vector<UID>& items);
+bool SelectText(Document& document, UID story, int32_t start, int32_t end);
+bool SelectCells(Document& document, UID table, const std::array<int32_t, 4>& cells);
 
 // In the order in which they were opened.
 const std::vector<std::unique_ptr<Document>>& OpenDocumentList();

@@ -7,6 +7,8 @@
 #include "host/api/notifications.h"
 #include "host/core/boss.h"
 #include "host/core/host_error.h"
+#include "host/layout/file_names.h"
+#include "host/text/composition.h"
 
 namespace host {
 namespace {
@@ -39,6 +41,7 @@ class EditCommand final : public Command {
     ICommand* changed_by = this;
     if (edit.relayed_from == kInvalidUID) {
       subject->Announce(kEditCmdClass, edit.protocol, changed_by);
+      if (edit.also != VXIID()) subject->Announce(kEditCmdClass, edit.also, changed_by);
     } else if (const auto origin = Query<ISubject>(document, edit.relayed_from)) {
       subject->Relay(origin.get(), kEditCmdClass, edit.protocol, changed_by);
     }
@@ -57,6 +60,15 @@ ItemModel& ChangeItem(Document& document, UID uid) {
 std::vector<UID>& ChangeSiblings(Document& document, const ItemModel& item) {
   if (auto* layer = document.Change<SpreadLayerModel>(item.parent)) return layer->items;
   return document.Change<ItemModel>(item.parent)->children;
+}
+
+// Text frames that leave or come back change what their stories show.
+void MarkStoriesWithin(Document& document, UID uid) {
+  const auto* item = document.Model().store.Find<ItemModel>(uid);
+  if (!item) return;
+  if (item->story != kInvalidUID) MarkPending(document, item->story);
+  for (const UID child : item->children) MarkStoriesWithin(document, child);
+  if (item->path_text != kInvalidUID) MarkStoriesWithin(document, item->path_text);
 }
 
 void RemoveWithContents(Document& document, UID uid) {
@@ -105,12 +117,40 @@ void RenameItem(Document& document, UID item, std::string name) {
                        .relayed_from = item});
 }
 
+UID AddItem(Document& document, UID parent, ItemModel item) {
+  const ModelStore& store = document.Model().store;
+  const auto* holder = store.Find<ItemModel>(parent);
+  const bool holds_items = holder && (holder->kind == ItemKind::kGroup || IsShapeFrame(holder->kind));
+  if (!document.Holds(parent) || (!holds_items && !store.Find<SpreadLayerModel>(parent))) {
+    throw HostError("Nothing can be put into " + std::to_string(parent.value) + ".");
+  }
+  if (item.kind == ItemKind::kTextContent || item.kind == ItemKind::kParcel || item.kind == ItemKind::kTextFrame) {
+    throw HostError("A text frame comes with its text; it cannot be added on its own.");
+  }
+  const CommandSequence sequence(VXString("kAddItem"));
+  // The object is made within the step, so that undo takes it away again.
+  const UID uid = document.AddObject(ClassOfKind(item.kind));
+  item.uid = uid;
+  item.parent = parent;
+  item.children.clear();
+  document.Model().store.Add(std::move(item));
+  ApplyEdit(document, {.protocol = kItemArrivedProtocol, .items = {uid}, .change = [=](Document& changed) {
+                         if (auto* layer = changed.Change<SpreadLayerModel>(parent)) {
+                           layer->items.push_back(uid);
+                         } else {
+                           changed.Change<ItemModel>(parent)->children.push_back(uid);
+                         }
+                       }});
+  return uid;
+}
+
 void DeleteItem(Document& document, UID item) {
   ApplyEdit(document, {.protocol = kItemLeavingProtocol,
                        .items = {item},
                        .change =
                            [=](Document& changed) {
                              std::erase(ChangeSiblings(changed, ChangeItem(changed, item)), item);
+                             MarkStoriesWithin(changed, item);
                              RemoveWithContents(changed, item);
                            },
                        .moment = Edit::Moment::kBefore});
@@ -131,9 +171,41 @@ void MoveItemToLayer(Document& document, UID item, UID spread_layer) {
                              moved.parent = spread_layer;
                              moved.to_parent = on_spread;
                              changed.Change<SpreadLayerModel>(spread_layer)->items.push_back(item);
+                             MarkStoriesWithin(changed, item);
                            },
                        .moment = Edit::Moment::kBefore});
   ApplyEdit(document, {.protocol = kItemArrivedProtocol, .items = {item}, .change = [](Document&) {}});
+}
+
+void SetPageSize(Document& document, UID page, VXReal width, VXReal height) {
+  if (!document.Model().store.Find<PageModel>(page) || width <= 0 || height <= 0) {
+    throw HostError("There is no page " + std::to_string(page.value) + " of that size.");
+  }
+  ApplyEdit(document, {.protocol = kPagesProtocol, .change = [=](Document& changed) {
+                         PageModel& resized = *changed.Change<PageModel>(page);
+                         resized.width = width;
+                         resized.height = height;
+                         changed.Reindex();
+                       }});
+}
+
+void ApplyMaster(Document& document, UID page, UID master) {
+  const auto* spread = document.Model().store.Find<SpreadModel>(master);
+  if (!document.Model().store.Find<PageModel>(page) || (master != kInvalidUID && (!spread || !spread->is_master))) {
+    throw HostError("There is no page " + std::to_string(page.value) + " or no such master.");
+  }
+  ApplyEdit(document, {.protocol = kAppliedMasterProtocol,
+                       .change = [=](Document& changed) { changed.Change<PageModel>(page)->master = master; }});
+}
+
+void RecheckLink(Document& document, UID resource) {
+  const auto* model = document.Model().store.Find<LinkResourceModel>(resource);
+  if (!model) throw HostError("There is no link resource " + std::to_string(resource.value) + ".");
+  LinkResourceModel checked = *model;
+  if (!document.Recheck(checked)) return;
+  ApplyEdit(document, {.protocol = kLinkResourceProtocol, .items = {resource}, .change = [=](Document& changed) {
+                         *changed.Change<LinkResourceModel>(resource) = checked;
+                       }});
 }
 
 void SetLayerVisibility(Document& document, UID layer, bool visible, bool printable) {

@@ -12,6 +12,7 @@ struct Edit {
   enum class Moment { kAfter, kBefore };
 
   VXIID protocol;
+  VXIID also;              // A second protocol for the same edit, sent after the first.
   std::vector<UID> items;  // The command's item list: observers invalidate their spreads.
   std::function<void(Document&)> change;
   Moment moment = Moment::kAfter;  // Before, for an item that leaves its spread.
@@ -27,9 +28,16 @@ void MoveItem(Document& document, UID item, VXReal dx, VXReal dy);
 void SetItemHidden(Document& document, UID item, bool hidden);
 void SetItemNonprinting(Document& document, UID item, bool nonprinting);
 void RenameItem(Document& document, UID item, std::string name);
+// A new item in front of the others of a spread layer, group or frame, with no contents; answers its UID.
+UID AddItem(Document& document, UID parent, ItemModel item);
 void DeleteItem(Document& document, UID item);
 // To the end of another spread layer, on this spread or another.
 void MoveItemToLayer(Document& document, UID item, UID spread_layer);
+// Pages and masters.
+void SetPageSize(Document& document, UID page, VXReal width, VXReal height);
+void ApplyMaster(Document& document, UID page, UID master);
+// Reads the state of the link's file again; tells the document only when it changed.
+void RecheckLink(Document& document, UID resource);
 void SetLayerVisibility(Document& document, UID layer, bool visible, bool printable);
 void SetSwatchComponents(Document& document, UID swatch, std::vector<VXReal> components);
 void SetBleed(Document& document, const VXRect& bleed);

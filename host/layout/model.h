@@ -4,12 +4,14 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "host/api/geometry.h"
+#include "host/text/fonts.h"
 
 namespace host {
 
@@ -23,6 +25,71 @@ struct DocumentSetup {
   VXRect bleed;  // Distances left, top, right, bottom, positive outwards.
   VXRect slug;
   int32_t purpose = 0;
+};
+
+struct ColorProfileModel {
+  bool operator==(const ColorProfileModel&) const = default;
+
+  std::string name;
+  int32_t kind = 2;  // 1 read from a file, 2 to 8 built in.
+  std::string path;  // For kind 1.
+};
+
+// How the document is printed; the defaults are those of a fresh document.
+struct PrintSettings {
+  bool operator==(const PrintSettings&) const = default;
+
+  std::string printer;
+  std::string ppd;
+  int32_t destination = 0;  // 0 printer, 1 virtual printer, 2 prepress file, else EPS file.
+  int32_t printer_kind = 0;
+  int32_t copies = 1;
+  int32_t range_mode = 0;  // 0 all pages, else the range text applies.
+  std::string range_text;
+  int32_t even_odd = 0;
+  bool reader_spreads = false;
+  int32_t tiling = 0;
+  int32_t tiling_mode = 0;
+  VXReal tiling_overlap = 0;
+  int32_t scale_mode = 1;
+  VXReal scale_x = 100;
+  VXReal scale_y = 100;
+  std::optional<VXRect> paper;  // None: the page size.
+  int32_t orientation = 0;
+  int32_t page_position = 0;
+  int32_t layers = 2;
+  bool crop_marks = false;
+  bool bleed_marks = false;
+  bool page_information = false;
+  bool registration_marks = false;
+  bool color_bars = false;
+  int32_t color_output = 2;
+  int32_t trapping = 0;
+  int32_t image_data = 0;
+  int32_t flip = 0;
+  bool negative = false;
+  bool replaces_opi_images = false;
+  std::optional<VXRect> bleed;  // None: the document's bleed.
+};
+
+// Colour, transparency and print settings of the document.
+struct ConditionModel {
+  bool operator==(const ConditionModel&) const = default;
+
+  std::string name;
+  bool visible = true;
+};
+
+struct DocumentSettings {
+  bool operator==(const DocumentSettings&) const = default;
+
+  std::vector<ConditionModel> conditions;
+  int32_t condition_indicators = 0;  // 0 shown, 1 shown and printed, 2 hidden.
+  int32_t blend_space = 3;           // 2 RGB, 3 CMYK.
+  int32_t spot_definition = 1;       // 0: spot colours use their Lab values.
+  std::optional<ColorProfileModel> rgb_profile;
+  std::optional<ColorProfileModel> cmyk_profile;
+  PrintSettings print;
 };
 
 struct LayerModel {
@@ -181,6 +248,8 @@ struct ItemModel {
   bool legacy_media = false;
   bool animated = false;
   std::string eps_font;  // An EPS text item's one font.
+  UID story;             // Text frames: the story that they show.
+  UID path_text;         // The text frame of the text on its path; its parent, but not among its children.
   int32_t columns = 1;   // Text frames.
   VXReal gutter = 12;
 };
@@ -249,8 +318,131 @@ struct SwatchModel {
   std::vector<GradientStop> stops;
 };
 
+// Text. A story's index space holds its main text first, then each footnote, cell and hidden text as one range; each
+// range ends in a closing character. Every range has a holder with a UID.
+inline constexpr char32_t kClosingCharacter = U'\r';
+inline constexpr char32_t kAnchorCharacter = U'\uFFFC';
+
+enum class StyleKind : uint8_t { kParagraph, kCharacter, kObject, kTable, kCell };
+
+struct StyleModel {
+  bool operator==(const StyleModel&) const = default;
+
+  UID uid;
+  StyleKind kind = StyleKind::kParagraph;
+  std::string name;
+  UID based_on;
+};
+
+// The attributes in force over a stretch of text.
+struct CharacterFormat {
+  bool operator==(const CharacterFormat&) const = default;
+
+  std::string font = "DejaVu Sans";
+  std::string font_style = "Book";
+  VXReal size = 12;
+  VXReal tracking = 0;
+  UID fill;
+  bool overprints_fill = false;
+  bool overprints_stroke = false;
+  std::string language = "English: USA";
+  UID character_style;
+  UID paragraph_style;
+  std::set<std::string> on;             // Yes/no attributes that are on, by their names in kTextFlagNames.
+  std::vector<std::string> conditions;  // Applied conditions, by name.
+};
+
+// The yes/no text attributes that the host knows, beside the fill and stroke overprints.
+inline constexpr const char* kTextFlagNames[] = {
+    "ruleAbove",     "ruleAboveOverprintStroke",     "ruleAboveOverprintGap",
+    "ruleBelow",     "ruleBelowOverprintStroke",     "ruleBelowOverprintGap",
+    "underline",     "underlineOverprintStroke",     "underlineOverprintGap",
+    "strikethrough", "strikethroughOverprintStroke", "strikethroughOverprintGap",
+};
+
+struct FormatRun {
+  bool operator==(const FormatRun&) const = default;
+
+  int32_t start = 0;  // It lasts to the next run's start.
+  CharacterFormat format;
+};
+
+struct StoryModel {
+  bool operator==(const StoryModel&) const = default;
+
+  UID uid;
+  std::u32string text;
+  std::vector<FormatRun> formats;  // Sorted by start; the first starts at 0.
+  std::vector<UID> holders;        // The main chain first, then nested text, in index order.
+  std::vector<UID> frames;         // Text frames in threading order.
+  std::vector<UID> anchored;       // Inlines, tables and variables, in index order.
+  std::vector<UID> sources;        // Cross-reference sources, in index order.
+  // What the spelling checker found, as first index and length, in index order.
+  std::vector<std::pair<int32_t, int32_t>> misspellings;
+  UID link;  // A story placed from a text file.
+};
+
+enum class HolderKind : uint8_t { kMainText, kFootnote, kCell, kHiddenText };
+
+// The main chain, a footnote, a cell's content or a hidden text. Footnotes and hidden texts are anchored in the main
+// text themselves.
+struct HolderModel {
+  bool operator==(const HolderModel&) const = default;
+
+  UID uid;
+  UID story;
+  HolderKind kind = HolderKind::kMainText;
+  int32_t start = 0;
+  int32_t length = 0;  // The closing character included.
+  int32_t anchor = -1;
+  UID table;  // Cells: where they lie.
+  int32_t row = 0;
+  int32_t column = 0;
+  int32_t row_span = 1;
+  int32_t column_span = 1;
+};
+
+enum class AnchorKind : uint8_t { kInline, kTable, kVariable };
+
+struct AnchoredModel {
+  bool operator==(const AnchoredModel&) const = default;
+
+  UID uid;
+  AnchorKind kind = AnchorKind::kInline;
+  UID story;
+  int32_t index = 0;
+  UID item;  // An inline's frame or group.
+  std::string variable;
+  std::string value;
+  int32_t rows = 0;  // Tables.
+  int32_t columns = 0;
+  std::vector<UID> cells;  // Row by row; a merged cell once, at its first address.
+};
+
+// A range of text that refers to something else, and the cross-reference that it makes.
+struct CrossRefSourceModel {
+  bool operator==(const CrossRefSourceModel&) const = default;
+
+  UID uid;
+  UID story;
+  int32_t start = 0;
+  int32_t length = 0;
+  UID reference;
+};
+
+struct CrossRefModel {
+  bool operator==(const CrossRefModel&) const = default;
+
+  UID uid;
+  std::string name;
+  bool target_gone = false;
+  bool target_document_gone = false;
+  bool outdated = false;
+};
+
 using ModelNode = std::variant<LayerModel, SpreadModel, PageModel, SpreadLayerModel, ItemModel, LinkModel,
-                               LinkResourceModel, InkModel, SwatchModel>;
+                               LinkResourceModel, InkModel, SwatchModel, StyleModel, StoryModel, HolderModel,
+                               AnchoredModel, CrossRefSourceModel, CrossRefModel>;
 
 // The records by UID. A record stays when its object is removed from the database, so that undo can bring it back.
 class ModelStore {
@@ -296,6 +488,7 @@ struct DocumentModel {
   bool operator==(const DocumentModel&) const = default;
 
   DocumentSetup setup;
+  DocumentSettings settings;
   std::vector<UID> layers;  // Document layers, in list order.
   std::vector<UID> spreads;
   std::vector<UID> masters;
@@ -303,6 +496,9 @@ struct DocumentModel {
   std::vector<UID> resources;  // Of all links, inner ones included.
   std::vector<UID> inks;
   std::vector<UID> swatches;
+  std::vector<UID> styles;
+  std::vector<UID> stories;
+  std::vector<FontFace> declared_fonts;
   ModelStore store;
 
   // Derived from the spreads, and made again whenever pages come, go or move.
