@@ -10,8 +10,13 @@
 
 #include <cstring>
 
+#include <algorithm>
+#include <map>
+
 #include "host/api/scope_guard.h"
 #include "host/api/vx_string.h"
+#include "host/core/host.h"
+#include "host/text/fonts.h"
 
 namespace host::engine {
 namespace {
@@ -212,7 +217,88 @@ const BrokerInterface kFontDictionaries{FEFontDictProcs{
 
 }  // namespace
 
-Font::Font(FontFacts facts) : EngineObject(kFontClass), facts(std::move(facts)) {}
+Font::Font(FontFacts facts, std::string path, int32_t face_index)
+    : EngineObject(kFontClass), facts(std::move(facts)), path(std::move(path)), face_index(face_index) {}
+
+namespace {
+
+// Fonts and their opened faces, for the session.
+struct FontCache {
+  FontCache() {
+    if (FT_Init_FreeType(&library) != 0) library = nullptr;
+  }
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+  ~FontCache() {
+    for (const auto& [key, face] : faces) {
+      if (face) FT_Done_Face(face);
+    }
+    if (library) FT_Done_FreeType(library);
+  }
+
+  FT_Face FaceOf(const Font& font) {
+    const auto key = std::pair(font.path, font.face_index);
+    const auto [found, added] = faces.try_emplace(key, nullptr);
+    if (added && library && FT_New_Face(library, font.path.c_str(), font.face_index, &found->second) != 0) {
+      found->second = nullptr;
+    }
+    return found->second;
+  }
+
+  FT_Library library = nullptr;
+  std::map<std::pair<std::string, int32_t>, FT_Face> faces;
+  std::map<std::pair<std::string, std::string>, EngineRef<Font>> fonts;
+};
+
+// A face that the document declares, since it has no file to read.
+FEFontType DeclaredType(int32_t type_number) {
+  switch (type_number) {
+    case 0: return FEFontType::kType1;
+    case 1: return FEFontType::kTrueType;
+    case 2: return FEFontType::kCID;
+    case 6: return FEFontType::kOpenTypeCFF;
+    case 8: return FEFontType::kOpenTypeTrueType;
+    default: return FEFontType::kOther;
+  }
+}
+
+constexpr int32_t kNotEmbeddable = 3;
+constexpr int32_t kFontMissing = 1;
+
+}  // namespace
+
+EngineRef<Font> FontOf(const FontFace* face, const std::string& family, const std::string& style) {
+  auto& cache = Host::Current().State<FontCache>();
+  EngineRef<Font>& font = cache.fonts[{family, style}];
+  if (font) return font;
+  if (!face) {
+    FontFacts missing;
+    missing.font_name = family;
+    missing.status = kFontMissing;
+    missing.substitute_name = family + (style.empty() ? "" : " " + style);
+    font = EngineRef<Font>::Make(std::move(missing));
+    return font;
+  }
+  std::optional<FontFacts> facts;
+  if (!face->files.empty()) facts = ReadFontFile(face->files.front().Path(), face->face_index);
+  if (!facts) {
+    facts.emplace();
+    facts->type = DeclaredType(face->type_number);
+    facts->font_name = face->family + "-" + face->style;
+    facts->is_cff = facts->type == FEFontType::kOpenTypeCFF;
+  }
+  if (facts->full_name.empty()) facts->full_name = WideString(face->full_name).Utf16Units();
+  if (std::ranges::find(face->protection, kNotEmbeddable) != face->protection.end()) facts->permissions = 0;
+  font =
+      EngineRef<Font>::Make(std::move(*facts), face->files.empty() ? "" : face->files.front().Path(), face->face_index);
+  return font;
+}
+
+int32_t GlyphOf(const Font& font, char32_t character) {
+  if (font.path.empty()) return font.facts.notdef_glyph;
+  FT_Face face = Host::Current().State<FontCache>().FaceOf(font);
+  return face ? static_cast<int32_t>(FT_Get_Char_Index(face, character)) : font.facts.notdef_glyph;
+}
 
 Text::Text(EngineRef<Font> font, const VXMatrix& char_matrix, const std::vector<FEGlyph>& glyphs, const VXRect& box)
     : EngineObject(kTextClass),

@@ -9,6 +9,10 @@
 #include "host/api/geometry.h"
 #include "host/drawing/broker.h"
 
+namespace host {
+struct FontFace;
+}  // namespace host
+
 namespace host::engine {
 
 struct FontFacts {
@@ -34,10 +38,18 @@ std::optional<FontFacts> ReadFontFile(const std::string& path, int32_t face_inde
 
 class Font final : public EngineObject {
  public:
-  explicit Font(FontFacts facts);
+  explicit Font(FontFacts facts, std::string path = {}, int32_t face_index = 0);
 
   FontFacts facts;
+  std::string path;  // Of the font file; empty for a declared or missing font.
+  int32_t face_index;
 };
+
+// The font of a face of the document's or the system's fonts, made once for each face in a session. Without a face the
+// font is missing, and says so.
+EngineRef<Font> FontOf(const FontFace* face, const std::string& family, const std::string& style);
+// The glyph of a character; the missing glyph where the font has none.
+int32_t GlyphOf(const Font& font, char32_t character);
 
 // A run of glyphs of one font. The character matrix carries the type size and any scaling of the characters.
 class Text final : public EngineObject {

@@ -6,7 +6,9 @@
 #include "api/preflight_utils.h"
 #include "host/core/host.h"
 #include "host/core/idle_loop.h"
+#include "host/drawing/font_engine.h"
 #include "host/layout/document.h"
+#include "host/text/composition.h"
 
 namespace host {
 namespace {
@@ -20,6 +22,8 @@ using engine::Path;
 
 // Shape markers of proxy artwork, such as the preview of a missing link.
 constexpr uint32_t kProxySubpart = 80396;
+// Where the baseline lies in a line, from its top.
+constexpr VXReal kBaselineShare = 0.8;
 
 struct DrawingDepth {
   int32_t open = 0;
@@ -213,6 +217,10 @@ class Painter {
   void DrawItem(UID uid) {
     const auto* item = Model().store.Find<ItemModel>(uid);
     if (!item || Interrupted()) return;
+    if (item->kind == ItemKind::kTextContent || item->kind == ItemKind::kParcel) {
+      DrawTextHolder(*item);
+      return;
+    }
     if (item->hidden && (spread_.flags & kOnlyVisibleContent) && !(spread_.flags & kWithHiddenItems)) return;
     const auto object = Query<IBossIdentity>(&const_cast<Document&>(spread_.document), uid);
     if (Send(DrawEventID::kAskSkipDrawing, object.get())) return;
@@ -239,6 +247,105 @@ class Painter {
     }
     port_.EndGroup();
     Send(DrawEventID::kItemFinished, object.get());
+  }
+
+  // The text content and parcel boxes of a text frame are no page items of their own: they place the text.
+  void DrawTextHolder(const ItemModel& item) {
+    port_.BeginGroup(item.to_parent, {}, {});
+    if (item.kind == ItemKind::kParcel) DrawParcelText(item);
+    for (const UID child : item.children) DrawItem(child);
+    port_.EndGroup();
+  }
+
+  // The composed lines that the parcel shows: one text mark for each run, underlines, strikethroughs and paragraph
+  // rules as strokes.
+  void DrawParcelText(const ItemModel& parcel) {
+    const auto* content = Model().store.Find<ItemModel>(parcel.parent);
+    const auto* frame = content ? Model().store.Find<ItemModel>(content->parent) : nullptr;
+    const auto* story = frame ? Model().store.Find<StoryModel>(frame->story) : nullptr;
+    if (!story || story->holders.empty()) return;
+    auto& document = const_cast<Document&>(spread_.document);
+    if (HasPendingComposition(document)) ComposeNow(document);
+    const ComposedFlow* flow = FlowOf(document, story->uid, story->holders.front());
+    const ComposedParcel* composed = flow ? flow->ParcelOf(parcel.uid.value) : nullptr;
+    if (!composed) return;
+    for (const ComposedLine& line : flow->lines) {
+      if (line.parcel != composed->key || line.runs.empty()) continue;
+      const VXReal baseline = composed->area.top + line.top + line.height * kBaselineShare;
+      VXReal x = composed->area.left;
+      for (const ComposedRun& run : line.runs) {
+        DrawRun(*story, run, x, baseline);
+        x += run.width;
+      }
+      DrawParagraphRules(*story, line, *composed);
+    }
+  }
+
+  void DrawRun(const StoryModel& story, const ComposedRun& run, VXReal x, VXReal baseline) {
+    const CharacterFormat& format = story.formats[run.format].format;
+    const auto paint = TextPaint(format);
+    if (!paint || format.size <= 0) return;
+    const FontFace* face = FaceOf(spread_.document, format);
+    const auto font = engine::FontOf(face, format.font, format.font_style);
+    std::vector<FEGlyph> glyphs;
+    VXReal ems = 0;
+    for (int32_t index = run.start; index < run.start + run.length; ++index) {
+      const char32_t c = story.text[index];
+      if (c == kClosingCharacter || c == kAnchorCharacter) continue;
+      glyphs.push_back({engine::GlyphOf(*font, c), static_cast<float>(ems), 0});
+      ems += Measure(format, c) / format.size + format.tracking / 1000;
+    }
+    if (!glyphs.empty()) {
+      auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
+                                                VXRect{0, -kBaselineShare, ems, 1 - kBaselineShare});
+      Mark(Path::OfText(std::move(text), VXMatrix::Translation(x, baseline)), paint, 1, format.overprints_fill);
+    }
+    const VXReal weight = format.size / 20;
+    if (format.on.contains("underline")) {
+      Mark(Path::Line({x, baseline + format.size / 8}, {x + run.width, baseline + format.size / 8}, weight), paint, 1,
+           format.on.contains("underlineOverprintStroke"));
+    }
+    if (format.on.contains("strikethrough")) {
+      Mark(Path::Line({x, baseline - format.size / 4}, {x + run.width, baseline - format.size / 4}, weight), paint, 1,
+           format.on.contains("strikethroughOverprintStroke"));
+    }
+  }
+
+  // A rule above a paragraph's first line, and one below its last, across the parcel.
+  void DrawParagraphRules(const StoryModel& story, const ComposedLine& line, const ComposedParcel& parcel) {
+    const CharacterFormat& format = story.formats[line.runs.front().format].format;
+    const auto paint = TextPaint(format);
+    if (!paint) return;
+    const bool starts = line.start == 0 || story.text[line.start - 1] == kClosingCharacter;
+    const bool ends = story.text[line.start + line.length - 1] == kClosingCharacter;
+    const VXReal weight = format.size / 12;
+    const VXReal top = parcel.area.top + line.top;
+    if (starts && format.on.contains("ruleAbove")) {
+      Mark(Path::Line({parcel.area.left, top}, {parcel.area.right, top}, weight), paint, 1,
+           format.on.contains("ruleAboveOverprintStroke"));
+    }
+    if (ends && format.on.contains("ruleBelow")) {
+      Mark(Path::Line({parcel.area.left, top + line.height}, {parcel.area.right, top + line.height}, weight), paint, 1,
+           format.on.contains("ruleBelowOverprintStroke"));
+    }
+  }
+
+  // Text without a fill of its own is black.
+  EngineRef<Paint> TextPaint(const CharacterFormat& format) const {
+    if (format.fill != kInvalidUID) return SwatchPaint(format.fill, {});
+    for (const UID uid : Model().swatches) {
+      const auto* swatch = Model().store.Find<SwatchModel>(uid);
+      if (swatch && swatch->is_built_in && swatch->name == "Black") return PaintOf(*swatch, {});
+    }
+    return {};
+  }
+
+  // As composition measures it, so that marks and lines agree.
+  VXReal Measure(const CharacterFormat& format, char32_t c) const {
+    const FontCatalog& own = spread_.document.Text().fonts;
+    if (const FontFace* face = own.Find(format.font, format.font_style)) return own.Advance(*face, c, format.size);
+    const FontFace* face = FontCatalog::Installed().Find(format.font, format.font_style);
+    return face ? FontCatalog::Installed().Advance(*face, c, format.size) : 0.5 * format.size;
   }
 
   EngineRef<Paint> SwatchPaint(UID swatch, const VXRect& bounds) const {

@@ -114,6 +114,9 @@ struct Captured {
   int32_t indexed_entries = 0;
   ZOLObject* leaf = nullptr;  // Borrowed from the capture.
   ZOLObject* paint = nullptr;
+  // A text mark's.
+  ZOLObject* text = nullptr;
+  HLDCoordMatrix text_matrix;
   // A metadata graphic's.
   std::string name;
   bool has_dictionary = false;
@@ -137,8 +140,17 @@ Captured ReadCaptured(int32_t type, ZOLObject* graphic) {
     ZOLCheck(graphics.GetPath(graphic, &path, &matrix));
     int32_t count = 0;
     const float* points = nullptr;
-    ZOLCheck(Procedures<RNDPathProcs>().GetPathPoints(path, &count, &points, nullptr, &captured.stroke_width,
+    int32_t path_type = -1;
+    ZOLCheck(Procedures<RNDPathProcs>().GetPathType(path, &path_type));
+    if (path_type == static_cast<int32_t>(RNDPathType::kText)) {
+      const HLDCoordMatrix* text_matrix = nullptr;
+      ZOLCheck(Procedures<RNDPathProcs>().GetPathText(path, &captured.text, &text_matrix, &captured.stroke_width,
                                                       &captured.path_flags));
+      captured.text_matrix = *text_matrix;
+    } else {
+      ZOLCheck(Procedures<RNDPathProcs>().GetPathPoints(path, &count, &points, nullptr, &captured.stroke_width,
+                                                        &captured.path_flags));
+    }
     ZOLCheck(graphics.GetOverPrint(graphic, &captured.overprint));
     ZOLCheck(graphics.GetAlpha(graphic, &captured.alpha));
     captured.leaf = graphic;
@@ -606,6 +618,72 @@ TEST_F(MasterItemsTest, MasterItemsArePlacedOnThePageThatShowsThem) {
   EXPECT_EQ(root.children[0].matrix.tx, -612);
   EXPECT_EQ(root.children[1].matrix.tx, -612);
   EXPECT_EQ(root.children[1].children.at(0).children.at(0).values, (std::vector<float>{0, 0, 0, 1}));
+}
+
+class TextDrawingTest : public CaptureTest {
+ protected:
+  TextDrawingTest() : CaptureTest("text.json") {}
+};
+
+// Every leaf below the graphic, in drawing order.
+void CollectLeaves(const Captured& graphic, std::vector<const Captured*>& leaves) {
+  if (graphic.type == static_cast<int32_t>(RNDGraphicType::kLeaf)) leaves.push_back(&graphic);
+  for (const Captured& child : graphic.children) CollectLeaves(child, leaves);
+}
+
+TEST_F(TextDrawingTest, EachRunIsATextMarkWithTheTypeSizeInItsCharacterMatrix) {
+  const Captured root = Capture(UID(5));
+  EXPECT_EQ(Started(), (std::vector<UID>{UID(10)})) << "text content and parcels are not page items of their own";
+  std::vector<const Captured*> leaves;
+  CollectLeaves(root, leaves);
+  std::vector<const Captured*> texts;
+  std::vector<const Captured*> strokes;
+  for (const Captured* leaf : leaves) (leaf->text ? texts : strokes).push_back(leaf);
+  ASSERT_EQ(texts.size(), 3U) << "two runs on the first line, the rest of the second on the next";
+  ASSERT_EQ(strokes.size(), 2U) << "the underline and the paragraph rule";
+
+  struct Expected {
+    float size;
+    int32_t glyphs;
+    int32_t family;
+    bool overprint;
+  };
+  const Expected expected[] = {
+      {10, 6, static_cast<int32_t>(RNDColorFamily::kCMYK), false},
+      {20, 5, static_cast<int32_t>(RNDColorFamily::kRGB), true},
+      {20, 4, static_cast<int32_t>(RNDColorFamily::kRGB), true},
+  };
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& methods = MethodsOf<FETextProcs>(texts[i]->text);
+    HLDCoordMatrix char_matrix;
+    ZOLCheck(methods.GetCharMatrix(texts[i]->text, &char_matrix));
+    EXPECT_EQ(char_matrix.a, expected[i].size);
+    EXPECT_EQ(char_matrix.d, expected[i].size);
+    int32_t glyphs = 0;
+    ZOLCheck(methods.GetNumGlyphs(texts[i]->text, &glyphs));
+    EXPECT_EQ(glyphs, expected[i].glyphs);
+    EXPECT_EQ(texts[i]->family, expected[i].family);
+    EXPECT_EQ(texts[i]->overprint, expected[i].overprint);
+  }
+  EXPECT_GT(texts[1]->text_matrix.tx, texts[0]->text_matrix.tx) << "the second run follows the first";
+  EXPECT_GT(texts[2]->text_matrix.ty, texts[1]->text_matrix.ty) << "the next line lies lower";
+
+  ZOLObject* font = nullptr;
+  ZOLCheck(MethodsOf<FETextProcs>(texts[0]->text).GetFont(texts[0]->text, &font));
+  uint32_t permissions = 0;
+  ZOLCheck(Procedures<FEFontDictProcs>().GetPermissions(font, &permissions));
+  EXPECT_EQ(permissions, kFEEmbeddingPermitted);
+  ZOLObject* glyph_buffer = nullptr;
+  ZOLCheck(MethodsOf<FETextProcs>(texts[0]->text).GetGlyphs(texts[0]->text, &glyph_buffer, nullptr, nullptr));
+  FEGlyph first{};
+  std::memcpy(&first, Procedures<ZOLSharedBuffProcs>().GetBuffer(glyph_buffer), sizeof first);
+  EXPECT_NE(first.id, 0) << "\"H\" is in the font";
+
+  for (const Captured* stroke : strokes) {
+    EXPECT_EQ(stroke->path_flags & kRNDPathStroked, kRNDPathStroked);
+    EXPECT_GT(stroke->stroke_width, 0);
+  }
 }
 
 }  // namespace
