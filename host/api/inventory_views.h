@@ -298,3 +298,30 @@ class IFontCatalog : public IVXUnknown {
   // Never nil: an unknown name gives an unavailable font that carries the name.
   virtual InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const = 0;
 };
+
+// On the document.
+class IStoryRoster : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{568};
+
+  virtual int32_t StoryCount() const = 0;
+  // In a stable order.
+  virtual UIDRef StoryAt(int32_t index) const = 0;
+};
+
+// On a story.
+class IStoryFormatting : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{563};
+
+  // The text of one format from the index on, up to and with the end of its paragraph.
+  struct TextChunk {
+    WideString text;      // Empty at the story's end.
+    int32_t format = -1;  // The same number for the same format object of the story.
+    VXString font_family;
+    VXString font_style;
+  };
+  virtual TextChunk FormatRunAt(int32_t index) const = 0;
+  // The text frame that shows the index; kInvalidUID for overset, hidden or unplaced text.
+  virtual UID FrameUIDAt(int32_t index) const = 0;
+};

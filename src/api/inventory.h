@@ -43,7 +43,8 @@ struct FontDesc {
   VXString first_use_document_name;
   VXString components_text;  // A composite font's components, joined by ",".
   bool embeddable = true;
-  UIDRef family;  // Fonts not known by family carry the document's database with kInvalidUID.
+  UIDRef family;         // Fonts not known by family carry the document's database with kInvalidUID.
+  VXString family_name;  // Of a font known by family and style.
   UID first_use_item;
   bool has_missing_files = false;
   N4Vector<TRFile> stored_files;  // Only the copies that a book inventory makes fill it.
@@ -51,7 +52,7 @@ struct FontDesc {
   bool IsMissing() const { return status == FontStatus::kMissing; }
   bool IsEmbedded() const { return status == FontStatus::kInPlacedEPS || status == FontStatus::kInPlacedPDF; }
   // Only records of status 0, 1 or 3 match a use.
-  bool MatchesFamilyAndStyle(UID family_uid, const VXString& style) const;
+  bool MatchesFamilyAndStyle(const VXString& family_text, const VXString& style) const;
   // Asked with kOK it also finds records of status 1 and 3.
   bool MatchesNameAndStatus(const VXString& font_name, FontStatus asked) const;
   bool IsFirstUseVisible() const;

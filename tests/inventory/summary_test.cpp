@@ -237,6 +237,17 @@ TEST_F(InventoryTest, AnInstalledFontAskedForUnderTwoNamesIsOneRecordWithItsFile
   EXPECT_TRUE(fs::exists(file[1].str()));
 }
 
+TEST_F(InventoryTest, TextAfterALoneParagraphEndInItsFormatNamesItsFont) {
+  CopyIn(Fixture("inventory/story_fonts.json"), "story_fonts.json");
+  const auto preflight = Preflight("story_fonts.json");
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::string> names;
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names, ElementsAre("Kestrel Text Regular", "Ödön Serif Italic"));
+  EXPECT_EQ(preflight->GetFontSummary()->missing, 2);
+}
+
 TEST_F(InventoryTest, ACancelStopsTheInventory) {
   ui_.cancel_at_check = 1;
   const auto preflight = Preflight(std::string("doc/") + kBrochure);
