@@ -77,6 +77,7 @@ void DocumentReader::Read() {
   std::optional<PlugInData> plug_in_data;
   root_.ReadObject([&](JsonObject& object) {
     if (const auto setup = object.Find("setup")) ReadSetup(*setup);
+    if (const auto print = object.Find("print")) ReadPrintSettings(*print);
     for (const JsonValue& layer : ListOfAtMost(object, "layers", kMostLayers)) ReadLayer(layer);
     if (layers_.empty()) layers_.push_back(Stage(LayerModel{.name = "Layer 1"}));
     for (const JsonValue& ink : ListOfAtMost(object, "inks", kMostColors)) ReadInk(ink);
@@ -125,6 +126,45 @@ UID DocumentReader::ReadUID(JsonObject& object, const char* key) {
   if (!given_uids_.insert(uid).second) value->Fail("the UID " + std::to_string(uid.value) + " is given twice");
   document_.ReserveUID(uid);
   return uid;
+}
+
+void DocumentReader::ReadPrintSettings(const JsonValue& value) {
+  constexpr int32_t kMostCopies = 9999;
+  constexpr VXReal kLargestScale = 10000;
+  PrintSettingsModel& print = document_.model_.print;
+  value.ReadObject([&](JsonObject& object) {
+    object.Read("printer", print.printer);
+    object.Read("ppd", print.ppd);
+    object.Read("printingTo", print.printing_to, 0, 3);
+    object.Read("printerKind", print.printer_kind, 0, 1);
+    object.Read("copies", print.copies, 1, kMostCopies);
+    object.Read("readerSpreads", print.reader_spreads);
+    object.Read("evenOdd", print.even_odd, 0, 2);
+    object.Read("pageRange", print.page_range);
+    object.Read("imageData", print.image_data, 0, 3);
+    object.Read("tiling", print.tiling, 0, 1);
+    object.Read("tilingMode", print.tiling_mode, 0, 2);
+    if (const auto overlap = object.Find("tilingOverlap")) print.tiling_overlap = overlap->AsReal(0, kLargestPage);
+    object.Read("scaleToFit", print.scale_to_fit);
+    if (const auto scale = object.Find("scaleX")) print.scale_x = scale->AsReal(0, kLargestScale);
+    if (const auto scale = object.Find("scaleY")) print.scale_y = scale->AsReal(0, kLargestScale);
+    object.Read("pagePosition", print.page_position, 0, 3);
+    object.Read("printLayers", print.print_layers, 0, 2);
+    object.Read("cropMarks", print.crop_marks);
+    object.Read("bleedMarks", print.bleed_marks);
+    object.Read("pageInformation", print.page_information);
+    object.Read("registrationMarks", print.registration_marks);
+    object.Read("colorBars", print.color_bars);
+    if (const auto bleed = object.Find("bleed")) print.bleed = ReadMargins(*bleed);
+    object.Read("colorOutput", print.color_output, 0, 5);
+    object.Read("trapping", print.trapping, 0, 2);
+    object.Read("opiReplacement", print.opi_replacement);
+    if (const auto width = object.Find("paperWidth")) print.paper_width = width->AsReal(1, kLargestPage);
+    if (const auto height = object.Find("paperHeight")) print.paper_height = height->AsReal(1, kLargestPage);
+    object.Read("orientation", print.orientation, 0, 3);
+    object.Read("negative", print.negative);
+    object.Read("flip", print.flip, 0, 3);
+  });
 }
 
 void DocumentReader::ReadSetup(const JsonValue& value) {

@@ -29,6 +29,7 @@ class DocumentReader {
   UID ReadUID(JsonObject& object, const char* key = "uid");
 
   void ReadSetup(const JsonValue& value);
+  void ReadPrintSettings(const JsonValue& value);
   void ReadLayer(const JsonValue& value);
   void ReadSpread(const JsonValue& value, bool is_master);
   void ReadMasterNames(JsonObject& object, SpreadModel& master);

@@ -26,6 +26,43 @@ struct DocumentSetup {
   int32_t purpose = 0;
 };
 
+// The document's print settings, as the print dialog last left them. Codes as the print data give them.
+struct PrintSettingsModel {
+  bool operator==(const PrintSettingsModel&) const = default;
+
+  std::string printer;       // "kPrepress File" for printing to a file.
+  std::string ppd;           // Empty: chosen by the printing-to code and the printer kind.
+  int32_t printing_to = 0;   // 0 printer, 1 virtual printer, 2 prepress file, 3 EPS file.
+  int32_t printer_kind = 1;  // 0: a generic printer without ink screening.
+  int32_t copies = 1;
+  bool reader_spreads = false;
+  int32_t even_odd = 0;     // 0 both, 1 even, 2 odd.
+  std::string page_range;   // Empty: all pages.
+  int32_t image_data = 0;   // 0 normal, 1 optimized, 2 low resolution, 3 proof.
+  int32_t tiling = 0;       // 0 none, 1 tiled.
+  int32_t tiling_mode = 0;  // 0 automatic, 1 manual, 2 justified.
+  VXReal tiling_overlap = 0;
+  bool scale_to_fit = false;
+  VXReal scale_x = 100;  // Percent.
+  VXReal scale_y = 100;
+  int32_t page_position = 0;  // 0 upper left, 1 centred across, 2 centred down, 3 centred.
+  int32_t print_layers = 2;   // 0 all, 1 visible, 2 visible and printable.
+  bool crop_marks = false;
+  bool bleed_marks = false;
+  bool page_information = false;
+  bool registration_marks = false;
+  bool color_bars = false;
+  VXRect bleed;              // Left, top, right, bottom.
+  int32_t color_output = 2;  // 0 grey, 1 RGB, 2 CMYK, 3 separations, 4 in-RIP separations, 5 unchanged.
+  int32_t trapping = 0;      // 0 none, 1 built in, 2 in RIP.
+  bool opi_replacement = false;
+  VXReal paper_width = 612;
+  VXReal paper_height = 792;
+  int32_t orientation = 0;  // 0 portrait, 1 landscape, 2 reverse portrait, 3 reverse landscape.
+  bool negative = false;
+  int32_t flip = 0;  // 0 off, 1 horizontal, 2 vertical, 3 both.
+};
+
 struct LayerModel {
   bool operator==(const LayerModel&) const = default;
 
@@ -374,6 +411,7 @@ struct DocumentModel {
   bool operator==(const DocumentModel&) const = default;
 
   DocumentSetup setup;
+  PrintSettingsModel print;
   std::vector<UID> layers;  // Document layers, in list order.
   std::vector<UID> spreads;
   std::vector<UID> masters;

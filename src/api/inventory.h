@@ -270,6 +270,42 @@ class IW7SPPreflight : public IVXUnknown {
   virtual bool IsAllOK() const = 0;
 };
 
+// A document's print settings as report lines: each the translated label with its value, "W7Unknown" for none.
+class IPrintSettingsDesc : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID = kPrintSettingsDescIID;
+
+  // False when the document has no print settings; then no line may be asked for.
+  virtual bool Init(const IHostDocument& document) = 0;
+  virtual bool UsesInkScreening() const = 0;
+
+  virtual VXString GetPPDText() const = 0;
+  virtual VXString GetPrintingToText() const = 0;
+  virtual VXString GetCopiesText() const = 0;
+  virtual VXString GetReaderSpreadsText() const = 0;
+  virtual VXString GetEvenOddPagesText() const = 0;
+  virtual VXString GetPageRangeText() const = 0;
+  virtual VXString GetProofText() const = 0;
+  virtual VXString GetTilingText() const = 0;
+  virtual VXString GetScaleText() const = 0;
+  virtual VXString GetPagePositionText() const = 0;
+  virtual VXString GetPrintLayersText() const = 0;
+  virtual VXString GetPrinterMarksText() const = 0;
+  virtual VXString GetBleedText() const = 0;
+  virtual VXString GetColorOutputText() const = 0;
+  virtual VXString GetTrappingText() const = 0;
+  virtual VXString GetImageDataText() const = 0;
+  virtual VXString GetOPIText() const = 0;
+  virtual VXString GetPageSizeText() const = 0;
+  virtual VXString GetPaperDimensionsText() const = 0;
+  virtual VXString GetOrientationText() const = 0;
+  virtual VXString GetNegativeText() const = 0;
+  virtual VXString GetFlipModeText() const = 0;
+  virtual VXString GetInvertText() const = 0;
+  virtual VXString GetMirrorText() const = 0;
+  virtual VXString GetFlipVerticalText() const = 0;
+};
+
 // Holds one source object and a kind, for whoever reads it through the object it lives on.
 class IPreflightSrcData : public IVXUnknown {
  public:
