@@ -59,9 +59,11 @@ DocumentModel& Document::ChangeLists() {
     // Everything but the records, which are kept one by one.
     auto kept = std::make_shared<DocumentModel>();
     kept->setup = model_.setup;
+    kept->settings = model_.settings;
     for (const auto list : kLists) (*kept).*list = model_.*list;
     history.Record(*this, [this, kept] {
       std::swap(model_.setup, kept->setup);
+      std::swap(model_.settings, kept->settings);
       for (const auto list : kLists) std::swap(model_.*list, (*kept).*list);
       Reindex();
     });

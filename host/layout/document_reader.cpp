@@ -69,6 +69,18 @@ VXRect ReadMargins(const JsonValue& value) {
   return margins;
 }
 
+// Four sides, each any length.
+VXRect ReadRect(const JsonValue& value) {
+  VXRect rect;
+  value.ReadObject([&](JsonObject& object) {
+    for (auto [key, side] : {std::pair("left", &rect.left), std::pair("top", &rect.top),
+                             std::pair("right", &rect.right), std::pair("bottom", &rect.bottom)}) {
+      if (const auto length = object.Find(key)) *side = length->AsReal(-kLargestCoordinate, kLargestCoordinate);
+    }
+  });
+  return rect;
+}
+
 }  // namespace
 
 DocumentReader::DocumentReader(Document& document, const JsonValue& root) : document_(document), root_(root) {}
@@ -77,7 +89,7 @@ void DocumentReader::Read() {
   std::optional<PlugInData> plug_in_data;
   root_.ReadObject([&](JsonObject& object) {
     if (const auto setup = object.Find("setup")) ReadSetup(*setup);
-    if (const auto print = object.Find("print")) ReadPrintSettings(*print);
+    if (const auto settings = object.Find("settings")) ReadSettings(*settings);
     for (const JsonValue& layer : ListOfAtMost(object, "layers", kMostLayers)) ReadLayer(layer);
     if (layers_.empty()) layers_.push_back(Stage(LayerModel{.name = "Layer 1"}));
     for (const JsonValue& ink : ListOfAtMost(object, "inks", kMostColors)) ReadInk(ink);
@@ -128,45 +140,6 @@ UID DocumentReader::ReadUID(JsonObject& object, const char* key) {
   return uid;
 }
 
-void DocumentReader::ReadPrintSettings(const JsonValue& value) {
-  constexpr int32_t kMostCopies = 9999;
-  constexpr VXReal kLargestScale = 10000;
-  PrintSettingsModel& print = document_.model_.print;
-  value.ReadObject([&](JsonObject& object) {
-    object.Read("printer", print.printer);
-    object.Read("ppd", print.ppd);
-    object.Read("printingTo", print.printing_to, 0, 3);
-    object.Read("printerKind", print.printer_kind, 0, 1);
-    object.Read("copies", print.copies, 1, kMostCopies);
-    object.Read("readerSpreads", print.reader_spreads);
-    object.Read("evenOdd", print.even_odd, 0, 2);
-    object.Read("pageRange", print.page_range);
-    object.Read("imageData", print.image_data, 0, 3);
-    object.Read("tiling", print.tiling, 0, 1);
-    object.Read("tilingMode", print.tiling_mode, 0, 2);
-    if (const auto overlap = object.Find("tilingOverlap")) print.tiling_overlap = overlap->AsReal(0, kLargestPage);
-    object.Read("scaleToFit", print.scale_to_fit);
-    if (const auto scale = object.Find("scaleX")) print.scale_x = scale->AsReal(0, kLargestScale);
-    if (const auto scale = object.Find("scaleY")) print.scale_y = scale->AsReal(0, kLargestScale);
-    object.Read("pagePosition", print.page_position, 0, 3);
-    object.Read("printLayers", print.print_layers, 0, 2);
-    object.Read("cropMarks", print.crop_marks);
-    object.Read("bleedMarks", print.bleed_marks);
-    object.Read("pageInformation", print.page_information);
-    object.Read("registrationMarks", print.registration_marks);
-    object.Read("colorBars", print.color_bars);
-    if (const auto bleed = object.Find("bleed")) print.bleed = ReadMargins(*bleed);
-    object.Read("colorOutput", print.color_output, 0, 5);
-    object.Read("trapping", print.trapping, 0, 2);
-    object.Read("opiReplacement", print.opi_replacement);
-    if (const auto width = object.Find("paperWidth")) print.paper_width = width->AsReal(1, kLargestPage);
-    if (const auto height = object.Find("paperHeight")) print.paper_height = height->AsReal(1, kLargestPage);
-    object.Read("orientation", print.orientation, 0, 3);
-    object.Read("negative", print.negative);
-    object.Read("flip", print.flip, 0, 3);
-  });
-}
-
 void DocumentReader::ReadSetup(const JsonValue& value) {
   DocumentSetup& setup = document_.model_.setup;
   value.ReadObject([&](JsonObject& object) {
@@ -176,6 +149,45 @@ void DocumentReader::ReadSetup(const JsonValue& value) {
     if (const auto bleed = object.Find("bleed")) setup.bleed = ReadMargins(*bleed);
     if (const auto slug = object.Find("slug")) setup.slug = ReadMargins(*slug);
     object.Read("purpose", setup.purpose, 0, 2);
+  });
+}
+
+void DocumentReader::ReadSettings(const JsonValue& value) {
+  DocumentSettings& settings = document_.model_.settings;
+  value.ReadObject([&](JsonObject& object) {
+    object.Read("blendSpace", settings.blend_space, 2, 3);
+    for (const JsonValue& condition : ListOfAtMost(object, "conditions", 1000)) {
+      ConditionModel& read = settings.conditions.emplace_back();
+      condition.ReadObject([&](JsonObject& fields) {
+        read.name = fields.Require("name").AsString();
+        fields.Read("visible", read.visible);
+      });
+    }
+    object.Read("conditionIndicators", settings.condition_indicators, 0, 2);
+    object.Read("spotDefinition", settings.spot_definition, 0, 1);
+    for (auto [key, profile] :
+         {std::pair("rgbProfile", &settings.rgb_profile), std::pair("cmykProfile", &settings.cmyk_profile)}) {
+      const auto given = object.Find(key);
+      if (!given) continue;
+      ColorProfileModel& read = profile->emplace();
+      given->ReadObject([&](JsonObject& fields) {
+        read.name = fields.Require("name").AsString();
+        fields.Read("kind", read.kind, 0, 8);
+        fields.Read("path", read.path);
+      });
+    }
+    if (const auto print = object.Find("print")) {
+      PrintSettings& settings_of_print = settings.print;
+      print->ReadObject([&](JsonObject& fields) {
+        for (const auto& [key, member] : kPrintIntegers) fields.Read(key, settings_of_print.*member, -1000, 1000000);
+        for (const auto& [key, member] : kPrintFlags) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintReals) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintTexts) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintRects) {
+          if (const auto rect = fields.Find(key)) settings_of_print.*member = ReadRect(*rect);
+        }
+      });
+    }
   });
 }
 
@@ -246,6 +258,7 @@ void DocumentReader::ReadPage(const JsonValue& value, SpreadModel& spread) {
     if (const auto height = object.Find("height")) page->height = height->AsReal(1, kLargestPage);
     if (spread.is_master) return;
     object.Read("name", page->name);
+    if (!page->name.empty()) named_pages_.emplace_back(page, object.Whole());
     if (!page->name.empty() && !page_names_.insert(page->name).second) {
       object.Fail("another page is named " + Quoted(page->name));
     }
@@ -645,6 +658,15 @@ void DocumentReader::LayOutPages() {
     if (!spread.is_master) position += page_count;
   }
   LayOutSpreadPages(document_);
+  // A name of its own must not be the number of another page, or page ranges would be ambiguous.
+  std::set<std::string> numbers;
+  for (const UID uid : model.pages) {
+    if (const auto* page = model.store.Find<PageModel>(uid); page->name.empty())
+      numbers.insert(PageName(document_, *page));
+  }
+  for (const auto& [page, place] : named_pages_) {
+    if (numbers.contains(page->name)) place.Fail("another page is numbered " + Quoted(page->name));
+  }
 }
 
 void LayOutSpreadPages(Document& document) {

@@ -29,7 +29,7 @@ class DocumentReader {
   UID ReadUID(JsonObject& object, const char* key = "uid");
 
   void ReadSetup(const JsonValue& value);
-  void ReadPrintSettings(const JsonValue& value);
+  void ReadSettings(const JsonValue& value);
   void ReadLayer(const JsonValue& value);
   void ReadSpread(const JsonValue& value, bool is_master);
   void ReadMasterNames(JsonObject& object, SpreadModel& master);
@@ -86,6 +86,7 @@ class DocumentReader {
   std::vector<std::pair<SpreadModel*, JsonValue>> bases_;
   std::vector<std::pair<PageModel*, std::optional<JsonValue>>> applied_;  // None: the first master.
   std::set<std::string> page_names_;
+  std::vector<std::pair<PageModel*, JsonValue>> named_pages_;
   std::map<std::string, SwatchModel*> swatches_by_name_;
   std::map<std::string, InkModel*> inks_by_name_;
   size_t item_count_ = 0;

@@ -28,39 +28,7 @@ class DocumentWriter {
                    {"bleed", Margins(setup.bleed)},
                    {"slug", Margins(setup.slug)},
                    {"purpose", setup.purpose}}}};
-    if (const PrintSettingsModel& print = model_.print; !(print == PrintSettingsModel())) {
-      file["print"] = {{"printer", print.printer},
-                       {"ppd", print.ppd},
-                       {"printingTo", print.printing_to},
-                       {"printerKind", print.printer_kind},
-                       {"copies", print.copies},
-                       {"readerSpreads", print.reader_spreads},
-                       {"evenOdd", print.even_odd},
-                       {"pageRange", print.page_range},
-                       {"imageData", print.image_data},
-                       {"tiling", print.tiling},
-                       {"tilingMode", print.tiling_mode},
-                       {"tilingOverlap", print.tiling_overlap},
-                       {"scaleToFit", print.scale_to_fit},
-                       {"scaleX", print.scale_x},
-                       {"scaleY", print.scale_y},
-                       {"pagePosition", print.page_position},
-                       {"printLayers", print.print_layers},
-                       {"cropMarks", print.crop_marks},
-                       {"bleedMarks", print.bleed_marks},
-                       {"pageInformation", print.page_information},
-                       {"registrationMarks", print.registration_marks},
-                       {"colorBars", print.color_bars},
-                       {"bleed", Margins(print.bleed)},
-                       {"colorOutput", print.color_output},
-                       {"trapping", print.trapping},
-                       {"opiReplacement", print.opi_replacement},
-                       {"paperWidth", print.paper_width},
-                       {"paperHeight", print.paper_height},
-                       {"orientation", print.orientation},
-                       {"negative", print.negative},
-                       {"flip", print.flip}};
-    }
+    file["settings"] = Settings(model_.settings);
     for (const UID uid : model_.layers) {
       const auto& layer = Record<LayerModel>(uid);
       file["layers"].push_back({{"uid", uid.value},
@@ -204,6 +172,10 @@ class DocumentWriter {
     json written = {{"uid", uid.value}, {"mainChainUID", main.uid.value}, {"frames", json::array()}};
     Text(written, story, main);
     if (story.link != kInvalidUID) written["link"] = Link(story.link);
+    written["misspellings"] = json::array();
+    for (const auto& [start, length] : story.misspellings) {
+      written["misspellings"].push_back({{"start", start}, {"length", length}});
+    }
     for (const UID frame : story.frames) written["frames"].push_back(frame.value);
     static constexpr const char* kNestedKeys[] = {"", "footnotes", "", "hidden"};
     for (const UID holder_uid : story.holders) {
@@ -275,7 +247,9 @@ class DocumentWriter {
                     {"tracking", format.format.tracking},
                     {"overprintFill", format.format.overprints_fill},
                     {"overprintStroke", format.format.overprints_stroke},
-                    {"language", format.format.language}};
+                    {"language", format.format.language},
+                    {"on", format.format.on},
+                    {"conditions", format.format.conditions}};
       if (format.format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.format.fill);
       if (format.format.character_style != kInvalidUID) {
         entry["characterStyle"] = Record<StyleModel>(format.format.character_style).name;
@@ -303,6 +277,29 @@ class DocumentWriter {
       out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
+  }
+
+  static json Settings(const DocumentSettings& settings) {
+    json written = {{"blendSpace", settings.blend_space},
+                    {"spotDefinition", settings.spot_definition},
+                    {"conditionIndicators", settings.condition_indicators},
+                    {"conditions", json::array()}};
+    for (const ConditionModel& condition : settings.conditions) {
+      written["conditions"].push_back({{"name", condition.name}, {"visible", condition.visible}});
+    }
+    for (auto [key, profile] :
+         {std::pair("rgbProfile", &settings.rgb_profile), std::pair("cmykProfile", &settings.cmyk_profile)}) {
+      if (*profile) written[key] = {{"name", (*profile)->name}, {"kind", (*profile)->kind}, {"path", (*profile)->path}};
+    }
+    json& print = written["print"];
+    for (const auto& [key, member] : kPrintIntegers) print[key] = settings.print.*member;
+    for (const auto& [key, member] : kPrintFlags) print[key] = settings.print.*member;
+    for (const auto& [key, member] : kPrintReals) print[key] = settings.print.*member;
+    for (const auto& [key, member] : kPrintTexts) print[key] = settings.print.*member;
+    for (const auto& [key, member] : kPrintRects) {
+      if (settings.print.*member) print[key] = Margins(*(settings.print.*member));
+    }
+    return written;
   }
 
   static json Facts(const PlacedFacts& facts) {
@@ -349,7 +346,8 @@ class DocumentWriter {
 }  // namespace
 
 std::string WriteDocument(const Document& document, const TRFile& target) {
-  return DocumentWriter(document, target).Write().dump(2) + "\n";
+  // Names that the system gives, such as fonts', may be no UTF-8; they are written with replacement characters.
+  return DocumentWriter(document, target).Write().dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace host

@@ -76,7 +76,7 @@ class OpenDocumentsList final : public CVXUnknown<IOpenDocuments> {
   void SaveInPlace(IHostDocument& document) override {
     Document* saved = AsDocument(GetDataBase(document));
     try {
-      if (!saved || !saved->File()) throw HostError("The document has no file of its own.");
+      if (!saved) throw HostError("The document is not open.");
       SaveDocument(*saved);
     } catch (const HostError&) {
       ErrorUtils::VXSetGlobalErrorCode(kFailure);
@@ -243,6 +243,12 @@ bool SelectCells(Document& document, UID table, const std::array<int32_t, 4>& ce
   }
   document.Selected() = {.table = table, .cells = cells};
   return true;
+}
+
+void SaveDocument(Document& document) {
+  const auto file = document.File();
+  if (!file) throw HostError(document.Name().Wide().Utf8() + " has no file of its own.");
+  SaveDocument(document, *file);
 }
 
 const std::vector<std::unique_ptr<Document>>& OpenDocumentList() { return TheList().documents; }

@@ -14,7 +14,8 @@ void CloseDocument(Document& document);
 // Writes the document's file, or a new one that it then keeps, through a temporary file and a rename, with the save
 // signals. Throws HostError with the system's reason; the file is then as it was.
 void SaveDocument(Document& document, const TRFile& target);
-inline void SaveDocument(Document& document) { SaveDocument(document, *document.File()); }
+// Its own file; throws HostError for a document that has none.
+void SaveDocument(Document& document);
 // Writes a copy; the document keeps its file, its name and its unsaved changes, and nothing is signalled.
 void WriteDocumentCopy(const Document& document, const TRFile& target);
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -26,41 +27,69 @@ struct DocumentSetup {
   int32_t purpose = 0;
 };
 
-// The document's print settings, as the print dialog last left them. Codes as the print data give them.
-struct PrintSettingsModel {
-  bool operator==(const PrintSettingsModel&) const = default;
+struct ColorProfileModel {
+  bool operator==(const ColorProfileModel&) const = default;
 
-  std::string printer;       // "kPrepress File" for printing to a file.
-  std::string ppd;           // Empty: chosen by the printing-to code and the printer kind.
-  int32_t printing_to = 0;   // 0 printer, 1 virtual printer, 2 prepress file, 3 EPS file.
-  int32_t printer_kind = 1;  // 0: a generic printer without ink screening.
+  std::string name;
+  int32_t kind = 2;  // 1 read from a file, 2 to 8 built in.
+  std::string path;  // For kind 1.
+};
+
+// How the document is printed; the defaults are those of a fresh document.
+struct PrintSettings {
+  bool operator==(const PrintSettings&) const = default;
+
+  std::string printer;
+  std::string ppd;
+  int32_t destination = 0;  // 0 printer, 1 virtual printer, 2 prepress file, else EPS file.
+  int32_t printer_kind = 0;
   int32_t copies = 1;
+  int32_t range_mode = 0;  // 0 all pages, else the range text applies.
+  std::string range_text;
+  int32_t even_odd = 0;
   bool reader_spreads = false;
-  int32_t even_odd = 0;     // 0 both, 1 even, 2 odd.
-  std::string page_range;   // Empty: all pages.
-  int32_t image_data = 0;   // 0 normal, 1 optimized, 2 low resolution, 3 proof.
-  int32_t tiling = 0;       // 0 none, 1 tiled.
-  int32_t tiling_mode = 0;  // 0 automatic, 1 manual, 2 justified.
+  int32_t tiling = 0;
+  int32_t tiling_mode = 0;
   VXReal tiling_overlap = 0;
-  bool scale_to_fit = false;
-  VXReal scale_x = 100;  // Percent.
+  int32_t scale_mode = 1;
+  VXReal scale_x = 100;
   VXReal scale_y = 100;
-  int32_t page_position = 0;  // 0 upper left, 1 centred across, 2 centred down, 3 centred.
-  int32_t print_layers = 2;   // 0 all, 1 visible, 2 visible and printable.
+  std::optional<VXRect> paper;  // None: the page size.
+  int32_t orientation = 0;
+  int32_t page_position = 0;
+  int32_t layers = 2;
   bool crop_marks = false;
   bool bleed_marks = false;
   bool page_information = false;
   bool registration_marks = false;
   bool color_bars = false;
-  VXRect bleed;              // Left, top, right, bottom.
-  int32_t color_output = 2;  // 0 grey, 1 RGB, 2 CMYK, 3 separations, 4 in-RIP separations, 5 unchanged.
-  int32_t trapping = 0;      // 0 none, 1 built in, 2 in RIP.
-  bool opi_replacement = false;
-  VXReal paper_width = 612;
-  VXReal paper_height = 792;
-  int32_t orientation = 0;  // 0 portrait, 1 landscape, 2 reverse portrait, 3 reverse landscape.
+  int32_t color_output = 2;
+  int32_t trapping = 0;
+  int32_t image_data = 0;
+  int32_t flip = 0;
   bool negative = false;
-  int32_t flip = 0;  // 0 off, 1 horizontal, 2 vertical, 3 both.
+  bool replaces_opi_images = false;
+  std::optional<VXRect> bleed;  // None: the document's bleed.
+};
+
+// Colour, transparency and print settings of the document.
+struct ConditionModel {
+  bool operator==(const ConditionModel&) const = default;
+
+  std::string name;
+  bool visible = true;
+};
+
+struct DocumentSettings {
+  bool operator==(const DocumentSettings&) const = default;
+
+  std::vector<ConditionModel> conditions;
+  int32_t condition_indicators = 0;  // 0 shown, 1 shown and printed, 2 hidden.
+  int32_t blend_space = 3;           // 2 RGB, 3 CMYK.
+  int32_t spot_definition = 1;       // 0: spot colours use their Lab values.
+  std::optional<ColorProfileModel> rgb_profile;
+  std::optional<ColorProfileModel> cmyk_profile;
+  PrintSettings print;
 };
 
 struct LayerModel {
@@ -283,6 +312,16 @@ struct CharacterFormat {
   std::string language = "English: USA";
   UID character_style;
   UID paragraph_style;
+  std::set<std::string> on;             // Yes/no attributes that are on, by their names in kTextFlagNames.
+  std::vector<std::string> conditions;  // Applied conditions, by name.
+};
+
+// The yes/no text attributes that the host knows, beside the fill and stroke overprints.
+inline constexpr const char* kTextFlagNames[] = {
+    "ruleAbove",     "ruleAboveOverprintStroke",     "ruleAboveOverprintGap",
+    "ruleBelow",     "ruleBelowOverprintStroke",     "ruleBelowOverprintGap",
+    "underline",     "underlineOverprintStroke",     "underlineOverprintGap",
+    "strikethrough", "strikethroughOverprintStroke", "strikethroughOverprintGap",
 };
 
 struct FormatRun {
@@ -302,7 +341,9 @@ struct StoryModel {
   std::vector<UID> frames;         // Text frames in threading order.
   std::vector<UID> anchored;       // Inlines, tables and variables, in index order.
   std::vector<UID> sources;        // Cross-reference sources, in index order.
-  UID link;                        // A story placed from a text file.
+  // What the spelling checker found, as first index and length, in index order.
+  std::vector<std::pair<int32_t, int32_t>> misspellings;
+  UID link;  // A story placed from a text file.
 };
 
 enum class HolderKind : uint8_t { kMainText, kFootnote, kCell, kHiddenText };
@@ -411,7 +452,7 @@ struct DocumentModel {
   bool operator==(const DocumentModel&) const = default;
 
   DocumentSetup setup;
-  PrintSettingsModel print;
+  DocumentSettings settings;
   std::vector<UID> layers;  // Document layers, in list order.
   std::vector<UID> spreads;
   std::vector<UID> masters;

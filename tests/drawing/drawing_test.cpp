@@ -366,8 +366,8 @@ TEST_F(DrawingTest, OnlyTheIdleTasksMayBeInterrupted) {
   EXPECT_FALSE(interrupter.QueryInterruptContext()) << "a forced or scripted run is never interrupted";
   const auto task = CreateObject<IIdleTask>(ClassID::Named("asking task"));
   task->InstallTask(0);
-  TheHost().Idle().RunNext();
-  EXPECT_TRUE(AskingTask::gave_judge);
+  // The engine's own idle tasks may come first.
+  EXPECT_TRUE(TheHost().Idle().RunUntil([] { return AskingTask::gave_judge; }, std::chrono::milliseconds(1)));
 }
 
 TEST_F(DrawingTest, MarkedGroupsAreRecordedWithTheirDictionaryAndEndWithout) {

@@ -142,6 +142,23 @@ TEST_F(ContentTest, EachSpotColourHasAnInkOfItsNameBesideTheProcessInks) {
   EXPECT_EQ(document_.ClassOf(Swatch("Gold").uid), kSwatchClass);
 }
 
+TEST_F(ContentTest, ColourTransparencyAndPrintSettingsComeFromTheFileOrTheirDefaults) {
+  const host::DocumentSettings& settings = Model().settings;
+  EXPECT_EQ(settings.blend_space, 2);
+  EXPECT_EQ(settings.spot_definition, 0);
+  ASSERT_TRUE(settings.cmyk_profile);
+  EXPECT_EQ(settings.cmyk_profile->name, "Coated FOGRA39");
+  EXPECT_EQ(settings.cmyk_profile->kind, 1);
+  EXPECT_FALSE(settings.rgb_profile);
+  EXPECT_EQ(settings.print.copies, 3);
+  EXPECT_TRUE(settings.print.crop_marks);
+  EXPECT_EQ(settings.print.paper, (VXRect{0, 0, 612, 792}));
+  EXPECT_EQ(settings.print.printer, "Proofer");
+  EXPECT_EQ(settings.print.layers, 2);
+  EXPECT_EQ(settings.print.color_output, 2);
+  EXPECT_FALSE(settings.print.bleed);
+}
+
 TEST_F(ContentTest, SavingAndOpeningAgainGivesTheSameDocument) {
   host::SaveDocument(document_, File("saved.json"));
   EXPECT_EQ(document_.File(), File("saved.json"));

@@ -98,6 +98,30 @@ TEST_F(OptionsTest, ADocumentsOptionsKeepWhatOnlyTheApplicationChooses) {
   EXPECT_TRUE(options->GetPageRange().IsNull());
 }
 
+// The document class of the command makes no undo step, and a document takes none of the application's choices.
+TEST_F(OptionsTest, TheDocumentOptionsCommandChangesOnlyWhatADocumentStores) {
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));
+  SubjectLog log(Query<ISubject>(WorkspaceOf(document)), {kPreflightOptionsProtocol});
+  const size_t steps = History().UndoCount();
+  const auto command = CmdUtils::CreateCommand(kSetDocumentPreflightOptionsCmdClass);
+  command->SetUndoability(false);
+  const auto values = Query<IPreflightOptions>(command);
+  values->CopyFrom(OptionsOf(document).get());
+  values->SetProfileSource(ProfileChoice::kWorkingProfile);
+  values->SetEmbedWorkingProfile(true);
+  values->SetLayerScope(LayerScope::kAllLayers);
+  Query<IStoredRef>(command)->StoreObject(OptionsOf(document));
+  ASSERT_EQ(CmdUtils::ProcessCommand(*command), kSuccess);
+
+  const auto options = OptionsOf(document);
+  EXPECT_EQ(options->GetLayerScope(), LayerScope::kAllLayers);
+  EXPECT_EQ(options->GetProfileSource(), ProfileChoice::kEmbeddedProfile);
+  EXPECT_FALSE(options->GetEmbedWorkingProfile());
+  EXPECT_EQ(History().UndoCount(), steps);
+  EXPECT_THAT(log.heard, testing::ElementsAre(Heard{.change = 80444, .protocol = 80407}));
+  EXPECT_EQ(AppOptions()->GetLayerScope(), LayerScope::kVisiblePrintableLayers);
+}
+
 // A page range holds while the document is open; reading it back gives all pages and keeps the range text. Its
 // options change outside commands, so undo leaves them alone and they are no unsaved edit.
 TEST_F(OptionsTest, ADocumentStoresItsPagesAndForgetsAPageRangeScope) {
