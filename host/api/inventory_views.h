@@ -298,3 +298,85 @@ class IFontCatalog : public IVXUnknown {
   // Never nil: an unknown name gives an unavailable font that carries the name.
   virtual InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const = 0;
 };
+
+// On the document.
+class IStoryRoster : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{568};
+
+  virtual int32_t StoryCount() const = 0;
+  // In a stable order.
+  virtual UIDRef StoryAt(int32_t index) const = 0;
+};
+
+// On a story.
+class IStoryFormatting : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{563};
+
+  // The text of one format from the index on, up to and with the end of its paragraph.
+  struct TextChunk {
+    WideString text;      // Empty at the story's end.
+    int32_t format = -1;  // The same number for the same format object of the story.
+    VXString font_family;
+    VXString font_style;
+  };
+  virtual TextChunk FormatRunAt(int32_t index) const = 0;
+  // The text frame that shows the index; kInvalidUID for overset, hidden or unplaced text.
+  virtual UID FrameUIDAt(int32_t index) const = 0;
+};
+
+// On the document workspace: the print settings, as the print dialog last left them.
+class IPrintJobSettings : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{2581};
+
+  virtual VXString PrinterName() const = 0;
+  virtual VXString PPDName() const = 0;
+  // 0 printer, 1 virtual printer, 2 prepress file, 3 EPS file.
+  virtual int32_t PrintingTo() const = 0;
+  // 0 a generic printer, which uses no ink screening.
+  virtual int32_t PrinterKind() const = 0;
+  virtual int32_t Copies() const = 0;
+  virtual bool ReaderSpreads() const = 0;
+  // 0 both, 1 even, 2 odd.
+  virtual int32_t EvenOdd() const = 0;
+  // 0 all pages, 1 the range text.
+  virtual int32_t PageRangeCode() const = 0;
+  virtual VXString PageRange() const = 0;
+  // 0 normal, 1 optimized, 2 low resolution, 3 proof.
+  virtual int32_t ImageData() const = 0;
+  // 0 none, 1 tiled; the mode 0 automatic, 1 manual, 2 justified.
+  virtual int32_t Tiling() const = 0;
+  virtual int32_t TilingMode() const = 0;
+  virtual VXReal TilingOverlap() const = 0;
+  // 0 scale to fit, 1 the two scales in percent.
+  virtual int32_t ScaleCode() const = 0;
+  virtual VXReal HorizontalScale() const = 0;
+  virtual VXReal VerticalScale() const = 0;
+  // 0 upper left, 1 centred across, 2 centred down, 3 centred.
+  virtual int32_t PagePosition() const = 0;
+  // 0 all, 1 visible, 2 visible and printable.
+  virtual int32_t PrintLayers() const = 0;
+  virtual bool CropMarks() const = 0;
+  virtual bool BleedMarks() const = 0;
+  virtual bool PageInformation() const = 0;
+  virtual bool RegistrationMarks() const = 0;
+  virtual bool ColorBars() const = 0;
+  // Left, top, right, bottom, in points.
+  virtual VXRect Bleed() const = 0;
+  // 0 grey, 1 RGB, 2 CMYK, 3 separations, 4 in-RIP separations, 5 unchanged.
+  virtual int32_t ColorOutput() const = 0;
+  // 0 none, 1 built in, 2 in RIP.
+  virtual int32_t Trapping() const = 0;
+  virtual bool OPIReplacement() const = 0;
+  virtual VXRect Paper() const = 0;
+  // 0 portrait, 1 landscape, 2 reverse portrait, 3 reverse landscape.
+  virtual int32_t Orientation() const = 0;
+  virtual bool Negative() const = 0;
+  // 0 off, 1 horizontal, 2 vertical, 3 both.
+  virtual int32_t Flip() const = 0;
+  // The document's page size in points.
+  virtual VXReal PageWidth() const = 0;
+  virtual VXReal PageHeight() const = 0;
+};

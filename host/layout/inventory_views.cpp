@@ -417,6 +417,51 @@ class TransparencyTest final : public CVXUnknown<ITransparencyTest> {
   }
 };
 
+class PrintJobSettings final : public CVXUnknown<IPrintJobSettings> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) { return DocumentOf(&boss) != nullptr; }
+
+  VXString PrinterName() const override { return VXString::FromUtf8(Print().printer); }
+  VXString PPDName() const override { return VXString::FromUtf8(Print().ppd); }
+  int32_t PrintingTo() const override { return Print().destination; }
+  int32_t PrinterKind() const override { return Print().printer_kind; }
+  int32_t Copies() const override { return Print().copies; }
+  bool ReaderSpreads() const override { return Print().reader_spreads; }
+  int32_t EvenOdd() const override { return Print().even_odd; }
+  int32_t PageRangeCode() const override { return Print().range_mode; }
+  VXString PageRange() const override { return VXString::FromUtf8(Print().range_text); }
+  int32_t ImageData() const override { return Print().image_data; }
+  int32_t Tiling() const override { return Print().tiling; }
+  int32_t TilingMode() const override { return Print().tiling_mode; }
+  VXReal TilingOverlap() const override { return Print().tiling_overlap; }
+  int32_t ScaleCode() const override { return Print().scale_mode; }
+  VXReal HorizontalScale() const override { return Print().scale_x; }
+  VXReal VerticalScale() const override { return Print().scale_y; }
+  int32_t PagePosition() const override { return Print().page_position; }
+  int32_t PrintLayers() const override { return Print().layers; }
+  bool CropMarks() const override { return Print().crop_marks; }
+  bool BleedMarks() const override { return Print().bleed_marks; }
+  bool PageInformation() const override { return Print().page_information; }
+  bool RegistrationMarks() const override { return Print().registration_marks; }
+  bool ColorBars() const override { return Print().color_bars; }
+  VXRect Bleed() const override { return Print().bleed.value_or(Setup().bleed); }
+  int32_t ColorOutput() const override { return Print().color_output; }
+  int32_t Trapping() const override { return Print().trapping; }
+  bool OPIReplacement() const override { return Print().replaces_opi_images; }
+  VXRect Paper() const override { return Print().paper.value_or(VXRect{0, 0, PageWidth(), PageHeight()}); }
+  int32_t Orientation() const override { return Print().orientation; }
+  bool Negative() const override { return Print().negative; }
+  int32_t Flip() const override { return Print().flip; }
+  VXReal PageWidth() const override { return Setup().page_width; }
+  VXReal PageHeight() const override { return Setup().page_height; }
+
+ private:
+  const PrintSettings& Print() const { return DocumentOf(this)->Model().settings.print; }
+  const DocumentSetup& Setup() const { return DocumentOf(this)->Model().setup; }
+};
+
 class SwatchLabel final : public CVXUnknown<ISwatchLabel> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -535,7 +580,7 @@ std::vector<ClassTable::Row> ItemRows() {
 
 const ClassTable kInventoryViewClasses{
     {kDocumentClass, {Bind<SpreadSequence>(), Bind<MasterSpreads>(), Bind<PageSequence>(), Bind<DocumentLinks>()}},
-    {kDocWorkspaceClass, {Bind<SwatchTable>(), Bind<InkTable>(), Bind<TransparencyTest>()}},
+    {kDocWorkspaceClass, {Bind<SwatchTable>(), Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>()}},
     {kLinkClass, {Bind<FileLink>()}},
     {kLinkResourceClass, {Bind<LinkedFile>()}},
     {kSwatchClass, {Bind<SwatchLabel>(), Bind<SwatchColor>(), Bind<SwatchInks>()}},
