@@ -285,3 +285,9 @@ class IEPSText : public IVXUnknown {
  public:
   static constexpr VXIID kIID{26115};
 };
+
+// Marks a master spread. An edit on one invalidates the whole document.
+class IMasterMarker : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{5122};
+};

@@ -76,6 +76,36 @@ class DocumentRegistry final : public CVXUnknown<IPreflightManager> {
   std::vector<IDataBase*> databases_;
 };
 
+// Records what it is asked to invalidate; every document has a process while `preflight_on` holds.
+class ProcessManagerStandIn final : public CVXUnknown<IPreflightProcessManager> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool HasProcessForDocument(AnyInterface object, N4Vector<int32_t>*) const override {
+    return object.get() && Invalidations().preflight_on;
+  }
+  void InvalidateObject(const PreflightObjectID& id) override { Invalidations().ids.push_back(id); }
+
+  void Startup() override {}
+  void Shutdown() override {}
+  void DataBaseClosing(const IHostDocument&) override {}
+  void BookClosed(AnyInterface) override {}
+  int32_t GetProcessCount() const override { return 0; }
+  int32_t GetActiveProcessCount() const override { return 0; }
+  InterfacePtr<IPreflightProcess> QueryNthProcess(int32_t) const override { return nullptr; }
+  InterfacePtr<IPreflightProcess> QueryProcessByID(uint32_t) const override { return nullptr; }
+  int32_t GetProcessIndex(const IPreflightProcess*) const override { return -1; }
+  int32_t GetProcessIndexByID(uint32_t) const override { return -1; }
+  int32_t FindProcess(const ClassID&, const uint32_t&) const override { return -1; }
+  void RemoveProcess(int32_t) override {}
+  InterfacePtr<IPreflightProcess> CreateProcess() override { return nullptr; }
+  void RunProcessesForTimeSlice(const IdleTimer*, bool, uint32_t*) override {}
+  void ThrottleProcesses(const IHostDocument*, double) override {}
+  void HandleSettingsChange(const IPreflightSettingsChangeInfo&) override {}
+  uint32_t NextProcessID() override { return 0; }
+  uint32_t NextSerialNumber() override { return 0; }
+};
+
 class ObjectModelRouter final : public CVXUnknown<IPreflightObjectModel> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -230,13 +260,19 @@ class ScratchOptions final : public CVXUnknown<IPreflightOptions> {
 };
 
 const ClassTable kStandInClasses{
-    {kSessionClass, {host::Bind<DocumentRegistry>(), host::Bind<ObjectModelRouter>()}},
+    {kSessionClass,
+     {host::Bind<DocumentRegistry>(), host::Bind<ObjectModelRouter>(), host::Bind<ProcessManagerStandIn>()}},
     {kUtilsClass, {host::Bind<UtilsStandIn>()}},
     {kPreflightUIDObjectClass, {host::Bind<ObjectReference>()}},
     {kScratchOptionsClass, {host::Bind<ScratchOptions>()}},
 };
 
 }  // namespace
+
+InvalidationLog& Invalidations() {
+  static InvalidationLog log;
+  return log;
+}
 
 InterfacePtr<IPreflightObjectModelService> NativeService() {
   for (const auto& service : QueryProviders<IPreflightObjectModelService>(kPreflightObjectModelService)) {

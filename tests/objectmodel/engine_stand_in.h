@@ -14,6 +14,13 @@ namespace test {
 // Scratch preflight options, in memory.
 inline constexpr auto kScratchOptionsClass = ClassID::Named("test scratch options");
 
+// What the processes were asked to invalidate, in order.
+struct InvalidationLog {
+  bool preflight_on = true;
+  std::vector<PreflightObjectID> ids;
+};
+InvalidationLog& Invalidations();
+
 // The native object-model service among the providers.
 InterfacePtr<IPreflightObjectModelService> NativeService();
 
