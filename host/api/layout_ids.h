@@ -35,3 +35,16 @@ inline constexpr auto kLinkClass = ClassID::Named("link");
 inline constexpr auto kLinkResourceClass = ClassID::Named("link resource");
 inline constexpr auto kSwatchClass = ClassID::Named("swatch");
 inline constexpr auto kInkClass = ClassID::Named("ink");
+
+// Text.
+inline constexpr auto kStoryClass = ClassID::Named("story");
+inline constexpr auto kMainChainClass = ClassID::Named("main chain");
+inline constexpr ClassID kFootnoteClass{591};
+inline constexpr auto kCellContentClass = ClassID::Named("cell content");
+inline constexpr ClassID kHiddenTextClass{132868};
+inline constexpr auto kTableClass = ClassID::Named("table");
+inline constexpr ClassID kTableFrameClass{46673};
+inline constexpr ClassID kVariableInstanceClass{51812};
+inline constexpr auto kStyleClass = ClassID::Named("style");
+inline constexpr auto kCrossRefSourceClass = ClassID::Named("cross-reference source");
+inline constexpr auto kCrossRefClass = ClassID::Named("cross-reference");

@@ -23,6 +23,7 @@ std::unique_ptr<Document> Document::Load(const TRFile& file) {
   const JsonFile json(file);
   document->BeginLoadFixUp();
   const ScopeGuard loaded([&document] { document->EndLoadFixUp(); });
+  document->text_.fonts.AddFolder(file.Parent().Child("Document fonts"));
   DocumentReader(*document, json.Root()).Read();
   document->MarkSaved();
   return document;
@@ -49,8 +50,9 @@ void Document::KeepForUndo(ModelNode& node) {
 
 DocumentModel& Document::ChangeLists() {
   static constexpr std::vector<UID> DocumentModel::*kLists[] = {
-      &DocumentModel::layers,    &DocumentModel::spreads, &DocumentModel::masters, &DocumentModel::links,
-      &DocumentModel::resources, &DocumentModel::inks,    &DocumentModel::swatches};
+      &DocumentModel::layers,   &DocumentModel::spreads,   &DocumentModel::masters,
+      &DocumentModel::links,    &DocumentModel::resources, &DocumentModel::inks,
+      &DocumentModel::swatches, &DocumentModel::styles,    &DocumentModel::stories};
   MarkChanged();
   UndoHistory& history = Host::Current().History();
   if (RecordsUndo() && history.IsFirstChange(*this, &model_.layers)) {
@@ -67,7 +69,11 @@ DocumentModel& Document::ChangeLists() {
   return model_;
 }
 
-void Document::Reindex() { LayOutSpreadPages(*this); }
+// Whatever undo restored may change what the text shows.
+void Document::Reindex() {
+  LayOutSpreadPages(*this);
+  MarkAllPending(*this);
+}
 
 TRFile Document::LinkedFile(const LinkResourceModel& resource) const {
   if (resource.path.starts_with('/') || !File()) return TRFile(resource.path);

@@ -7,6 +7,7 @@
 #include "host/core/database.h"
 #include "host/core/plug_in_data.h"
 #include "host/layout/model.h"
+#include "host/text/composition.h"
 
 namespace host {
 
@@ -24,6 +25,8 @@ class Document final : public Database {
 
   DocumentModel& Model() { return model_; }
   const DocumentModel& Model() const { return model_; }
+  TextState& Text() { return text_; }
+  const TextState& Text() const { return text_; }
   // The version of the plug-in's data that the file held; the current one for a file without any.
   DataVersion StoredVersion() const { return stored_version_; }
   // The file's name; "Untitled" for a document that has none.
@@ -60,6 +63,7 @@ class Document final : public Database {
   void KeepForUndo(ModelNode& node);
 
   DocumentModel model_;
+  TextState text_;
   DataVersion stored_version_ = kCurrentDataVersion;
 };
 

@@ -24,6 +24,25 @@ constexpr const char* kProcessInkNames[] = {"Process Cyan", "Process Magenta", "
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
+ClassID HolderClass(HolderKind kind) {
+  switch (kind) {
+    case HolderKind::kMainText: return kMainChainClass;
+    case HolderKind::kFootnote: return kFootnoteClass;
+    case HolderKind::kCell: return kCellContentClass;
+    case HolderKind::kHiddenText: return kHiddenTextClass;
+  }
+  return kInvalidClass;
+}
+
+ClassID AnchoredClass(AnchorKind kind) {
+  switch (kind) {
+    case AnchorKind::kInline: return kInlineClass;
+    case AnchorKind::kTable: return kTableClass;
+    case AnchorKind::kVariable: return kVariableInstanceClass;
+  }
+  return kInvalidClass;
+}
+
 std::vector<JsonValue> ListOfAtMost(JsonObject& object, const char* key, int64_t most) {
   const auto value = object.Find(key);
   if (!value) return {};
@@ -63,11 +82,23 @@ void DocumentReader::Read() {
     for (const JsonValue& ink : ListOfAtMost(object, "inks", kMostColors)) ReadInk(ink);
     for (const JsonValue& swatch : ListOfAtMost(object, "swatches", kMostColors)) ReadSwatch(swatch);
     AddBuiltInColors();
+    if (const auto styles = object.Find("styles")) {
+      styles->ReadObject([&](JsonObject& kinds) {
+        for (auto [key, kind] : {std::pair("paragraph", StyleKind::kParagraph),
+                                 std::pair("character", StyleKind::kCharacter), std::pair("object", StyleKind::kObject),
+                                 std::pair("table", StyleKind::kTable), std::pair("cell", StyleKind::kCell)}) {
+          for (const JsonValue& style : ListOfAtMost(kinds, key, kMostColors)) ReadStyle(style, kind);
+        }
+      });
+    }
+    for (const JsonValue& font : ListOfAtMost(object, "fonts", kMostColors)) ReadFont(font);
+    for (const JsonValue& story : ListOfAtMost(object, "stories", kMostSpreads)) ReadStory(story);
     for (const JsonValue& master : ListOfAtMost(object, "masters", kMostSpreads)) ReadSpread(master, true);
     for (const JsonValue& spread : ListOfAtMost(object, "spreads", kMostSpreads)) ReadSpread(spread, false);
     if (const auto data = object.Find(PlugInData::kKey)) plug_in_data.emplace(*data);
   });
   ResolveMasters();
+  ResolveFrames();
 
   if (plug_in_data) plug_in_data->ReserveUIDsIn(document_);
   for (auto& staged : staged_) {
@@ -84,12 +115,6 @@ void DocumentReader::Read() {
     plug_in_data->LoadInto(document_);
     document_.stored_version_ = plug_in_data->Version();
   }
-}
-
-template <class T>
-T* DocumentReader::Stage(T node) {
-  staged_.push_back(std::make_unique<ModelNode>(std::move(node)));
-  return &std::get<T>(*staged_.back());
 }
 
 UID DocumentReader::ReadUID(JsonObject& object, const char* key) {
@@ -264,6 +289,12 @@ void DocumentReader::Enter() {
           if constexpr (std::is_same_v<Node, LinkResourceModel>) boss_class = kLinkResourceClass;
           if constexpr (std::is_same_v<Node, InkModel>) boss_class = kInkClass;
           if constexpr (std::is_same_v<Node, SwatchModel>) boss_class = kSwatchClass;
+          if constexpr (std::is_same_v<Node, StyleModel>) boss_class = kStyleClass;
+          if constexpr (std::is_same_v<Node, StoryModel>) boss_class = kStoryClass;
+          if constexpr (std::is_same_v<Node, HolderModel>) boss_class = HolderClass(node.kind);
+          if constexpr (std::is_same_v<Node, AnchoredModel>) boss_class = AnchoredClass(node.kind);
+          if constexpr (std::is_same_v<Node, CrossRefSourceModel>) boss_class = kCrossRefSourceClass;
+          if constexpr (std::is_same_v<Node, CrossRefModel>) boss_class = kCrossRefClass;
           document_.Enter(node.uid, boss_class);
           return node.uid;
         },
@@ -354,7 +385,7 @@ SwatchModel* DocumentReader::FindSwatch(const JsonValue& name) const {
   return found->second;
 }
 
-void DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) {
+ItemModel* DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) {
   if (depth > kDeepestItem) value.Fail("items are nested more than " + std::to_string(kDeepestItem) + " deep");
   if (++item_count_ > kMostItems) value.Fail("more than " + std::to_string(kMostItems) + " items");
   ItemModel* item = Stage(ItemModel{});
@@ -370,6 +401,7 @@ void DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) 
     }
     item->uid = ReadUID(object);
     item->kind = object.Require("kind").AsEnum(kItemKindNames);
+    if (item->uid != kInvalidUID) items_by_uid_[item->uid] = item;
     object.Read("name", item->name);
     object.Read("hidden", item->hidden);
     object.Read("locked", item->locked);
@@ -402,9 +434,15 @@ void DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) 
     object.Read("animated", item->animated);
     if (item->kind == ItemKind::kEPSText) object.Read("font", item->eps_font);
     if (IsPlacedGraphic(item->kind) || item->kind == ItemKind::kMedia) {
-      if (const auto link = object.Find("link")) ReadLink(*link, item, nullptr, 0);
+      if (const auto link = object.Find("link")) ReadLink(*link, {&item->uid, &item->link}, nullptr, 0);
     }
     if (item->kind == ItemKind::kTextFrame) ReadTextFrame(object, *item);
+    if (const auto path_text = IsShapeFrame(item->kind) ? object.Find("pathText") : std::nullopt) {
+      std::vector<UID>& carried = inline_items_.emplace_back();
+      const ItemModel* frame = ReadItem(*path_text, {.uid = &item->uid, .children = &carried}, depth + 1);
+      if (frame->kind != ItemKind::kTextFrame) path_text->Fail("text on a path is a text frame");
+      links_.push_back([item, &carried] { item->path_text = carried.front(); });
+    }
     const bool holds_items = item->kind == ItemKind::kGroup || IsShapeFrame(item->kind);
     if (holds_items) {
       for (const JsonValue& child : ListOfAtMost(object, "items", kMostItems)) {
@@ -416,6 +454,7 @@ void DocumentReader::ReadItem(const JsonValue& value, Holder holder, int depth) 
     item->parent = *holder.uid;
     holder.children->push_back(item->uid);
   });
+  return item;
 }
 
 // A text frame holds its text content, which holds one parcel box for each column.
@@ -498,7 +537,7 @@ void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
   });
 }
 
-LinkModel* DocumentReader::ReadLink(const JsonValue& value, ItemModel* owner, LinkModel* outer, int depth) {
+LinkModel* DocumentReader::ReadLink(const JsonValue& value, LinkOwner owner, LinkModel* outer, int depth) {
   if (depth > kDeepestItem) value.Fail("links are nested more than " + std::to_string(kDeepestItem) + " deep");
   LinkModel* link = Stage(LinkModel{});
   LinkResourceModel* resource = Stage(LinkResourceModel{});
@@ -512,14 +551,14 @@ LinkModel* DocumentReader::ReadLink(const JsonValue& value, ItemModel* owner, Li
     object.Read("type", link->type, 0, 100);
     if (const auto size = object.Find("size")) resource->size = static_cast<uint64_t>(size->AsInteger(0, INT64_MAX));
     if (const auto time = object.Find("time")) resource->time = time->AsInteger(0, INT64_MAX);
-    for (const JsonValue& inner : ListOfAtMost(object, "inner", 10000)) ReadLink(inner, nullptr, link, depth + 1);
+    for (const JsonValue& inner : ListOfAtMost(object, "inner", 10000)) ReadLink(inner, {}, link, depth + 1);
   });
   links_.push_back([this, link, resource, owner, outer] {
     link->resource = resource->uid;
     document_.model_.resources.push_back(resource->uid);
-    if (owner) {
-      link->owner = owner->uid;
-      owner->link = link->uid;
+    if (owner.uid) {
+      link->owner = *owner.uid;
+      *owner.link = link->uid;
       document_.model_.links.push_back(link->uid);
     }
     if (outer) {
@@ -528,6 +567,26 @@ LinkModel* DocumentReader::ReadLink(const JsonValue& value, ItemModel* owner, Li
     }
   });
   return link;
+}
+
+// The facts of a font that has no free sample: it composes with one advance for every character.
+void DocumentReader::ReadFont(const JsonValue& value) {
+  FontFace face;
+  value.ReadObject([&](JsonObject& object) {
+    face.family = object.Require("family").AsString();
+    face.style = "Regular";
+    object.Read("style", face.style);
+    face.full_name = face.family + " " + face.style;
+    object.Read("fullName", face.full_name);
+    if (const auto advance = object.Find("advance")) face.declared_advance = advance->AsReal(0, 10);
+    object.Read("type", face.type_number, 0, 8);
+    object.Read("technology", face.technology, 0, 2);
+    for (const JsonValue& code : ListOfAtMost(object, "protection", 16)) {
+      face.protection.push_back(static_cast<int32_t>(code.AsInteger(0, 255)));
+    }
+  });
+  document_.model_.declared_fonts.push_back(face);
+  document_.text_.fonts.Declare(std::move(face));
 }
 
 void DocumentReader::LayOutPages() {

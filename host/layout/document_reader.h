@@ -1,6 +1,7 @@
 // Reads a document file into a document's model and database. docs/documents.md describes the format.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -20,7 +21,10 @@ class DocumentReader {
  private:
   // A record whose UID may not be known yet. References between records are links, made once all UIDs are.
   template <class T>
-  T* Stage(T node);
+  T* Stage(T node) {
+    staged_.push_back(std::make_unique<ModelNode>(std::move(node)));
+    return &std::get<T>(*staged_.back());
+  }
   // The UID that the file gives an object, or kInvalidUID.
   UID ReadUID(JsonObject& object, const char* key = "uid");
 
@@ -40,12 +44,27 @@ class DocumentReader {
     std::vector<UID>* children = nullptr;
     const std::vector<SpreadLayerModel*>* layers = nullptr;
   };
-  void ReadItem(const JsonValue& value, Holder holder, int depth);
+  ItemModel* ReadItem(const JsonValue& value, Holder holder, int depth);
   void ReadTextFrame(JsonObject& object, ItemModel& frame);
   void ReadAppearance(JsonObject& object, ItemModel& item);
   void ReadFacts(const JsonValue& value, PlacedFacts& facts);
-  LinkModel* ReadLink(const JsonValue& value, ItemModel* owner, LinkModel* outer, int depth);
+  // A graphic, media item or story: its UID, and where it keeps its link.
+  struct LinkOwner {
+    UID* uid = nullptr;
+    UID* link = nullptr;
+  };
+  LinkModel* ReadLink(const JsonValue& value, LinkOwner owner, LinkModel* outer, int depth);
   SwatchModel* FindSwatch(const JsonValue& name) const;
+
+  void ReadStyle(const JsonValue& value, StyleKind kind);
+  void ReadStory(const JsonValue& value);
+  // Appends a range of nested or main text, with its closing character and formats; answers its start.
+  int32_t ReadText(JsonObject& object, StoryModel& story, int32_t most);
+  void ReadFormat(JsonObject& object, StoryModel& story, size_t run);
+  // The main-text index of an anchored object, which must stand on an anchor character that nothing else claims.
+  int32_t ReadAnchor(JsonObject& object, StoryModel& story, int32_t main_length, std::set<int32_t>& claimed);
+  void ResolveFrames();
+  void ReadFont(const JsonValue& value);
 
   static std::string MasterName(const SpreadModel& master);
   SpreadModel* FindMaster(const JsonValue& name) const;
@@ -69,6 +88,10 @@ class DocumentReader {
   std::map<std::string, SwatchModel*> swatches_by_name_;
   std::map<std::string, InkModel*> inks_by_name_;
   size_t item_count_ = 0;
+  std::map<std::string, StyleModel*> styles_by_name_;
+  std::map<UID, ItemModel*> items_by_uid_;
+  std::vector<std::pair<StoryModel*, std::vector<std::pair<UID, JsonValue>>>> story_frames_;
+  std::deque<std::vector<UID>> inline_items_;
 };
 
 // Places the pages of every spread side by side, the binding at 0, and numbers the document's pages.

@@ -55,6 +55,23 @@ class DocumentWriter {
                                   {"spot", swatch.is_spot},
                                   {"builtIn", swatch.is_built_in}});
     }
+    for (const FontFace& face : model_.declared_fonts) {
+      file["fonts"].push_back({{"family", face.family},
+                               {"style", face.style},
+                               {"fullName", face.full_name},
+                               {"advance", face.declared_advance},
+                               {"type", face.type_number},
+                               {"technology", face.technology},
+                               {"protection", face.protection}});
+    }
+    static constexpr const char* kStyleKeys[] = {"paragraph", "character", "object", "table", "cell"};
+    for (const UID uid : model_.styles) {
+      const auto& style = Record<StyleModel>(uid);
+      json entry = {{"uid", uid.value}, {"name", style.name}};
+      if (style.based_on != kInvalidUID) entry["basedOn"] = Record<StyleModel>(style.based_on).name;
+      file["styles"][kStyleKeys[static_cast<int>(style.kind)]].push_back(entry);
+    }
+    for (const UID uid : model_.stories) file["stories"].push_back(Story(uid));
     for (const UID uid : model_.masters) file["masters"].push_back(Spread(uid));
     for (const UID uid : model_.spreads) file["spreads"].push_back(Spread(uid));
     file[PlugInData::kKey] = json::parse(PlugInData::ToJson(document_));
@@ -133,6 +150,7 @@ class DocumentWriter {
     }
     if (item.kind == ItemKind::kEPSText) written["font"] = item.eps_font;
     if (item.link != kInvalidUID) written["link"] = Link(item.link);
+    if (item.path_text != kInvalidUID) written["pathText"] = Item(item.path_text);
     if (item.kind == ItemKind::kTextFrame) {
       written["columns"] = item.columns;
       written["gutter"] = item.gutter;
@@ -145,6 +163,113 @@ class DocumentWriter {
     }
     for (const UID child : item.children) written["items"].push_back(Item(child));
     return written;
+  }
+
+  json Story(UID uid) const {
+    const auto& story = Record<StoryModel>(uid);
+    const auto& main = Record<HolderModel>(story.holders.front());
+    json written = {{"uid", uid.value}, {"mainChainUID", main.uid.value}, {"frames", json::array()}};
+    Text(written, story, main);
+    if (story.link != kInvalidUID) written["link"] = Link(story.link);
+    for (const UID frame : story.frames) written["frames"].push_back(frame.value);
+    static constexpr const char* kNestedKeys[] = {"", "footnotes", "", "hidden"};
+    for (const UID holder_uid : story.holders) {
+      const auto& holder = Record<HolderModel>(holder_uid);
+      if (holder.kind != HolderKind::kFootnote && holder.kind != HolderKind::kHiddenText) continue;
+      json entry = {{"uid", holder_uid.value}, {"at", holder.anchor}};
+      Text(entry, story, holder);
+      written[kNestedKeys[static_cast<int>(holder.kind)]].push_back(entry);
+    }
+    for (const UID anchored_uid : story.anchored) {
+      const auto& anchored = Record<AnchoredModel>(anchored_uid);
+      json entry = {{"uid", anchored_uid.value}, {"at", anchored.index}};
+      if (anchored.kind == AnchorKind::kInline) {
+        entry["item"] = Item(anchored.item);
+        written["inlines"].push_back(entry);
+      } else if (anchored.kind == AnchorKind::kVariable) {
+        entry["name"] = anchored.variable;
+        entry["value"] = anchored.value;
+        written["variables"].push_back(entry);
+      } else {
+        entry["rows"] = anchored.rows;
+        entry["columns"] = anchored.columns;
+        for (const UID cell_uid : anchored.cells) {
+          const auto& cell = Record<HolderModel>(cell_uid);
+          json cell_entry = {{"uid", cell_uid.value},
+                             {"row", cell.row},
+                             {"column", cell.column},
+                             {"rowSpan", cell.row_span},
+                             {"columnSpan", cell.column_span}};
+          Text(cell_entry, story, cell);
+          entry["cells"].push_back(cell_entry);
+        }
+        written["tables"].push_back(entry);
+      }
+    }
+    for (const UID source_uid : story.sources) {
+      const auto& source = Record<CrossRefSourceModel>(source_uid);
+      const auto& reference = Record<CrossRefModel>(source.reference);
+      written["crossReferences"].push_back({{"uid", source_uid.value},
+                                            {"start", source.start},
+                                            {"length", source.length},
+                                            {"reference",
+                                             {{"uid", reference.uid.value},
+                                              {"name", reference.name},
+                                              {"targetGone", reference.target_gone},
+                                              {"targetDocumentGone", reference.target_document_gone},
+                                              {"outdated", reference.outdated}}}});
+    }
+    return written;
+  }
+
+  // The holder's text without its closing character, and the runs of formats over it.
+  void Text(json& written, const StoryModel& story, const HolderModel& holder) const {
+    const int32_t end = holder.start + holder.length;
+    std::string utf8;
+    for (int32_t index = holder.start; index + 1 < end; ++index) {
+      AppendUtf8(utf8, story.text[index]);
+    }
+    written["text"] = utf8;
+    written["runs"] = json::array();
+    for (size_t run = 0; run < story.formats.size(); ++run) {
+      const FormatRun& format = story.formats[run];
+      if (format.start < holder.start || format.start >= end) continue;
+      const int32_t next = run + 1 < story.formats.size() ? std::min(story.formats[run + 1].start, end) : end;
+      json entry = {{"length", next - format.start},
+                    {"font", format.format.font},
+                    {"fontStyle", format.format.font_style},
+                    {"size", format.format.size},
+                    {"tracking", format.format.tracking},
+                    {"overprintFill", format.format.overprints_fill},
+                    {"overprintStroke", format.format.overprints_stroke},
+                    {"language", format.format.language}};
+      if (format.format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.format.fill);
+      if (format.format.character_style != kInvalidUID) {
+        entry["characterStyle"] = Record<StyleModel>(format.format.character_style).name;
+      }
+      if (format.format.paragraph_style != kInvalidUID) {
+        entry["paragraphStyle"] = Record<StyleModel>(format.format.paragraph_style).name;
+      }
+      written["runs"].push_back(entry);
+    }
+  }
+
+  static void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
   }
 
   static json Facts(const PlacedFacts& facts) {

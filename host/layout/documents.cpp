@@ -113,6 +113,7 @@ class OpenDocumentCommand final : public Command {
     SetItemList(UIDList(&document, {document.RootObject()}));
     ConvertIfOlder(document, document.StoredVersion());
     AnnounceToDocumentList(kDocumentOpenedChange, *this);
+    MarkAllPending(document);
   }
 
   void Notify() override {

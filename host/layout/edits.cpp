@@ -39,6 +39,7 @@ class EditCommand final : public Command {
     ICommand* changed_by = this;
     if (edit.relayed_from == kInvalidUID) {
       subject->Announce(kEditCmdClass, edit.protocol, changed_by);
+      if (edit.also != VXIID()) subject->Announce(kEditCmdClass, edit.also, changed_by);
     } else if (const auto origin = Query<ISubject>(document, edit.relayed_from)) {
       subject->Relay(origin.get(), kEditCmdClass, edit.protocol, changed_by);
     }

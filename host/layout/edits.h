@@ -12,6 +12,7 @@ struct Edit {
   enum class Moment { kAfter, kBefore };
 
   VXIID protocol;
+  VXIID also;              // A second protocol for the same edit, sent after the first.
   std::vector<UID> items;  // The command's item list: observers invalidate their spreads.
   std::function<void(Document&)> change;
   Moment moment = Moment::kAfter;  // Before, for an item that leaves its spread.

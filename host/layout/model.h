@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/api/geometry.h"
+#include "host/text/fonts.h"
 
 namespace host {
 
@@ -158,6 +159,8 @@ struct ItemModel {
   bool legacy_media = false;
   bool animated = false;
   std::string eps_font;  // An EPS text item's one font.
+  UID story;             // Text frames: the story that they show.
+  UID path_text;         // The text frame of the text on its path; its parent, but not among its children.
   int32_t columns = 1;   // Text frames.
   VXReal gutter = 12;
 };
@@ -213,8 +216,119 @@ struct SwatchModel {
   std::vector<UID> inks;
 };
 
+// Text. A story's index space holds its main text first, then each footnote, cell and hidden text as one range; each
+// range ends in a closing character. Every range has a holder with a UID.
+inline constexpr char32_t kClosingCharacter = U'\r';
+inline constexpr char32_t kAnchorCharacter = U'\uFFFC';
+
+enum class StyleKind : uint8_t { kParagraph, kCharacter, kObject, kTable, kCell };
+
+struct StyleModel {
+  bool operator==(const StyleModel&) const = default;
+
+  UID uid;
+  StyleKind kind = StyleKind::kParagraph;
+  std::string name;
+  UID based_on;
+};
+
+// The attributes in force over a stretch of text.
+struct CharacterFormat {
+  bool operator==(const CharacterFormat&) const = default;
+
+  std::string font = "DejaVu Sans";
+  std::string font_style = "Book";
+  VXReal size = 12;
+  VXReal tracking = 0;
+  UID fill;
+  bool overprints_fill = false;
+  bool overprints_stroke = false;
+  std::string language = "English: USA";
+  UID character_style;
+  UID paragraph_style;
+};
+
+struct FormatRun {
+  bool operator==(const FormatRun&) const = default;
+
+  int32_t start = 0;  // It lasts to the next run's start.
+  CharacterFormat format;
+};
+
+struct StoryModel {
+  bool operator==(const StoryModel&) const = default;
+
+  UID uid;
+  std::u32string text;
+  std::vector<FormatRun> formats;  // Sorted by start; the first starts at 0.
+  std::vector<UID> holders;        // The main chain first, then nested text, in index order.
+  std::vector<UID> frames;         // Text frames in threading order.
+  std::vector<UID> anchored;       // Inlines, tables and variables, in index order.
+  std::vector<UID> sources;        // Cross-reference sources, in index order.
+  UID link;                        // A story placed from a text file.
+};
+
+enum class HolderKind : uint8_t { kMainText, kFootnote, kCell, kHiddenText };
+
+// The main chain, a footnote, a cell's content or a hidden text. Footnotes and hidden texts are anchored in the main
+// text themselves.
+struct HolderModel {
+  bool operator==(const HolderModel&) const = default;
+
+  UID uid;
+  UID story;
+  HolderKind kind = HolderKind::kMainText;
+  int32_t start = 0;
+  int32_t length = 0;  // The closing character included.
+  int32_t anchor = -1;
+  UID table;  // Cells: where they lie.
+  int32_t row = 0;
+  int32_t column = 0;
+  int32_t row_span = 1;
+  int32_t column_span = 1;
+};
+
+enum class AnchorKind : uint8_t { kInline, kTable, kVariable };
+
+struct AnchoredModel {
+  bool operator==(const AnchoredModel&) const = default;
+
+  UID uid;
+  AnchorKind kind = AnchorKind::kInline;
+  UID story;
+  int32_t index = 0;
+  UID item;  // An inline's frame or group.
+  std::string variable;
+  std::string value;
+  int32_t rows = 0;  // Tables.
+  int32_t columns = 0;
+  std::vector<UID> cells;  // Row by row; a merged cell once, at its first address.
+};
+
+// A range of text that refers to something else, and the cross-reference that it makes.
+struct CrossRefSourceModel {
+  bool operator==(const CrossRefSourceModel&) const = default;
+
+  UID uid;
+  UID story;
+  int32_t start = 0;
+  int32_t length = 0;
+  UID reference;
+};
+
+struct CrossRefModel {
+  bool operator==(const CrossRefModel&) const = default;
+
+  UID uid;
+  std::string name;
+  bool target_gone = false;
+  bool target_document_gone = false;
+  bool outdated = false;
+};
+
 using ModelNode = std::variant<LayerModel, SpreadModel, PageModel, SpreadLayerModel, ItemModel, LinkModel,
-                               LinkResourceModel, InkModel, SwatchModel>;
+                               LinkResourceModel, InkModel, SwatchModel, StyleModel, StoryModel, HolderModel,
+                               AnchoredModel, CrossRefSourceModel, CrossRefModel>;
 
 // The records by UID. A record stays when its object is removed from the database, so that undo can bring it back.
 class ModelStore {
@@ -267,6 +381,9 @@ struct DocumentModel {
   std::vector<UID> resources;  // Of all links, inner ones included.
   std::vector<UID> inks;
   std::vector<UID> swatches;
+  std::vector<UID> styles;
+  std::vector<UID> stories;
+  std::vector<FontFace> declared_fonts;
   ModelStore store;
 
   // Derived from the spreads, and made again whenever pages come, go or move.

@@ -1,0 +1,438 @@
+#include "host/text/composition.h"
+
+#include <algorithm>
+
+#include "host/api/host_ids.h"
+#include "host/api/layout_ids.h"
+#include "host/api/notifications.h"
+#include "host/core/boss.h"
+#include "host/core/host.h"
+#include "host/core/idle_loop.h"
+#include "host/layout/documents.h"
+#include "host/layout/model_object.h"
+
+namespace host {
+namespace {
+
+constexpr VXReal kLeading = 1.2;  // Times the largest size on the line.
+constexpr VXReal kShortestRow = 12;
+constexpr VXReal kUnbounded = 1e9;
+
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+
+// Lays out one range of a story into parcels, line by line.
+class FlowComposer {
+ public:
+  FlowComposer(Document& document, const StoryModel& story, StoryComposition& result)
+      : document_(document), story_(story), result_(result) {}
+
+  // The main text, through the frames' parcels; nested text follows its anchors.
+  void ComposeMain(const HolderModel& main) {
+    ComposedFlow& flow = result_.flows[main.uid];
+    for (const UID frame_uid : story_.frames) {
+      const auto* frame = Store().Find<ItemModel>(frame_uid);
+      if (!frame || !document_.Holds(frame_uid) || frame->children.empty()) continue;
+      const auto* content = Store().Find<ItemModel>(frame->children.front());
+      for (const UID box : content->children) {
+        const auto* parcel = Store().Find<ItemModel>(box);
+        flow.parcels.push_back({.key = box.value, .frame = frame_uid, .box = box, .area = parcel->bounds});
+      }
+    }
+    Lay(flow, main.start, main.start + main.length, true);
+  }
+
+  // Text that no parcel shows: its nested text is overset too.
+  void MarkOverset(const HolderModel& holder) {
+    ComposedFlow& flow = result_.flows[holder.uid];
+    flow.first_overset = holder.start;
+  }
+
+ private:
+  const ModelStore& Store() const { return document_.Model().store; }
+
+  VXReal Advance(int32_t index) const {
+    const CharacterFormat& format = FormatAt(story_, index).format;
+    const char32_t c = story_.text[index];
+    if (c == kClosingCharacter) return 0;
+    if (c == kAnchorCharacter) {
+      if (const auto* anchored = AnchoredAt(index); anchored && anchored->kind == AnchorKind::kInline) {
+        const auto* item = Store().Find<ItemModel>(anchored->item);
+        return item ? item->bounds.Width() : 0;
+      } else if (anchored && anchored->kind == AnchorKind::kVariable) {
+        VXReal width = 0;
+        for (const char c : anchored->value) width += Measure(format, static_cast<char32_t>(c));
+        return width;
+      }
+      return Measure(format, U'1');  // A footnote's reference.
+    }
+    return Measure(format, c) + format.tracking / 1000 * format.size;
+  }
+
+  VXReal Measure(const CharacterFormat& format, char32_t c) const {
+    if (const FontFace* face = document_.Text().fonts.Find(format.font, format.font_style)) {
+      return document_.Text().fonts.Advance(*face, c, format.size);
+    }
+    const FontFace* face = FontCatalog::Installed().Find(format.font, format.font_style);
+    return face ? FontCatalog::Installed().Advance(*face, c, format.size) : 0.5 * format.size;
+  }
+
+  VXReal Height(int32_t index) const {
+    VXReal height = FormatAt(story_, index).format.size * kLeading;
+    if (const auto* anchored = AnchoredAt(index); anchored && anchored->kind == AnchorKind::kInline) {
+      if (const auto* item = Store().Find<ItemModel>(anchored->item)) height = std::max(height, item->bounds.Height());
+    }
+    return height;
+  }
+
+  const AnchoredModel* AnchoredAt(int32_t index) const {
+    const auto found = anchored_.find(index);
+    return found == anchored_.end() ? nullptr : found->second;
+  }
+
+ public:
+  void IndexAnchors() {
+    for (const UID uid : story_.anchored) {
+      if (const auto* anchored = Store().Find<AnchoredModel>(uid)) anchored_[anchored->index] = anchored;
+    }
+    for (const UID uid : story_.holders) {
+      const auto* holder = Store().Find<HolderModel>(uid);
+      if (holder && holder->kind == HolderKind::kFootnote) footnotes_[holder->anchor] = holder;
+    }
+  }
+
+ private:
+  // Fills the flow's parcels from `start` to `end`; with `nests`, anchored tables and footnotes are composed where
+  // their anchors fall.
+  void Lay(ComposedFlow& flow, int32_t start, int32_t end, bool nests) {
+    size_t parcel = 0;
+    VXReal y = 0;
+    int32_t index = start;
+    while (index < end) {
+      if (parcel >= flow.parcels.size()) break;
+      ComposedParcel& into = flow.parcels[parcel];
+      const AnchoredModel* table = nests ? AnchoredAt(index) : nullptr;
+      if (table && table->kind == AnchorKind::kTable) {
+        const size_t pieces = result_.table_frames.size();
+        if (!LayTable(flow, *table, parcel, y)) break;
+        // The anchor stands where the table starts.
+        const ParcelKey first = result_.table_frames[pieces].parcel;
+        PlaceLine(flow, *std::ranges::find(flow.parcels, first, &ComposedParcel::key), index, 1, 0, 0, y);
+        ++index;
+        continue;
+      }
+      const auto [length, width, height] = BreakLine(index, end, into.area.Width());
+      if (y + height > into.area.Height() + kRealTolerance) {
+        ++parcel;
+        y = 0;
+        continue;
+      }
+      PlaceLine(flow, into, index, length, width, height, y);
+      if (nests) {
+        for (int32_t at = index; at < index + length; ++at) {
+          if (const auto found = footnotes_.find(at); found != footnotes_.end()) ComposeNested(*found->second, into);
+        }
+      }
+      y += height;
+      index += length;
+    }
+    if (index < end) {
+      flow.first_overset = index;
+      if (nests) OversetFrom(index, end);
+    }
+  }
+
+  // A line from `start`: as many words as fit, at least one character.
+  std::tuple<int32_t, VXReal, VXReal> BreakLine(int32_t start, int32_t end, VXReal width) const {
+    VXReal used = 0;
+    VXReal height = 0;
+    int32_t after_space = -1;
+    VXReal width_at_space = 0;
+    VXReal height_at_space = 0;
+    for (int32_t index = start; index < end; ++index) {
+      const char32_t c = story_.text[index];
+      const AnchoredModel* anchored = AnchoredAt(index);
+      if (anchored && anchored->kind == AnchorKind::kTable && index > start) return {index - start, used, height};
+      const VXReal advance = Advance(index);
+      if (used + advance > width + kRealTolerance && index > start && !IsSpace(c) && c != kClosingCharacter) {
+        if (after_space > start) return {after_space - start, width_at_space, height_at_space};
+        return {index - start, used, height};
+      }
+      used += advance;
+      height = std::max(height, Height(index));
+      if (c == kClosingCharacter) return {index + 1 - start, used, height};
+      if (IsSpace(c)) {
+        after_space = index + 1;
+        width_at_space = used;
+        height_at_space = height;
+      }
+    }
+    return {end - start, used, height};
+  }
+
+  void PlaceLine(ComposedFlow& flow, ComposedParcel& parcel, int32_t start, int32_t length, VXReal width, VXReal height,
+                 VXReal top) {
+    ComposedLine& line = flow.lines.emplace_back(ComposedLine{
+        .start = start, .length = length, .parcel = parcel.key, .top = top, .height = height, .width = width});
+    if (parcel.length == 0) parcel.start = start;
+    parcel.length = start + length - parcel.start;
+    // One run for each stretch of one format.
+    for (int32_t index = start; index < start + length;) {
+      const auto format = static_cast<size_t>(&FormatAt(story_, index) - story_.formats.data());
+      const int32_t next = format + 1 < story_.formats.size() ? story_.formats[format + 1].start : INT32_MAX;
+      const int32_t run_end = std::min(start + length, next);
+      VXReal run_width = 0;
+      for (int32_t at = index; at < run_end; ++at) run_width += Advance(at);
+      line.runs.push_back({index, run_end - index, format, run_width});
+      index = run_end;
+    }
+  }
+
+  ParcelKey NestedKey(UID holder, int32_t piece) {
+    TextState& text = document_.Text();
+    const auto [entry, is_new] = text.nested_keys.try_emplace({holder, piece}, 0);
+    if (is_new) entry->second = text.next_key++;
+    return entry->second;
+  }
+
+  // A footnote or a cell, in a parcel of its own as wide as it may be, in the frame that shows its anchor.
+  VXReal ComposeNested(const HolderModel& holder, const ComposedParcel& at, VXReal width = -1, int32_t piece = 0) {
+    ComposedFlow& flow = result_.flows[holder.uid];
+    flow = {};
+    const VXReal parcel_width = width >= 0 ? width : at.area.Width();
+    flow.parcels.push_back(
+        {.key = NestedKey(holder.uid, piece), .frame = at.frame, .area = {0, 0, parcel_width, kUnbounded}});
+    Lay(flow, holder.start, holder.start + holder.length, false);
+    VXReal height = 0;
+    for (const ComposedLine& line : flow.lines) height += line.height;
+    return height;
+  }
+
+  UID TableFrameUID(UID table, int32_t piece) {
+    TextState& text = document_.Text();
+    const auto [entry, is_new] = text.table_frame_uids.try_emplace({table, piece});
+    if (is_new) {
+      entry->second = document_.NewUID();
+      document_.PlaceObject(entry->second, kTableFrameClass);
+    }
+    return entry->second;
+  }
+
+  // Rows go where they fit; a row that does not fit continues the table in the next parcel. False when some rows
+  // found no parcel: they and the text after them are overset.
+  bool LayTable(ComposedFlow& flow, const AnchoredModel& table, size_t& parcel, VXReal& y) {
+    std::vector<std::vector<const HolderModel*>> rows(table.rows);
+    for (const UID uid : table.cells) {
+      if (const auto* cell = Store().Find<HolderModel>(uid)) rows[cell->row].push_back(cell);
+    }
+    int32_t piece = 0;
+    TableFrame* current = nullptr;
+    for (int32_t row = 0; row < table.rows; ++row) {
+      while (true) {
+        if (parcel >= flow.parcels.size()) {
+          for (int32_t rest = row; rest < table.rows; ++rest) {
+            for (const HolderModel* cell : rows[rest]) MarkOverset(*cell);
+          }
+          return false;
+        }
+        const ComposedParcel& into = flow.parcels[parcel];
+        const VXReal column_width = into.area.Width() / table.columns;
+        VXReal height = kShortestRow;
+        for (const HolderModel* cell : rows[row]) {
+          height = std::max(height, ComposeNested(*cell, into, column_width * cell->column_span, piece));
+        }
+        const bool fits = y + height <= into.area.Height() + kRealTolerance;
+        if (!fits && current && current->parcel == into.key && current->row_count > 0) {
+          ++parcel;
+          y = 0;
+          ++piece;
+          current = nullptr;
+          continue;
+        }
+        if (!fits && !current) {
+          ++parcel;
+          y = 0;
+          continue;
+        }
+        if (!current) {
+          current = &result_.table_frames.emplace_back(TableFrame{.uid = TableFrameUID(table.uid, piece),
+                                                                  .table = table.uid,
+                                                                  .frame = into.frame,
+                                                                  .parcel = into.key,
+                                                                  .first_row = row});
+        }
+        ++current->row_count;
+        y += height;
+        break;
+      }
+    }
+    return true;
+  }
+
+  // Footnotes and cells anchored in overset main text are overset with it.
+  void OversetFrom(int32_t index, int32_t end) {
+    for (const auto& [at, footnote] : footnotes_) {
+      if (at >= index && at < end) MarkOverset(*footnote);
+    }
+    for (const auto& [at, anchored] : anchored_) {
+      if (at < index || at >= end || anchored->kind != AnchorKind::kTable) continue;
+      for (const UID cell : anchored->cells) {
+        if (const auto* holder = Store().Find<HolderModel>(cell); holder && !result_.flows.contains(cell)) {
+          MarkOverset(*holder);
+        }
+      }
+    }
+  }
+
+  Document& document_;
+  const StoryModel& story_;
+  StoryComposition& result_;
+  std::map<int32_t, const AnchoredModel*> anchored_;
+  std::map<int32_t, const HolderModel*> footnotes_;
+};
+
+// The range of main text that each frame shows.
+std::map<UID, std::pair<int32_t, int32_t>> ShownByFrame(const StoryComposition& composition, UID main) {
+  std::map<UID, std::pair<int32_t, int32_t>> shown;
+  const auto flow = composition.flows.find(main);
+  if (flow == composition.flows.end()) return shown;
+  for (const ComposedParcel& parcel : flow->second.parcels) {
+    auto& range = shown[parcel.frame];
+    if (range.second == 0) range.first = parcel.start;
+    range.second += parcel.length;
+  }
+  return shown;
+}
+
+void ComposeStory(Document& document, UID story_uid) {
+  const auto* story = document.Model().store.Find<StoryModel>(story_uid);
+  if (!story || !document.Holds(story_uid) || story->holders.empty()) return;
+  const auto* main = document.Model().store.Find<HolderModel>(story->holders.front());
+  const auto previous = document.Text().stories.find(story_uid);
+  std::optional<std::map<UID, std::pair<int32_t, int32_t>>> before;
+  if (previous != document.Text().stories.end()) before = ShownByFrame(previous->second, main->uid);
+
+  StoryComposition composition;
+  FlowComposer composer(document, *story, composition);
+  composer.IndexAnchors();
+  composer.ComposeMain(*main);
+  document.Text().stories[story_uid] = std::move(composition);
+
+  // Text that composition moved into or out of a frame changed that frame, though no command did it.
+  if (!before) return;
+  const auto after = ShownByFrame(document.Text().stories[story_uid], main->uid);
+  const auto subject = QueryRoot<ISubject>(&document);
+  for (const UID frame : story->frames) {
+    const auto old_range = before->find(frame);
+    const auto new_range = after.find(frame);
+    const bool same = (old_range == before->end()) == (new_range == after.end()) &&
+                      (old_range == before->end() || old_range->second == new_range->second);
+    if (same || !subject) continue;
+    UID changed = frame;
+    subject->Announce(kInvalidClass, kItemOutsideCommandProtocol, &changed);
+  }
+}
+
+// Finishes pending composition in idle time, and leaves the loop once nothing is pending.
+class CompositionTask final : public CStandaloneUnknown<IIdleTask> {
+ public:
+  int32_t RunTask(IdleTimer& timer) override {
+    for (const auto& document : OpenDocumentList()) {
+      TextState& text = document->Text();
+      while (!text.pending.empty()) {
+        const UID story = *text.pending.begin();
+        text.pending.erase(text.pending.begin());
+        ComposeStory(*document, story);
+        if (timer.GetMillisecondsLeft() <= 0) return 0;
+      }
+    }
+    UninstallTask();
+    return 0;
+  }
+  void InstallTask(int32_t first_delay_ms) override { Host::Current().Idle().Schedule(*this, first_delay_ms); }
+  void UninstallTask() override { Host::Current().Idle().Withdraw(*this); }
+  const char* GetTaskName() const override { return "composition"; }
+};
+
+const ClassTable kTextClasses{
+    {kStoryClass, {Bind<ModelObject>()}},
+    {kMainChainClass, {Bind<ModelObject>()}},
+    {kFootnoteClass, {Bind<ModelObject>()}},
+    {kCellContentClass, {Bind<ModelObject>()}},
+    {kHiddenTextClass, {Bind<ModelObject>()}},
+    {kTableClass, {Bind<ModelObject>()}},
+    {kTableFrameClass, {Bind<ModelObject>()}},
+    {kVariableInstanceClass, {Bind<ModelObject>()}},
+    {kInlineClass, {Bind<ModelObject>(), kSubjectImpl}},
+    {kStyleClass, {Bind<ModelObject>()}},
+    {kCrossRefSourceClass, {Bind<ModelObject>()}},
+    {kCrossRefClass, {Bind<ModelObject>()}},
+};
+
+}  // namespace
+
+void MarkPending(Document& document, UID story) {
+  document.Text().pending.insert(story);
+  Host::Current().State<CompositionTask>().InstallTask(0);
+}
+
+void MarkAllPending(Document& document) {
+  for (const UID story : document.Model().stories) MarkPending(document, story);
+}
+
+bool HasPendingComposition(const Document& document) { return !document.Text().pending.empty(); }
+
+void ComposeNow(Document& document) {
+  TextState& text = document.Text();
+  while (!text.pending.empty()) {
+    const UID story = *text.pending.begin();
+    text.pending.erase(text.pending.begin());
+    ComposeStory(document, story);
+  }
+}
+
+const FontFace* FaceOf(const Document& document, const CharacterFormat& format) {
+  if (const FontFace* face = document.Text().fonts.Find(format.font, format.font_style)) return face;
+  return FontCatalog::Installed().Find(format.font, format.font_style);
+}
+
+const FormatRun& FormatAt(const StoryModel& story, int32_t index) {
+  const auto after = std::ranges::upper_bound(story.formats, index, {}, &FormatRun::start);
+  return after == story.formats.begin() ? story.formats.front() : *(after - 1);
+}
+
+const HolderModel* HolderAt(const Document& document, const StoryModel& story, int32_t index) {
+  const ModelStore& store = document.Model().store;
+  const auto after =
+      std::ranges::upper_bound(story.holders, index, {}, [&](UID uid) { return store.Find<HolderModel>(uid)->start; });
+  if (after == story.holders.begin()) return nullptr;
+  const auto* holder = store.Find<HolderModel>(*(after - 1));
+  return index < holder->start + holder->length ? holder : nullptr;
+}
+
+const ComposedFlow* FlowOf(const Document& document, UID story, UID holder) {
+  const auto composed = document.Text().stories.find(story);
+  if (composed == document.Text().stories.end()) return nullptr;
+  const auto flow = composed->second.flows.find(holder);
+  return flow == composed->second.flows.end() ? nullptr : &flow->second;
+}
+
+const ComposedLine* LineAt(const Document& document, const StoryModel& story, int32_t index) {
+  const HolderModel* holder = HolderAt(document, story, index);
+  const ComposedFlow* flow = holder ? FlowOf(document, story.uid, holder->uid) : nullptr;
+  if (!flow) return nullptr;
+  const auto after = std::ranges::upper_bound(flow->lines, index, {}, &ComposedLine::start);
+  if (after == flow->lines.begin()) return nullptr;
+  const ComposedLine& line = *(after - 1);
+  return index < line.start + line.length ? &line : nullptr;
+}
+
+UID FrameAt(const Document& document, const StoryModel& story, int32_t index) {
+  const ComposedLine* line = LineAt(document, story, index);
+  if (!line) return kInvalidUID;
+  const HolderModel* holder = HolderAt(document, story, index);
+  const ComposedFlow* flow = FlowOf(document, story.uid, holder->uid);
+  const auto parcel = std::ranges::find(flow->parcels, line->parcel, &ComposedParcel::key);
+  return parcel == flow->parcels.end() ? kInvalidUID : parcel->frame;
+}
+
+}  // namespace host

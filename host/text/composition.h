@@ -1,0 +1,97 @@
+// Composition: text flows through the parcels of its holder and breaks into lines at spaces, by the advances of its
+// fonts. What does not fit is overset. Composition is derived and never saved; edits make it pending, and the idle
+// loop finishes it by itself.
+#pragma once
+
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "host/layout/model.h"
+#include "host/text/fonts.h"
+
+namespace host {
+
+class Document;
+
+// Stable while the parcel lives; the parcel boxes of frames use their UIDs, footnote and cell parcels lie above all
+// UIDs.
+using ParcelKey = uint32_t;
+
+struct ComposedRun {
+  int32_t start = 0;
+  int32_t length = 0;
+  size_t format = 0;  // Into the story's formats.
+  VXReal width = 0;
+};
+
+struct ComposedLine {
+  int32_t start = 0;
+  int32_t length = 0;
+  ParcelKey parcel = 0;
+  VXReal top = 0;
+  VXReal height = 0;
+  VXReal width = 0;
+  std::vector<ComposedRun> runs;
+};
+
+struct ComposedParcel {
+  ParcelKey key = 0;
+  UID frame;  // The text frame that shows it.
+  UID box;    // The parcel box; none for footnote and cell parcels.
+  int32_t start = 0;
+  int32_t length = 0;
+  VXRect area;
+};
+
+// The composed text of one holder.
+struct ComposedFlow {
+  std::vector<ComposedParcel> parcels;
+  std::vector<ComposedLine> lines;  // In index order.
+  int32_t first_overset = -1;       // The first index that no parcel shows, or -1.
+};
+
+// The stretch of a table that one text frame shows.
+struct TableFrame {
+  UID uid;
+  UID table;
+  UID frame;
+  ParcelKey parcel = 0;  // The main parcel in which it stands.
+  int32_t first_row = 0;
+  int32_t row_count = 0;
+};
+
+struct StoryComposition {
+  std::unordered_map<UID, ComposedFlow> flows;  // By holder; hidden text has none.
+  std::vector<TableFrame> table_frames;
+};
+
+// What a document's text knows beyond its model.
+struct TextState {
+  std::unordered_map<UID, StoryComposition> stories;
+  std::set<UID> pending;
+  FontCatalog fonts;  // "Document fonts" and the document's declared fonts.
+  std::map<std::pair<UID, int32_t>, ParcelKey> nested_keys;
+  std::map<std::pair<UID, int32_t>, UID> table_frame_uids;
+  ParcelKey next_key = 0x40000000;
+};
+
+// A story's text wants composing; the idle loop will see to it.
+void MarkPending(Document& document, UID story);
+void MarkAllPending(Document& document);
+bool HasPendingComposition(const Document& document);
+// Composes all pending text before returning.
+void ComposeNow(Document& document);
+
+// The face for a format: the document's fonts first, then the installed ones; nil when it is missing.
+const FontFace* FaceOf(const Document& document, const CharacterFormat& format);
+
+// Look-ups by story index, each logarithmic.
+const HolderModel* HolderAt(const Document& document, const StoryModel& story, int32_t index);
+const ComposedFlow* FlowOf(const Document& document, UID story, UID holder);
+const ComposedLine* LineAt(const Document& document, const StoryModel& story, int32_t index);
+// The text frame that shows the index, footnotes and cells included; kInvalidUID for overset and hidden text.
+UID FrameAt(const Document& document, const StoryModel& story, int32_t index);
+const FormatRun& FormatAt(const StoryModel& story, int32_t index);
+
+}  // namespace host

@@ -1,0 +1,160 @@
+#include "host/text/fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_FONT_FORMATS_H
+#include FT_TYPE1_TABLES_H
+#include FT_ADVANCES_H
+
+#include <cstdlib>
+#include <unordered_map>
+
+#include "host/core/file_system.h"
+#include "host/core/host.h"
+
+namespace host {
+namespace {
+
+constexpr int kDeepestFolder = 6;
+constexpr int kRestrictedLicense = 0x0002;
+
+bool IsFontFile(const std::string& path) {
+  for (const char* ending : {".ttf", ".otf", ".ttc", ".otc", ".pfb", ".TTF", ".OTF", ".TTC"}) {
+    if (path.ends_with(ending)) return true;
+  }
+  return false;
+}
+
+int32_t TypeNumber(FT_Face face, const std::string& path) {
+  const std::string format = FT_Get_Font_Format(face);
+  if (format == "Type 1") return 0;
+  if (format == "CID Type 1") return 2;
+  if (format == "CFF") return 6;
+  return path.ends_with(".otf") || path.ends_with(".OTF") ? 8 : 1;
+}
+
+// The session's FreeType library.
+struct FreeType {
+  FreeType() {
+    if (FT_Init_FreeType(&library) != 0) library = nullptr;
+  }
+  FreeType(const FreeType&) = delete;
+  FreeType& operator=(const FreeType&) = delete;
+  ~FreeType() {
+    if (library) FT_Done_FreeType(library);
+  }
+
+  FT_Library library = nullptr;
+};
+
+FT_Library Library() { return Host::Current().State<FreeType>().library; }
+
+struct InstalledFonts {
+  InstalledFonts() {
+    std::vector<std::string> folders{"/usr/share/fonts", "/usr/local/share/fonts"};
+    if (const char* home = std::getenv("HOME")) {
+      folders.push_back(std::string(home) + "/.fonts");
+      folders.push_back(std::string(home) + "/.local/share/fonts");
+    }
+    for (const std::string& folder : folders) catalog.AddFolder(TRFile(folder));
+  }
+
+  FontCatalog catalog;
+};
+
+}  // namespace
+
+// The open faces and the advances measured so far.
+struct FontCatalog::Loaded {
+  ~Loaded() {
+    for (const auto& [face, opened] : faces) {
+      if (opened) FT_Done_Face(opened);
+    }
+  }
+
+  std::unordered_map<const FontFace*, FT_Face> faces;
+  std::map<std::pair<const FontFace*, char32_t>, VXReal> advances;  // In ems.
+};
+
+FontCatalog::FontCatalog() : loaded_(std::make_unique<Loaded>()) {}
+
+FontCatalog::~FontCatalog() = default;
+
+const FontCatalog& FontCatalog::Installed() { return Host::Current().State<InstalledFonts>().catalog; }
+
+void FontCatalog::AddFolder(const TRFile& folder) {
+  FileSystem& files = Host::Current().Files();
+  std::vector<std::pair<TRFile, int>> pending{{folder, 0}};
+  while (!pending.empty()) {
+    const auto [next, depth] = pending.back();
+    pending.pop_back();
+    const auto entries = files.List(next);
+    if (!entries) continue;
+    for (const TRFile& entry : *entries) {
+      const auto facts = FileSystem::Inspect(entry);
+      if (!facts) continue;
+      if (facts->is_folder && depth < kDeepestFolder) pending.emplace_back(entry, depth + 1);
+      if (facts->is_regular && IsFontFile(entry.Path())) AddFile(entry);
+    }
+  }
+}
+
+void FontCatalog::AddFile(const TRFile& file) {
+  FT_Library library = Library();
+  if (!library) return;
+  for (FT_Long index = 0, count = 1; index < count; ++index) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, file.Path().c_str(), index, &face) != 0) return;
+    count = face->num_faces;
+    auto added = std::make_unique<FontFace>();
+    added->family = face->family_name ? face->family_name : "";
+    added->style = face->style_name ? face->style_name : "Regular";
+    added->full_name = added->family + " " + added->style;
+    added->files = {file};
+    added->face_index = static_cast<int32_t>(index);
+    added->type_number = TypeNumber(face, file.Path());
+    if (FT_Get_FSType_Flags(face) & kRestrictedLicense) {
+      added->technology = 2;
+      added->protection = {3};
+    }
+    FT_Done_Face(face);
+    if (!added->family.empty()) faces_.try_emplace({added->family, added->style}, std::move(added));
+  }
+}
+
+void FontCatalog::Declare(FontFace face) {
+  auto key = std::pair(face.family, face.style);
+  faces_[key] = std::make_unique<FontFace>(std::move(face));
+}
+
+const FontFace* FontCatalog::Find(const std::string& family, const std::string& style) const {
+  const auto found = faces_.find({family, style});
+  return found == faces_.end() ? nullptr : found->second.get();
+}
+
+std::vector<const FontFace*> FontCatalog::Faces() const {
+  std::vector<const FontFace*> all;
+  for (const auto& [key, face] : faces_) all.push_back(face.get());
+  return all;
+}
+
+VXReal FontCatalog::Advance(const FontFace& face, char32_t character, VXReal size) const {
+  if (face.files.empty()) return face.declared_advance * size;
+  const auto key = std::pair(&face, character);
+  if (const auto known = loaded_->advances.find(key); known != loaded_->advances.end()) return known->second * size;
+
+  FT_Face& opened = loaded_->faces[&face];
+  if (!opened && FT_New_Face(Library(), face.files.front().Path().c_str(), face.face_index, &opened) != 0) {
+    opened = nullptr;
+  }
+  VXReal ems = face.declared_advance;
+  FT_Fixed advance = 0;
+  if (opened && opened->units_per_EM > 0 &&
+      FT_Get_Advance(opened, FT_Get_Char_Index(opened, character), FT_LOAD_NO_SCALE, &advance) == 0) {
+    ems = static_cast<VXReal>(advance) / opened->units_per_EM;
+  }
+  loaded_->advances[key] = ems;
+  return ems * size;
+}
+
+}  // namespace host

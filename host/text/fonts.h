@@ -1,0 +1,59 @@
+// Fonts as FreeType reads them from the system's folders and from "Document fonts" beside a document, and the facts
+// that a document declares for fonts that have no free sample.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/api/files.h"
+
+namespace host {
+
+struct FontFace {
+  bool operator==(const FontFace&) const = default;
+
+  std::string family;
+  std::string style;
+  std::string full_name;
+  std::vector<TRFile> files;  // None for a declared font.
+  int32_t face_index = 0;
+  int32_t type_number = 1;          // 0 Type 1, 1 TrueType, 2 CID, 6 OpenType Type 1, 8 OpenType TrueType.
+  int32_t technology = 0;           // 2: restricted.
+  std::vector<int32_t> protection;  // 3: the font may not be embedded.
+  VXReal declared_advance = 0.6;    // In ems, for each character of a declared font.
+};
+
+// One set of faces: the installed ones, or those of one document.
+class FontCatalog {
+ public:
+  FontCatalog();
+  FontCatalog(const FontCatalog&) = delete;
+  FontCatalog& operator=(const FontCatalog&) = delete;
+  ~FontCatalog();
+
+  // Those of the system's folders, read once in each session.
+  static const FontCatalog& Installed();
+
+  // Every font file below the folder, at most a few levels down.
+  void AddFolder(const TRFile& folder);
+  void Declare(FontFace face);
+
+  // Nil when the catalog has no such face.
+  const FontFace* Find(const std::string& family, const std::string& style) const;
+  std::vector<const FontFace*> Faces() const;
+
+  // The character's advance in points at that size; a character that the face lacks advances by its missing glyph.
+  VXReal Advance(const FontFace& face, char32_t character, VXReal size) const;
+
+ private:
+  struct Loaded;
+
+  void AddFile(const TRFile& file);
+
+  std::map<std::pair<std::string, std::string>, std::unique_ptr<FontFace>> faces_;
+  std::unique_ptr<Loaded> loaded_;
+};
+
+}  // namespace host

@@ -1,0 +1,87 @@
+#include "host/text/text_edits.h"
+
+#include "host/api/host_ids.h"
+#include "host/core/host_error.h"
+#include "host/layout/edits.h"
+
+namespace host {
+namespace {
+
+// Every index at or after `from` moves by `delta`.
+void Shift(Document& document, StoryModel& story, int32_t from, int32_t delta) {
+  for (FormatRun& run : story.formats) {
+    if (run.start > from || (run.start == from && delta < 0 && run.start != 0)) run.start += delta;
+  }
+  for (const UID uid : story.holders) {
+    HolderModel& holder = *document.Change<HolderModel>(uid);
+    if (holder.start > from) {
+      holder.start += delta;
+    } else if (from < holder.start + holder.length) {
+      holder.length += delta;
+    }
+    if (holder.anchor >= from) holder.anchor += delta;
+  }
+  for (const UID uid : story.anchored) {
+    AnchoredModel& anchored = *document.Change<AnchoredModel>(uid);
+    if (anchored.index >= from) anchored.index += delta;
+  }
+  for (const UID uid : story.sources) {
+    CrossRefSourceModel& source = *document.Change<CrossRefSourceModel>(uid);
+    if (source.start >= from) {
+      source.start += delta;
+    } else if (from < source.start + source.length) {
+      source.length += delta;
+    }
+  }
+}
+
+void EditText(Document& document, UID story_uid, const std::function<void(Document&, StoryModel&)>& change) {
+  const auto* story = document.Model().store.Find<StoryModel>(story_uid);
+  if (!story || !document.Holds(story_uid))
+    throw HostError("There is no story " + std::to_string(story_uid.value) + ".");
+  ApplyEdit(document, {.protocol = kStoriesProtocol,
+                       .also = kFrameTextProtocol,
+                       .items = story->frames,
+                       .change = [=](Document& changed) {
+                         change(changed, *changed.Change<StoryModel>(story_uid));
+                         MarkPending(changed, story_uid);
+                       }});
+}
+
+}  // namespace
+
+void InsertText(Document& document, UID story, int32_t index, const std::u32string& text) {
+  const auto* model = document.Model().store.Find<StoryModel>(story);
+  if (model && (index < 0 || index >= static_cast<int32_t>(model->text.size()))) {
+    throw HostError("The index " + std::to_string(index) + " lies outside the story.");
+  }
+  EditText(document, story, [=](Document& changed, StoryModel& edited) {
+    edited.text.insert(static_cast<size_t>(index), text);
+    Shift(changed, edited, index, static_cast<int32_t>(text.size()));
+  });
+}
+
+void DeleteText(Document& document, UID story, int32_t index, int32_t count) {
+  const auto* model = document.Model().store.Find<StoryModel>(story);
+  const HolderModel* holder = nullptr;
+  if (model) {
+    for (const UID uid : model->holders) {
+      const auto* candidate = document.Model().store.Find<HolderModel>(uid);
+      if (index >= candidate->start && index < candidate->start + candidate->length) holder = candidate;
+    }
+  }
+  if (!holder || count < 0 || index + count >= holder->start + holder->length) {
+    throw HostError("The characters to delete do not lie within one text of the story.");
+  }
+  for (int32_t at = index; at < index + count; ++at) {
+    if (model->text[at] == kAnchorCharacter) throw HostError("An anchored object would lose its place.");
+  }
+  EditText(document, story, [=](Document& changed, StoryModel& edited) {
+    edited.text.erase(static_cast<size_t>(index), static_cast<size_t>(count));
+    // Runs that lay wholly inside the removed characters go.
+    std::erase_if(edited.formats, [&](const FormatRun& run) { return run.start > index && run.start < index + count; });
+    Shift(changed, edited, index + count, -count);
+  });
+}
+
+}  // namespace host

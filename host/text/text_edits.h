@@ -1,0 +1,15 @@
+// Edits of a story's text. Each sends the story-list protocol and the frame-text protocol, for all frames of the
+// story, and leaves the story to be composed again.
+#pragma once
+
+#include "host/layout/document.h"
+
+namespace host {
+
+// Characters go in before `index`, in the format in force there; anchored objects, footnotes, cells and hidden
+// text after it move on.
+void InsertText(Document& document, UID story, int32_t index, const std::u32string& text);
+// Removes characters of one range; its closing character and anchor characters stay.
+void DeleteText(Document& document, UID story, int32_t index, int32_t count);
+
+}  // namespace host

@@ -1,0 +1,388 @@
+#include "engine/process_database.h"
+
+#include <cstring>
+#include <new>
+
+#include "api/engine_ids.h"
+#include "api/results.h"
+#include "engine/xfer_stream.h"
+
+namespace {
+
+constexpr uint32_t kBucketCount = 16384;
+constexpr uint32_t kHeaderSize = 36;
+constexpr uint32_t kFirstOffset = 4;
+constexpr uint32_t kIndexGrowth = 4096;
+constexpr uint32_t kLinkGrowth = 4096;
+constexpr uint32_t kCompactionThreshold = 0x20000;
+constexpr uint32_t kResultTag = 0x70767268;  // 'pvrh'
+// The bytes of the stores beside their arrays, as the status text counts them.
+constexpr uint32_t kFixedBytes = 72;
+
+uint32_t NodeSize(uint32_t payload_length) { return (payload_length + kHeaderSize + 3) & ~3U; }
+
+struct DeferredPayload {
+  uint32_t service_class;
+  uint32_t zero;
+  double due;
+};
+static_assert(sizeof(DeferredPayload) == 16);
+
+bool IsOwning(ProcessLinkKind kind) { return kind == ProcessLinkKind::kOwning || kind == ProcessLinkKind::kFallback; }
+
+}  // namespace
+
+ProcessDatabase::ProcessDatabase() { ClearDatabase(); }
+
+void ProcessDatabase::ClearDatabase() {
+  heap_ = {};
+  used_ = garbage_ = heap_capacity_ = 0;
+  index_ = {};
+  free_index_ = node_count_ = 0;
+  buckets_.assign(kBucketCount, 0);
+  links_ = {};
+  link_count_ = free_link_ = 0;
+  root_ = AllocDatabaseNode(DatabaseNodeKind::kRoot, 0, 0, nullptr);
+}
+
+bool ProcessDatabase::GrowHeap(uint32_t needed) {
+  uint64_t capacity = heap_capacity_;
+  while (capacity < needed) {
+    if (capacity < 0x40000) {
+      capacity += 0x10000;
+    } else if (capacity < 0x100000) {
+      capacity += 0x40000;
+    } else {
+      capacity += 0x100000;
+    }
+  }
+  if (capacity > UINT32_MAX) return false;
+  try {
+    heap_.resize(capacity);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  heap_capacity_ = static_cast<uint32_t>(capacity);
+  return true;
+}
+
+bool ProcessDatabase::GrowIndex() {
+  const auto capacity = static_cast<uint32_t>(index_.size());
+  if (capacity > UINT32_MAX - kIndexGrowth) return false;
+  try {
+    index_.resize(capacity + kIndexGrowth);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const uint32_t first = capacity == 0 ? 1 : capacity;
+  for (uint32_t i = first; i < index_.size(); ++i) {
+    index_[i] = {DatabaseNodeKind::kFree, i + 1 < index_.size() ? i + 1 : 0};
+  }
+  free_index_ = first;
+  return true;
+}
+
+bool ProcessDatabase::GrowLinks() {
+  const auto capacity = static_cast<uint32_t>(links_.size());
+  if (capacity > UINT32_MAX - kLinkGrowth) return false;
+  try {
+    links_.resize(capacity + kLinkGrowth);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const uint32_t first = capacity == 0 ? 1 : capacity;
+  for (uint32_t i = first; i < links_.size(); ++i) {
+    links_[i] = {};
+    links_[i].next_parent_link = i + 1 < links_.size() ? i + 1 : 0;
+  }
+  free_link_ = first;
+  return true;
+}
+
+// The heap and the index grow before the node is chained into its bucket, so that a failure leaves no trace.
+ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t hash, uint32_t length,
+                                               const void* payload) {
+  if (length > UINT32_MAX - kHeaderSize - kFirstOffset) return 0;
+  const uint32_t offset = used_ == 0 ? kFirstOffset : used_;
+  const uint32_t size = NodeSize(length);
+  if (uint64_t{offset} + size > UINT32_MAX) return 0;
+  if (offset + size > heap_capacity_ && !GrowHeap(offset + size)) return 0;
+  if (free_index_ == 0 && !GrowIndex()) return 0;
+
+  const ProcessNode node = free_index_;
+  const uint32_t bucket = hash & (kBucketCount - 1);
+  NodeHeader* header = HeaderAt(offset);
+  *header = {node, length, hash, buckets_[bucket], 0, 0, 0, 0, 0};
+  if (payload) std::memcpy(header + 1, payload, length);
+  used_ = offset + size;
+
+  free_index_ = index_[node].offset;
+  index_[node] = {kind, offset};
+  ++node_count_;
+  if (const ProcessNode head = buckets_[bucket]) Header(head)->prev_in_bucket = node;
+  buckets_[bucket] = node;
+  return node;
+}
+
+ProcessNode ProcessDatabase::AddListNode(DatabaseNodeKind kind) {
+  const ProcessNode node = AllocDatabaseNode(kind, 0, 0, nullptr);
+  if (node) AddDatabaseLink(root_, node, ProcessLinkKind::kOwning);
+  return node;
+}
+
+uint32_t ProcessDatabase::Serialise(const PreflightObjectID& id) {
+  const auto size = static_cast<uint32_t>(id.GetSerializedSize());
+  if (scratch_.size() < size) scratch_.resize(size + 256);
+  id.SerializeTo(scratch_.data());
+  scratch_length_ = size;
+  return id.Hash() & (kBucketCount - 1);
+}
+
+ProcessNode ProcessDatabase::FindObjectNode(const PreflightObjectID& id) {
+  for (ProcessNode node = buckets_[Serialise(id)]; node != 0;) {
+    const NodeHeader* header = Header(node);
+    if (index_[node].kind == DatabaseNodeKind::kObject && header->payload_length == scratch_length_ &&
+        std::memcmp(Payload(*header), scratch_.data(), scratch_length_) == 0) {
+      return node;
+    }
+    node = header->next_in_bucket;
+  }
+  return 0;
+}
+
+ProcessNode ProcessDatabase::FindOrCreateObjectNode(const PreflightObjectID& id) {
+  if (const ProcessNode node = FindObjectNode(id)) return node;
+  const uint32_t bucket = Serialise(id);
+  return AllocDatabaseNode(DatabaseNodeKind::kObject, bucket, scratch_length_, scratch_.data());
+}
+
+void ProcessDatabase::ReadObjectID(ProcessNode node, PreflightObjectID& id) const {
+  const NodeHeader* header = Header(node);
+  if (!header) return;
+  id.SerializeFrom({Payload(*header), header->payload_length});
+}
+
+ProcessNode ProcessDatabase::AddResultNode(const WideString& rule_id, const IPreflightResultRecordTable* records) {
+  PreflightXferStream_MemoryWrite stream(PreflightXferStream_MemoryWrite::kOwnBuffer, nullptr, 0);
+  stream.XferTag(kResultTag);
+  stream.WriteWideString(rule_id);
+  const uint32_t present = records ? 1 : 0;
+  stream.WriteU32(&present);
+  if (records) records->Write(stream);
+  return AllocDatabaseNode(DatabaseNodeKind::kResult, stream.ComputeHash(), stream.GetDataLength(), stream.GetData());
+}
+
+bool ProcessDatabase::ReadResultNode(ProcessNode node, WideString& rule_id,
+                                     InterfacePtr<IPreflightResultRecordTable>& records) const {
+  if (GetDatabaseNodeKind(node) != DatabaseNodeKind::kResult) return false;
+  const NodeHeader* header = Header(node);
+  PreflightXferStream_MemoryRead stream(Payload(*header), header->payload_length);
+  stream.XferTag(kResultTag);
+  WideString id;
+  stream.XferWideString(&id);
+  uint32_t present = 0;
+  stream.XferU32(&present);
+  InterfacePtr<IPreflightResultRecordTable> table;
+  if (present != 0) {
+    table = CreateObject<IPreflightResultRecordTable>(kPreflightResultRecordTableClass);
+    if (table) table->Read(stream);
+  }
+  rule_id = std::move(id);
+  records = std::move(table);
+  return true;
+}
+
+ProcessNode ProcessDatabase::AddDeferredExpansion(ClassID service_class, double due) {
+  const DeferredPayload payload{service_class.value, 0, due};
+  return AllocDatabaseNode(DatabaseNodeKind::kDeferredExpansion, 0, sizeof payload, &payload);
+}
+
+bool ProcessDatabase::ReadDeferredExpansion(ProcessNode node, ClassID& service_class, double& due) const {
+  service_class = kInvalidClass;
+  due = 0.0;
+  if (GetDatabaseNodeKind(node) != DatabaseNodeKind::kDeferredExpansion) return false;
+  DeferredPayload payload;
+  std::memcpy(&payload, Payload(*Header(node)), sizeof payload);
+  service_class = ClassID(payload.service_class);
+  due = payload.due;
+  return true;
+}
+
+bool ProcessDatabase::IsNodeLive(ProcessNode node) const {
+  return node != 0 && node < index_.size() && index_[node].kind != DatabaseNodeKind::kFree;
+}
+
+DatabaseNodeKind ProcessDatabase::GetDatabaseNodeKind(ProcessNode node) const {
+  return IsNodeLive(node) ? index_[node].kind : DatabaseNodeKind::kFree;
+}
+
+ProcessDatabase::NodeHeader* ProcessDatabase::Header(ProcessNode node) {
+  return IsNodeLive(node) ? HeaderAt(index_[node].offset) : nullptr;
+}
+
+const ProcessDatabase::NodeHeader* ProcessDatabase::Header(ProcessNode node) const {
+  return IsNodeLive(node) ? reinterpret_cast<const NodeHeader*>(heap_.data() + index_[node].offset) : nullptr;
+}
+
+const ProcessDatabase::LinkRecord* ProcessDatabase::Link(ProcessLink link) const {
+  if (link == 0 || link >= links_.size() || links_[link].parent == 0) return nullptr;
+  return &links_[link];
+}
+
+ProcessLink ProcessDatabase::AddDatabaseLink(ProcessNode parent, ProcessNode child, ProcessLinkKind kind) {
+  NodeHeader* parent_header = Header(parent);
+  NodeHeader* child_header = Header(child);
+  if (!parent_header || !child_header) return 0;
+  if (free_link_ == 0 && !GrowLinks()) return 0;
+  const ProcessLink link = free_link_;
+  LinkRecord& record = links_[link];
+  free_link_ = record.next_parent_link;
+  ++link_count_;
+  record = {parent, child, kind, 0, parent_header->last_child_link, 0, child_header->last_parent_link};
+  if (record.prev_sibling) {
+    links_[record.prev_sibling].next_sibling = link;
+  } else {
+    parent_header->first_child_link = link;
+  }
+  parent_header->last_child_link = link;
+  if (record.prev_parent_link) {
+    links_[record.prev_parent_link].next_parent_link = link;
+  } else {
+    child_header->first_parent_link = link;
+  }
+  child_header->last_parent_link = link;
+  return link;
+}
+
+void ProcessDatabase::RemoveDatabaseLink(ProcessLink link, bool cascade) {
+  if (!Link(link)) return;
+  const LinkRecord record = links_[link];
+  NodeHeader* parent = Header(record.parent);
+  NodeHeader* child = Header(record.child);
+  if (record.prev_sibling) {
+    links_[record.prev_sibling].next_sibling = record.next_sibling;
+  } else if (parent) {
+    parent->first_child_link = record.next_sibling;
+  }
+  if (record.next_sibling) {
+    links_[record.next_sibling].prev_sibling = record.prev_sibling;
+  } else if (parent) {
+    parent->last_child_link = record.prev_sibling;
+  }
+  if (record.prev_parent_link) {
+    links_[record.prev_parent_link].next_parent_link = record.next_parent_link;
+  } else if (child) {
+    child->first_parent_link = record.next_parent_link;
+  }
+  if (record.next_parent_link) {
+    links_[record.next_parent_link].prev_parent_link = record.prev_parent_link;
+  } else if (child) {
+    child->last_parent_link = record.prev_parent_link;
+  }
+  links_[link] = {};
+  links_[link].next_parent_link = free_link_;
+  free_link_ = link;
+  --link_count_;
+
+  if (!cascade || !child) return;
+  for (ProcessLink parent_link = child->first_parent_link; parent_link;
+       parent_link = links_[parent_link].next_parent_link) {
+    if (IsOwning(links_[parent_link].kind)) return;
+  }
+  const ProcessNode orphan = record.child;
+  RemoveChildLinks(orphan, true);
+  while (const ProcessLink queue_link = GetFirstParentLink(orphan)) RemoveDatabaseLink(queue_link, false);
+  FreeDatabaseNode(orphan);
+}
+
+void ProcessDatabase::RemoveChildLinks(ProcessNode node, bool cascade) {
+  while (const ProcessLink link = GetFirstChildLink(node)) RemoveDatabaseLink(link, cascade);
+}
+
+bool ProcessDatabase::IsLinked(ProcessNode parent, ProcessNode child, ProcessLinkKind kind) const {
+  for (ProcessLink link = GetFirstParentLink(child, kind); link; link = GetNextParentLink(link, kind)) {
+    if (links_[link].parent == parent) return true;
+  }
+  return false;
+}
+
+ProcessLink ProcessDatabase::SkipTo(ProcessLink link, ProcessLinkKind kind, bool along_parents) const {
+  while (link && kind != ProcessLinkKind::kNone && links_[link].kind != kind) {
+    link = along_parents ? links_[link].next_parent_link : links_[link].next_sibling;
+  }
+  return link;
+}
+
+ProcessLink ProcessDatabase::GetFirstChildLink(ProcessNode node, ProcessLinkKind kind) const {
+  const NodeHeader* header = Header(node);
+  return header ? SkipTo(header->first_child_link, kind, false) : 0;
+}
+
+ProcessLink ProcessDatabase::GetNextChildLink(ProcessLink link, ProcessLinkKind kind) const {
+  const LinkRecord* record = Link(link);
+  return record ? SkipTo(record->next_sibling, kind, false) : 0;
+}
+
+ProcessLink ProcessDatabase::GetFirstParentLink(ProcessNode node, ProcessLinkKind kind) const {
+  const NodeHeader* header = Header(node);
+  return header ? SkipTo(header->first_parent_link, kind, true) : 0;
+}
+
+ProcessLink ProcessDatabase::GetNextParentLink(ProcessLink link, ProcessLinkKind kind) const {
+  const LinkRecord* record = Link(link);
+  return record ? SkipTo(record->next_parent_link, kind, true) : 0;
+}
+
+ProcessNode ProcessDatabase::GetLinkParent(ProcessLink link) const {
+  const LinkRecord* record = Link(link);
+  return record ? record->parent : 0;
+}
+
+ProcessNode ProcessDatabase::GetLinkChild(ProcessLink link) const {
+  const LinkRecord* record = Link(link);
+  return record ? record->child : 0;
+}
+
+ProcessLinkKind ProcessDatabase::GetLinkKind(ProcessLink link) const {
+  const LinkRecord* record = Link(link);
+  return record ? record->kind : ProcessLinkKind::kNone;
+}
+
+uint32_t ProcessDatabase::DatabaseByteSize() const {
+  return static_cast<uint32_t>(links_.size() * sizeof(LinkRecord) + index_.size() * sizeof(IndexEntry)) +
+         heap_capacity_ + kBucketCount * sizeof(uint32_t) + kFixedBytes;
+}
+
+void ProcessDatabase::CompactDatabase() {
+  if (garbage_ <= kCompactionThreshold || garbage_ <= used_ - garbage_) return;
+  uint32_t to = kFirstOffset;
+  for (uint32_t from = kFirstOffset; from < used_;) {
+    const NodeHeader* header = HeaderAt(from);
+    const uint32_t size = NodeSize(header->payload_length);
+    if (header->index != 0) {
+      if (to != from) std::memmove(heap_.data() + to, heap_.data() + from, size);
+      index_[HeaderAt(to)->index].offset = to;
+      to += size;
+    }
+    from += size;
+  }
+  used_ = to;
+  garbage_ = 0;
+}
+
+void ProcessDatabase::FreeDatabaseNode(ProcessNode node) {
+  NodeHeader* header = Header(node);
+  if (!header) return;
+  if (header->prev_in_bucket) {
+    Header(header->prev_in_bucket)->next_in_bucket = header->next_in_bucket;
+  } else {
+    buckets_[header->hash & (kBucketCount - 1)] = header->next_in_bucket;
+  }
+  if (header->next_in_bucket) Header(header->next_in_bucket)->prev_in_bucket = header->prev_in_bucket;
+  header->next_in_bucket = header->prev_in_bucket = 0;
+  garbage_ += NodeSize(header->payload_length);
+  header->index = 0;
+  index_[node] = {DatabaseNodeKind::kFree, free_index_};
+  free_index_ = node;
+  --node_count_;
+}

@@ -1,0 +1,128 @@
+// The in-memory graph of one process: numbered nodes joined by numbered links. It holds the root, the process's work
+// lists, one node for each object of the target's tree, one for each rule's results on an object and one for each
+// postponed expansion. A node that loses its last owning link is discarded with all that it alone owns.
+#pragma once
+
+#include <vector>
+
+#include "api/process.h"
+#include "host/api/preflight_object_id.h"
+
+class IPreflightResultRecordTable;
+
+enum class DatabaseNodeKind : uint32_t {
+  kFree = 0,
+  kRoot = 1,
+  kObject = 2,
+  kResult = 4,
+  kDeferredExpansion = 5,
+  kPendingQueue = 7,
+  kVisitQueue = 8,
+  kTargetList = 9,
+  kResultsRoot = 10,
+  kDeferredQueue = 11,
+};
+
+// Nodes live in one byte heap and are reached through a table of stable indexes; object nodes are also found through
+// a hash table of their serialised identifiers. The heap is compacted once more than half of it is garbage. Node and
+// link 0 are none, and every query on 0, an index out of range or a discarded node answers 0.
+class ProcessDatabase {
+ public:
+  ProcessDatabase();
+
+  // Discards everything and starts again with a new root.
+  void ClearDatabase();
+
+  // 0 when memory runs out.
+  ProcessNode AllocDatabaseNode(DatabaseNodeKind kind, uint32_t hash, uint32_t length, const void* payload);
+  // A payload-less node that the root owns.
+  ProcessNode AddListNode(DatabaseNodeKind kind);
+  ProcessNode FindObjectNode(const PreflightObjectID& id);
+  ProcessNode FindOrCreateObjectNode(const PreflightObjectID& id);
+  void ReadObjectID(ProcessNode node, PreflightObjectID& id) const;
+  ProcessNode AddResultNode(const WideString& rule_id, const IPreflightResultRecordTable* records);
+  // False, leaving the outputs alone, for any node that is no result.
+  bool ReadResultNode(ProcessNode node, WideString& rule_id, InterfacePtr<IPreflightResultRecordTable>& records) const;
+  ProcessNode AddDeferredExpansion(ClassID service_class, double due);
+  bool ReadDeferredExpansion(ProcessNode node, ClassID& service_class, double& due) const;
+  bool IsNodeLive(ProcessNode node) const;
+  DatabaseNodeKind GetDatabaseNodeKind(ProcessNode node) const;
+
+  // 0 when memory runs out.
+  ProcessLink AddDatabaseLink(ProcessNode parent, ProcessNode child, ProcessLinkKind kind);
+  // With `cascade`, a child left without an owning link is discarded, with all that it alone owns.
+  void RemoveDatabaseLink(ProcessLink link, bool cascade);
+  void RemoveChildLinks(ProcessNode node, bool cascade);
+  // kNone: any kind.
+  bool IsLinked(ProcessNode parent, ProcessNode child, ProcessLinkKind kind) const;
+  ProcessLink GetFirstChildLink(ProcessNode node, ProcessLinkKind kind = ProcessLinkKind::kNone) const;
+  ProcessLink GetNextChildLink(ProcessLink link, ProcessLinkKind kind = ProcessLinkKind::kNone) const;
+  ProcessLink GetFirstParentLink(ProcessNode node, ProcessLinkKind kind = ProcessLinkKind::kNone) const;
+  ProcessLink GetNextParentLink(ProcessLink link, ProcessLinkKind kind = ProcessLinkKind::kNone) const;
+  ProcessNode GetLinkParent(ProcessLink link) const;
+  ProcessNode GetLinkChild(ProcessLink link) const;
+  ProcessLinkKind GetLinkKind(ProcessLink link) const;
+
+  ProcessNode GetRootNode() const { return root_; }
+  uint32_t GetNodeCount() const { return node_count_; }
+  uint32_t GetLinkCount() const { return link_count_; }
+  // What the stores have claimed, as the status text shows it.
+  uint32_t DatabaseByteSize() const;
+  // Only when the garbage exceeds 128 KB and the live bytes; nodes keep their indexes.
+  void CompactDatabase();
+  void FreeDatabaseNode(ProcessNode node);
+
+ private:
+  struct NodeHeader {
+    uint32_t index;  // 0 once discarded.
+    uint32_t payload_length;
+    uint32_t hash;
+    uint32_t next_in_bucket;
+    uint32_t prev_in_bucket;
+    uint32_t first_child_link;
+    uint32_t last_child_link;
+    uint32_t first_parent_link;
+    uint32_t last_parent_link;
+  };
+  struct IndexEntry {
+    DatabaseNodeKind kind;
+    uint32_t offset;  // Of a free entry: the next free index.
+  };
+  struct LinkRecord {
+    uint32_t parent;  // 0 for a free record.
+    uint32_t child;
+    ProcessLinkKind kind;
+    uint32_t next_sibling;
+    uint32_t prev_sibling;
+    uint32_t next_parent_link;  // Of a free record: the next free index.
+    uint32_t prev_parent_link;
+  };
+
+  NodeHeader* Header(ProcessNode node);
+  const NodeHeader* Header(ProcessNode node) const;
+  NodeHeader* HeaderAt(uint32_t offset) { return reinterpret_cast<NodeHeader*>(heap_.data() + offset); }
+  const std::byte* Payload(const NodeHeader& header) const { return reinterpret_cast<const std::byte*>(&header + 1); }
+  const LinkRecord* Link(ProcessLink link) const;
+  bool GrowHeap(uint32_t needed);
+  bool GrowIndex();
+  bool GrowLinks();
+  // The serialised identifier in the scratch buffer, and its bucket.
+  uint32_t Serialise(const PreflightObjectID& id);
+  ProcessLink SkipTo(ProcessLink link, ProcessLinkKind kind, bool along_parents) const;
+
+  // The stated capacities are what the status text shows; the vectors reserve more, so that growing stays linear.
+  std::vector<std::byte> heap_;
+  uint32_t used_ = 0;
+  uint32_t garbage_ = 0;
+  uint32_t heap_capacity_ = 0;
+  std::vector<IndexEntry> index_;
+  uint32_t free_index_ = 0;
+  uint32_t node_count_ = 0;
+  std::vector<uint32_t> buckets_;
+  std::vector<std::byte> scratch_;
+  uint32_t scratch_length_ = 0;
+  std::vector<LinkRecord> links_;
+  uint32_t link_count_ = 0;
+  uint32_t free_link_ = 0;
+  ProcessNode root_ = 0;
+};

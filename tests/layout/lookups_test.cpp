@@ -1,0 +1,61 @@
+#include "host/layout/lookups.h"
+#include "host/layout/documents.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+
+class LookupsTest : public HostTest {
+ protected:
+  LookupsTest() : document_(host::OpenDocument(Fixture("layout/places.json"))) { host::ComposeNow(document_); }
+
+  uint32_t PageOf(uint32_t uid) const { return host::PageOf(document_, UID(uid)).value; }
+  std::vector<uint32_t> Walk(const host::WalkOptions& options) const {
+    std::vector<uint32_t> visited;
+    host::WalkDrawingOrder(document_, document_.Model().spreads[0], options, [&](UID uid, const VXMatrix&) {
+      visited.push_back(uid.value);
+      return true;
+    });
+    return visited;
+  }
+
+  host::Document& document_;
+};
+
+TEST_F(LookupsTest, AnObjectIsOnThePageThatItOverlapsMostOrOnThePasteboard) {
+  const uint32_t spread = document_.Model().spreads[0].value;
+  const std::pair<uint32_t, uint32_t> kCases[] = {
+      {60, spread},                              // Left of the first page.
+      {61, 42},                                  // 32 points on the first page, 68 on the second.
+      {63, 41},                                  // Inside a group.
+      {64, 42},     {66, 42},         {67, 42},  // A text frame, its text content and its parcel box.
+      {71, 42},     {72, 42},                    // An inline and its frame go by the frame that shows the anchor.
+      {70, 42},                                  // A story, by its first frame.
+      {50, 40},                                  // A master item, on its master page.
+      {41, 41},     {spread, spread},
+  };
+  for (const auto& [uid, page] : kCases) EXPECT_EQ(PageOf(uid), page) << uid;
+  EXPECT_EQ(host::PlacedItemFor(document_, UID(72)), UID(64));
+  EXPECT_EQ(host::PlacedItemFor(document_, UID(70)), UID(64));
+}
+
+TEST_F(LookupsTest, TheLinksOfATextFrameAreThoseOfItsStory) {
+  const std::vector<UID> links = host::LinksOf(document_, UID(64));
+  ASSERT_EQ(links.size(), 1U);
+  EXPECT_EQ(host::LinksOf(document_, UID(70)), links);
+  EXPECT_EQ(document_.Model().store.Find<host::LinkModel>(links[0])->owner, UID(70));
+  EXPECT_THAT(host::LinksOf(document_, UID(61)), ElementsAre());
+}
+
+TEST_F(LookupsTest, TheWalkGoesInDrawingOrderAndKeepsToItsArea) {
+  // The master item once for each page that shows it; containers before their contents; the inline after its parcel.
+  EXPECT_THAT(Walk({}), ElementsAre(50, 50, 60, 61, 62, 63, 64, 66, 67, 71, 72));
+  EXPECT_THAT(Walk({.include_hidden = true}), ElementsAre(50, 50, 60, 61, 62, 63, 64, 66, 67, 71, 72, 65));
+  // The first page: what lies on the pasteboard or only on the second page stays out.
+  EXPECT_THAT(Walk({.area = VXRect{0, -396, 612, 396}}), ElementsAre(50, 61, 62, 63));
+}
+
+}  // namespace
+}  // namespace test

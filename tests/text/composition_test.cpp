@@ -1,0 +1,217 @@
+#include "host/api/host_ids.h"
+#include "host/api/layout_ids.h"
+#include "host/api/notifications.h"
+#include "host/core/idle_loop.h"
+#include "host/core/undo_history.h"
+#include "host/layout/documents.h"
+#include "host/text/text_edits.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
+
+// DejaVu Sans Mono advances every character by 1233/2048 em: ten of them at 10 points take 60.2 points.
+constexpr VXReal kMonoAdvance = 10.0 * 1233 / 2048;
+
+// Notes which frames composition changed outside any command, and the edits of text.
+class TextObserver final : public CStandaloneUnknown<IObserver> {
+ public:
+  void Update(ClassID, ISubject*, VXIID protocol, void* changed_by) override {
+    if (protocol == kItemOutsideCommandProtocol) {
+      log.push_back("80481 " + std::to_string(static_cast<UID*>(changed_by)->value));
+      return;
+    }
+    std::string entry = std::to_string(protocol.value);
+    for (const UID uid : *static_cast<ICommand*>(changed_by)->GetItemList()) entry += " " + std::to_string(uid.value);
+    log.push_back(entry);
+  }
+  void AutoAttach() override {}
+  void AutoDetach() override {}
+
+  std::vector<std::string> log;
+};
+
+class CompositionTest : public HostTest {
+ protected:
+  static constexpr VXIID kWatched[] = {kItemOutsideCommandProtocol, kStoriesProtocol, kFrameTextProtocol};
+
+  CompositionTest() : document_(host::OpenDocument(CopyIn(Fixture("text/stories.json"), "stories.json"))) {
+    for (const VXIID protocol : kWatched) Subject()->AddObserver(&observer_, protocol, IObserver::kIID);
+  }
+  ~CompositionTest() override {
+    for (const VXIID protocol : kWatched) Subject()->RemoveObserver(&observer_, protocol, IObserver::kIID);
+  }
+
+  InterfacePtr<ISubject> Subject() const { return QueryRoot<ISubject>(&document_); }
+  const host::StoryModel& Story(uint32_t uid) const {
+    return *document_.Model().store.Find<host::StoryModel>(UID(uid));
+  }
+  void Compose() const {
+    ASSERT_TRUE(
+        TheHost().Idle().RunUntil([this] { return !host::HasPendingComposition(document_); }, std::chrono::seconds(5)));
+  }
+  // Each line as its first index and length.
+  std::vector<std::pair<int32_t, int32_t>> Lines(uint32_t story, uint32_t holder) const {
+    std::vector<std::pair<int32_t, int32_t>> lines;
+    for (const auto& line : host::FlowOf(document_, UID(story), UID(holder))->lines)
+      lines.emplace_back(line.start, line.length);
+    return lines;
+  }
+  uint32_t FrameAt(uint32_t story, int32_t index) const { return host::FrameAt(document_, Story(story), index).value; }
+
+  host::Document& document_;
+  TextObserver observer_;
+};
+
+TEST_F(CompositionTest, TextAwaitsCompositionUntilTheIdleLoopFinishesIt) {
+  EXPECT_TRUE(host::HasPendingComposition(document_));
+  EXPECT_EQ(host::FlowOf(document_, UID(200), UID(201)), nullptr);
+  Compose();
+  EXPECT_NE(host::FlowOf(document_, UID(200), UID(201)), nullptr);
+  EXPECT_THAT(observer_.log, ElementsAre());
+}
+
+TEST_F(CompositionTest, LinesBreakAtSpacesByTheFontsAdvancesThroughColumnsAndFrames) {
+  Compose();
+  EXPECT_THAT(Lines(200, 201), ElementsAre(Pair(0, 10), Pair(10, 10), Pair(20, 10), Pair(30, 10), Pair(40, 5)));
+  const auto& flow = *host::FlowOf(document_, UID(200), UID(201));
+  EXPECT_NEAR(flow.lines[0].width, 10 * kMonoAdvance, 1e-6);
+  EXPECT_EQ(flow.lines[1].top, 12);
+  EXPECT_EQ(flow.first_overset, -1);
+  // Two columns of the first frame, then the second frame.
+  ASSERT_EQ(flow.parcels.size(), 3U);
+  EXPECT_EQ(flow.lines[2].parcel, flow.parcels[1].key);
+  EXPECT_EQ(flow.parcels[1].start, 20);
+  EXPECT_EQ(flow.parcels[1].length, 20);
+  EXPECT_EQ(FrameAt(200, 39), 10U);
+  EXPECT_EQ(FrameAt(200, 40), 11U);
+  EXPECT_EQ(host::LineAt(document_, Story(200), 33)->start, 30);
+  // A declared font has one advance for every character: 5 points at 10.
+  EXPECT_THAT(Lines(500, 501), ElementsAre(Pair(0, 4), Pair(4, 4)));
+}
+
+TEST_F(CompositionTest, AnEditRecomposesByItselfAndTellsTheFramesThatItChanged) {
+  Compose();
+  host::InsertText(document_, UID(200), 44, U" jjjj kkkk");
+  EXPECT_THAT(observer_.log, ElementsAre("568 10 11", "5837 10 11"));
+  EXPECT_TRUE(host::HasPendingComposition(document_));
+  Compose();
+  EXPECT_EQ(host::FlowOf(document_, UID(200), UID(201))->first_overset, 50);
+  EXPECT_EQ(FrameAt(200, 50), 0U);
+  EXPECT_THAT(observer_.log, ElementsAre("568 10 11", "5837 10 11", "80481 11"));
+
+  ASSERT_TRUE(TheHost().History().Undo());
+  Compose();
+  EXPECT_EQ(host::FlowOf(document_, UID(200), UID(201))->first_overset, -1);
+  EXPECT_EQ(Story(200).text.size(), 45U);
+}
+
+TEST_F(CompositionTest, FootnotesHiddenTextAndInlinesHaveTheirOwnPlacesInTheStory) {
+  Compose();
+  const host::StoryModel& story = Story(300);
+  // The main text, then the footnote, then the hidden text, each closed.
+  EXPECT_EQ(host::HolderAt(document_, story, 25)->uid, UID(301));
+  EXPECT_EQ(host::HolderAt(document_, story, 26)->uid, UID(310));
+  EXPECT_EQ(host::HolderAt(document_, story, 40)->uid, UID(330));
+  EXPECT_EQ(host::HolderAt(document_, story, 41), nullptr);
+  EXPECT_EQ(document_.ClassOf(UID(310)), kFootnoteClass);
+  EXPECT_EQ(document_.ClassOf(UID(330)), kHiddenTextClass);
+  EXPECT_EQ(document_.ClassOf(UID(340)), kInlineClass);
+  EXPECT_EQ(document_.ClassOf(UID(320)), kVariableInstanceClass);
+
+  EXPECT_THAT(Lines(300, 310), ElementsAre(Pair(26, 8)));
+  EXPECT_EQ(FrameAt(300, 28), 12U);
+  EXPECT_NE(host::LineAt(document_, story, 28)->parcel, host::LineAt(document_, story, 0)->parcel);
+  EXPECT_EQ(host::LineAt(document_, story, 36), nullptr);
+  EXPECT_EQ(FrameAt(300, 36), 0U);
+  // The inline's frame is as tall as its line.
+  EXPECT_EQ(host::LineAt(document_, story, 24)->height, 20);
+  EXPECT_EQ(document_.Model().store.Find<host::ItemModel>(UID(341))->parent, UID(340));
+
+  // Text pushed out of the frame takes its footnote along.
+  host::InsertText(document_, UID(300), 0, std::u32string(400, U'w'));
+  Compose();
+  EXPECT_EQ(host::FlowOf(document_, UID(300), UID(310))->first_overset, 426);
+  EXPECT_EQ(FrameAt(300, 427), 0U);
+}
+
+TEST_F(CompositionTest, ATableContinuesInTheNextFrameWhereItsRowsNoLongerFit) {
+  Compose();
+  const auto& composed = document_.Text().stories.at(UID(400));
+  ASSERT_EQ(composed.table_frames.size(), 2U);
+  EXPECT_EQ(composed.table_frames[0].frame, UID(13));
+  EXPECT_EQ(composed.table_frames[0].row_count, 2);
+  EXPECT_EQ(composed.table_frames[1].frame, UID(14));
+  EXPECT_EQ(composed.table_frames[1].first_row, 2);
+  EXPECT_EQ(document_.ClassOf(composed.table_frames[1].uid), kTableFrameClass);
+  EXPECT_EQ(FrameAt(400, 0), 13U);
+  EXPECT_EQ(FrameAt(400, 2), 13U);   // "A", in the first row.
+  EXPECT_EQ(FrameAt(400, 7), 13U);   // "wide", across both columns.
+  EXPECT_EQ(FrameAt(400, 11), 14U);  // "E", in the last row.
+  EXPECT_EQ(host::HolderAt(document_, Story(400), 11)->uid, UID(415));
+  EXPECT_EQ(host::FormatAt(Story(400), 11).format.size, 12);
+}
+
+TEST_F(CompositionTest, TextOnAPathBelongsToItsShapeWithoutBeingAmongItsContents) {
+  Compose();
+  const auto& shape = *document_.Model().store.Find<host::ItemModel>(UID(17));
+  EXPECT_EQ(shape.path_text, UID(16));
+  EXPECT_THAT(shape.children, ElementsAre());
+  EXPECT_EQ(document_.Model().store.Find<host::ItemModel>(UID(16))->parent, UID(17));
+  EXPECT_EQ(host::HoldingSpread(document_, UID(16)), document_.Model().spreads[0]);
+  EXPECT_EQ(FrameAt(600, 0), 16U);
+}
+
+TEST_F(CompositionTest, ACrossReferenceSourceMovesWithItsText) {
+  const auto source = [this] { return *document_.Model().store.Find<host::CrossRefSourceModel>(UID(250)); };
+  EXPECT_EQ(source().reference, UID(251));
+  EXPECT_TRUE(document_.Model().store.Find<host::CrossRefModel>(UID(251))->outdated);
+  host::InsertText(document_, UID(200), 0, U"xy");
+  EXPECT_EQ(source().start, 7);
+  host::InsertText(document_, UID(200), 8, U"z");
+  EXPECT_EQ(source().length, 5);
+  ASSERT_TRUE(TheHost().History().Undo());
+  ASSERT_TRUE(TheHost().History().Undo());
+  EXPECT_EQ(source().start, 5);
+  EXPECT_EQ(source().length, 4);
+}
+
+TEST_F(CompositionTest, SavingAndOpeningAgainKeepsTheStories) {
+  host::SaveDocument(document_, File("saved.json"));
+  host::Document& again = host::OpenDocument(File("saved.json"));
+  EXPECT_EQ(again.Model(), document_.Model());
+  ComposeNow(again);
+  host::ComposeNow(document_);
+  EXPECT_EQ(host::FlowOf(again, UID(300), UID(310))->lines.size(), 1U);
+}
+
+TEST_F(CompositionTest, AMalformedStoryIsRefusedWithThePlace) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {R"({"stories": [{"text": "a\uFFFCb"}]})", "at stories[0]: nothing is anchored at the anchor character 1"},
+      {R"({"stories": [{"text": "ab", "footnotes": [{"at": 1, "text": "x"}]}]})",
+       "at stories[0].footnotes[0].at: the text has no anchor character (U+FFFC) there"},
+      {R"({"stories": [{"text": "a", "frames": [77]}]})", "at stories[0].frames[0]: no text frame has the UID 77"},
+      {R"({"stories": [{"text": "\uFFFC", "tables": [{"at": 0, "rows": 1, "columns": 2,
+           "cells": [{"row": 0, "column": 0, "columnSpan": 2}, {"row": 0, "column": 1}]}]}]})",
+       "at stories[0].tables[0].cells[1]: the cell overlaps another"},
+      {R"({"stories": [{"text": "a", "runs": [{"length": 3}]}]})",
+       "at stories[0].runs[0].length: expected a whole number from 1 to 2"},
+      {R"({"styles": {"paragraph": [{"name": "A", "basedOn": "B"}, {"name": "B", "basedOn": "A"}]}})",
+       "at styles.paragraph[0].basedOn: no earlier style is named \"B\""},
+  };
+  for (const auto& [text, complaint] : kCases) {
+    const TRFile file = Write("bad.json", text);
+    try {
+      host::OpenDocument(file);
+      ADD_FAILURE() << "opened " << text;
+    } catch (const host::HostError& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr(file.Path() + ", " + complaint)) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace test
