@@ -195,6 +195,7 @@ const ClassTable kObjectModelClasses{
     {ClassID::Named("native object model"), {kPreflightObjectModelSPImpl, kPreflightNativeObjectModelServiceImpl}},
     {kUtilsClass, {kPreflightObjectModelUtilsImpl}},
     {kPreflightGraphicsPortClass, {kPortOptionsImpl, kDrawDriverImpl}},
+    {kPreflightUIDObjectClass, {kPreflightObjectImpl}},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // stand for one preflight object. Each answers as the engine's own will.
 #include "engine_stand_in.h"
 #include "api/book.h"
+#include "api/engine_ids.h"
 #include "api/object_model.h"
 #include "api/objectmodel_ids.h"
 #include "api/options.h"
@@ -14,6 +15,7 @@
 #include "api/profile.h"
 #include "api/profile_manager.h"
 #include "api/rule_manager.h"
+#include "api/rule_visitor.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"
@@ -76,69 +78,6 @@ class DocumentRegistry final : public CVXUnknown<IPreflightManager> {
   std::vector<IDataBase*> databases_;
 };
 
-// Records what it is asked to invalidate; every document has a process while `preflight_on` holds.
-class ProcessManagerStandIn final : public CVXUnknown<IPreflightProcessManager> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  bool HasProcessForDocument(AnyInterface object, N4Vector<int32_t>*) const override {
-    return object.get() && Invalidations().preflight_on;
-  }
-  void InvalidateObject(const PreflightObjectID& id) override { Invalidations().ids.push_back(id); }
-
-  void Startup() override {}
-  void Shutdown() override {}
-  void DataBaseClosing(const IHostDocument&) override {}
-  void BookClosed(AnyInterface) override {}
-  int32_t GetProcessCount() const override { return 0; }
-  int32_t GetActiveProcessCount() const override { return 0; }
-  InterfacePtr<IPreflightProcess> QueryNthProcess(int32_t) const override { return nullptr; }
-  InterfacePtr<IPreflightProcess> QueryProcessByID(uint32_t) const override { return nullptr; }
-  int32_t GetProcessIndex(const IPreflightProcess*) const override { return -1; }
-  int32_t GetProcessIndexByID(uint32_t) const override { return -1; }
-  int32_t FindProcess(const ClassID&, const uint32_t&) const override { return -1; }
-  void RemoveProcess(int32_t) override {}
-  InterfacePtr<IPreflightProcess> CreateProcess() override { return nullptr; }
-  void RunProcessesForTimeSlice(const IdleTimer*, bool, uint32_t*) override {}
-  void ThrottleProcesses(const IHostDocument*, double) override {}
-  void HandleSettingsChange(const IPreflightSettingsChangeInfo&) override {}
-  uint32_t NextProcessID() override { return 0; }
-  uint32_t NextSerialNumber() override { return 0; }
-};
-
-class ObjectModelRouter final : public CVXUnknown<IPreflightObjectModel> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  InterfacePtr<IPreflightObject> QueryObject(const PreflightObjectID& id) const override {
-    const auto service = NativeService();
-    return service ? service->CreateObjectInfo(id) : nullptr;
-  }
-
-  void Startup() override {}
-  void Shutdown() override {}
-  void ReleaseDocumentData(AnyInterface) override {}
-  void ObjectInvalidated(const PreflightObjectID&) override {}
-  bool IsObjectValid(const PreflightObjectID& id) const override { return NativeService()->IsObjectValid(id); }
-  WideString GetTypeName(ObjectTypeID type) const override { return NativeService()->GetTypeName(type); }
-  ObjectTypeID GetTypeByName(const WideString&) const override { return {}; }
-  VXString GetObjectDescription(const PreflightObjectID& id) const override {
-    return NativeService()->GetObjectDescription(id);
-  }
-  VXString GetObjectKey(const PreflightObjectID& id) const override { return NativeService()->GetObjectKey(id); }
-  bool CheckObject(const PreflightObjectID& id) const override { return NativeService()->CheckObject(id); }
-  bool CheckObjectStrict(const PreflightObjectID& id) const override { return NativeService()->CheckObjectStrict(id); }
-  VXString GetObjectName(const PreflightObjectID& id) const override { return NativeService()->GetObjectName(id); }
-  VXString GetSubpartName(uint32_t subpart) const override { return NativeService()->GetSubpartName(subpart); }
-  N4Vector<ObjectTypeID> GetAllObjectTypes() const override { return NativeService()->GetObjectTypes(); }
-  bool IsParentType(ObjectTypeID, ObjectTypeID) const override { return false; }
-  void GetAncestorTypes(ObjectTypeID, N4Vector<ObjectTypeID>&) const override {}
-  void GetAncestorTypesOfList(const N4Vector<ObjectTypeID>&, N4Vector<ObjectTypeID>&) const override {}
-  void GetExpansionAncestorTypes(ObjectTypeID, N4Vector<ObjectTypeID>&) const override {}
-  void GetExpansionAncestorTypesOfList(const N4Vector<ObjectTypeID>&, N4Vector<ObjectTypeID>&) const override {}
-  void ExpandNode(IPreflightExpansionHelper& helper) const override { NativeService()->ExpandNode(helper); }
-};
-
 class UtilsStandIn final : public CVXUnknown<IPreflightUtils> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -196,28 +135,6 @@ class UtilsStandIn final : public CVXUnknown<IPreflightUtils> {
   ErrorCode SetOptions(IDataBase*, const IPreflightOptions*) override { return kFailure; }
 };
 
-class ObjectReference final : public CVXUnknown<IPreflightObject> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  void SetObjectID(const PreflightObjectID& id) override { id_ = id; }
-  PreflightObjectID GetObjectID() const override { return id_; }
-  IDataBase* GetDataBase(bool flag) const override {
-    if (ref_.GetDataBase()) return ref_.GetDataBase();
-    const auto manager = QuerySession<IPreflightManager>();
-    return manager ? manager->GetDataBase(id_.DocumentNumber(), flag) : nullptr;
-  }
-  InterfacePtr<IHostDocument> QueryDocument(bool flag) const override {
-    return QueryRoot<IHostDocument>(GetDataBase(flag));
-  }
-  void SetUIDRef(const UIDRef& ref) override { ref_ = ref; }
-  UIDRef GetUIDRef() const override { return ref_; }
-
- private:
-  PreflightObjectID id_;
-  UIDRef ref_;
-};
-
 class ScratchOptions final : public CVXUnknown<IPreflightOptions> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -259,20 +176,84 @@ class ScratchOptions final : public CVXUnknown<IPreflightOptions> {
   VXString range_;
 };
 
+// A profile in memory with one rule, which visits the types that the test names and finds nothing.
+class VisitingProfile final : public CVXUnknown<IPreflightProfile> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  VXString GetName() const override { return VXString::FromUtf8("Visiting"); }
+  void SetName(const VXString&) override {}
+  VXString GetDescription() const override { return {}; }
+  void SetDescription(const VXString&) override {}
+  void CopyFrom(const IPreflightProfile*) override {}
+};
+
+class VisitingProfileRules final : public CVXUnknown<IPreflightProfileRules> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  int32_t GetRuleCount() const override { return 1; }
+  InterfacePtr<IPreflightRuleInfo> QueryNthRule(int32_t index) const override {
+    if (index != 0) return nullptr;
+    if (!rule_) rule_ = CreateObject<IPreflightRuleInfo>(kVisitingRuleClass);
+    return rule_;
+  }
+  InterfacePtr<IPreflightRuleInfo> QueryRuleByID(const WideString&) const override { return QueryNthRule(0); }
+  int32_t GetRuleIndex(const IPreflightRuleInfo*) const override { return 0; }
+  int32_t GetRuleIndexByID(const WideString&) const override { return 0; }
+  void AddRule(IPreflightRuleInfo*) override {}
+  void RemoveRule(int32_t, bool) override {}
+  void RemoveAllRules(bool) override {}
+  void CopyRulesFrom(const IPreflightProfileRules*) override {}
+  bool IsEqual(const IPreflightProfileRules* other) const override { return other == this; }
+  void UpdateAllRulesData() override {}
+
+ private:
+  mutable InterfacePtr<IPreflightRuleInfo> rule_;
+};
+
+class VisitingRule final : public CVXUnknown<IPreflightRuleInfo> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void SetOwnerProfile(IPreflightProfile*) override {}
+  InterfacePtr<IPreflightProfile> QueryOwnerProfile() const override { return nullptr; }
+  void SetRuleID(const WideString&) override {}
+  WideString GetRuleID() const override { return WideString("TEST_Visiting"); }
+  void SetRuleState(RuleState) override {}
+  RuleState GetRuleState() const override { return RuleState::kError; }
+  void SetFlag(bool) override {}
+  bool GetFlag() const override { return false; }
+  void SetDescription(const VXString&) override {}
+  VXString GetDescription() const override { return {}; }
+  void SetRuleSetName(const VXString&) override {}
+  VXString GetRuleSetName() const override { return {}; }
+  void CopyFrom(const IPreflightRuleInfo*) override {}
+  bool IsEqual(const IPreflightRuleInfo* other) const override { return other == this; }
+};
+
+class VisitingRuleVisitor final : public CVXUnknown<IPreflightRuleVisitor> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  N4Vector<ObjectTypeID> GetInterestClasses() const override { return visited_types; }
+  void Visit(IPreflightVisitInfo&) override {}
+  void AggregateResults(IPreflightProcess&, const N4Vector<uint32_t>&, IPreflightAggregatedResults&,
+                        uint32_t) override {}
+  void UpdateRuleData() override {}
+  ErrorCode ValidateRuleData(const VXString&, const ScriptData&) const override { return kSuccess; }
+};
+
 const ClassTable kStandInClasses{
-    {kSessionClass,
-     {host::Bind<DocumentRegistry>(), host::Bind<ObjectModelRouter>(), host::Bind<ProcessManagerStandIn>()}},
+    {kSessionClass, {host::Bind<DocumentRegistry>()}},
     {kUtilsClass, {host::Bind<UtilsStandIn>()}},
-    {kPreflightUIDObjectClass, {host::Bind<ObjectReference>()}},
+    {kVisitingProfileClass, {host::Bind<VisitingProfile>(), host::Bind<VisitingProfileRules>()}},
+    {kVisitingRuleClass, {host::Bind<VisitingRule>(), host::Bind<VisitingRuleVisitor>()}},
     {kScratchOptionsClass, {host::Bind<ScratchOptions>()}},
+    {kPreflightProcessClass, {host::Bind<ScratchOptions>()}},
 };
 
 }  // namespace
-
-InvalidationLog& Invalidations() {
-  static InvalidationLog log;
-  return log;
-}
 
 InterfacePtr<IPreflightObjectModelService> NativeService() {
   for (const auto& service : QueryProviders<IPreflightObjectModelService>(kPreflightObjectModelService)) {

@@ -14,12 +14,10 @@ namespace test {
 // Scratch preflight options, in memory.
 inline constexpr auto kScratchOptionsClass = ClassID::Named("test scratch options");
 
-// What the processes were asked to invalidate, in order.
-struct InvalidationLog {
-  bool preflight_on = true;
-  std::vector<PreflightObjectID> ids;
-};
-InvalidationLog& Invalidations();
+// A profile in memory whose one rule visits the types of `visited_types`, and finds nothing.
+inline constexpr auto kVisitingProfileClass = ClassID::Named("test visiting profile");
+inline constexpr auto kVisitingRuleClass = ClassID::Named("test visiting rule");
+inline N4Vector<ObjectTypeID> visited_types;
 
 // The native object-model service among the providers.
 InterfacePtr<IPreflightObjectModelService> NativeService();

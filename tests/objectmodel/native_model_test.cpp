@@ -1,6 +1,7 @@
 #include "api/objectmodel_ids.h"
 #include "engine_stand_in.h"
 #include "host/api/documents.h"
+#include "host/api/session.h"
 #include "host/layout/documents.h"
 #include "tests/support/host_fixture.h"
 
@@ -15,6 +16,7 @@ PreflightObjectID ID(ObjectTypeID type, uint32_t uid) { return PreflightObjectID
 class NativeModelTest : public HostTest {
  protected:
   NativeModelTest() : document_(OpenCopy()), options_(CreateObject<IPreflightOptions>(kScratchOptionsClass)) {
+    QuerySession<IPreflightObjectModel>()->Startup();
     options_->SetIncludePasteboard(true);
     options_->SetIncludeNonPrinting(true);
   }
