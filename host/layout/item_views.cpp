@@ -13,6 +13,7 @@
 #include "host/core/boss.h"
 #include "host/layout/documents.h"
 #include "host/layout/file_names.h"
+#include "host/layout/lookups.h"
 
 namespace host {
 namespace {
@@ -54,20 +55,6 @@ Located Locate(AnyInterface object) {
 }
 
 Located Locate(const IDataBase* database, UID uid) { return {FindDocument(database), uid}; }
-
-VXRect PageRect(const PageModel& page) { return page.to_spread.Transform(VXRect{0, 0, page.width, page.height}); }
-
-// What an item and everything inside it cover, in its spread's coordinates.
-VXRect Extent(const Document& document, const ItemModel& item) {
-  VXRect extent = ToSpread(document, item.uid).Transform(item.bounds);
-  if (item.bounds == kEmptyRect) extent = kEmptyRect;
-  for (const UID child : item.children) {
-    if (const auto* inner = document.Model().store.Find<ItemModel>(child)) {
-      extent = Union(extent, Extent(document, *inner));
-    }
-  }
-  return extent;
-}
 
 // Documents.
 
@@ -245,67 +232,61 @@ class PageSpread final : public ModelView<IPageSpread> {
   const std::vector<UID>& Pages() const { return Rec<SpreadModel>()->pages; }
 };
 
-// The drawing-order walk. It calls back for each item that meets the port's area and that no handler of the walk
-// events asks to skip, then for its contents.
-class ItemWalk {
- public:
-  ItemWalk(const Document& document, ICallback& callback)
-      : document_(document), callback_(callback), hub_(QuerySession<IDrawEventHub>()) {
-    drawing_.target = callback.GetPort();
-    drawing_.hub = hub_.get();
-    drawing_.options = callback.GetPort();
-    if (const auto driver = Query<IDrawDriver>(callback.GetPort())) area_ = driver->RestrictedArea();
-  }
+// The walk's flags.
+constexpr uint32_t kOnlyVisibleContent = 0x4;
+constexpr uint32_t kWithHiddenItems = 0x400;
 
-  // Sends the events that open and close the walk around it, whatever happens in between.
-  void Run(const std::function<void()>& walk) {
-    Send(DrawEventID::kWalkOpened, nullptr);
-    const ScopeGuard closed([this] { Send(DrawEventID::kWalkClosed, nullptr); });
-    walk();
-  }
-
-  void Items(const std::vector<UID>& items, const VXMatrix& matrix) {
-    for (const UID uid : items) {
-      const auto* item = document_.Model().store.Find<ItemModel>(uid);
-      if (!item || !document_.Holds(uid)) continue;
-      if (area_ && !Intersect(matrix.Transform(Extent(document_, *item)), *area_)) continue;
-      const auto object = Query<IItemTree>(&document_, uid);
-      if (Send(DrawEventID::kAskSkipWalking, object.get()) != 0) continue;
-      callback_.OnItem(matrix, object.get());
-      Items(item->children, matrix);
+// The document layer of the spread layer that holds the item, top-level or nested; kInvalidUID for anything else.
+UID DocumentLayerOf(const Document& document, UID uid) {
+  const ModelStore& store = document.Model().store;
+  for (int depth = 0; depth < 1000; ++depth) {
+    if (const auto* item = store.Find<ItemModel>(uid)) {
+      uid = item->parent;
+    } else {
+      const auto* layer = store.Find<SpreadLayerModel>(uid);
+      return layer ? layer->layer : kInvalidUID;
     }
   }
+  return kInvalidUID;
+}
 
-  void SpreadLayer(UID uid, const VXMatrix& matrix) {
-    if (const auto* layer = document_.Model().store.Find<SpreadLayerModel>(uid)) Items(layer->items, matrix);
-  }
-
- private:
-  int16_t Send(DrawEventID event, IVXUnknown* object) {
-    return hub_ ? hub_->Send(event, DrawEventInfo{object, &drawing_}) : 0;
-  }
-
-  const Document& document_;
-  ICallback& callback_;
-  InterfacePtr<IDrawEventHub> hub_;
-  ActiveDrawing drawing_;
-  std::optional<VXRect> area_;
-};
-
+// Walks a spread, or the part of it that one document layer holds, master items included. Around the walk and before
+// each object it sends the walk events with the callback's port: an object that a handler asks to skip is passed
+// over with its contents.
 class LayoutItem final : public ModelView<ILayoutItem> {
  public:
   using ModelView::ModelView;
 
-  void Walk(const VXMatrix& matrix, ICallback& callback, uint32_t /*flags*/) const override {
+  void Walk(const VXMatrix& matrix, ICallback& callback, uint32_t flags) const override {
     const Document* document = Doc();
     if (!document || !document->Holds(Own())) return;
-    ItemWalk walk(*document, callback);
-    walk.Run([&] {
-      if (const auto* spread = Rec<SpreadModel>()) {
-        for (const UID layer : spread->layers) walk.SpreadLayer(layer, matrix);
-      } else if (Rec<SpreadLayerModel>()) {
-        walk.SpreadLayer(Own(), matrix);
+    const auto* spread_layer = Rec<SpreadLayerModel>();
+    const UID spread = spread_layer ? spread_layer->spread : Own();
+    if (!Rec<SpreadModel>() && !spread_layer) return;
+
+    WalkOptions options;
+    options.include_hidden = (flags & kWithHiddenItems) || !(flags & kOnlyVisibleContent);
+    if (const auto driver = Query<IDrawDriver>(callback.GetPort())) options.area = driver->RestrictedArea();
+    const auto hub = QuerySession<IDrawEventHub>();
+    ActiveDrawing drawing{callback.GetPort(), hub.get(), callback.GetPort()};
+    const auto send = [&](DrawEventID event, IVXUnknown* object) {
+      return hub ? hub->Send(event, DrawEventInfo{object, &drawing}) : int16_t{0};
+    };
+
+    send(DrawEventID::kWalkOpened, nullptr);
+    const ScopeGuard closed([&] { send(DrawEventID::kWalkClosed, nullptr); });
+    // Inlines lie on no layer of their own: they go with the item whose parcel shows them.
+    bool on_layer = true;
+    WalkDrawingOrder(*document, spread, options, [&](UID uid, const VXMatrix& to_spread) {
+      if (spread_layer) {
+        const UID layer = DocumentLayerOf(*document, uid);
+        if (layer != kInvalidUID) on_layer = layer == spread_layer->layer;
+        if (!on_layer) return false;
       }
+      const auto object = Query<IItemTree>(document, uid);
+      if (send(DrawEventID::kAskSkipWalking, object.get()) != 0) return false;
+      callback.OnItem(to_spread * matrix, object.get());
+      return true;
     });
   }
 };
@@ -392,25 +373,7 @@ class PageLocator final : public CVXUnknown<IPageLocator> {
 
   UID PageOrSpreadOf(AnyInterface object) const override {
     const Located at = Locate(object);
-    if (!at.document || !at.document->Holds(at.uid)) return kInvalidUID;
-    if (at.Rec<PageModel>() || at.Rec<SpreadModel>()) return at.uid;
-    const UID spread_uid = HoldingSpread(*at.document, at.uid);
-    const auto* spread = at.document->Model().store.Find<SpreadModel>(spread_uid);
-    if (!spread) return kInvalidUID;
-    const auto* item = at.Rec<ItemModel>();
-    if (!item) return spread_uid;
-    const VXRect extent = Extent(*at.document, *item);
-    UID best = spread_uid;
-    VXReal most = 0;
-    for (const UID page_uid : spread->pages) {
-      const auto* page = at.document->Model().store.Find<PageModel>(page_uid);
-      if (!page || !Intersect(extent, PageRect(*page))) continue;
-      const VXRect overlap = Intersection(extent, PageRect(*page));
-      // A line has no area, but it still lies on the page it crosses.
-      const VXReal area = std::max(overlap.Width(), kRealTolerance) * std::max(overlap.Height(), kRealTolerance);
-      if (area > most) most = area, best = page_uid;
-    }
-    return best;
+    return at.document && at.document->Holds(at.uid) ? PageOf(*at.document, at.uid) : kInvalidUID;
   }
 };
 

@@ -46,7 +46,7 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
   EXPECT_EQ(Expand().TreeText(), R"(OTDocument OCL80386:1 "Document"
   OTSpread OCL80387:100 "Spread 1" on 1
     OTPage OCL80388:101 "Page 1" on 1
-    OTSpreadLayer OCL80400:102 "Layer" on 1
+    OTSpreadLayer OCL80400:102 "Layer"
       OTPageItem OCL80390:110 "Graphic frame" on 1
         OTGraphicFrame OCL80401:110 "Graphic" on 1
           OTPageItem OCL80390:111 "photo.tif" on 1
@@ -73,26 +73,26 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
         OTGraphicFrame OCL80401:131 "Graphic" on 1
       OTPageItem OCL80390:140 "Graphic frame" on 1
         OTGraphicFrame OCL80401:140 "Graphic" on 1
-    OTSpreadLayer OCL80400:103 "Layer" on 1
+    OTSpreadLayer OCL80400:103 "Layer"
       OTPageItem OCL80390:150 "Button" on 1
         OTGraphicFrame OCL80401:150 "Graphic" on 1
-    OTSpreadLayer OCL80400:104 "Layer" on 1
+    OTSpreadLayer OCL80400:104 "Layer"
       OTPageItem OCL80390:160 "Graphic frame" on 1
         OTGraphicFrame OCL80401:160 "Graphic" on 1
   OTSpread OCL80387:200 "Spread 2-3" on 2-3
     OTPage OCL80388:201 "Page 2" on 2
     OTPage OCL80388:202 "Page 3" on 3
-    OTSpreadLayer OCL80400:203 "Layer" on 2-3
+    OTSpreadLayer OCL80400:203 "Layer"
       OTPageItem OCL80390:210 "Graphic frame" on 3
         OTGraphicFrame OCL80401:210 "Graphic" on 3
-    OTSpreadLayer OCL80400:204 "Layer" on 2-3
-    OTSpreadLayer OCL80400:205 "Layer" on 2-3
+    OTSpreadLayer OCL80400:204 "Layer"
+    OTSpreadLayer OCL80400:205 "Layer"
   OTSpread OCL80387:300 "Spread 4-5" on 4-5
     OTPage OCL80388:301 "Page 4" on 4
     OTPage OCL80388:302 "Page 5" on 5
-    OTSpreadLayer OCL80400:303 "Layer" on 4-5
-    OTSpreadLayer OCL80400:304 "Layer" on 4-5
-    OTSpreadLayer OCL80400:305 "Layer" on 4-5
+    OTSpreadLayer OCL80400:303 "Layer"
+    OTSpreadLayer OCL80400:304 "Layer"
+    OTSpreadLayer OCL80400:305 "Layer"
   OTDocumentLayer OCL80389:10 "Layer"
   OTDocumentLayer OCL80389:11 "Layer"
   OTDocumentLayer OCL80389:12 "Layer"
