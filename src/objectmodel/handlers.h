@@ -116,10 +116,12 @@ class NativeObjectHandler_TOPFrame final : public NativeObjectHandler_Keyed {
   void ExpandNode(IPreflightExpansionHelper& helper) const override;
 };
 
+// Its parcel boxes become text parcels, and the items among its children page items.
 class NativeObjectHandler_TextContent final : public NativeObjectHandler_Keyed {
  public:
   using NativeObjectHandler_Keyed::NativeObjectHandler_Keyed;
   void ExpandNode(IPreflightExpansionHelper& helper) const override { ExpandHostHierarchy(helper); }
+  void AddHostChildObject(IPreflightExpansionHelper& helper, IVXUnknown* child) const override;
 };
 
 class NativeObjectHandler_TextInline final : public NativeObjectHandler_Keyed {
@@ -128,7 +130,20 @@ class NativeObjectHandler_TextInline final : public NativeObjectHandler_Keyed {
   void ExpandNode(IPreflightExpansionHelper& helper) const override;
 };
 
+// A single character, described by its Unicode name and code point.
+class NativeObjectHandler_TextCharacter final : public NativeObjectHandler_TextBase {
+ public:
+  using NativeObjectHandler_TextBase::NativeObjectHandler_TextBase;
+  VXString GetObjectTypeDescription(IPreflightObject* object) const override;
+};
+
 // Swatches, stories and styles.
+
+class NativeObjectHandler_StoryList final : public NativeObjectHandler_Unselectable {
+ public:
+  using NativeObjectHandler_Unselectable::NativeObjectHandler_Unselectable;
+  void ExpandNode(IPreflightExpansionHelper& helper) const override;
+};
 
 class NativeObjectHandler_SwatchList final : public NativeObjectHandler_Unselectable {
  public:

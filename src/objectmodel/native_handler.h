@@ -107,7 +107,11 @@ class NativeObjectHandler_TextBase : public NativeObjectHandler {
   // "TXT", the story and the text index: text objects of different types at one index share one key.
   VXString GetObjectKey(const PreflightObjectID& id) const override;
   VXString GetObjectName(const PreflightObjectID& id) const override;
+  // The first characters of the text in quotes, with the length.
   VXString GetObjectTypeDescription(IPreflightObject* object) const override;
+  bool CheckObject(const PreflightObjectID& /*id*/) const override { return true; }
+  bool CheckObjectStrict(const PreflightObjectID& id) const override;
+  InterfacePtr<IPreflightObject> CreateObjectInfo(const PreflightObjectID& id) const override;
   VXString GetKeyPrefix(const PreflightObjectID& /*id*/) const override { return VXString::FromUtf8("TXT"); }
 };
 

@@ -9,6 +9,7 @@
 #include "host/api/services.h"
 #include "objectmodel/native_handler.h"
 #include "objectmodel/object_ids.h"
+#include "objectmodel/shared_operations.h"
 
 namespace {
 
@@ -153,9 +154,8 @@ class PreflightObjectModelUtils final : public CVXUnknown<IPreflightObjectModelU
   PreflightObjectID MakePageItemID(AnyInterface page_item) const override {
     return MakeObjectIDFromObject(kOTPageItem, page_item);
   }
-  // Text positions need the host's stories, which this model does not have yet.
-  PreflightObjectID MakeTextRangeID(const UIDRef& /*story*/, int32_t /*start*/, int32_t /*length*/) const override {
-    return {};
+  PreflightObjectID MakeTextRangeID(const UIDRef& story, int32_t start, int32_t length) const override {
+    return MakeTextPositionID(kOTTextRange, story, start, length);
   }
   PreflightObjectID MakeWaxRunID(const UIDRef& story, int32_t index) const override {
     return MakeWaxRunAdornmentID(story, index, kInvalidClass);
@@ -164,7 +164,9 @@ class PreflightObjectModelUtils final : public CVXUnknown<IPreflightObjectModelU
                                           const ClassID& /*kind*/) const override {
     return {};
   }
-  PreflightObjectID MakeCharacterID(const UIDRef& /*story*/, int32_t /*index*/) const override { return {}; }
+  PreflightObjectID MakeCharacterID(const UIDRef& story, int32_t index) const override {
+    return MakeTextPositionID(kOTTextCharacter, story, index, 1);
+  }
   PreflightObjectID MakeSpellingID(AnyInterface document) const override {
     return MakeObjectIDFromObject(kOTSpelling, document);
   }

@@ -11,3 +11,17 @@ VXString GetGraphicDescription(IPreflightObject* object);
 VXString GetPageItemDescription(AnyInterface item);
 // Whether the item has text on a path; its frame's UID goes to `frame` when given.
 bool GetTOPFrameUID(AnyInterface item, UID* frame);
+
+class IParcelBox;
+
+// The page of the frame that shows the story index; empty for overset and hidden text.
+VXString GetTextIndexPageName(IDataBase* database, UID story, int32_t index);
+// Selects the story's range in the layout; false when the document has no layout view.
+bool SelectTextRange(const UIDRef& story, int32_t index, int32_t length);
+// The OTTextParcel of one parcel of a holder; its offset is 0 and its length the parcel's span.
+PreflightObjectID MakeTextParcelID(AnyInterface holder, uint32_t parcel_key, uint32_t document_number);
+PreflightObjectID MakeParcelIDFromParcel(const IParcelBox& parcel, uint32_t document_number);
+// A text range or character at a story index, named by the parcel that shows it; nil outside any flow.
+PreflightObjectID MakeTextPositionID(ObjectTypeID type, const UIDRef& story, int32_t index, int32_t length);
+// The characters that the host ignores are taken out; answers how many.
+int32_t RemoveIgnoredCharacters(WideString& text);

@@ -5,8 +5,10 @@
 #include "host/api/documents.h"
 #include "host/api/layout_views.h"
 #include "host/api/port.h"
+#include "host/api/text_views.h"
 #include "objectmodel/handlers.h"
 #include "objectmodel/object_ids.h"
+#include "objectmodel/shared_operations.h"
 
 namespace {
 
@@ -56,6 +58,9 @@ class DrawIteratorClient final : public ICallback {
       } else {
         helper_.AddFallbackChildObject(id);
       }
+    }
+    if (const auto parcel = Query<IParcelBox>(item); parcel && helper_.IsTypeRelevant(kOTTextParcel)) {
+      helper_.AddFallbackChildObject(MakeParcelIDFromParcel(*parcel, NumberOf(helper_)));
     }
   }
 

@@ -3,6 +3,7 @@
 #include "host/api/documents.h"
 #include "host/api/session.h"
 #include "host/layout/documents.h"
+#include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -17,6 +18,7 @@ class NativeModelTest : public HostTest {
  protected:
   NativeModelTest() : document_(OpenCopy()), options_(CreateObject<IPreflightOptions>(kScratchOptionsClass)) {
     QuerySession<IPreflightObjectModel>()->Startup();
+    host::ComposeNow(document_);
     options_->SetIncludePasteboard(true);
     options_->SetIncludeNonPrinting(true);
   }
@@ -43,7 +45,7 @@ class NativeModelTest : public HostTest {
 // Every kind of layout content, with the keys, descriptions and page names that the handlers give; items inside a
 // group and a frame belong to their container, not to the layer that the walk found them on.
 TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
-  EXPECT_EQ(Expand().TreeText(), R"(OTDocument OCL80386:1 "Document"
+  EXPECT_EQ(Expand().TreeText(), R"tree(OTDocument OCL80386:1 "Document"
   OTSpread OCL80387:100 "Spread 1" on 1
     OTPage OCL80388:101 "Page 1" on 1
     OTSpreadLayer OCL80400:102 "Layer"
@@ -61,6 +63,7 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
             OTTextFrame OCL80396:122 "Text frame" on 1
               OTPageItem OCL80390:123 "Page item" on 1
                 OTTextContent OCL80402:123 "Text frame" on 1
+                  OTTextParcel TXT:500:0 "“Proof of  the cover ” (24 characters)" on 1
           OTPageItem OCL80390:125 "Graphic frame" on 1
             OTGraphicFrame OCL80401:125 "Graphic" on 1
               OTPageItem OCL80390:126 "Embedded graphic" on 1
@@ -99,6 +102,7 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
   OTSpelling OCL80431:1 "Spelling"
   OTTrackedChange OCL80441:1 "Tracked change"
   OTStoryList OCL80433:1 "Story list"
+    OTStory OCL80399:500 "Story"
   OTSwatchList OCL80434:1 "Swatch list"
     OTSwatch OCL80403:20 "Swatch"
     OTSwatch OCL80403:21 "Swatch"
@@ -108,7 +112,7 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
   OTObjectStyleList OCL80437:1 "Object style list"
   OTTableStyleList OCL80438:1 "Table style list"
   OTTableCellStyleList OCL80439:1 "Cell style list"
-)");
+)tree");
 }
 
 // What each option of the run changes in what the walk reaches.
@@ -236,6 +240,38 @@ TEST_F(NativeModelTest, KeysNamesAndValidityFollowTheIdentifier) {
   EXPECT_TRUE(service->CheckObject(ID(kOTPageItem, 123)));
   EXPECT_FALSE(service->CheckObject(ID(kOTDocumentLayer, 10)));
   EXPECT_FALSE(service->CheckObject(ID(kOTSpreadLayer, 102)));
+}
+
+// Text objects name a place in a story by the parcel that shows it: objects of different types at one index share a
+// key, and a character's instance data is a one-character range's.
+TEST_F(NativeModelTest, TextPositionsAreNamedByTheirParcel) {
+  const auto service = NativeService();
+  const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  const UIDRef story(&document_, UID(500));
+  const PreflightObjectID character = ids->MakeCharacterID(story, 0);
+  const PreflightObjectID range = ids->MakeTextRangeID(story, 0, 1);
+  ASSERT_EQ(character.ByteCount(), sizeof(TextPositionRecord));
+  EXPECT_EQ(character.ObjectType(), kOTTextCharacter);
+  EXPECT_EQ(range.ObjectType(), kOTTextRange);
+  EXPECT_TRUE(std::ranges::equal(character.Bytes(), range.Bytes()));
+  EXPECT_EQ(service->GetObjectKey(character), VXString::FromUtf8("TXT:500:0"));
+  EXPECT_EQ(service->GetObjectKey(ids->MakeTextRangeID(story, 9, 8)), VXString::FromUtf8("TXT:500:9"));
+  EXPECT_EQ(service->GetObjectName(range), VXString::FromUtf8("1"));
+  EXPECT_EQ(service->GetObjectDescription(character).Translate(), VXString::FromUtf8("LATIN CAPITAL LETTER P (U+50)"));
+  // Tabs and returns read as spaces and runs of spaces merge; the count is that of the text itself.
+  EXPECT_EQ(service->GetObjectDescription(ids->MakeTextRangeID(story, 5, 5)).Translate(),
+            VXString::FromUtf8("“ of” (5 characters)"));
+  EXPECT_EQ(service->GetObjectDescription(ids->MakeTextRangeID(story, 16, 1)).Translate(),
+            VXString::FromUtf8("“ ” (1 character)"));
+
+  // A parcel starts at offset 0 and spans the parcel's text.
+  const auto parcel = Expand().ChildrenOf(PreflightObjectID::Of(kOTTextContent, 1, uint32_t{123}));
+  ASSERT_EQ(parcel.size(), 1U);
+  const auto record = parcel[0].As<TextPositionRecord>();
+  EXPECT_EQ(record.story, 500U);
+  EXPECT_EQ(record.parcel_key, 124U);
+  EXPECT_EQ(record.parcel_offset, 0);
+  EXPECT_EQ(record.length, 24);
 }
 
 // A closed document's objects are described without their host objects.
