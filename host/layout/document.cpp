@@ -114,6 +114,10 @@ UID HoldingSpread(const Document& document, UID uid) {
       return layer->spread;
     } else if (const auto* page = store.Find<PageModel>(uid)) {
       return page->spread;
+    } else if (const auto* anchored = store.Find<AnchoredModel>(uid)) {
+      // An inline lies where the frame that shows its anchor does.
+      const auto* story = store.Find<StoryModel>(anchored->story);
+      uid = story ? FrameAt(document, *story, anchored->index) : kInvalidUID;
     } else {
       return store.Find<SpreadModel>(uid) ? uid : kInvalidUID;
     }

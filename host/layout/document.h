@@ -1,6 +1,7 @@
 // A document: its database, and the model that its objects stand for.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "host/api/notifications.h"
@@ -10,6 +11,19 @@
 #include "host/text/composition.h"
 
 namespace host {
+
+// What the user has selected in the document's view. The host keeps one for each open document; it is no part of
+// the file and of no undo step.
+struct Selection {
+  bool operator==(const Selection&) const = default;
+
+  std::vector<UID> items;
+  UID story;  // A stretch of text, possibly empty.
+  int32_t start = 0;
+  int32_t end = 0;
+  UID table;  // Cells: first row and column, then the exclusive ends.
+  std::array<int32_t, 4> cells{};
+};
 
 class Document final : public Database {
  public:
@@ -25,6 +39,8 @@ class Document final : public Database {
 
   DocumentModel& Model() { return model_; }
   const DocumentModel& Model() const { return model_; }
+  Selection& Selected() { return selection_; }
+  const Selection& Selected() const { return selection_; }
   TextState& Text() { return text_; }
   const TextState& Text() const { return text_; }
   // The version of the plug-in's data that the file held; the current one for a file without any.
@@ -64,10 +80,12 @@ class Document final : public Database {
 
   DocumentModel model_;
   TextState text_;
+  Selection selection_;
   DataVersion stored_version_ = kCurrentDataVersion;
 };
 
-// The spread on which the item, page or spread layer lies, or itself for a spread; kInvalidUID for anything else.
+// The spread on which the item, page or spread layer lies, or itself for a spread; an inline, and what it holds, lie
+// where the frame that shows its anchor does. kInvalidUID for anything else, and for an inline in overset text.
 UID HoldingSpread(const Document& document, UID uid);
 // From the item's own coordinates to its spread's, through all its ancestors.
 VXMatrix ToSpread(const Document& document, UID item);

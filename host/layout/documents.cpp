@@ -215,6 +215,36 @@ void SaveDocument(Document& document, const TRFile& target) {
   SendDocumentSignal(kAfterSaveDocumentSignal, root);
 }
 
+bool SelectItems(Document& document, const std::vector<UID>& items) {
+  document.Selected() = {};
+  for (const UID uid : items) {
+    if (!document.Holds(uid) || HoldingSpread(document, uid) == kInvalidUID) return false;
+  }
+  document.Selected().items = items;
+  return true;
+}
+
+bool SelectText(Document& document, UID story, int32_t start, int32_t end) {
+  document.Selected() = {};
+  const auto* model = document.Model().store.Find<StoryModel>(story);
+  const HolderModel* holder = model && document.Holds(story) ? HolderAt(document, *model, start) : nullptr;
+  if (!holder || end < start || end > holder->start + holder->length) return false;
+  document.Selected() = {.story = story, .start = start, .end = end};
+  return true;
+}
+
+bool SelectCells(Document& document, UID table, const std::array<int32_t, 4>& cells) {
+  document.Selected() = {};
+  const auto* model = document.Model().store.Find<AnchoredModel>(table);
+  const auto [row, column, row_end, column_end] = cells;
+  if (!model || model->kind != AnchorKind::kTable || !document.Holds(table) || row < 0 || column < 0 ||
+      row_end <= row || column_end <= column || row_end > model->rows || column_end > model->columns) {
+    return false;
+  }
+  document.Selected() = {.table = table, .cells = cells};
+  return true;
+}
+
 const std::vector<std::unique_ptr<Document>>& OpenDocumentList() { return TheList().documents; }
 
 Document* FindDocument(const IDataBase* database) {

@@ -18,6 +18,12 @@ inline void SaveDocument(Document& document) { SaveDocument(document, *document.
 // Writes a copy; the document keeps its file, its name and its unsaved changes, and nothing is signalled.
 void WriteDocumentCopy(const Document& document, const TRFile& target);
 
+// Each replaces what was selected. False, with nothing selected, for what is not there to select: an item that is
+// deleted or on no spread, a range outside one text of the story, an area outside the table.
+bool SelectItems(Document& document, const std::vector<UID>& items);
+bool SelectText(Document& document, UID story, int32_t start, int32_t end);
+bool SelectCells(Document& document, UID table, const std::array<int32_t, 4>& cells);
+
 // In the order in which they were opened.
 const std::vector<std::unique_ptr<Document>>& OpenDocumentList();
 // The open document whose database this is, or nil.

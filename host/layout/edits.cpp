@@ -7,6 +7,7 @@
 #include "host/api/notifications.h"
 #include "host/core/boss.h"
 #include "host/core/host_error.h"
+#include "host/text/composition.h"
 
 namespace host {
 namespace {
@@ -58,6 +59,15 @@ ItemModel& ChangeItem(Document& document, UID uid) {
 std::vector<UID>& ChangeSiblings(Document& document, const ItemModel& item) {
   if (auto* layer = document.Change<SpreadLayerModel>(item.parent)) return layer->items;
   return document.Change<ItemModel>(item.parent)->children;
+}
+
+// Text frames that leave or come back change what their stories show.
+void MarkStoriesWithin(Document& document, UID uid) {
+  const auto* item = document.Model().store.Find<ItemModel>(uid);
+  if (!item) return;
+  if (item->story != kInvalidUID) MarkPending(document, item->story);
+  for (const UID child : item->children) MarkStoriesWithin(document, child);
+  if (item->path_text != kInvalidUID) MarkStoriesWithin(document, item->path_text);
 }
 
 void RemoveWithContents(Document& document, UID uid) {
@@ -112,6 +122,7 @@ void DeleteItem(Document& document, UID item) {
                        .change =
                            [=](Document& changed) {
                              std::erase(ChangeSiblings(changed, ChangeItem(changed, item)), item);
+                             MarkStoriesWithin(changed, item);
                              RemoveWithContents(changed, item);
                            },
                        .moment = Edit::Moment::kBefore});
@@ -132,9 +143,41 @@ void MoveItemToLayer(Document& document, UID item, UID spread_layer) {
                              moved.parent = spread_layer;
                              moved.to_parent = on_spread;
                              changed.Change<SpreadLayerModel>(spread_layer)->items.push_back(item);
+                             MarkStoriesWithin(changed, item);
                            },
                        .moment = Edit::Moment::kBefore});
   ApplyEdit(document, {.protocol = kItemArrivedProtocol, .items = {item}, .change = [](Document&) {}});
+}
+
+void SetPageSize(Document& document, UID page, VXReal width, VXReal height) {
+  if (!document.Model().store.Find<PageModel>(page) || width <= 0 || height <= 0) {
+    throw HostError("There is no page " + std::to_string(page.value) + " of that size.");
+  }
+  ApplyEdit(document, {.protocol = kPagesProtocol, .change = [=](Document& changed) {
+                         PageModel& resized = *changed.Change<PageModel>(page);
+                         resized.width = width;
+                         resized.height = height;
+                         changed.Reindex();
+                       }});
+}
+
+void ApplyMaster(Document& document, UID page, UID master) {
+  const auto* spread = document.Model().store.Find<SpreadModel>(master);
+  if (!document.Model().store.Find<PageModel>(page) || (master != kInvalidUID && (!spread || !spread->is_master))) {
+    throw HostError("There is no page " + std::to_string(page.value) + " or no such master.");
+  }
+  ApplyEdit(document, {.protocol = kAppliedMasterProtocol,
+                       .change = [=](Document& changed) { changed.Change<PageModel>(page)->master = master; }});
+}
+
+void RecheckLink(Document& document, UID resource) {
+  const auto* model = document.Model().store.Find<LinkResourceModel>(resource);
+  if (!model) throw HostError("There is no link resource " + std::to_string(resource.value) + ".");
+  LinkResourceModel checked = *model;
+  if (!document.Recheck(checked)) return;
+  ApplyEdit(document, {.protocol = kLinkResourceProtocol, .items = {resource}, .change = [=](Document& changed) {
+                         *changed.Change<LinkResourceModel>(resource) = checked;
+                       }});
 }
 
 void SetLayerVisibility(Document& document, UID layer, bool visible, bool printable) {

@@ -31,6 +31,11 @@ void RenameItem(Document& document, UID item, std::string name);
 void DeleteItem(Document& document, UID item);
 // To the end of another spread layer, on this spread or another.
 void MoveItemToLayer(Document& document, UID item, UID spread_layer);
+// Pages and masters.
+void SetPageSize(Document& document, UID page, VXReal width, VXReal height);
+void ApplyMaster(Document& document, UID page, UID master);
+// Reads the state of the link's file again; tells the document only when it changed.
+void RecheckLink(Document& document, UID resource);
 void SetLayerVisibility(Document& document, UID layer, bool visible, bool printable);
 void SetSwatchComponents(Document& document, UID swatch, std::vector<VXReal> components);
 void SetBleed(Document& document, const VXRect& bleed);

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <unordered_map>
 
-#include "host/api/draw_events.h"
+#include "host/api/drawing.h"
 #include "host/api/host_ids.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
@@ -232,10 +232,6 @@ class PageSpread final : public ModelView<IPageSpread> {
   const std::vector<UID>& Pages() const { return Rec<SpreadModel>()->pages; }
 };
 
-// The walk's flags.
-constexpr uint32_t kOnlyVisibleContent = 0x4;
-constexpr uint32_t kWithHiddenItems = 0x400;
-
 // The document layer of the spread layer that holds the item, top-level or nested; kInvalidUID for anything else.
 UID DocumentLayerOf(const Document& document, UID uid) {
   const ModelStore& store = document.Model().store;
@@ -268,9 +264,10 @@ class LayoutItem final : public ModelView<ILayoutItem> {
     options.include_hidden = (flags & kWithHiddenItems) || !(flags & kOnlyVisibleContent);
     if (const auto driver = Query<IDrawDriver>(callback.GetPort())) options.area = driver->RestrictedArea();
     const auto hub = QuerySession<IDrawEventHub>();
-    ActiveDrawing drawing{callback.GetPort(), hub.get(), callback.GetPort()};
-    const auto send = [&](DrawEventID event, IVXUnknown* object) {
-      return hub ? hub->Send(event, DrawEventInfo{object, &drawing}) : int16_t{0};
+    const auto target = Query<IPaintTarget>(callback.GetPort());
+    const ActiveDrawing drawing{target.get(), hub.get(), callback.GetPort()};
+    const auto send = [&](DrawEventID event, const IVXUnknown* object) {
+      return hub && hub->Send(event, DrawEventInfo{object, &drawing});
     };
 
     send(DrawEventID::kWalkOpened, nullptr);
@@ -284,7 +281,7 @@ class LayoutItem final : public ModelView<ILayoutItem> {
         if (!on_layer) return false;
       }
       const auto object = Query<IItemTree>(document, uid);
-      if (send(DrawEventID::kAskSkipWalking, object.get()) != 0) return false;
+      if (send(DrawEventID::kAskSkipWalking, object.get())) return false;
       callback.OnItem(to_spread * matrix, object.get());
       return true;
     });

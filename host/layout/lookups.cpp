@@ -78,13 +78,15 @@ class Walker {
     const auto* content = store_.Find<ItemModel>(parcel.parent);
     const auto* frame = content ? store_.Find<ItemModel>(content->parent) : nullptr;
     const auto* story = frame ? store_.Find<StoryModel>(frame->story) : nullptr;
-    if (!story) return;
-    for (const UID uid : story->anchored) {
+    const auto composed = story ? document_.Text().stories.find(story->uid) : document_.Text().stories.end();
+    if (composed == document_.Text().stories.end()) return;
+    const auto shown = composed->second.inlines.find(parcel.uid.value);
+    if (shown == composed->second.inlines.end()) return;
+    for (const UID uid : shown->second) {
       const auto* anchored = store_.Find<AnchoredModel>(uid);
-      if (anchored->kind != AnchorKind::kInline) continue;
       const ComposedLine* line = LineAt(document_, *story, anchored->index);
-      if (!line || line->parcel != parcel.uid.value) continue;
-      const VXMatrix at_line = VXMatrix::Translation(parcel.bounds.left, parcel.bounds.top + line->top) * to_spread;
+      const VXMatrix at_line =
+          VXMatrix::Translation(parcel.bounds.left, parcel.bounds.top + (line ? line->top : 0)) * to_spread;
       if (!visit_(uid, at_line)) continue;
       Item(anchored->item, at_line, std::nullopt, depth + 1);
     }
@@ -126,7 +128,10 @@ UID PageOf(const Document& document, UID object) {
   const ModelStore& store = document.Model().store;
   if (store.Find<PageModel>(object) || store.Find<SpreadModel>(object)) return object;
   // An item on a spread is measured itself; anything else by the item that places it.
-  const bool on_spread = store.Find<ItemModel>(object) && HoldingSpread(document, object) != kInvalidUID;
+  UID top = object;
+  for (int depth = 0; depth < kDeepestNesting && store.Find<ItemModel>(top); ++depth)
+    top = store.Find<ItemModel>(top)->parent;
+  const bool on_spread = store.Find<ItemModel>(object) && store.Find<SpreadLayerModel>(top);
   const UID placed = on_spread ? object : PlacedItemFor(document, object);
   const UID spread_uid = HoldingSpread(document, placed);
   const auto* spread = store.Find<SpreadModel>(spread_uid);

@@ -39,6 +39,11 @@ class FlowComposer {
       }
     }
     Lay(flow, main.start, main.start + main.length, true);
+    Index(flow);
+  }
+
+  static void Index(ComposedFlow& flow) {
+    for (size_t index = 0; index < flow.parcels.size(); ++index) flow.parcel_index[flow.parcels[index].key] = index;
   }
 
   // Text that no parcel shows: its nested text is overset too.
@@ -127,6 +132,11 @@ class FlowComposer {
         continue;
       }
       PlaceLine(flow, into, index, length, width, height, y);
+      for (int32_t at = index; nests && at < index + length; ++at) {
+        if (const auto* anchored = AnchoredAt(at); anchored && anchored->kind == AnchorKind::kInline) {
+          result_.inlines[into.key].push_back(anchored->uid);
+        }
+      }
       if (nests) {
         for (int32_t at = index; at < index + length; ++at) {
           if (const auto found = footnotes_.find(at); found != footnotes_.end()) ComposeNested(*found->second, into);
@@ -202,6 +212,7 @@ class FlowComposer {
     flow.parcels.push_back(
         {.key = NestedKey(holder.uid, piece), .frame = at.frame, .area = {0, 0, parcel_width, kUnbounded}});
     Lay(flow, holder.start, holder.start + holder.length, false);
+    Index(flow);
     VXReal height = 0;
     for (const ComposedLine& line : flow.lines) height += line.height;
     return height;
@@ -431,8 +442,8 @@ UID FrameAt(const Document& document, const StoryModel& story, int32_t index) {
   if (!line) return kInvalidUID;
   const HolderModel* holder = HolderAt(document, story, index);
   const ComposedFlow* flow = FlowOf(document, story.uid, holder->uid);
-  const auto parcel = std::ranges::find(flow->parcels, line->parcel, &ComposedParcel::key);
-  return parcel == flow->parcels.end() ? kInvalidUID : parcel->frame;
+  const ComposedParcel* parcel = flow->ParcelOf(line->parcel);
+  return parcel ? parcel->frame : kInvalidUID;
 }
 
 }  // namespace host

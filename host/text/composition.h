@@ -46,7 +46,14 @@ struct ComposedParcel {
 
 // The composed text of one holder.
 struct ComposedFlow {
+  // Nil for a key that is not one of its parcels.
+  const ComposedParcel* ParcelOf(ParcelKey key) const {
+    const auto found = parcel_index.find(key);
+    return found == parcel_index.end() ? nullptr : &parcels[found->second];
+  }
+
   std::vector<ComposedParcel> parcels;
+  std::unordered_map<ParcelKey, size_t> parcel_index;
   std::vector<ComposedLine> lines;  // In index order.
   int32_t first_overset = -1;       // The first index that no parcel shows, or -1.
 };
@@ -64,6 +71,7 @@ struct TableFrame {
 struct StoryComposition {
   std::unordered_map<UID, ComposedFlow> flows;  // By holder; hidden text has none.
   std::vector<TableFrame> table_frames;
+  std::unordered_map<ParcelKey, std::vector<UID>> inlines;  // The inlines whose anchors each parcel shows.
 };
 
 // What a document's text knows beyond its model.

@@ -1,5 +1,7 @@
 #include "host/text/text_edits.h"
 
+#include <algorithm>
+
 #include "host/api/host_ids.h"
 #include "host/core/host_error.h"
 #include "host/layout/edits.h"
@@ -58,6 +60,28 @@ void InsertText(Document& document, UID story, int32_t index, const std::u32stri
   EditText(document, story, [=](Document& changed, StoryModel& edited) {
     edited.text.insert(static_cast<size_t>(index), text);
     Shift(changed, edited, index, static_cast<int32_t>(text.size()));
+  });
+}
+
+void ChangeFormat(Document& document, UID story, int32_t start, int32_t end,
+                  const std::function<void(CharacterFormat&)>& change) {
+  const auto* model = document.Model().store.Find<StoryModel>(story);
+  const HolderModel* holder = model ? HolderAt(document, *model, start) : nullptr;
+  if (!holder || end <= start || end > holder->start + holder->length) {
+    throw HostError("The characters to format do not lie within one text of the story.");
+  }
+  EditText(document, story, [=](Document&, StoryModel& edited) {
+    // Runs start at both ends, so that the change stays between them.
+    for (const int32_t at : {start, end}) {
+      if (at >= static_cast<int32_t>(edited.text.size())) continue;
+      const FormatRun& in_force = FormatAt(edited, at);
+      if (in_force.start == at) continue;
+      const FormatRun split{at, in_force.format};
+      edited.formats.insert(std::ranges::upper_bound(edited.formats, at, {}, &FormatRun::start), split);
+    }
+    for (FormatRun& run : edited.formats) {
+      if (run.start >= start && run.start < end) change(run.format);
+    }
   });
 }
 

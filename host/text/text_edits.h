@@ -2,6 +2,8 @@
 // story, and leaves the story to be composed again.
 #pragma once
 
+#include <functional>
+
 #include "host/layout/document.h"
 
 namespace host {
@@ -9,6 +11,9 @@ namespace host {
 // Characters go in before `index`, in the format in force there; anchored objects, footnotes, cells and hidden
 // text after it move on.
 void InsertText(Document& document, UID story, int32_t index, const std::u32string& text);
+// Changes the format of the characters from `start` to `end`, which must lie in one of the story's texts.
+void ChangeFormat(Document& document, UID story, int32_t start, int32_t end,
+                  const std::function<void(CharacterFormat&)>& change);
 // Removes characters of one range; its closing character and anchor characters stay.
 void DeleteText(Document& document, UID story, int32_t index, int32_t count);
 

@@ -5,6 +5,8 @@
 
 inline constexpr ClassID kPreflightAggregatedResultsClass{80447};
 inline constexpr ClassID kPreflightBookOptionsClass{80454};
+// Copies its own IPreflightBookOptions into the book options that its IStoredRef names.
+inline constexpr ClassID kSetPreflightBookOptionsCmdClass{80452};
 
 inline constexpr ImplementationID kPreflightAggregatedResultsImpl{80559};
 inline constexpr ImplementationID kPreflightAggregatedResultsExportImpl{80560};

@@ -2,7 +2,7 @@
 // leaves such items out does not see them or their artwork.
 #include "api/objectmodel_ids.h"
 #include "host/api/class_table.h"
-#include "host/api/draw_events.h"
+#include "host/api/drawing.h"
 #include "host/api/layout_views.h"
 #include "host/api/port.h"
 #include "host/api/services.h"
@@ -21,7 +21,7 @@ class PreflightNonPrintDrwEvtHandler final : public CVXUnknown<IDrwEvtHandler> {
     for (const DrawEventID event :
          {DrawEventID::kDrawingOpening, DrawEventID::kSoloDrawingOpened, DrawEventID::kSoloDrawingClosed,
           DrawEventID::kDrawingClosed, DrawEventID::kWalkOpened, DrawEventID::kWalkClosed}) {
-      hub.Subscribe(event, *this, kPriority);
+      hub.Subscribe(event, this, kPriority);
     }
   }
   // The base events stay: the hub drops them at shut-down.
@@ -55,7 +55,7 @@ class PreflightNonPrintDrwEvtHandler final : public CVXUnknown<IDrwEvtHandler> {
     return port && port->GetOption(kLeaveOutNonPrintingOption, 0) != 0;
   }
 
-  static int16_t IsKeptFromPrint(IVXUnknown* object) {
+  static int16_t IsKeptFromPrint(const IVXUnknown* object) {
     const auto appearance = Query<IItemAppearance>(object);
     const auto queries = UtilsBoss::QueryUtils<IAppearanceQueries>();
     return appearance && queries && queries->IsKeptFromPrint(*appearance) ? 1 : 0;
@@ -67,9 +67,9 @@ class PreflightNonPrintDrwEvtHandler final : public CVXUnknown<IDrwEvtHandler> {
     const auto hub = QuerySession<IDrawEventHub>();
     if (!hub) return;
     if (wanted) {
-      hub->Subscribe(event, *this, kPriority);
+      hub->Subscribe(event, this, kPriority);
     } else {
-      hub->Unsubscribe(event, *this);
+      hub->Unsubscribe(event, this);
     }
   }
 

@@ -4,6 +4,7 @@
 #include "api/plug_in_ids.h"
 #include "api/preflight_utils.h"
 #include "host/api/class_table.h"
+#include "host/api/drawing.h"
 #include "host/api/host_ids.h"
 #include "host/api/port.h"
 #include "host/api/services.h"
@@ -178,25 +179,15 @@ class PreflightObjectModelUtils final : public CVXUnknown<IPreflightObjectModelU
   }
 };
 
-// Makes the service's object a provider of the object-model services.
-class PreflightObjectModelSP final : public CServiceProvider {
- public:
-  explicit PreflightObjectModelSP(IBossIdentity* boss)
-      : CServiceProvider(boss, "PreflightObjectModelSP", kPreflightObjectModelService) {}
-
-  bool IsDefaultServiceProvider() const override { return true; }
-  InstantiationPolicy GetInstantiationPolicy() const override { return InstantiationPolicy::kPerUse; }
-  ThreadingPolicy GetThreadingPolicy() const override { return ThreadingPolicy::kMainThreadOnly; }
-};
-
 const Implementation<PreflightNativeObjectModelService> kServiceFactory{kPreflightNativeObjectModelServiceImpl};
 const Implementation<PreflightObjectModelUtils> kUtilsFactory{kPreflightObjectModelUtilsImpl};
-const Implementation<PreflightObjectModelSP> kProviderFactory{kPreflightObjectModelSPImpl};
 
 const ClassTable kObjectModelClasses{
     {ClassID::Named("native object model"), {kPreflightObjectModelSPImpl, kPreflightNativeObjectModelServiceImpl}},
     {kUtilsClass, {kPreflightObjectModelUtilsImpl}},
-    {kPreflightGraphicsPortClass, {kPortOptionsImpl, kDrawDriverImpl}},
+    {kPreflightGraphicsPortClass,
+     {kDrawDriverImpl, kPortOptionsImpl, kPortViewImpl, kPaintTargetImpl, kPortPaintStateImpl, kEnginePortHolderImpl,
+      kPortColorSetupImpl}},
     {kPreflightUIDObjectClass, {kPreflightObjectImpl}},
 };
 

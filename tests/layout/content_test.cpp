@@ -1,3 +1,4 @@
+#include "host/api/host_ids.h"
 #include "host/api/layout_ids.h"
 #include "host/core/file_system.h"
 #include "host/layout/documents.h"
@@ -8,6 +9,34 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+
+// What the plug-in would keep on a document or an item, for the host to save as opaque bytes.
+class IStoredNote : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IStoredNote");
+
+  virtual int32_t Value() const = 0;
+  virtual void Set(int32_t value) = 0;
+};
+
+class StoredNote final : public CVXUnknown<IStoredNote> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  int32_t Value() const override { return value_; }
+  void Set(int32_t value) override {
+    PreDirty(this);
+    value_ = value;
+  }
+  void ReadWrite(IVXStream& stream) { stream.TransferInt32(value_); }
+
+ private:
+  int32_t value_ = 0;
+};
+
+constexpr auto kStoredNoteImpl = ImplementationID::Named("stored note");
+const Implementation<StoredNote> kStoredNoteFactory{kStoredNoteImpl};
+const ClassTable kStoredNoteClasses{{kDocumentClass, {kStoredNoteImpl}}, {kGraphicFrameClass, {kStoredNoteImpl}}};
 
 class ContentTest : public HostTest {
  protected:
@@ -121,6 +150,17 @@ TEST_F(ContentTest, SavingAndOpeningAgainGivesTheSameDocument) {
   EXPECT_EQ(again.Model(), document_.Model());
   host::SaveDocument(again, File("again.json"));
   EXPECT_EQ(Read("again.json"), Read("saved.json"));
+}
+
+TEST_F(ContentTest, WhatThePlugInKeepsOnADocumentAndItsItemsOutlastsSavingAndOpening) {
+  QueryRoot<IStoredNote>(&document_)->Set(7);
+  Query<IStoredNote>(&document_, UID(101))->Set(9);
+  host::SaveDocument(document_, File("noted.json"));
+  host::CloseDocument(document_);
+  host::Document& again = host::OpenDocument(File("noted.json"));
+  EXPECT_EQ(QueryRoot<IStoredNote>(&again)->Value(), 7);
+  EXPECT_EQ(Query<IStoredNote>(&again, UID(101))->Value(), 9);
+  EXPECT_EQ(Query<IStoredNote>(&again, UID(103))->Value(), 0);
 }
 
 TEST_F(ContentTest, ACopyElsewhereStillLeadsToTheLinkedFiles) {

@@ -37,7 +37,8 @@ class EditsTest : public HostTest {
  protected:
   static constexpr VXIID kWatched[] = {kItemTransformProtocol,  kItemLeavingProtocol,    kItemArrivedProtocol,
                                        kItemPropertiesProtocol, kItemVisibilityProtocol, kLayersProtocol,
-                                       kDocumentSetupProtocol};
+                                       kDocumentSetupProtocol,  kPagesProtocol,          kAppliedMasterProtocol,
+                                       kLinkResourceProtocol};
 
   EditsTest() : document_(host::OpenDocument(CopyIn(Fixture("layout/two_spreads.json"), "two.json"))) {
     observer_.document = &document_;
@@ -83,12 +84,12 @@ TEST_F(EditsTest, ADeletedItemTellsItsSpreadWhileItIsStillThere) {
   EXPECT_THAT(observer_.log, ElementsAre("11296 20@10"));
   EXPECT_FALSE(document_.Holds(UID(20)));
   EXPECT_FALSE(document_.Holds(UID(21)));
-  EXPECT_THAT(LayerItems(11), ElementsAre(UID(22)));
+  EXPECT_THAT(LayerItems(11), ElementsAre(UID(22), UID(23)));
 
   ASSERT_TRUE(History().Undo());
   EXPECT_TRUE(document_.Holds(UID(20)));
   EXPECT_TRUE(document_.Holds(UID(21)));
-  EXPECT_THAT(LayerItems(11), ElementsAre(UID(20), UID(22)));
+  EXPECT_THAT(LayerItems(11), ElementsAre(UID(20), UID(22), UID(23)));
 }
 
 TEST_F(EditsTest, AnItemMovedToAnotherSpreadTellsTheOldOneFirstAndUndoesInOneStep) {
@@ -121,6 +122,33 @@ TEST_F(EditsTest, EachEditGoesOutUnderItsProtocolOnItsSubject) {
   EXPECT_FALSE(Item(22).hidden);
   EXPECT_TRUE(document_.Model().store.Find<host::LayerModel>(document_.Model().layers[1])->visible);
   EXPECT_EQ(document_.Model().setup.bleed, VXRect());
+}
+
+TEST_F(EditsTest, PagesMastersAndLinksTellTheWholeDocument) {
+  host::SetPageSize(document_, UID(33), 300, 400);
+  EXPECT_EQ(document_.Model().store.Find<host::PageModel>(UID(33))->to_spread, VXMatrix::Translation(0, -200));
+  host::ApplyMaster(document_, UID(33), kInvalidUID);
+  host::RecheckLink(document_, UID(26));  // Still missing: nothing changed.
+  Write("art.tif", "pixels");
+  host::RecheckLink(document_, UID(26));
+  EXPECT_THAT(observer_.log, ElementsAre("1324", "5124", "35901 26@0"));
+  EXPECT_FALSE(document_.Model().store.Find<host::LinkResourceModel>(UID(26))->missing);
+
+  for (int step = 0; step < 3; ++step) ASSERT_TRUE(History().Undo());
+  const auto& page = *document_.Model().store.Find<host::PageModel>(UID(33));
+  EXPECT_EQ(page.height, 792);
+  EXPECT_EQ(page.to_spread, VXMatrix::Translation(0, -396));
+  EXPECT_EQ(page.master, UID(5));
+  EXPECT_TRUE(document_.Model().store.Find<host::LinkResourceModel>(UID(26))->missing);
+}
+
+TEST_F(EditsTest, TheDocumentKeepsWhatIsSelectedAndRefusesWhatIsGone) {
+  EXPECT_TRUE(host::SelectItems(document_, {UID(21), UID(22)}));
+  EXPECT_THAT(document_.Selected().items, ElementsAre(UID(21), UID(22)));
+  host::DeleteItem(document_, UID(20));
+  EXPECT_FALSE(host::SelectItems(document_, {UID(21)}));
+  EXPECT_EQ(document_.Selected(), host::Selection());
+  EXPECT_FALSE(host::SelectText(document_, UID(22), 0, 0));
 }
 
 TEST_F(EditsTest, AnEditOfWhatIsNotThereChangesNothing) {

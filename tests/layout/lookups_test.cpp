@@ -38,6 +38,7 @@ TEST_F(LookupsTest, AnObjectIsOnThePageThatItOverlapsMostOrOnThePasteboard) {
   };
   for (const auto& [uid, page] : kCases) EXPECT_EQ(PageOf(uid), page) << uid;
   EXPECT_EQ(host::PlacedItemFor(document_, UID(72)), UID(64));
+  EXPECT_EQ(host::HoldingSpread(document_, UID(72)).value, spread);
   EXPECT_EQ(host::PlacedItemFor(document_, UID(70)), UID(64));
 }
 

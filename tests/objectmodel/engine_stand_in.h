@@ -11,8 +11,8 @@
 
 namespace test {
 
-// Scratch preflight options, in memory.
-inline constexpr auto kScratchOptionsClass = ClassID::Named("test scratch options");
+// A copy of the application's options, in memory.
+InterfacePtr<IPreflightOptions> NewOptions();
 
 // A profile in memory whose one rule visits the types of `visited_types`, and finds nothing.
 inline constexpr auto kVisitingProfileClass = ClassID::Named("test visiting profile");

@@ -27,7 +27,9 @@ class InvalidationTest : public HostTest {
   InvalidationTest() : document_(OpenCopy()) {
     QuerySession<IPreflightObjectModel>()->Startup();
     visited_types = {kOTSpread, kOTPageItem};
-    const auto options = CreateObject<IPreflightOptions>(kScratchOptionsClass);
+    const auto options = NewOptions();
+    options->SetLayerScope(LayerScope::kAllLayers);
+    options->SetPageScope(PageScope::kAllPages);
     options->SetIncludePasteboard(true);
     options->SetIncludeNonPrinting(true);
     process_->SetOptions(options.get());

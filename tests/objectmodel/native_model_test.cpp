@@ -16,11 +16,17 @@ PreflightObjectID ID(ObjectTypeID type, uint32_t uid) { return PreflightObjectID
 
 class NativeModelTest : public HostTest {
  protected:
-  NativeModelTest() : document_(OpenCopy()), options_(CreateObject<IPreflightOptions>(kScratchOptionsClass)) {
+  NativeModelTest() : document_(OpenCopy()), options_(NewOptions()) {
     QuerySession<IPreflightObjectModel>()->Startup();
     host::ComposeNow(document_);
-    options_->SetIncludePasteboard(true);
-    options_->SetIncludeNonPrinting(true);
+    IncludeEverything(*options_);
+  }
+
+  static void IncludeEverything(IPreflightOptions& options) {
+    options.SetLayerScope(LayerScope::kAllLayers);
+    options.SetPageScope(PageScope::kAllPages);
+    options.SetIncludePasteboard(true);
+    options.SetIncludeNonPrinting(true);
   }
 
   host::Document& OpenCopy() const {
@@ -165,9 +171,8 @@ TEST_F(NativeModelTest, OptionsChooseWhatIsReached) {
   };
   for (const auto& [name, set, reached, left_out] : kCases) {
     SCOPED_TRACE(name);
-    options_ = CreateObject<IPreflightOptions>(kScratchOptionsClass);
-    options_->SetIncludePasteboard(true);
-    options_->SetIncludeNonPrinting(true);
+    options_ = NewOptions();
+    IncludeEverything(*options_);
     set(*options_);
     const ExpansionDriver driver = Expand();
     for (const auto& id : reached) EXPECT_TRUE(driver.Holds(id)) << NativeService()->GetObjectKey(id).Utf8();

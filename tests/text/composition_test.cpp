@@ -109,6 +109,25 @@ TEST_F(CompositionTest, AnEditRecomposesByItselfAndTellsTheFramesThatItChanged) 
   EXPECT_EQ(Story(200).text.size(), 45U);
 }
 
+TEST_F(CompositionTest, AFormatChangeSplitsTheRunsAndTheLinesFollowIt) {
+  host::ChangeFormat(document_, UID(200), 5, 9, [](host::CharacterFormat& format) { format.size = 20; });
+  EXPECT_THAT(observer_.log, ElementsAre("568 10 11", "5837 10 11"));
+  EXPECT_EQ(host::FormatAt(Story(200), 4).format.size, 10);
+  EXPECT_EQ(host::FormatAt(Story(200), 5).format.size, 20);
+  EXPECT_EQ(host::FormatAt(Story(200), 9).format.size, 10);
+  EXPECT_EQ(host::FormatAt(Story(200), 9).format.font, "DejaVu Sans Mono");
+  Compose();
+  // "bbbb" at 20 points no longer fits beside "aaaa ", and its line grows with it.
+  EXPECT_EQ(host::LineAt(document_, Story(200), 0)->length, 5);
+  const auto& second = *host::LineAt(document_, Story(200), 5);
+  EXPECT_EQ(second.height, 24);
+  ASSERT_EQ(second.runs.size(), 2U);
+  EXPECT_EQ(second.runs[1].start, 9);
+
+  ASSERT_TRUE(TheHost().History().Undo());
+  EXPECT_EQ(Story(200).formats.size(), 1U);
+}
+
 TEST_F(CompositionTest, FootnotesHiddenTextAndInlinesHaveTheirOwnPlacesInTheStory) {
   Compose();
   const host::StoryModel& story = Story(300);
@@ -177,6 +196,15 @@ TEST_F(CompositionTest, ACrossReferenceSourceMovesWithItsText) {
   ASSERT_TRUE(TheHost().History().Undo());
   EXPECT_EQ(source().start, 5);
   EXPECT_EQ(source().length, 4);
+}
+
+TEST_F(CompositionTest, TextAndCellsAreSelectedWithinTheirRanges) {
+  EXPECT_TRUE(host::SelectText(document_, UID(300), 26, 33));  // The footnote's text.
+  EXPECT_EQ(document_.Selected().story, UID(300));
+  EXPECT_FALSE(host::SelectText(document_, UID(300), 20, 30));  // From the main text into the footnote.
+  EXPECT_EQ(document_.Selected().story, kInvalidUID);
+  EXPECT_TRUE(host::SelectCells(document_, UID(410), {1, 0, 3, 2}));
+  EXPECT_FALSE(host::SelectCells(document_, UID(410), {0, 0, 4, 1}));
 }
 
 TEST_F(CompositionTest, SavingAndOpeningAgainKeepsTheStories) {
