@@ -97,3 +97,51 @@ class IStoryReader : public IVXUnknown {
   // Up to `count` characters from the index; fewer at the story's end.
   virtual void Read(int32_t index, int32_t count, WideString& text) const = 0;
 };
+
+// A cell's place in its table: row and column.
+struct GridAddress {
+  int32_t row = 0;
+  int32_t column = 0;
+};
+
+// Cells from a start address to an exclusive end address. Four kNoCoordinate mean the whole table.
+struct GridArea {
+  int32_t start_row = 0;
+  int32_t start_column = 0;
+  int32_t end_row = 0;
+  int32_t end_column = 0;
+};
+
+// On a table: its cells.
+class ITableGrid : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{46598};
+
+  // The holder of the cell's text at the address; kInvalidUID where no cell starts.
+  virtual UID CellContentAt(const GridAddress& address) const = 0;
+  virtual GridArea WholeArea() const = 0;
+};
+
+// On a table frame: the rows of a table that one text frame shows.
+class ITableFrame : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{46638};
+
+  // Whether it shows any row.
+  virtual bool ShowsRows() const = 0;
+  virtual UIDRef TableRef() const = 0;
+  // The text frame that shows it.
+  virtual UID TextFrameUID() const = 0;
+  // The cells that it shows, row by row, each at its own address.
+  virtual std::vector<GridAddress> CellsShown() const = 0;
+  // The parcel of the cell at the address in this frame; 0 for none.
+  virtual ParcelKey KeyAt(const GridAddress& address) const = 0;
+};
+
+// What a range of a story anchors: footnotes, inlines and table frames, in text order.
+class ITextUtilities : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{650};
+
+  virtual std::vector<UID> CollectAnchored(const IStoryText& story, int32_t first, int32_t length) const = 0;
+};

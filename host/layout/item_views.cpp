@@ -300,6 +300,7 @@ class ItemTree final : public ModelView<IItemTree> {
     const auto& children = Children();
     return index >= 0 && index < Count() ? Object<IItemTree>(children[index]) : nullptr;
   }
+  // An inline has no container: it is owned through its anchor.
   InterfacePtr<IItemTree> QueryContainer() const override {
     if (const auto* item = Rec<ItemModel>()) return Object<IItemTree>(item->parent);
     if (const auto* layer = Rec<SpreadLayerModel>()) return Object<IItemTree>(layer->spread);
@@ -308,9 +309,15 @@ class ItemTree final : public ModelView<IItemTree> {
   }
 
  private:
+  // The one child of an inline, kept here so that a reference can be handed out.
+  mutable std::vector<UID> inline_children_;
+
   const std::vector<UID>& Children() const {
     static const std::vector<UID> kNone;
     if (const auto* item = Rec<ItemModel>()) return item->children;
+    if (const auto* inline_object = Rec<AnchoredModel>()) {
+      if (inline_object->kind == AnchorKind::kInline) return inline_children_ = {inline_object->item};
+    }
     if (const auto* layer = Rec<SpreadLayerModel>()) return layer->items;
     if (const auto* spread = Rec<SpreadModel>()) return spread->layers;
     return kNone;
@@ -514,6 +521,7 @@ const ClassTable kViewClasses = [] {
        {Bind<PageLocator>(), Bind<ItemKinds>(), Bind<ItemNames>(), Bind<AppearanceQueries>(), Bind<ItemSelector>(),
         Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>()}},
       {ClassOfKind(ItemKind::kParcel), {Bind<ItemTree>()}},
+      {kInlineClass, {Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IAnchoredItem>>()}},
   };
   for (const auto& [name, kind] : kItemKindNames) {
     std::vector<Binding> bindings = {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>()};

@@ -182,7 +182,8 @@ void DocumentReader::ReadStory(const JsonValue& value) {
       std::vector<UID>& items = inline_items_.emplace_back();
       entry.ReadObject([&](JsonObject& fields) {
         inline_object->uid = ReadUID(fields);
-        inline_object->index = ReadAnchor(fields, *story, main->length, claimed);
+        // Inlines may stand in cells and footnotes too.
+        inline_object->index = ReadAnchor(fields, *story, static_cast<int32_t>(story->text.size()), claimed);
         ReadItem(fields.Require("item"), {.uid = &inline_object->uid, .children = &items}, 1);
       });
       links_.push_back([inline_object, &items] { inline_object->item = items.front(); });

@@ -162,11 +162,124 @@ class ParcelBox final : public TextView<IParcelBox> {
   ParcelKey Key() const override { return Own().value; }
 };
 
+// Where a table frame stands: its table, and its piece of the table's composition.
+struct PlacedTableFrame {
+  const AnchoredModel* table = nullptr;
+  const TableFrame* frame = nullptr;
+  int32_t piece = 0;
+};
+
+PlacedTableFrame FindTableFrame(const Document& document, UID uid) {
+  for (const auto& [key, frame_uid] : document.Text().table_frame_uids) {
+    if (frame_uid != uid) continue;
+    const auto* table = document.Model().store.Find<AnchoredModel>(key.first);
+    const auto composed = table ? document.Text().stories.find(table->story) : document.Text().stories.end();
+    if (composed == document.Text().stories.end()) return {};
+    const auto& frames = composed->second.table_frames;
+    const auto found = std::ranges::find(frames, uid, &TableFrame::uid);
+    return found == frames.end() ? PlacedTableFrame{} : PlacedTableFrame{table, &*found, key.second};
+  }
+  return {};
+}
+
+class TableGrid final : public TextView<ITableGrid> {
+ public:
+  using TextView::TextView;
+
+  UID CellContentAt(const GridAddress& address) const override {
+    const auto* table = Rec<AnchoredModel>(Own());
+    if (!table) return kInvalidUID;
+    for (const UID uid : table->cells) {
+      const auto* cell = Rec<HolderModel>(uid);
+      if (cell && cell->row == address.row && cell->column == address.column) return uid;
+    }
+    return kInvalidUID;
+  }
+  GridArea WholeArea() const override {
+    const auto* table = Rec<AnchoredModel>(Own());
+    return table ? GridArea{0, 0, table->rows, table->columns} : GridArea{};
+  }
+};
+
+class TableFrameView final : public TextView<ITableFrame> {
+ public:
+  using TextView::TextView;
+
+  bool ShowsRows() const override { return Placed().frame && Placed().frame->row_count > 0; }
+  UIDRef TableRef() const override { return Placed().table ? UIDRef(Doc(), Placed().table->uid) : UIDRef(); }
+  UID TextFrameUID() const override { return Placed().frame ? Placed().frame->frame : kInvalidUID; }
+  std::vector<GridAddress> CellsShown() const override {
+    const PlacedTableFrame placed = Placed();
+    std::vector<GridAddress> cells;
+    if (!placed.frame) return cells;
+    for (const UID uid : placed.table->cells) {
+      const auto* cell = Rec<HolderModel>(uid);
+      const int32_t first = placed.frame->first_row;
+      if (cell && cell->row >= first && cell->row < first + placed.frame->row_count) {
+        cells.push_back({cell->row, cell->column});
+      }
+    }
+    std::ranges::stable_sort(cells, {}, &GridAddress::row);
+    return cells;
+  }
+  ParcelKey KeyAt(const GridAddress& address) const override {
+    const PlacedTableFrame placed = Placed();
+    if (!placed.frame) return 0;
+    const UID cell = Object<ITableGrid>(placed.table->uid)
+                         ? Object<ITableGrid>(placed.table->uid)->CellContentAt(address)
+                         : kInvalidUID;
+    const auto& keys = Doc()->Text().nested_keys;
+    const auto found = keys.find({cell, placed.piece});
+    return found == keys.end() ? 0 : found->second;
+  }
+
+ private:
+  PlacedTableFrame Placed() const { return Doc() ? FindTableFrame(*Doc(), Own()) : PlacedTableFrame{}; }
+};
+
+// Footnotes and inlines by their anchor, table frames by the parcel in which they stand.
+class TextUtilities final : public CVXUnknown<ITextUtilities> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  std::vector<UID> CollectAnchored(const IStoryText& text, int32_t first, int32_t length) const override {
+    const Document* document = FindDocument(::GetDataBase(text));
+    const auto* story = document ? document->Model().store.Find<StoryModel>(UIDOf(text)) : nullptr;
+    if (!story) return {};
+    const ModelStore& store = document->Model().store;
+    const auto in_range = [&](int32_t index) { return index >= first && index < first + length; };
+    std::vector<std::pair<int32_t, UID>> found;
+    for (const UID uid : story->holders) {
+      const auto* holder = store.Find<HolderModel>(uid);
+      if (holder->kind == HolderKind::kFootnote && in_range(holder->anchor)) found.emplace_back(holder->anchor, uid);
+    }
+    const auto composed = document->Text().stories.find(story->uid);
+    for (const UID uid : story->anchored) {
+      const auto* anchored = store.Find<AnchoredModel>(uid);
+      if (anchored->kind == AnchorKind::kInline && in_range(anchored->index)) found.emplace_back(anchored->index, uid);
+      if (anchored->kind != AnchorKind::kTable || composed == document->Text().stories.end()) continue;
+      const ComposedFlow* main = story->holders.empty() ? nullptr : FlowOf(*document, story->uid, story->holders[0]);
+      for (const TableFrame& frame : composed->second.table_frames) {
+        if (frame.table != uid || !main) continue;
+        const auto parcel = std::ranges::find(main->parcels, frame.parcel, &ComposedParcel::key);
+        if (parcel == main->parcels.end()) continue;
+        // A table continues into later parcels, which hold no anchor of it.
+        const bool meets = parcel->start < first + length && first < parcel->start + std::max(parcel->length, 1);
+        if (meets) found.emplace_back(std::max(parcel->start, anchored->index), frame.uid);
+      }
+    }
+    std::ranges::stable_sort(found, {}, &std::pair<int32_t, UID>::first);
+    std::vector<UID> uids;
+    for (const auto& [index, uid] : found) uids.push_back(uid);
+    return uids;
+  }
+};
+
 const ClassTable kTextViewClasses = [] {
   std::vector<ClassTable::Row> rows = {
-      {kDocumentClass, {Bind<StoryRoster>()}},
-      {kStoryClass, {Bind<StoryText>(), Bind<StoryReader>()}},
-      {kParcelClass, {Bind<ParcelBox>()}},
+      {kDocumentClass, {Bind<StoryRoster>()}},      {kStoryClass, {Bind<StoryText>(), Bind<StoryReader>()}},
+      {kParcelClass, {Bind<ParcelBox>()}},          {kTableClass, {Bind<TableGrid>()}},
+      {kTableFrameClass, {Bind<TableFrameView>()}}, {kUtilsClass, {Bind<TextUtilities>()}},
   };
   for (const ClassID holder : {kMainChainClass, kFootnoteClass, kCellContentClass, kHiddenTextClass}) {
     rows.push_back({holder, {Bind<TextFlow>(), Bind<ParcelChain>(), Bind<ParcelRanges>()}});

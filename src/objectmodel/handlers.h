@@ -130,6 +130,39 @@ class NativeObjectHandler_TextInline final : public NativeObjectHandler_Keyed {
   void ExpandNode(IPreflightExpansionHelper& helper) const override;
 };
 
+// The text of one parcel: what it anchors, its composed runs and its cross-references.
+class NativeObjectHandler_TextParcel final : public NativeObjectHandler_TextBase {
+ public:
+  using NativeObjectHandler_TextBase::NativeObjectHandler_TextBase;
+  void ExpandNode(IPreflightExpansionHelper& helper) const override;
+};
+
+class NativeObjectHandler_TextFootnote final : public NativeObjectHandler_Keyed {
+ public:
+  using NativeObjectHandler_Keyed::NativeObjectHandler_Keyed;
+  bool CheckObject(const PreflightObjectID& /*id*/) const override { return true; }
+  bool CheckObjectStrict(const PreflightObjectID& id) const override;
+  VXString GetObjectName(const PreflightObjectID& id) const override;
+  void ExpandNode(IPreflightExpansionHelper& helper) const override;
+};
+
+// Tables.
+
+class NativeObjectHandler_TableFrame final : public NativeObjectHandler_Keyed {
+ public:
+  using NativeObjectHandler_Keyed::NativeObjectHandler_Keyed;
+  bool CheckObject(const PreflightObjectID& id) const override { return !GetObjectName(id).IsNull(); }
+  bool CheckObjectStrict(const PreflightObjectID& id) const override;
+  VXString GetObjectName(const PreflightObjectID& id) const override;
+  void ExpandNode(IPreflightExpansionHelper& helper) const override;
+};
+
+class NativeObjectHandler_TableFrameCell final : public NativeObjectHandler_TableCellBase {
+ public:
+  using NativeObjectHandler_TableCellBase::NativeObjectHandler_TableCellBase;
+  void ExpandNode(IPreflightExpansionHelper& helper) const override;
+};
+
 // A single character, described by its Unicode name and code point.
 class NativeObjectHandler_TextCharacter final : public NativeObjectHandler_TextBase {
  public:

@@ -94,10 +94,6 @@ void NativeObjectHandler_UIDBased::ExpandHostHierarchy(IPreflightExpansionHelper
   for (int32_t index = 0; index < tree->Count(); ++index) AddHostChildObject(helper, tree->QueryAt(index).get());
 }
 
-VXString NativeObjectHandler_TableCellBase::GetObjectKey(const PreflightObjectID& id) const { return GetKeyPrefix(id); }
-VXString NativeObjectHandler_TableCellBase::GetObjectName(const PreflightObjectID& /*id*/) const { return {}; }
-VXString NativeObjectHandler_TableCellBase::GetObjectTypeDescription(IPreflightObject* /*object*/) const { return {}; }
-
 NativeObjectHandlerRegistry::NativeObjectHandlerRegistry() {
   for (auto& handler : BuildNativeObjectHandlers()) {
     const ObjectTypeID type = handler->Type();

@@ -123,8 +123,11 @@ class NativeObjectHandler_TableCellBase : public NativeObjectHandler {
   // The prefix, the table model and the area's values in the order second, first, fourth, third.
   VXString GetObjectKey(const PreflightObjectID& id) const override;
   VXString GetObjectName(const PreflightObjectID& id) const override;
+  // One cell, or the number of cells of an area.
   VXString GetObjectTypeDescription(IPreflightObject* object) const override;
   bool CheckObject(const PreflightObjectID& id) const override { return !GetObjectName(id).IsNull(); }
+  bool CheckObjectStrict(const PreflightObjectID& id) const override;
+  InterfacePtr<IPreflightObject> CreateObjectInfo(const PreflightObjectID& id) const override;
 };
 
 // The handlers of all native types, built once and kept unchanged.

@@ -1,6 +1,8 @@
 // What several handlers answer alike: where an object lies, and how graphics and page items are described.
 #pragma once
 
+#include <array>
+
 #include "api/object_model.h"
 
 // The name of the page that holds the object; for an object on the pasteboard, the page range of its spread.
@@ -25,3 +27,7 @@ PreflightObjectID MakeParcelIDFromParcel(const IParcelBox& parcel, uint32_t docu
 PreflightObjectID MakeTextPositionID(ObjectTypeID type, const UIDRef& story, int32_t index, int32_t length);
 // The characters that the host ignores are taken out; answers how many.
 int32_t RemoveIgnoredCharacters(WideString& text);
+// The page of the text frame that shows the table frame.
+VXString GetTableFramePageName(IDataBase* database, UID table_frame);
+// Selects the area of the table in the layout; false when the document has no layout view.
+bool SelectTableCells(const UIDRef& table, const std::array<int32_t, 4>& area);

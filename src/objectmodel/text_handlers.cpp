@@ -8,6 +8,7 @@
 #include "host/api/characters.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
+#include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 #include "host/api/text_views.h"
 #include "objectmodel/handlers.h"
@@ -246,3 +247,66 @@ const ClassTable kTextObjectClasses{
 };
 
 }  // namespace
+
+// What the parcel's text anchors: footnotes, inline items and table frames, in the order the host lists them. The
+// composed runs and the cross-references of the text are not presented yet.
+void NativeObjectHandler_TextParcel::ExpandNode(IPreflightExpansionHelper& helper) const {
+  const PreflightObjectID id = helper.GetObjectID();
+  const auto record = id.As<TextPositionRecord>();
+  IDataBase* database = helper.GetDataBase();
+  const auto parcels = record.length != 0 ? QueryParcelList(record, database) : nullptr;
+  const auto text = parcels ? Query<IStoryText>(database, UID(record.story)) : nullptr;
+  const auto utils = UtilsBoss::QueryUtils<ITextUtilities>();
+  if (!text || !utils) return;
+  const int32_t first = parcels->StartOf(record.parcel_key);
+  static constexpr struct {
+    ClassID host_class;
+    ObjectTypeID type;
+  } kAnchoredKinds[] = {
+      {kFootnoteClass, kOTTextFootnote}, {kInlineClass, kOTPageItem}, {kTableFrameClass, kOTTableFrame}};
+  for (const UID uid : utils->CollectAnchored(*text, first, record.length)) {
+    if (!database->Holds(uid)) continue;
+    for (const auto& [host_class, type] : kAnchoredKinds) {
+      if (database->ClassOf(uid) == host_class) helper.AddChildObject(MakeUIDObjectID(type, id.DocumentNumber(), uid));
+    }
+  }
+}
+
+namespace {
+
+// The first parcel of a footnote: its story, start and length.
+struct FirstParcel {
+  UIDRef story;
+  int32_t start = 0;
+  int32_t length = 0;
+};
+
+std::optional<FirstParcel> FirstParcelOf(const UIDRef& footnote) {
+  const auto chain = Query<IParcelChain>(footnote);
+  const auto parcels = chain ? Query<IParcelRanges>(chain) : nullptr;
+  if (!parcels || chain->ParcelCount() == 0) return std::nullopt;
+  const ParcelKey key = chain->KeyAt(0);
+  return FirstParcel{parcels->Story(), parcels->StartOf(key), parcels->LengthOf(key)};
+}
+
+}  // namespace
+
+bool NativeObjectHandler_TextFootnote::CheckObjectStrict(const PreflightObjectID& id) const {
+  const auto parcel = FirstParcelOf(ResolveObjectUIDRef(id));
+  return parcel && SelectTextRange(parcel->story, parcel->start, parcel->length);
+}
+
+VXString NativeObjectHandler_TextFootnote::GetObjectName(const PreflightObjectID& id) const {
+  const auto parcel = FirstParcelOf(ResolveObjectUIDRef(id));
+  return parcel ? GetTextIndexPageName(parcel->story.GetDataBase(), parcel->story.GetUID(), parcel->start) : VXString();
+}
+
+void NativeObjectHandler_TextFootnote::ExpandNode(IPreflightExpansionHelper& helper) const {
+  IPreflightObject* node = helper.GetObject();
+  const auto chain = node ? Query<IParcelChain>(node->GetUIDRef()) : nullptr;
+  if (!chain) return;
+  const int32_t count = chain->ParcelCount();
+  for (int32_t index = 0; index < count; ++index) {
+    helper.AddChildObject(MakeTextParcelID(chain, chain->KeyAt(index), helper.GetObjectID().DocumentNumber()));
+  }
+}

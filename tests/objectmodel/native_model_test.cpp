@@ -70,6 +70,25 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
               OTPageItem OCL80390:123 "Page item" on 1
                 OTTextContent OCL80402:123 "Text frame" on 1
                   OTTextParcel TXT:500:0 "“Proof of  the cover ” (24 characters)" on 1
+          OTPageItem OCL80390:170 "Text frame" on 1
+            OTTextFrame OCL80396:170 "Text frame" on 1
+              OTPageItem OCL80390:171 "Page item" on 1
+                OTTextContent OCL80402:171 "Text frame" on 1
+                  OTTextParcel TXT:520:0 "“ ” (2 characters)" on 1
+                    OTTableFrame OCL80414:549 "Table" on 1
+                      OTTableFrameCell OCL80423:530:0:0:1:1 "Table cell" on 1
+                        OTTextParcel TXT:520:2 "“A ” (3 characters)" on 1
+                          OTPageItem OCL80390:540 "Anchored object" on 1
+                            OTTextInline OCL80419:540 "Anchored object" on 1
+                              OTGroup OCL80398:540 "Group" on 1
+                                OTPageItem OCL80390:541 "Graphic frame" on 1
+                                  OTGraphicFrame OCL80401:541 "Graphic" on 1
+                                    OTPageItem OCL80390:542 "photo.tif" on 1
+                                      OTPageItemWithLink OCL80443:542 "photo.tif" on 1
+                                      OTGraphic OCL80391:542 "photo.tif" on 1
+                                        OTImage OCL80392:542 "photo.tif" on 1
+                      OTTableFrameCell OCL80423:530:1:0:2:1 "Table cell" on 1
+                        OTTextParcel TXT:520:5 "“B ” (2 characters)" on 1
           OTPageItem OCL80390:125 "Graphic frame" on 1
             OTGraphicFrame OCL80401:125 "Graphic" on 1
               OTPageItem OCL80390:126 "Embedded graphic" on 1
@@ -109,6 +128,7 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
   OTTrackedChange OCL80441:1 "Tracked change"
   OTStoryList OCL80433:1 "Story list"
     OTStory OCL80399:500 "Story"
+    OTStory OCL80399:520 "Story"
   OTSwatchList OCL80434:1 "Swatch list"
     OTSwatch OCL80403:20 "Swatch"
     OTSwatch OCL80403:21 "Swatch"
