@@ -214,17 +214,21 @@ class IItemReachTest : public IVXUnknown {
   virtual int32_t IsOutOfReach(const IDataBase* database, UID item) const = 0;
 };
 
-// What a placed graphic's or media item's link tells.
+// What the links of items tell. Items are given as UIDRefs; the UIDs returned lie in the same database.
 class ILinkLookup : public IVXUnknown {
  public:
   static constexpr VXIID kIID{35917};
 
-  // kInvalidUID for an item without link.
+  // A placed graphic's or media item's link, and each text frame's of a linked story; kInvalidUID for none and for
+  // the frame around a graphic.
   virtual UID LinkOf(const UIDRef& item) const = 0;
+  // Valid only when the frame's text is linked.
+  virtual UID TextLinkOf(const UIDRef& text_frame) const = 0;
   virtual UID ResourceOf(const UIDRef& item) const = 0;
-  virtual bool IsEmbedded(const UIDRef& item) const = 0;
-  // False when the item has no linked file.
-  virtual bool LinkedFile(const UIDRef& item, TRFile& file) const = 0;
+  // Whether the content is stored in the document. A graphic frame answers for its placed content.
+  virtual bool IsStored(const UIDRef& item) const = 0;
+  // Whether it has a linked file, also a missing one. A graphic frame answers for its placed content.
+  virtual bool FileOfItem(const UIDRef& item, TRFile& file) const = 0;
 };
 
 // On a link.
@@ -246,8 +250,9 @@ class ILinkKindTest : public IVXUnknown {
  public:
   static constexpr VXIID kIID{138496};
 
-  // Whether the link is of the kind that makes a page item one with a link: a link to a file.
-  virtual bool IsFileLink(const ILinkRecord& link) const = 0;
+  // Whether a frame, group or story takes its content from another document of the host; false for placed graphics,
+  // media and linked text files.
+  virtual bool IsSharedContentLink(const ILinkRecord& link) const = 0;
 };
 
 // On a page item that has text on its path.

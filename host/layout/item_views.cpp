@@ -355,6 +355,14 @@ class ItemPlacement final : public ModelView<IItemPlacement> {
   }
 };
 
+// The text frame that carries the text on an item's path.
+class PathText final : public ModelView<IPathText> {
+ public:
+  using ModelView::ModelView;
+
+  UID FrameUID() const override { return Rec<ItemModel>() ? Rec<ItemModel>()->path_text : kInvalidUID; }
+};
+
 // Links.
 
 class LinkResourceRecord final : public ModelView<ILinkResourceRecord> {
@@ -460,18 +468,25 @@ class LinkLookup final : public CVXUnknown<ILinkLookup> {
   using CVXUnknown::CVXUnknown;
 
   UID LinkOf(const UIDRef& item) const override {
-    const auto* record = Locate(item.GetDataBase(), item.GetUID()).Rec<ItemModel>();
-    return record ? record->link : kInvalidUID;
+    const Located at = Locate(item.GetDataBase(), item.GetUID());
+    const auto* record = at.Rec<ItemModel>();
+    if (!record || IsShapeFrame(record->kind)) return kInvalidUID;
+    const std::vector<UID> links = LinksOf(*at.document, item.GetUID());
+    return links.empty() ? kInvalidUID : links.front();
+  }
+  UID TextLinkOf(const UIDRef& text_frame) const override {
+    const auto* record = Locate(text_frame.GetDataBase(), text_frame.GetUID()).Rec<ItemModel>();
+    return record && record->kind == ItemKind::kTextFrame ? LinkOf(text_frame) : kInvalidUID;
   }
   UID ResourceOf(const UIDRef& item) const override {
     const LinkModel* link = Link(item);
     return link ? link->resource : kInvalidUID;
   }
-  bool IsEmbedded(const UIDRef& item) const override {
+  bool IsStored(const UIDRef& item) const override {
     const LinkResourceModel* resource = Resource(item);
     return resource && resource->stored;
   }
-  bool LinkedFile(const UIDRef& item, TRFile& file) const override {
+  bool FileOfItem(const UIDRef& item, TRFile& file) const override {
     const LinkResourceModel* resource = Resource(item);
     if (!resource || resource->stored) return false;
     file = Locate(item.GetDataBase(), item.GetUID()).document->LinkedFile(*resource);
@@ -479,10 +494,17 @@ class LinkLookup final : public CVXUnknown<ILinkLookup> {
   }
 
  private:
+  // The item itself, or for a graphic frame the placed content that it holds.
   static const LinkModel* Link(const UIDRef& item) {
     const Located at = Locate(item.GetDataBase(), item.GetUID());
     const auto* record = at.Rec<ItemModel>();
-    return record ? Located{at.document, record->link}.Rec<LinkModel>() : nullptr;
+    if (record && IsShapeFrame(record->kind) && !record->children.empty()) {
+      const auto* content = Located{at.document, record->children.front()}.Rec<ItemModel>();
+      if (content && IsPlacedGraphic(content->kind)) record = content;
+    }
+    if (!record) return nullptr;
+    const std::vector<UID> links = LinksOf(*at.document, record->uid);
+    return links.empty() ? nullptr : Located{at.document, links.front()}.Rec<LinkModel>();
   }
   static const LinkResourceModel* Resource(const UIDRef& item) {
     const LinkModel* link = Link(item);
@@ -490,15 +512,12 @@ class LinkLookup final : public CVXUnknown<ILinkLookup> {
   }
 };
 
+// This host's documents take no content from other documents.
 class LinkKindTest final : public CVXUnknown<ILinkKindTest> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  // Links to the files of placed graphics and media; the links inside a placed file have no owner.
-  bool IsFileLink(const ILinkRecord& link) const override {
-    const auto* record = Locate(link).Rec<LinkModel>();
-    return record && record->owner != kInvalidUID;
-  }
+  bool IsSharedContentLink(const ILinkRecord& /*link*/) const override { return false; }
 };
 
 bool HasAppearance(ItemKind kind) {
@@ -524,7 +543,8 @@ const ClassTable kViewClasses = [] {
       {kInlineClass, {Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IAnchoredItem>>()}},
   };
   for (const auto& [name, kind] : kItemKindNames) {
-    std::vector<Binding> bindings = {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>()};
+    std::vector<Binding> bindings = {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>(),
+                                     Bind<PathText>()};
     if (HasAppearance(kind)) bindings.push_back(Bind<CVXUnknown<IItemAppearance>>());
     if (kind == ItemKind::kEPSText) bindings.push_back(Bind<CVXUnknown<IEPSText>>());
     rows.push_back({ClassOfKind(kind), std::move(bindings)});

@@ -104,10 +104,11 @@ class NativeObjectHandler_TextFrameWithLink final : public NativeObjectHandler_U
 
 // Text frames and text containers.
 
+// Its items, and a linked-text object when its text comes from a file.
 class NativeObjectHandler_TextFrame final : public NativeObjectHandler_Keyed {
  public:
   using NativeObjectHandler_Keyed::NativeObjectHandler_Keyed;
-  void ExpandNode(IPreflightExpansionHelper& helper) const override { ExpandHostHierarchy(helper); }
+  void ExpandNode(IPreflightExpansionHelper& helper) const override;
 };
 
 class NativeObjectHandler_TOPFrame final : public NativeObjectHandler_Keyed {

@@ -27,7 +27,7 @@ bool HasFileLink(const UIDRef& item) {
   const auto kinds = UtilsBoss::QueryUtils<ILinkKindTest>();
   const UID link_uid = links ? links->LinkOf(item) : kInvalidUID;
   const auto link = link_uid != kInvalidUID ? Query<ILinkRecord>(item.GetDataBase(), link_uid) : nullptr;
-  return link && kinds && kinds->IsFileLink(*link);
+  return link && kinds && kinds->IsSharedContentLink(*link);
 }
 
 }  // namespace
@@ -109,13 +109,26 @@ VXString NativeObjectHandler_TextFrameWithLink::GetObjectTypeDescription(IPrefli
   const UIDRef ref = object ? object->GetUIDRef() : UIDRef();
   const auto links = UtilsBoss::QueryUtils<ILinkLookup>();
   VXString description;
-  if (links && links->IsEmbedded(ref)) {
+  if (links && links->IsStored(ref)) {
     description = VXString("kPreflightOD_EmbeddedGraphic");
   } else if (const auto resource =
                  links ? Query<ILinkResourceRecord>(ref.GetDataBase(), links->ResourceOf(ref)) : nullptr) {
     description = VXString(resource->DisplayName());
   }
   return description.IsNull() ? VXString("kPreflightOD_TextFrame") : description;
+}
+
+// The link test works the other way round here than for page items: a shared-content link makes no linked-text object.
+void NativeObjectHandler_TextFrame::ExpandNode(IPreflightExpansionHelper& helper) const {
+  ExpandHostHierarchy(helper);
+  const auto [ref, item] = ItemOfNode(helper);
+  const auto links = UtilsBoss::QueryUtils<ILinkLookup>();
+  if (!links || links->TextLinkOf(ref) == kInvalidUID) return;
+  const auto link = Query<ILinkRecord>(ref.GetDataBase(), links->LinkOf(ref));
+  const auto kinds = UtilsBoss::QueryUtils<ILinkKindTest>();
+  if (!ref.GetDataBase() || !link || !kinds || !kinds->IsSharedContentLink(*link)) {
+    AddSameItem(helper, kOTTextFrameWithLink, ref.GetUID());
+  }
 }
 
 void NativeObjectHandler_TOPFrame::ExpandNode(IPreflightExpansionHelper& helper) const {

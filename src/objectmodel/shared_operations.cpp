@@ -21,9 +21,9 @@ VXString GetGraphicDescription(IPreflightObject* object) {
   VXString description;
   if (const auto links = UtilsBoss::QueryUtils<ILinkLookup>()) {
     TRFile file;
-    if (links->IsEmbedded(ref)) {
+    if (links->IsStored(ref)) {
       description = VXString("kPreflightOD_EmbeddedGraphic");
-    } else if (links->LinkedFile(ref, file)) {
+    } else if (links->FileOfItem(ref, file)) {
       description = VXString(FileUtils::GetFileName(file).Wide());
     }
   }

@@ -56,20 +56,26 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
     OTPage OCL80388:101 "Page 1" on 1
     OTSpreadLayer OCL80400:102 "Layer"
       OTPageItem OCL80390:110 "Graphic frame" on 1
-        OTGraphicFrame OCL80401:110 "Graphic" on 1
+        OTGraphicFrame OCL80401:110 "photo.tif" on 1
           OTPageItem OCL80390:111 "photo.tif" on 1
-            OTPageItemWithLink OCL80443:111 "photo.tif" on 1
             OTGraphic OCL80391:111 "photo.tif" on 1
               OTImage OCL80392:111 "photo.tif" on 1
       OTPageItem OCL80390:120 "Group" on 1
         OTGroup OCL80398:120 "Group" on 1
           OTPageItem OCL80390:121 "Graphic frame" on 1
             OTGraphicFrame OCL80401:121 "Graphic" on 1
+            OTTOPFrame OCL80424:121 "Text on path" on 1
+              OTPageItem OCL80390:175 "Text frame" on 1
+                OTTextFrame OCL80396:175 "Text frame" on 1
+                  OTPageItem OCL80390:176 "Page item" on 1
+                    OTTextContent OCL80402:176 "Text frame" on 1
+                      OTTextParcel TXT:510:0 "“round ” (6 characters)" on 1
           OTPageItem OCL80390:122 "Text frame" on 1
             OTTextFrame OCL80396:122 "Text frame" on 1
               OTPageItem OCL80390:123 "Page item" on 1
                 OTTextContent OCL80402:123 "Text frame" on 1
                   OTTextParcel TXT:500:0 "“Proof of  the cover ” (24 characters)" on 1
+              OTTextFrameWithLink OCL80432:122 "cover.txt" on 1
           OTPageItem OCL80390:170 "Text frame" on 1
             OTTextFrame OCL80396:170 "Text frame" on 1
               OTPageItem OCL80390:171 "Page item" on 1
@@ -82,17 +88,15 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
                             OTTextInline OCL80419:540 "Anchored object" on 1
                               OTGroup OCL80398:540 "Group" on 1
                                 OTPageItem OCL80390:541 "Graphic frame" on 1
-                                  OTGraphicFrame OCL80401:541 "Graphic" on 1
+                                  OTGraphicFrame OCL80401:541 "photo.tif" on 1
                                     OTPageItem OCL80390:542 "photo.tif" on 1
-                                      OTPageItemWithLink OCL80443:542 "photo.tif" on 1
                                       OTGraphic OCL80391:542 "photo.tif" on 1
                                         OTImage OCL80392:542 "photo.tif" on 1
                       OTTableFrameCell OCL80423:530:1:0:2:1 "Table cell" on 1
                         OTTextParcel TXT:520:5 "“B ” (2 characters)" on 1
           OTPageItem OCL80390:125 "Graphic frame" on 1
-            OTGraphicFrame OCL80401:125 "Graphic" on 1
+            OTGraphicFrame OCL80401:125 "Embedded graphic" on 1
               OTPageItem OCL80390:126 "Embedded graphic" on 1
-                OTPageItemWithLink OCL80443:126 "Embedded graphic" on 1
                 OTGraphic OCL80391:126 "Embedded graphic" on 1
                   OTPDF OCL80393:126 "Embedded graphic" on 1
       OTPageItem OCL80390:130 "Graphic frame" on 1
@@ -129,6 +133,7 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
   OTStoryList OCL80433:1 "Story list"
     OTStory OCL80399:500 "Story"
     OTStory OCL80399:520 "Story"
+    OTStory OCL80399:510 "Story"
   OTSwatchList OCL80434:1 "Swatch list"
     OTSwatch OCL80403:20 "Swatch"
     OTSwatch OCL80403:21 "Swatch"
