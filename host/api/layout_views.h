@@ -2,6 +2,9 @@
 // lies, and the drawing-order walk. Every interface is a view of the document's model; none changes it.
 #pragma once
 
+#include <optional>
+
+#include "host/api/clock.h"
 #include "host/api/database.h"
 #include "host/api/geometry.h"
 #include "host/api/vx_string.h"
@@ -118,6 +121,8 @@ class IItemTree : public IVXUnknown {
   virtual InterfacePtr<IItemTree> QueryAt(int32_t index) const = 0;
   // Nil for a spread. A page gives its spread.
   virtual InterfacePtr<IItemTree> QueryContainer() const = 0;
+  // All descendants that answer the interface, depth first; inlines are not entered.
+  virtual UIDList CollectBelow(VXIID iid) const = 0;
 };
 
 // On pages and items. Without a matrix, both are in the object's own coordinates.
@@ -164,6 +169,10 @@ class IPageLocator : public IVXUnknown {
   // The page that the object overlaps most, its spread when it lies on the pasteboard, else kInvalidUID. A page or a
   // spread gives itself.
   virtual UID PageOrSpreadOf(AnyInterface object) const = 0;
+  // Whether the item's document layer is shown and prints, and the item itself is neither hidden nor non-printing.
+  virtual bool IsOnVisiblePrintableLayer(const IDataBase& database, UID item) const = 0;
+  // Whether any document layer is hidden or does not print.
+  virtual bool HasHiddenOrNonPrintingLayers(const IDataBase& database) const = 0;
 };
 
 // Each test takes a page item. All are false for text content and EPS text items.
@@ -232,18 +241,39 @@ class ILinkLookup : public IVXUnknown {
 };
 
 // On a link.
-class ILinkRecord : public IVXUnknown {
+class IFileLink : public IVXUnknown {
  public:
   static constexpr VXIID kIID{35900};
+
+  virtual UID ResourceUID() const = 0;
+  // Invalid for an inner link.
+  virtual UID OwnerUID() const = 0;
+  // For an inner link, the top link that holds it; else invalid.
+  virtual UID OutermostLinkUID() const = 0;
+  // 1 current, 0 the file changed since it was placed; an unreachable file answers 1.
+  virtual int32_t IsCurrent() const = 0;
+  // 3 is an EPS whose fonts are not read; ordinarily 0.
+  virtual int32_t Type() const = 0;
+  // When the file was placed or last updated; unset when the document did not record it.
+  virtual TRTime Time() const = 0;
 };
 
 // On a link resource.
-class ILinkResourceRecord : public IVXUnknown {
+class ILinkedFile : public IVXUnknown {
  public:
   static constexpr VXIID kIID{35901};
 
-  // The file's name as the links list shows it.
+  // The file's name, as the file system splits it from the path.
+  virtual WideString Name() const = 0;
+  // The file's name as the links list shows it: the path after its last "/".
   virtual WideString DisplayName() const = 0;
+  virtual WideString FullPath() const = 0;
+  // Untranslated, and kept for a missing file too.
+  virtual VXString FormatName() const = 0;
+  // 0 available, 1 missing, 2 needs a fresh check, 4 inaccessible.
+  virtual int32_t Availability() const = 0;
+  // 2 when the file is stored in the document, else 0.
+  virtual int32_t Storage() const = 0;
 };
 
 class ILinkKindTest : public IVXUnknown {
@@ -252,7 +282,7 @@ class ILinkKindTest : public IVXUnknown {
 
   // Whether a frame, group or story takes its content from another document of the host; false for placed graphics,
   // media and linked text files.
-  virtual bool IsSharedContentLink(const ILinkRecord& link) const = 0;
+  virtual bool IsSharedContentLink(const IFileLink& link) const = 0;
 };
 
 // On a page item that has text on its path.
@@ -289,6 +319,9 @@ class ITextContent : public IVXUnknown {
 class IEPSText : public IVXUnknown {
  public:
   static constexpr VXIID kIID{26115};
+
+  // The one font that the item names; none when it names none.
+  virtual std::optional<VXString> FontRecord() const = 0;
 };
 
 // Marks a master spread. An edit on one invalidates the whole document.

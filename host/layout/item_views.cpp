@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "host/api/drawing.h"
+#include "host/api/files.h"
 #include "host/api/host_ids.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
@@ -288,6 +289,16 @@ class LayoutItem final : public ModelView<ILayoutItem> {
   }
 };
 
+// The children that a collection goes through: a spread's spread layers, a spread layer's top-level items, an item's
+// own children. Inlines are not entered.
+const std::vector<UID>* CollectedChildrenOf(const ModelNode* node) {
+  if (!node) return nullptr;
+  if (const auto* spread = std::get_if<SpreadModel>(node)) return &spread->layers;
+  if (const auto* layer = std::get_if<SpreadLayerModel>(node)) return &layer->items;
+  if (const auto* item = std::get_if<ItemModel>(node)) return &item->children;
+  return nullptr;
+}
+
 // The tree: spreads hold spread layers, which hold the top-level items; pages hang below their spread.
 class ItemTree final : public ModelView<IItemTree> {
  public:
@@ -306,6 +317,26 @@ class ItemTree final : public ModelView<IItemTree> {
     if (const auto* layer = Rec<SpreadLayerModel>()) return Object<IItemTree>(layer->spread);
     if (const auto* page = Rec<PageModel>()) return Object<IItemTree>(page->spread);
     return nullptr;
+  }
+  UIDList CollectBelow(VXIID iid) const override {
+    IDataBase* database = ::GetDataBase(this);
+    UIDList found(database);
+    Document* document = Doc();
+    if (!document) return found;
+    ModelStore& store = document->Model().store;
+    std::vector<UID> pending;
+    if (const auto* children = CollectedChildrenOf(store.FindNode(Own()))) {
+      pending.assign(children->rbegin(), children->rend());
+    }
+    while (!pending.empty()) {
+      const UID uid = pending.back();
+      pending.pop_back();
+      if (database->QueryObject(uid, iid)) found.Append(uid);
+      if (const auto* children = CollectedChildrenOf(store.FindNode(uid))) {
+        pending.insert(pending.end(), children->rbegin(), children->rend());
+      }
+    }
+    return found;
   }
 
  private:
@@ -363,17 +394,77 @@ class PathText final : public ModelView<IPathText> {
   UID FrameUID() const override { return Rec<ItemModel>() ? Rec<ItemModel>()->path_text : kInvalidUID; }
 };
 
-// Links.
-
-class LinkResourceRecord final : public ModelView<ILinkResourceRecord> {
+class EPSText final : public ModelView<IEPSText> {
  public:
   using ModelView::ModelView;
 
+  std::optional<VXString> FontRecord() const override {
+    const auto* item = Rec<ItemModel>();
+    if (!item || item->eps_font.empty()) return std::nullopt;
+    return VXString::FromUtf8(item->eps_font);
+  }
+};
+
+// Links.
+
+class FileLink final : public ModelView<IFileLink> {
+ public:
+  using ModelView::ModelView;
+
+  UID ResourceUID() const override { return Link().resource; }
+  UID OwnerUID() const override { return Link().owner; }
+  UID OutermostLinkUID() const override { return Link().outer; }
+  int32_t IsCurrent() const override {
+    const LinkResourceModel* resource = Resource();
+    return resource && resource->modified ? 0 : 1;
+  }
+  int32_t Type() const override { return Link().type; }
+  TRTime Time() const override {
+    const LinkResourceModel* resource = Resource();
+    return resource && resource->time ? TRTime(*resource->time) : TRTime();
+  }
+
+ private:
+  const LinkModel& Link() const {
+    static const LinkModel kNone;
+    const auto* link = Rec<LinkModel>();
+    return link ? *link : kNone;
+  }
+  const LinkResourceModel* Resource() const {
+    const auto* link = Rec<LinkModel>();
+    return link ? Doc()->Model().store.Find<LinkResourceModel>(link->resource) : nullptr;
+  }
+};
+
+class LinkedFile final : public ModelView<ILinkedFile> {
+ public:
+  using ModelView::ModelView;
+
+  WideString Name() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource ? WideString(FileUtils::GetFileName(TRFile(resource->path)).Wide()) : WideString();
+  }
   WideString DisplayName() const override {
     const auto* resource = Rec<LinkResourceModel>();
     if (!resource) return {};
     const std::string& path = resource->path;
     return WideString(path.substr(path.find_last_of('/') + 1));
+  }
+  WideString FullPath() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource ? WideString(Doc()->LinkedFile(*resource).Path()) : WideString();
+  }
+  VXString FormatName() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource ? VXString::FromUtf8(resource->format) : VXString();
+  }
+  int32_t Availability() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource && resource->missing ? 1 : 0;
+  }
+  int32_t Storage() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource && resource->stored ? 2 : 0;
   }
 };
 
@@ -386,6 +477,27 @@ class PageLocator final : public CVXUnknown<IPageLocator> {
   UID PageOrSpreadOf(AnyInterface object) const override {
     const Located at = Locate(object);
     return at.document && at.document->Holds(at.uid) ? PageOf(*at.document, at.uid) : kInvalidUID;
+  }
+
+  bool IsOnVisiblePrintableLayer(const IDataBase& database, UID uid) const override {
+    const Document* document = FindDocument(&database);
+    if (!document) return false;
+    const ModelStore& store = document->Model().store;
+    for (const auto* item = store.Find<ItemModel>(uid); item; item = store.Find<ItemModel>(item->parent)) {
+      if (item->hidden || item->appearance.nonprinting) return false;
+    }
+    const auto* layer = store.Find<LayerModel>(DocumentLayerOf(*document, uid));
+    return layer && layer->visible && layer->printable;
+  }
+
+  bool HasHiddenOrNonPrintingLayers(const IDataBase& database) const override {
+    const Document* document = FindDocument(&database);
+    if (!document) return false;
+    const DocumentModel& model = document->Model();
+    return std::ranges::any_of(model.layers, [&model](UID uid) {
+      const auto* layer = model.store.Find<LayerModel>(uid);
+      return layer && (!layer->visible || !layer->printable);
+    });
   }
 };
 
@@ -517,7 +629,7 @@ class LinkKindTest final : public CVXUnknown<ILinkKindTest> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  bool IsSharedContentLink(const ILinkRecord& /*link*/) const override { return false; }
+  bool IsSharedContentLink(const IFileLink& /*link*/) const override { return false; }
 };
 
 bool HasAppearance(ItemKind kind) {
@@ -534,8 +646,8 @@ const ClassTable kViewClasses = [] {
        {Bind<PageSpread>(), Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IMasterMarker>>()}},
       {kPageClass, {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>()}},
       {kSpreadLayerClass, {Bind<LayerOnSpread>(), Bind<LayoutItem>(), Bind<ItemTree>()}},
-      {kLinkClass, {Bind<CVXUnknown<ILinkRecord>>()}},
-      {kLinkResourceClass, {Bind<LinkResourceRecord>()}},
+      {kLinkClass, {Bind<FileLink>()}},
+      {kLinkResourceClass, {Bind<LinkedFile>()}},
       {kUtilsClass,
        {Bind<PageLocator>(), Bind<ItemKinds>(), Bind<ItemNames>(), Bind<AppearanceQueries>(), Bind<ItemSelector>(),
         Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>()}},
@@ -546,7 +658,7 @@ const ClassTable kViewClasses = [] {
     std::vector<Binding> bindings = {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>(),
                                      Bind<PathText>()};
     if (HasAppearance(kind)) bindings.push_back(Bind<CVXUnknown<IItemAppearance>>());
-    if (kind == ItemKind::kEPSText) bindings.push_back(Bind<CVXUnknown<IEPSText>>());
+    if (kind == ItemKind::kEPSText) bindings.push_back(Bind<EPSText>());
     rows.push_back({ClassOfKind(kind), std::move(bindings)});
   }
   rows.push_back({ClassOfKind(ItemKind::kTextContent),

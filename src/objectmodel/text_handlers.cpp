@@ -112,9 +112,9 @@ VXString GetQuotedTextDescription(IPreflightObject* object) {
   const UIDRef story = range ? range->GetStoryRef() : UIDRef();
   const int32_t length = range ? range->GetLength() : 0;
   VXString quoted("kPreflightOD_QuotedTextEmpty", VXString::kTranslateDuringCall);
-  if (const auto reader = Query<IStoryReader>(story)) {
+  if (const auto reader = Query<IStoryFormatting>(story)) {
     WideString text;
-    reader->Read(range->GetTextIndex(), length <= kQuoteLimit ? length : kQuoteLimit, text);
+    reader->ReadCharacters(range->GetTextIndex(), length <= kQuoteLimit ? length : kQuoteLimit, text);
     for (int32_t index = 0; index < text.CodePointCount(); ++index) {
       if (std::ranges::find(kShownAsSpace, text.CodePointAt(index)) != std::end(kShownAsSpace))
         text.SetChar(index, ' ');
@@ -172,9 +172,9 @@ InterfacePtr<IPreflightObject> NativeObjectHandler_TextBase::CreateObjectInfo(co
 
 VXString NativeObjectHandler_TextCharacter::GetObjectTypeDescription(IPreflightObject* object) const {
   const auto range = RangeOf(object);
-  const auto reader = range ? Query<IStoryReader>(range->GetStoryRef()) : nullptr;
+  const auto reader = range ? Query<IStoryFormatting>(range->GetStoryRef()) : nullptr;
   WideString text;
-  if (reader) reader->Read(range->GetTextIndex(), range->GetLength(), text);
+  if (reader) reader->ReadCharacters(range->GetTextIndex(), range->GetLength(), text);
   // Code points throughout, so a character beyond the first plane is one character with one name.
   const UTF32TextChar character = text.CodePointAt(0);
   const auto names = UtilsBoss::QueryUtils<ICharacterNames>();
