@@ -78,6 +78,10 @@ class IParcelRanges : public IVXUnknown {
   virtual ParcelKey KeyAtIndex(int32_t story_index) const = 0;
   // The parcel awaits composition.
   virtual bool IsUncomposed(ParcelKey key) const = 0;
+  // The first index that no parcel shows, or -1 when all of the holder's text fits.
+  virtual int32_t FirstOversetIndex() const = 0;
+  // The holder's first story index and how many characters it holds, hidden ones and its closing one included.
+  virtual void GetSpan(int32_t& first, int32_t& length) const = 0;
 };
 
 // On a parcel box: one column of a text frame.

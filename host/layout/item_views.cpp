@@ -15,6 +15,7 @@
 #include "host/layout/documents.h"
 #include "host/layout/file_names.h"
 #include "host/layout/lookups.h"
+#include "host/text/composition.h"
 
 namespace host {
 namespace {
@@ -423,6 +424,7 @@ class FileLink final : public ModelView<IFileLink> {
     const LinkResourceModel* resource = Resource();
     return resource && resource->time ? TRTime(*resource->time) : TRTime();
   }
+  N4Vector<UID> InnerLinks() const override { return Link().inner; }
 
  private:
   const LinkModel& Link() const {
@@ -465,6 +467,28 @@ class LinkedFile final : public ModelView<ILinkedFile> {
   int32_t Storage() const override {
     const auto* resource = Rec<LinkResourceModel>();
     return resource && resource->stored ? 2 : 0;
+  }
+};
+
+class TextFrameColumn final : public ModelView<ITextFrameColumn> {
+ public:
+  using ModelView::ModelView;
+
+  int32_t FrameOrdinal() const override {
+    const auto* story = Story();
+    if (!story) return -1;
+    const auto found = std::ranges::find(story->frames, Own());
+    return found == story->frames.end() ? -1 : static_cast<int32_t>(found - story->frames.begin());
+  }
+  UID StoryUID() const override {
+    const auto* story = Story();
+    return story ? story->uid : kInvalidUID;
+  }
+
+ private:
+  const StoryModel* Story() const {
+    const auto* frame = Rec<ItemModel>();
+    return frame ? Located{Doc(), frame->story}.Rec<StoryModel>() : nullptr;
   }
 };
 
@@ -632,6 +656,29 @@ class LinkKindTest final : public CVXUnknown<ILinkKindTest> {
   bool IsSharedContentLink(const IFileLink& /*link*/) const override { return false; }
 };
 
+class TextContent final : public ModelView<ITextContent> {
+ public:
+  using ModelView::ModelView;
+
+  bool IsOverset() const override {
+    const ItemModel* frame = Frame();
+    return frame && ShownInFrame(*Doc(), frame->uid).overset;
+  }
+  InterfacePtr<IVXUnknown> QueryTextContainer() const override {
+    const ItemModel* frame = Frame();
+    const auto* story = frame ? Doc()->Model().store.Find<StoryModel>(frame->story) : nullptr;
+    return story && !story->holders.empty()
+               ? Query<IVXUnknown>(::GetDataBase(this), story->holders.front(), IBossIdentity::kIID)
+               : nullptr;
+  }
+
+ private:
+  const ItemModel* Frame() const {
+    const auto* content = Rec<ItemModel>();
+    return content ? Located{Doc(), content->parent}.Rec<ItemModel>() : nullptr;
+  }
+};
+
 bool HasAppearance(ItemKind kind) {
   return kind == ItemKind::kGroup || kind == ItemKind::kTextFrame || IsShapeFrame(kind) || IsPlacedGraphic(kind);
 }
@@ -659,11 +706,12 @@ const ClassTable kViewClasses = [] {
                                      Bind<PathText>()};
     if (HasAppearance(kind)) bindings.push_back(Bind<CVXUnknown<IItemAppearance>>());
     if (kind == ItemKind::kEPSText) bindings.push_back(Bind<EPSText>());
+    if (kind == ItemKind::kTextFrame) bindings.push_back(Bind<TextFrameColumn>());
     rows.push_back({ClassOfKind(kind), std::move(bindings)});
   }
-  rows.push_back({ClassOfKind(ItemKind::kTextContent),
-                  {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>(),
-                   Bind<CVXUnknown<ITextContent>>()}});
+  rows.push_back(
+      {ClassOfKind(ItemKind::kTextContent),
+       {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>(), Bind<TextContent>()}});
   return ClassTable(std::move(rows));
 }();
 

@@ -1,0 +1,129 @@
+// The five rules that a new profile switches on, checked the way a user does: a document opens, live preflight runs
+// in idle time, and the results tree names what is wrong.
+#include "api/facade.h"
+#include "api/preflight_utils.h"
+#include "api/process.h"
+#include "api/results.h"
+#include "host/api/session.h"
+#include "host/core/idle_loop.h"
+#include "host/core/undo_history.h"
+#include "host/layout/documents.h"
+#include "host/layout/edits.h"
+#include "host/text/text_edits.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// A page with one text frame of the given height and one image in the given link.
+std::string Page(const std::string& text, int frame_height, const std::string& link, const std::string& extra = "") {
+  return R"({"stories": [{"uid": 200, "frames": [10], "text": ")" + text + R"("}],
+  "spreads": [{"uid": 5, "pages": [{}], "items": [
+    {"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, )" +
+         std::to_string(frame_height) + R"(]},
+    {"kind": "graphicFrame", "uid": 20, "bounds": [0, 300, 100, 400],
+     "items": [{"kind": "image", "uid": 21, "bounds": [0, 300, 100, 400], "link": )" +
+         link + R"(}]})" + extra + R"(]}]})";
+}
+
+constexpr char kPresent[] = R"({"path": "Links/photo.tif", "size": 10, "resourceUID": 30})";
+constexpr char kShortText[] = "A short caption.";
+
+class DefaultRulesTest : public HostTest {
+ protected:
+  DefaultRulesTest() { Write("Links/photo.tif", "0123456789"); }
+
+  host::Document& Open(const std::string& json) { return host::OpenDocument(Write("doc.json", json)); }
+
+  // Lets live preflight finish, as the idle loop does while the user waits.
+  static void Settle(host::Document& document) {
+    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+    ASSERT_TRUE(
+        TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, std::chrono::seconds(30)));
+  }
+
+  // "rule ID: problem" for each object node, in reading order.
+  static std::vector<std::string> Problems(host::Document& document) {
+    Settle(document);
+    const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document);
+    const auto tree = process->GatherResults();
+    std::vector<std::string> problems;
+    Collect(*tree, tree->GetRootNode(), "", problems);
+    return problems;
+  }
+
+  static void Collect(IPreflightAggregatedResults& tree, uint32_t id, std::string rule, std::vector<std::string>& out) {
+    const auto node = tree.QueryNode(id);
+    const auto data = Query<IPreflightResultNodeData>(node);
+    if (data && !data->GetRuleID().empty()) rule = data->GetRuleID().Utf8();
+    if (node && node->GetKind() == ResultNodeKind::kObject) {
+      N4Vector<ResultDetail> details;
+      node->GetDetail(details);
+      VXString problem = details.empty() ? VXString() : details.front().text;
+      out.push_back(rule + ": " + problem.Translate().Utf8());
+    }
+    for (uint32_t child = tree.GetFirstChild(id); child != 0; child = tree.GetNextSibling(child)) {
+      Collect(tree, child, rule, out);
+    }
+  }
+};
+
+// Each rule against the document that breaks it and the nearest one that does not.
+TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbour) {
+  // A frame lower than a line shows nothing: all of the text is hidden but its closing return.
+  const std::string words = "Far too many words for so small a frame.";
+  const struct {
+    const char* what;
+    std::string document;
+    std::vector<std::string> problems;
+  } kCases[] = {
+      {"fits", Page(kShortText, 40, kPresent), {}},
+      {"overset",
+       Page(words, 5, kPresent),
+       {"CRVL_OversetText: " + std::to_string(words.size()) + " characters of text do not fit and will not print"}},
+      {"missing link",
+       Page(kShortText, 40, R"({"path": "Links/gone.tif"})"),
+       {"CRVL_MissingModifiedGraphics: The linked file cannot be found, so only a low-resolution preview would "
+        "print"}},
+      {"modified link",
+       Page(kShortText, 40, R"({"path": "Links/photo.tif", "size": 11})"),
+       {"CRVL_MissingModifiedGraphics: The linked file has changed since it was placed; the page shows the old "
+        "version"}},
+      {"stored link", Page(kShortText, 40, R"({"path": "Links/gone.tif", "stored": true})"), {}},
+      {"missing inner link",
+       Page(kShortText, 40, R"({"path": "Links/photo.tif", "size": 10, "inner": [{"path": "Links/gone.tif"}]})"),
+       {"CRVL_MissingModifiedGraphics: A file placed inside this linked file cannot be found"}},
+  };
+  for (const auto& [what, document, problems] : kCases) {
+    SCOPED_TRACE(what);
+    host::Document& open = Open(document);
+    EXPECT_EQ(Problems(open), problems);
+    host::CloseDocument(open);
+  }
+}
+
+TEST_F(DefaultRulesTest, LengtheningATextMakesItOversetAndUndoTakesThatBack) {
+  host::Document& document = Open(Page(kShortText, 20, kPresent));
+  EXPECT_THAT(Problems(document), IsEmpty());
+  host::InsertText(document, UID(200), 0, U"Now this sentence is long enough to run out of its frame. ");
+  EXPECT_THAT(Problems(document), ElementsAre(testing::StartsWith("CRVL_OversetText: ")));
+  ASSERT_TRUE(TheHost().History().Undo());
+  EXPECT_THAT(Problems(document), IsEmpty());
+}
+
+TEST_F(DefaultRulesTest, ADeletedLinkedFileIsReportedOnceTheHostLooksAgain) {
+  host::Document& document = Open(Page(kShortText, 40, kPresent));
+  EXPECT_THAT(Problems(document), IsEmpty());
+  std::filesystem::remove(File("Links/photo.tif").Path());
+  EXPECT_THAT(Problems(document), IsEmpty());
+  host::RecheckLink(document, UID(30));
+  EXPECT_THAT(Problems(document),
+              ElementsAre("CRVL_MissingModifiedGraphics: The linked file cannot be found, so only a low-resolution "
+                          "preview would print"));
+}
+
+}  // namespace
+}  // namespace test
