@@ -380,3 +380,19 @@ class IPrintJobSettings : public IVXUnknown {
   virtual VXReal PageWidth() const = 0;
   virtual VXReal PageHeight() const = 0;
 };
+
+// On the document workspace: its working profiles, which are the source profiles of untagged content.
+class IWorkspaceProfiles : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{31748};
+
+  enum class Role : int32_t { kRGB = 0, kCMYK = 1 };
+  // 0 none, 1 read from a file, 2 to 8 built in.
+  struct Profile {
+    int32_t kind = 0;
+    TRFile file;  // For kind 1.
+  };
+  // Negative when the document has none for the role.
+  virtual int32_t PositionOf(Role role) const = 0;
+  virtual Profile At(int32_t position) const = 0;
+};

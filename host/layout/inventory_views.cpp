@@ -462,6 +462,38 @@ class PrintJobSettings final : public CVXUnknown<IPrintJobSettings> {
   const DocumentSetup& Setup() const { return DocumentOf(this)->Model().setup; }
 };
 
+class WorkspaceProfiles final : public CVXUnknown<IWorkspaceProfiles> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) { return DocumentOf(&boss) != nullptr; }
+
+  int32_t PositionOf(Role role) const override {
+    return Model(static_cast<int32_t>(role)) ? static_cast<int32_t>(role) : -1;
+  }
+  Profile At(int32_t position) const override {
+    const ColorProfileModel* profile = Model(position);
+    if (!profile) return {};
+    // A path is taken from the document's folder, as a link's is.
+    const Document& document = *DocumentOf(this);
+    const TRFile folder = document.File() ? document.File()->Parent() : TRFile();
+    const bool relative = !profile->path.empty() && profile->path.front() != '/';
+    return {profile->kind, relative ? TRFile(FolderPrefix(folder) + profile->path) : TRFile(profile->path)};
+  }
+
+ private:
+  static std::string FolderPrefix(const TRFile& folder) {
+    return folder.IsEmpty() ? std::string() : folder.Path() + "/";
+  }
+  const ColorProfileModel* Model(int32_t position) const {
+    const DocumentSettings& settings = DocumentOf(this)->Model().settings;
+    const std::optional<ColorProfileModel>* profile = position == 0   ? &settings.rgb_profile
+                                                      : position == 1 ? &settings.cmyk_profile
+                                                                      : nullptr;
+    return profile && *profile ? &**profile : nullptr;
+  }
+};
+
 class SwatchLabel final : public CVXUnknown<ISwatchLabel> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -580,7 +612,9 @@ std::vector<ClassTable::Row> ItemRows() {
 
 const ClassTable kInventoryViewClasses{
     {kDocumentClass, {Bind<SpreadSequence>(), Bind<MasterSpreads>(), Bind<PageSequence>(), Bind<DocumentLinks>()}},
-    {kDocWorkspaceClass, {Bind<SwatchTable>(), Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>()}},
+    {kDocWorkspaceClass,
+     {Bind<SwatchTable>(), Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>(),
+      Bind<WorkspaceProfiles>()}},
     {kLinkClass, {Bind<FileLink>()}},
     {kLinkResourceClass, {Bind<LinkedFile>()}},
     {kSwatchClass, {Bind<SwatchLabel>(), Bind<SwatchColor>(), Bind<SwatchInks>()}},

@@ -137,6 +137,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   void TraverseStoryRuns(const UIDRef& story);
   void PreflightColorManagement();
   void CollectSwatches();
+  void CheckSourceProfiles();
 
   bool preflighted_ = false;
   bool cancelled_ = false;
@@ -446,6 +447,29 @@ void PreflightData::PreflightColorManagement() {
   bar.DoTask("W7PreflightSwatchList");
   if (!Cancelled(bar)) CollectSwatches();
   bar.DoTask("W7PreflightSourceProfiles");
+  if (!Cancelled(bar)) CheckSourceProfiles();
+}
+
+void PreflightData::CheckSourceProfiles() {
+  const auto cms = UtilsBoss::QueryUtils<IColorManagementSwitch>();
+  if (cms && cms->IsOff()) return;
+  const auto document = Query<IHostDocument>(this);
+  const auto profiles = document ? Query<IWorkspaceProfiles>(document->WorkspaceRef()) : nullptr;
+  if (!profiles) return;
+  const auto missing = [&profiles](IWorkspaceProfiles::Role role) {
+    const int32_t position = profiles->PositionOf(role);
+    if (position < 0) return false;
+    const IWorkspaceProfiles::Profile profile = profiles->At(position);
+    constexpr int32_t kFromFile = 1;
+    return profile.kind == 0 || (profile.kind == kFromFile && !FileUtils::DoesFileExist(profile.file));
+  };
+  const bool rgb_missing = missing(IWorkspaceProfiles::Role::kRGB);
+  const bool cmyk_missing = missing(IWorkspaceProfiles::Role::kCMYK);
+  source_profiles_ = rgb_missing && cmyk_missing ? SourceProfiles::kBothMissing
+                     : rgb_missing               ? SourceProfiles::kFirstMissing
+                     : cmyk_missing              ? SourceProfiles::kSecondMissing
+                                                 : SourceProfiles::kPresent;
+  if (source_profiles_ != SourceProfiles::kPresent) colors_ok_ = false;
 }
 
 void PreflightData::CollectSwatches() {

@@ -270,6 +270,22 @@ TEST_F(InventoryTest, TextAfterALoneParagraphEndInItsFormatNamesItsFont) {
   EXPECT_EQ(preflight->GetFontSummary()->missing, 2);
 }
 
+TEST_F(InventoryTest, AMissingSourceProfileFileCountsOnlyWhileColourManagementIsOn) {
+  Write("profiles/rgb.icc", "profile");
+  Write("profiled.json", R"({"settings": {
+    "rgbProfile": {"name": "Screen", "kind": 1, "path": "profiles/rgb.icc"},
+    "cmykProfile": {"name": "Press", "kind": 1, "path": "profiles/press.icc"}},
+    "spreads": [{"pages": [{}]}]})");
+  const auto managed = Preflight("profiled.json");
+  EXPECT_EQ(managed->GetColorSummary()->missing_source_profiles, 1);
+  EXPECT_FALSE(managed->GetColorSummary()->all_ok);
+
+  TheHost().GetSettings().color_management = false;
+  managed->Preflight();
+  EXPECT_EQ(managed->GetColorSummary()->missing_source_profiles, 0);
+  EXPECT_TRUE(managed->IsAllOK());
+}
+
 TEST_F(InventoryTest, ACancelStopsTheInventory) {
   ui_.cancel_at_check = 1;
   const auto preflight = Preflight(std::string("doc/") + kBrochure);
@@ -348,6 +364,39 @@ TEST_F(InventoryTest, ADocumentWithoutInventoryHasNoListsAndNoReport) {
   EXPECT_FALSE(report->WriteReport(File("report.txt"), *host_document, true));
   EXPECT_FALSE(fs::exists(File("report.txt").Path()));
   EXPECT_THAT(ui_.alerts, IsEmpty());
+}
+
+TEST_F(InventoryTest, TheOptionsStartAtTheirDefaultsAndAreKeptWithTheWorkspace) {
+  using Option = IW7SPPrefs::Option;
+  const struct {
+    Option option;
+    bool initially;
+  } kDefaults[] = {{Option::kCopyFonts, true},
+                   {Option::kIncludeHiddenLayers, false},
+                   {Option::kIncludeHiddenContent, true},
+                   {Option::kLinkProblemsOnly, false},
+                   {Option::kBookCopyLinks, true},
+                   {Option::kBookIncludeHiddenContent, false}};
+  for (const auto& [option, initially] : kDefaults) {
+    EXPECT_EQ(Prefs()->Get(option), initially) << static_cast<int>(option);
+    Prefs()->Set(option, !initially);
+  }
+  Restart();
+  for (const auto& [option, initially] : kDefaults) EXPECT_EQ(Prefs()->Get(option), !initially);
+}
+
+TEST_F(InventoryTest, TheSourceHolderKeepsWhatItIsGivenUntilItIsGivenSomethingElse) {
+  const auto holder = CreateObject<IPreflightSrcData>(kPreflightSrcDataClass);
+  ASSERT_TRUE(holder);
+  EXPECT_EQ(holder->GetSource(), nullptr);
+  EXPECT_EQ(holder->GetKind(), 0);
+  const auto source = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
+  holder->Set(source, -3);
+  EXPECT_EQ(holder->GetSource(), source.get());
+  EXPECT_EQ(holder->GetKind(), -3);
+  holder->Set(nullptr, 3);
+  EXPECT_EQ(holder->GetSource(), nullptr);
+  EXPECT_EQ(holder->GetKind(), 3);
 }
 
 }  // namespace
