@@ -396,3 +396,14 @@ class IWorkspaceProfiles : public IVXUnknown {
   virtual int32_t PositionOf(Role role) const = 0;
   virtual Profile At(int32_t position) const = 0;
 };
+
+// On placed PDFs and native documents that have layers. A layer whose two values differ is overridden.
+class IPlacedLayers : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{6003};
+
+  virtual bool HasLayers() const = 0;
+  virtual int32_t Count() const = 0;
+  virtual int32_t VisibilityInFile(int32_t index) const = 0;
+  virtual int32_t VisibilityInDocument(int32_t index) const = 0;
+};

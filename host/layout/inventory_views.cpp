@@ -325,6 +325,32 @@ class BitmapFacts final : public CVXUnknown<IBitmapFacts> {
   }
 };
 
+class PlacedLayers final : public CVXUnknown<IPlacedLayers> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) {
+    const auto* item = RecordOf<ItemModel>(&boss);
+    return item && !item->facts.layers.empty();
+  }
+
+  bool HasLayers() const override { return Count() > 0; }
+  int32_t Count() const override { return static_cast<int32_t>(Layers().size()); }
+  int32_t VisibilityInFile(int32_t index) const override {
+    return index >= 0 && index < Count() && Layers()[index].visible_in_file ? 1 : 0;
+  }
+  int32_t VisibilityInDocument(int32_t index) const override {
+    return index >= 0 && index < Count() && Layers()[index].visible_in_document ? 1 : 0;
+  }
+
+ private:
+  const std::vector<PlacedFacts::Layer>& Layers() const {
+    static const std::vector<PlacedFacts::Layer> kNone;
+    const auto* item = RecordOf<ItemModel>(this);
+    return item ? item->facts.layers : kNone;
+  }
+};
+
 bool NameAt(const std::vector<std::string>& names, int32_t index, VXString& name) {
   if (index < 0 || index >= static_cast<int32_t>(names.size())) return false;
   name = VXString::FromUtf8(names[index]);
@@ -598,8 +624,10 @@ std::vector<ClassTable::Row> ItemRows() {
       {kMasterSpreadClass, {Bind<ItemTree>()}},
       {kSpreadLayerClass, {Bind<ItemTree>()}},
       {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>()}},
-      {kPlacedPDFClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>()}},
-      {kPlacedNativeDocumentClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>()}},
+      {kPlacedPDFClass,
+       {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},
+      {kPlacedNativeDocumentClass,
+       {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},
       {kPlacedEPSClass, {Bind<PlacedGraphic>(), Bind<EPSFontNames>(), Bind<PlacedFontNames>()}},
       {kOtherGraphicClass, {Bind<PlacedGraphic>()}},
       {kEPSTextClass, {Bind<EPSText>(), Bind<PlacedFontNames>()}},

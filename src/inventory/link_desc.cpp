@@ -220,6 +220,14 @@ void LinkDesc::InitGraphicData(IDataBase* database) {
   ComputeImageResolution(database);
   layer_overrides_ = 0;
   layer_overrides_text_ = Translated("W7NA");
+  const auto layers = Query<IPlacedLayers>(database, item_);
+  if (!layers || !Query<IPlacedPageMarker>(database, item_)) return;
+  for (int32_t i = 0; layers->HasLayers() && i < layers->Count(); ++i) {
+    if (layers->VisibilityInFile(i) != layers->VisibilityInDocument(i)) ++layer_overrides_;
+  }
+  layer_overrides_text_ = layer_overrides_ == 0
+                              ? Translated("W7No")
+                              : Translated("W7Yes").Append(" (").AppendNumber(layer_overrides_).Append(")");
 }
 
 void LinkDesc::ComputeImageResolution(IDataBase* database) {

@@ -35,7 +35,8 @@ class SummaryProgramTest : public FolderTest {
   SummaryProgramTest() {
     CopyIn(Fixture("inventory/brochure"), "doc");
     // 1 June 2026, 12:00 UTC.
-    for (const char* name : {"doc/Links/photo.tif", "doc/Links/screen.png", "doc/Links/logo.eps"}) {
+    for (const char* name :
+         {"doc/Links/photo.tif", "doc/Links/screen.png", "doc/Links/logo.eps", "doc/Links/map.pdf"}) {
       SetModified(File(name), 1780315200);
     }
     SetModified(File(std::string("doc/") + kBrochure), 1780315200);
@@ -78,8 +79,9 @@ Content on hidden and non-printing layers is included.
 
 Fonts: 3 used; 0 missing, 1 embedded, 1 incomplete, 0 protected
 
-Links and images: 3 found; 1 out of date, 1 missing, 0 inaccessible
+Links and images: 4 found; 1 out of date, 1 missing, 0 inaccessible
 Images: 0 embedded, 0 use RGB
+Placed graphics with layer visibility overrides: 1
 
 Colours and inks: 0 process inks; 0 spot inks, 1 duplicate spot colours
 Colour management is on.
@@ -122,8 +124,9 @@ Protected: unknown
 
 LINKS AND IMAGES
 
-Links and images: 3 found; 1 out of date, 1 missing, 0 inaccessible
+Links and images: 4 found; 1 out of date, 1 missing, 0 inaccessible
 Images: 0 embedded, 0 use RGB
+Placed graphics with layer visibility overrides: 1
 
 - Name: gone.tif; Type: TIFFCMYK; Status: missing
 File name: gone.tif
@@ -142,6 +145,16 @@ File last modified: 2026-06-01 12:00
 Actual ppi:    Effective ppi: 
 Layer visibility overrides: n/a
 Path: )" + folder + R"(/logo.eps
+Profile:   none
+on page  1
+
+- Name: map.pdf; Type: Portable Document Format; Status: linked
+File name: map.pdf
+Link updated:  
+File last modified: 2026-06-01 12:00
+Actual ppi:    Effective ppi: 
+Layer visibility overrides: yes (1)
+Path: )" + folder + R"(/map.pdf
 Profile:   none
 on page  1
 
@@ -322,7 +335,7 @@ TEST_F(InventoryTest, OnlyFontsWithProblemsAndLinksThatNeedAttentionAreListedWhe
   for (const auto& link : *descs) links.push_back(link->GetName().Utf8());
   EXPECT_THAT(links, ElementsAre("gone.tif", "logo.eps"));
   // The count takes every link, and leaves the option as it was.
-  EXPECT_EQ(preflight->GetLinkSummary()->links, 3);
+  EXPECT_EQ(preflight->GetLinkSummary()->links, 4);
   EXPECT_TRUE(preflight->GetLinkProblemsOnly());
 }
 
