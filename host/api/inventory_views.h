@@ -30,6 +30,7 @@ class IPageSequence : public IVXUnknown {
   static constexpr VXIID kIID{1324};
 
   virtual int32_t Count() const = 0;
+  virtual UID At(int32_t index) const = 0;
   // -1 for a UID that is not a page of the document's spreads.
   virtual int32_t IndexOf(UID page) const = 0;
   // The name that the user sees: its own, its number, or a master page's prefix.
@@ -406,4 +407,34 @@ class IPlacedLayers : public IVXUnknown {
   virtual int32_t Count() const = 0;
   virtual int32_t VisibilityInFile(int32_t index) const = 0;
   virtual int32_t VisibilityInDocument(int32_t index) const = 0;
+};
+
+// On an ink set (class 7965): the inks that drawings reported, in the order first found, kept from page to page.
+class IInkResourceData : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{7960};
+
+  virtual void AddInk(UID ink) = 0;
+  virtual void AddInksOfSwatch(const UIDRef& swatch) = 0;
+  virtual void AddProcessInks(const IDataBase& database) = 0;
+  virtual int32_t Count() const = 0;
+  virtual UID At(int32_t index) const = 0;
+  virtual void Clear() = 0;
+};
+
+inline constexpr ClassID kInkSetClass{7965};
+inline constexpr ClassID kDrawDriverClass{5649};
+
+// On class 5649: draws one page, without a port, only to learn which inks its content uses.
+class IPageInkDrawer : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IPageInkDrawer");
+
+  // The drawing flags: with kVisibleContentOnly, hidden items, hidden and non-printing layers and non-printing
+  // items are left out.
+  static constexpr uint32_t kInkDrawing = 528;
+  static constexpr uint32_t kVisibleContentOnly = 4 | 256;
+
+  // Reports to the ink set the inks of the content drawn within the page's bounds, master items included.
+  virtual void DrawPageForInks(const UIDRef& page, IInkResourceData& inks, uint32_t flags) = 0;
 };

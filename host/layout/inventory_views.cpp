@@ -54,6 +54,7 @@ class PageSequence final : public CVXUnknown<IPageSequence> {
   using CVXUnknown::CVXUnknown;
 
   int32_t Count() const override { return CountOf(DocumentOf(this)->Model().pages); }
+  UID At(int32_t index) const override { return ElementAt(DocumentOf(this)->Model().pages, index); }
   int32_t IndexOf(UID page) const override {
     const auto& positions = DocumentOf(this)->Model().page_positions;
     const auto found = positions.find(page);

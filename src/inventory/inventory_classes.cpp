@@ -11,6 +11,7 @@ const ClassTable kInventoryClasses{
     {kAppWorkspaceClass, {kW7SPPrefsImpl}},
     {kW7SPPreflightClass, {kW7SPPreflightImpl}},
     {kLinkDescClass, {kLinkDescImpl}},
+    {kInkDescClass, {kInkDescImpl}},
     {kPrintSettingsDescClass, {kPrintSettingsDescImpl}},
     {kPreflightSrcDataClass, {kPreflightSrcDataImpl}},
 };

@@ -1,5 +1,6 @@
 // The inventory of one document and the pass that fills it: spreads and their placed graphics, links, the fonts that
 // placed graphics and EPS text name, and the document's spot swatches.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_set>
@@ -54,7 +55,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
     ink_use_.clear();
     fonts_ok_ = links_ok_ = colors_ok_ = true;
     links_missing_ = links_out_of_date_ = links_inaccessible_ = 0;
-    duplicate_spots_ = 0;
+    duplicate_spots_ = process_inks_ = spot_inks_ = 0;
     source_profiles_ = SourceProfiles::kPresent;
   }
 
@@ -136,6 +137,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   void TraverseStoryFonts();
   void TraverseStoryRuns(const UIDRef& story);
   void PreflightColorManagement();
+  void CollectInks();
   void CollectSwatches();
   void CheckSourceProfiles();
 
@@ -154,6 +156,8 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   UIDIndex inks_;
   std::vector<int32_t> ink_use_;
   int32_t duplicate_spots_ = 0;
+  int32_t process_inks_ = 0;
+  int32_t spot_inks_ = 0;
   SourceProfiles source_profiles_ = SourceProfiles::kPresent;
 };
 
@@ -442,8 +446,8 @@ void PreflightData::TraverseStoryRuns(const UIDRef& story) {
 
 void PreflightData::PreflightColorManagement() {
   TaskProgressBar bar("W7PreflightingCMS", 3);
-  // Inks are found by drawing the pages, which this host does not do yet; the ink list stays empty.
   bar.DoTask("W7PreflightInkList");
+  if (!Cancelled(bar)) CollectInks();
   bar.DoTask("W7PreflightSwatchList");
   if (!Cancelled(bar)) CollectSwatches();
   bar.DoTask("W7PreflightSourceProfiles");
@@ -470,6 +474,55 @@ void PreflightData::CheckSourceProfiles() {
                      : cmyk_missing              ? SourceProfiles::kSecondMissing
                                                  : SourceProfiles::kPresent;
   if (source_profiles_ != SourceProfiles::kPresent) colors_ok_ = false;
+}
+
+// Draws every page of the document and answers the inks found, each once, in the order first found.
+N4Vector<UID> CollectInksByDrawing(const IHostDocument& document, uint32_t flags, const ProgressBar& parent) {
+  N4Vector<UID> found;
+  const auto pages = Query<IPageSequence>(document);
+  const auto inks = CreateObject<IInkResourceData>(kInkSetClass);
+  const auto drawer = CreateObject<IPageInkDrawer>(kDrawDriverClass);
+  IDataBase* database = GetDataBase(&document);
+  if (!pages || !inks || !drawer || parent.CancelRequested()) return found;
+  TaskProgressBar bar("", pages->Count());
+  for (int32_t i = 0; i < pages->Count(); ++i) {
+    bar.DoTask("");
+    if (bar.CancelRequested()) break;
+    drawer->DrawPageForInks({database, pages->At(i)}, *inks, flags);
+  }
+  for (int32_t i = 0; i < inks->Count(); ++i) {
+    if (std::ranges::find(found, inks->At(i)) == found.end()) found.push_back(inks->At(i));
+  }
+  return found;
+}
+
+void PreflightData::CollectInks() {
+  const auto document = Query<IHostDocument>(this);
+  if (!document) return;
+  inks_.Clear();
+  TaskProgressBar bar("", 2);
+  bar.DoTask("");
+  const N4Vector<UID> drawn = CollectInksByDrawing(*document, IPageInkDrawer::kInkDrawing, bar);
+  bar.DoTask("");
+  const N4Vector<UID> visible =
+      CollectInksByDrawing(*document, IPageInkDrawer::kInkDrawing | IPageInkDrawer::kVisibleContentOnly, bar);
+  const std::unordered_set<UID> visibly_drawn(visible.begin(), visible.end());
+  IDataBase* database = Database();
+  for (const UID uid : drawn) {
+    if (uid == kInvalidUID || inks_.Holds(uid)) continue;
+    const auto ink = Query<IPrintingInk>(database, uid);
+    if (!ink) continue;
+    inks_.Append(uid);
+    ink_use_.push_back(visibly_drawn.contains(uid) ? 1 : 0);
+    const VXString name = ink->Name();
+    static constexpr const char* kProcessNames[] = {"Process Cyan", "Process Magenta", "Process Yellow",
+                                                    "Process Black"};
+    if (std::ranges::any_of(kProcessNames, [&name](const char* process) { return name == VXString(process); })) {
+      ++process_inks_;
+    } else {
+      ++spot_inks_;
+    }
+  }
 }
 
 void PreflightData::CollectSwatches() {

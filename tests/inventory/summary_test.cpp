@@ -41,7 +41,7 @@ class SummaryProgramTest : public FolderTest {
     }
     SetModified(File(std::string("doc/") + kBrochure), 1780315200);
     // 2 January 2027, 09:30 UTC.
-    Write("ws/settings.json", R"({"wallClock": 1798882200, "utcOffsetMinutes": 0})");
+    Write("ws/settings.json", R"({"wallClock": 1798882200, "utcOffsetMinutes": 0, "decimalSeparator": ","})");
   }
 
   ProgramResult Summary(const std::string& document, const std::string& report) const {
@@ -83,7 +83,7 @@ Links and images: 4 found; 1 out of date, 1 missing, 0 inaccessible
 Images: 0 embedded, 0 use RGB
 Placed graphics with layer visibility overrides: 1
 
-Colours and inks: 0 process inks; 0 spot inks, 1 duplicate spot colours
+Colours and inks: 4 process inks; 1 spot inks, 1 duplicate spot colours
 Colour management is on.
 
 
@@ -175,8 +175,13 @@ COLOURS AND INKS
 
 
 
-0 process inks; 0 spot inks, 1 duplicate spot colours
+4 process inks; 1 spot inks, 1 duplicate spot colours
 
+- Ink: Process Cyan; Angle: 45,000; Lines per inch: 150,000
+- Ink: Process Magenta; Angle: 45,000; Lines per inch: 150,000
+- Ink: Process Yellow; Angle: 45,000; Lines per inch: 150,000
+- Ink: Process Black; Angle: 45,000; Lines per inch: 150,000
+- Ink: Gold; Angle: 45,000; Lines per inch: 150,000
 
 
 
@@ -297,6 +302,21 @@ TEST_F(InventoryTest, AMissingSourceProfileFileCountsOnlyWhileColourManagementIs
   managed->Preflight();
   EXPECT_EQ(managed->GetColorSummary()->missing_source_profiles, 0);
   EXPECT_TRUE(managed->IsAllOK());
+}
+
+TEST_F(InventoryTest, InksComeFromDrawingThePagesAndHiddenContentMarksThemUnused) {
+  const auto preflight = Preflight(std::string("doc/") + kBrochure);
+  const auto names = [&preflight] {
+    std::vector<std::string> listed;
+    const auto inks = preflight->GetInkDescs();
+    for (const auto& ink : inks.value_or(N4Vector<InterfacePtr<IInkDesc>>{})) listed.push_back(ink->GetName().Utf8());
+    return listed;
+  };
+  // The swatches "Gold 2", "Gold 3" and "Brand Red" paint nothing, so their inks are not listed.
+  EXPECT_THAT(names(), ElementsAre("Gold", "Process Black", "Process Cyan", "Process Magenta", "Process Yellow"));
+  Prefs()->Set(IW7SPPrefs::Option::kIncludeHiddenContent, false);
+  EXPECT_THAT(names(), ElementsAre("Process Black", "Process Cyan", "Process Magenta", "Process Yellow"));
+  EXPECT_EQ(preflight->GetColorSummary()->spot_inks, 0);
 }
 
 TEST_F(InventoryTest, ACancelStopsTheInventory) {
