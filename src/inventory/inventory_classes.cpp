@@ -9,6 +9,7 @@ namespace {
 const ClassTable kInventoryClasses{
     {kDocumentClass, {kPreflightDataImpl}},
     {kAppWorkspaceClass, {kW7SPPrefsImpl}},
+    {kUtilsClass, {kW7SPUtilsImpl}},
     {kW7SPPreflightClass, {kW7SPPreflightImpl}},
     {kLinkDescClass, {kLinkDescImpl}},
     {kInkDescClass, {kInkDescImpl}},

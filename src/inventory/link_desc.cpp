@@ -191,8 +191,8 @@ bool LinkDesc::InitFromLink(const UIDRef& link_ref) {
       kind_ = Kind::kImage;
     }
   }
-  // A link that owns no page item belongs to a story.
-  if (kind_ == Kind::kUnset) kind_ = database->ClassOf(item_) == kInvalidClass ? Kind::kText : Kind::kImage;
+  // A story placed from a text file is a text link.
+  if (kind_ == Kind::kUnset) kind_ = Query<IStoryFormatting>(database, item_) ? Kind::kText : Kind::kImage;
   return true;
 }
 

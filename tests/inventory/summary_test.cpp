@@ -319,6 +319,33 @@ TEST_F(InventoryTest, InksComeFromDrawingThePagesAndHiddenContentMarksThemUnused
   EXPECT_EQ(preflight->GetColorSummary()->spot_inks, 0);
 }
 
+TEST_F(InventoryTest, AStoryPlacedFromATextFileIsATextLinkOnThePageOfItsFrame) {
+  Write("Links/copy.txt", "copy");
+  Write("text_link.json", R"({
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, -300, 300, 0]}]}],
+    "stories": [{"frames": [10], "text": "Copy", "link": {"path": "Links/copy.txt", "format": "Text", "size": 4}}]})");
+  const auto preflight = Preflight("text_link.json");
+  const auto links = preflight->GetLinkDescs();
+  ASSERT_TRUE(links && links->size() == 1);
+  EXPECT_EQ(links->front()->GetName().Utf8(), "copy.txt");
+  EXPECT_EQ(links->front()->GetKind(), ILinkDesc::Kind::kText);
+  EXPECT_NE(links->front()->GetPageUID(), kInvalidUID);
+  EXPECT_EQ(preflight->GetLinkSummary()->links, 1);
+}
+
+TEST_F(InventoryTest, TheUtilitiesTellPagesLayersAndStoredContent) {
+  host::Document& document = host::OpenDocument(File(std::string("doc/") + kBrochure));
+  const auto utils = UtilsBoss::QueryUtils<IW7SPUtils>();
+  ASSERT_TRUE(utils);
+  const auto host_document = QueryRoot<IHostDocument>(&document);
+  EXPECT_TRUE(utils->DocumentHasHiddenOrNonPrintingLayers(*host_document));
+  EXPECT_TRUE(utils->IsOnPageOrMaster(UID(101), *host_document));
+  EXPECT_FALSE(utils->IsOnPageOrMaster(UID(111), *host_document)) << "on the pasteboard";
+  EXPECT_TRUE(utils->IsOnVisiblePrintableLayer(&document, UID(141)));
+  EXPECT_FALSE(utils->IsOnVisiblePrintableLayer(&document, UID(140))) << "on a hidden layer";
+  EXPECT_FALSE(utils->IsItemLinkEmbedded({&document, UID(101)}));
+}
+
 TEST_F(InventoryTest, ACancelStopsTheInventory) {
   ui_.cancel_at_check = 1;
   const auto preflight = Preflight(std::string("doc/") + kBrochure);
