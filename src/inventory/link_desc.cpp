@@ -7,6 +7,7 @@
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
+#include "host/api/text_views.h"
 #include "inventory/placement.h"
 
 namespace {
