@@ -2,6 +2,8 @@
 // the font names that they carry, its swatches and inks, and whether colour management is on.
 #pragma once
 
+#include <functional>
+
 #include "host/api/clock.h"
 #include "host/api/database.h"
 #include "host/api/geometry.h"
@@ -304,4 +306,21 @@ class IPageInkDrawer : public IVXUnknown {
 
   // Reports to the ink set the inks of the content drawn within the page's bounds, master items included.
   virtual void DrawPageForInks(const UIDRef& page, IInkResourceData& inks, uint32_t flags) = 0;
+};
+
+// A utility: the fonts inside a placed PDF, as the PDF library reports them.
+class IPDFFontAccess : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{9659};
+
+  struct FontFacts {
+    std::string name;     // As the file gives it, with any subset tag; of any length.
+    std::string subtype;  // "Type1", "TrueType", "CIDFontType0" and so on.
+    std::string style;
+  };
+  // Calls the visitor once for each font of the item's PDF while it answers true.
+  virtual void ForEachFont(const UIDRef& item, const std::function<bool(int32_t font)>& visit) const = 0;
+  // None when the font cannot be described.
+  virtual std::optional<FontFacts> Describe(const UIDRef& item, int32_t font) const = 0;
+  virtual bool IsIncluded(const UIDRef& item, int32_t font) const = 0;
 };

@@ -155,6 +155,40 @@ class PlacedLayers final : public CVXUnknown<IPlacedLayers> {
   }
 };
 
+// A placed PDF's fonts are those it needs and then those it includes, in file order.
+class PDFFontAccess final : public CVXUnknown<IPDFFontAccess> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void ForEachFont(const UIDRef& item, const std::function<bool(int32_t font)>& visit) const override {
+    const ItemModel* pdf = PDF(item);
+    const auto count = pdf ? static_cast<int32_t>(pdf->facts.fonts_used.size() + pdf->facts.fonts_included.size()) : 0;
+    for (int32_t font = 0; font < count && visit(font); ++font) {
+    }
+  }
+  std::optional<FontFacts> Describe(const UIDRef& item, int32_t font) const override {
+    const ItemModel* pdf = PDF(item);
+    if (!pdf || font < 0) return std::nullopt;
+    const auto& used = pdf->facts.fonts_used;
+    const auto& included = pdf->facts.fonts_included;
+    const auto index = static_cast<size_t>(font);
+    if (index < used.size()) return FontFacts{.name = used[index]};
+    if (index < used.size() + included.size()) return FontFacts{.name = included[index - used.size()]};
+    return std::nullopt;
+  }
+  bool IsIncluded(const UIDRef& item, int32_t font) const override {
+    const ItemModel* pdf = PDF(item);
+    return pdf && font >= static_cast<int32_t>(pdf->facts.fonts_used.size());
+  }
+
+ private:
+  static const ItemModel* PDF(const UIDRef& item) {
+    const Document* document = AsDocument(item.GetDataBase());
+    const auto* record = document ? document->Model().store.Find<ItemModel>(item.GetUID()) : nullptr;
+    return record && record->kind == ItemKind::kPDF ? record : nullptr;
+  }
+};
+
 bool NameAt(const std::vector<std::string>& names, int32_t index, VXString& name) {
   if (index < 0 || index >= static_cast<int32_t>(names.size())) return false;
   name = VXString::FromUtf8(names[index]);
@@ -407,7 +441,7 @@ const ClassTable kInventoryViewClasses{
      {Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>(), Bind<WorkspaceProfiles>()}},
     {kSwatchClass, {Bind<SwatchLabel>(), Bind<SwatchColor>(), Bind<SwatchInks>()}},
     {kInkClass, {Bind<PrintingInk>()}},
-    {kUtilsClass, {Bind<ImageMeasures>(), Bind<SwatchQueries>(), Bind<ColorManagementSwitch>()}},
+    {kUtilsClass, {Bind<ImageMeasures>(), Bind<SwatchQueries>(), Bind<ColorManagementSwitch>(), Bind<PDFFontAccess>()}},
 };
 
 const ClassTable kInventoryItemClasses{

@@ -134,6 +134,8 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   void AddLink(IDocumentLinks& links, UID link_uid);
   void PreflightEPSFonts(UID item);
   void PreflightPlacedFileFontLists(UID item);
+  void PreflightPDFFonts(UID item);
+  void AddPDFFont(const IPDFFontAccess& access, UID item, int32_t font);
   void CollectStoredLinkItems();
   void TraverseStoryFonts();
   void TraverseStoryRuns(const UIDRef& story);
@@ -300,8 +302,11 @@ void PreflightData::InventoryStoredPlacedFile(UID item, ClassID item_class) {
   IDataBase* database = Database();
   if (!inventory::IsOnPage(database, item) || !inventory::IsItemLinkEmbedded({database, item})) return;
   stored_items_.Append(item);
-  // The fonts inside a placed PDF are read through the host's PDF library, which this host does not offer.
-  if (item_class == kPlacedEPSClass) PreflightEPSFonts(item);
+  if (item_class == kPlacedEPSClass) {
+    PreflightEPSFonts(item);
+  } else {
+    PreflightPDFFonts(item);
+  }
 }
 
 void PreflightData::InventoryFontNameItem(UID item) {
@@ -341,6 +346,46 @@ void PreflightData::PreflightPlacedFileFontLists(UID item) {
   for (const VXString& font : included) AddEmbeddedFontName(font, item);
 }
 
+void PreflightData::PreflightPDFFonts(UID item) {
+  const auto access = UtilsBoss::QueryUtils<IPDFFontAccess>();
+  if (!access) return;
+  access->ForEachFont({Database(), item}, [&](int32_t font) {
+    AddPDFFont(*access, item, font);
+    return true;
+  });
+}
+
+void PreflightData::AddPDFFont(const IPDFFontAccess& access, UID item, int32_t font) {
+  const UIDRef pdf(Database(), item);
+  const std::optional<IPDFFontAccess::FontFacts> facts = access.Describe(pdf, font);
+  if (!facts) return;
+  // The texts come from the placed file and may be of any length, so they stay strings throughout.
+  const VXString name = inventory::NormalizePDFFontName(facts->name, facts->style);
+  const UIDRef document(Database(), kInvalidUID);
+  if (access.IsIncluded(pdf, font)) {
+    if (FindByName(name, FontStatus::kInPlacedEPS) || FindByName(name, FontStatus::kInPlacedPDF)) return;
+    inventory::FillAsIncludedPDFFont(NewFontRecord(item), document, name, facts->subtype);
+    ++font_counts_.total;
+    ++font_counts_.embedded;
+    return;
+  }
+  const inventory::HostFontFacts host_font = inventory::LookUpFont(Database(), name);
+  const FontStatus searched = host_font.available ? FontStatus::kOK : FontStatus::kMissing;
+  FontDesc* found = FindByName(name, searched);
+  if (!found && host_font.name != name) found = FindByName(host_font.name, searched);
+  if (found) {
+    MoveFirstUseIfVisible(*found, item);
+    return;
+  }
+  inventory::FillFromPDFFont(NewFontRecord(item), document, host_font.available ? host_font.name : name,
+                             facts->subtype);
+  ++font_counts_.total;
+  if (!host_font.available) {
+    ++font_counts_.missing;
+    fonts_ok_ = false;
+  }
+}
+
 void PreflightData::TraverseLinks(const ProgressBar&) {
   IDataBase* database = Database();
   const auto links = QueryRoot<IDocumentLinks>(database);
@@ -361,8 +406,12 @@ void PreflightData::TraverseLinks(const ProgressBar&) {
     AddLink(*links, link_uid);
     constexpr int32_t kUnreadEPS = 3;
     if (Query<IEPSFontNames>(database, item) && link->Type() != kUnreadEPS) PreflightEPSFonts(item);
-    if (Query<IPlacedPageMarker>(database, item) && database->ClassOf(item) == kPlacedNativeDocumentClass) {
-      PreflightPlacedFileFontLists(item);
+    if (Query<IPlacedPageMarker>(database, item)) {
+      if (database->ClassOf(item) == kPlacedNativeDocumentClass) {
+        PreflightPlacedFileFontLists(item);
+      } else {
+        PreflightPDFFonts(item);
+      }
     }
   }
 }

@@ -77,7 +77,7 @@ SUMMARY
 
 Content on hidden and non-printing layers is included.
 
-Fonts: 3 used; 0 missing, 1 embedded, 1 incomplete, 0 protected
+Fonts: 4 used; 1 missing, 1 embedded, 1 incomplete, 0 protected
 
 Links and images: 4 found; 1 out of date, 1 missing, 0 inaccessible
 Images: 0 embedded, 0 use RGB
@@ -99,13 +99,19 @@ Non-opaque objects: none
 
 FONTS
 
-3 used; 0 missing, 1 embedded, 1 incomplete, 0 protected
+4 used; 1 missing, 1 embedded, 1 incomplete, 0 protected
 
 - Name: Kestrel-Bold; Type: unknown, Status: embedded
 File name: n/a
 Full name: Kestrel-Bold
 First used on page: 1 (EPS) logo.eps
 Protected: no
+
+- Name: Vellum Grotesk; Type: unknown, Status: missing
+File name: not installed
+Full name: Vellum Grotesk
+First used on page: 1
+Protected: unknown
 
 - Name: Ödön Sans Regular; Type: TrueType, Status: incomplete
 File name: n/a
@@ -346,6 +352,24 @@ TEST_F(InventoryTest, TheUtilitiesTellPagesLayersAndStoredContent) {
   EXPECT_FALSE(utils->IsItemLinkEmbedded({&document, UID(101)}));
 }
 
+TEST_F(InventoryTest, APlacedPDFsFontsLoseTheirSubsetTagsAndKeepNamesOfAnyLength) {
+  const std::string long_name(300, 'Q');
+  Write("Links/fonts.pdf", "pdf");
+  Write("pdf_fonts.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "items": [
+      {"kind": "pdf", "bounds": [0, 0, 100, 100], "link": {"path": "Links/fonts.pdf", "size": 3},
+       "facts": {"fontsUsed": ["ABCDEF+Quill", "+Quill Two", "AB+CD+Quill Three", ")" +
+                              long_name + R"("], "fontsIncluded": ["XYZ+Quill"]}}]}]}]})");
+  const auto preflight = Preflight("pdf_fonts.json");
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::pair<std::string, FontStatus>> fonts;
+  for (const FontDesc* font : *records) fonts.emplace_back(font->name.Utf8(), font->status);
+  EXPECT_THAT(fonts, ElementsAre(std::pair("+Quill Two", FontStatus::kMissing), std::pair("CD", FontStatus::kMissing),
+                                 std::pair(long_name, FontStatus::kMissing), std::pair("Quill", FontStatus::kMissing),
+                                 std::pair("Quill", FontStatus::kInPlacedPDF)));
+}
+
 TEST_F(InventoryTest, ACancelStopsTheInventory) {
   ui_.cancel_at_check = 1;
   const auto preflight = Preflight(std::string("doc/") + kBrochure);
@@ -362,9 +386,9 @@ TEST_F(InventoryTest, AFontFirstUsedOnAHiddenLayerIsKeptForItsLaterVisibleUse) {
   const auto records = preflight->GetFontRecords();
   ASSERT_TRUE(records);
   for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
-  EXPECT_THAT(names, ElementsAre("Kestrel-Bold", "Ödön Sans Regular", "𝔉raktur Mono"));
+  EXPECT_THAT(names, ElementsAre("Kestrel-Bold", "Vellum Grotesk", "Ödön Sans Regular", "𝔉raktur Mono"));
   // The second use made no record of its own.
-  EXPECT_EQ(preflight->GetFontSummary()->fonts, 3);
+  EXPECT_EQ(preflight->GetFontSummary()->fonts, 4);
 }
 
 TEST_F(InventoryTest, OnlyFontsWithProblemsAndLinksThatNeedAttentionAreListedWhenAsked) {
@@ -375,7 +399,7 @@ TEST_F(InventoryTest, OnlyFontsWithProblemsAndLinksThatNeedAttentionAreListedWhe
   const auto records = preflight->GetFontRecords();
   ASSERT_TRUE(records);
   for (const FontDesc* font : *records) fonts.push_back(font->name.Utf8());
-  EXPECT_THAT(fonts, ElementsAre("Ödön Sans Regular", "𝔉raktur Mono"));
+  EXPECT_THAT(fonts, ElementsAre("Vellum Grotesk", "Ödön Sans Regular", "𝔉raktur Mono"));
   std::vector<std::string> links;
   const auto descs = preflight->GetLinkDescs();
   ASSERT_TRUE(descs);
