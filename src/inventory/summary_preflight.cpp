@@ -286,7 +286,9 @@ VXString W7SPPreflight::GetNonOpaqueObjectsText() const {
     for (UID uid = walk->Next(); uid != kInvalidUID; uid = walk->Next()) {
       if (!workspace->UsesTransparency(uid)) continue;
       if (!include_hidden && !inventory::IsOnVisiblePrintableLayer(database, uid)) continue;
-      const UID page = inventory::GetPageOfItem(database, uid);
+      // The pasteboard of a spread is named as a page is.
+      const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
+      const UID page = locator ? locator->PageOrSpreadOf(Query<IBossIdentity>(database, uid)) : kInvalidUID;
       if (page == kInvalidUID) {
         numbers.insert(kNoPage);
         continue;
@@ -294,7 +296,7 @@ VXString W7SPPreflight::GetNonOpaqueObjectsText() const {
       VXString name;
       if (pages) pages->NameOf(page, name, IPageSequence::Numbering::kDisplayed);
       const std::optional<int32_t> number = name.GetAsNumber();
-      if (name == Translated("PB")) {
+      if (name == Translated("PB") || name == VXString::FromUtf8("PB")) {
         numbers.insert(kPasteboard);
       } else if (number && *number != 0) {
         numbers.insert(*number);
