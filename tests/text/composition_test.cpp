@@ -89,6 +89,14 @@ TEST_F(CompositionTest, LinesBreakAtSpacesByTheFontsAdvancesThroughColumnsAndFra
   EXPECT_EQ(FrameAt(200, 39), 10U);
   EXPECT_EQ(FrameAt(200, 40), 11U);
   EXPECT_EQ(host::LineAt(document_, Story(200), 33)->start, 30);
+  // The run's paragraph style is based on one that sets its own size and colour.
+  const host::CharacterFormat& run = host::FormatAt(Story(200), 0).format;
+  const auto& quote = *document_.Model().store.Find<host::StyleModel>(run.paragraph_style);
+  EXPECT_EQ(document_.Model().store.Find<host::StyleModel>(quote.based_on)->format.size, 11);
+  const host::CharacterFormat& marked = host::FormatAt(Story(500), 0).format;
+  EXPECT_EQ(marked.kenten_kind, 11);
+  EXPECT_EQ(marked.bullet_font, std::pair(std::string("Missing Dingbats"), std::string("Regular")));
+  EXPECT_FALSE(marked.ruby_font);
   // A declared font has one advance for every character: 5 points at 10.
   EXPECT_THAT(Lines(500, 501), ElementsAre(Pair(0, 4), Pair(4, 4)));
 }
@@ -206,6 +214,7 @@ TEST_F(CompositionTest, ACrossReferenceSourceMovesWithItsText) {
   host::InsertText(document_, UID(200), 0, U"xy");
   EXPECT_EQ(source().start, 7);
   EXPECT_THAT(Story(200).misspellings, ElementsAre(Pair(7, 4)));
+  EXPECT_THAT(Story(200).tracked_changes, ElementsAre(Pair(12, 5)));
   host::InsertText(document_, UID(200), 8, U"z");
   EXPECT_EQ(source().length, 5);
   ASSERT_TRUE(TheHost().History().Undo());
