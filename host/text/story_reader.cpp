@@ -287,30 +287,18 @@ void DocumentReader::ReadStory(const JsonValue& value) {
     }
 
     if (const auto link = object.Find("link")) ReadLink(*link, {&story->uid, &story->link}, nullptr, 0);
-    for (const JsonValue& word : ListOfAtMost(object, "misspellings", kMostAnchored)) {
-      int32_t start = 0;
-      int32_t length = 0;
-      word.ReadObject([&](JsonObject& fields) {
-        start =
-            static_cast<int32_t>(fields.Require("start").AsInteger(0, static_cast<int64_t>(story->text.size()) - 1));
-        length = static_cast<int32_t>(
-            fields.Require("length").AsInteger(1, static_cast<int64_t>(story->text.size()) - start));
-      });
-      story->misspellings.emplace_back(start, length);
+    for (auto [key, stretches] :
+         {std::pair("misspellings", &story->misspellings), std::pair("trackedChanges", &story->tracked_changes)}) {
+      for (const JsonValue& stretch : ListOfAtMost(object, key, kMostAnchored)) {
+        auto& [start, length] = stretches->emplace_back();
+        const auto size = static_cast<int64_t>(story->text.size());
+        stretch.ReadObject([&](JsonObject& fields) {
+          start = static_cast<int32_t>(fields.Require("start").AsInteger(0, size - 1));
+          length = static_cast<int32_t>(fields.Require("length").AsInteger(1, size - start));
+        });
+      }
+      std::ranges::sort(*stretches);
     }
-    std::ranges::sort(story->misspellings);
-    for (const JsonValue& change : ListOfAtMost(object, "trackedChanges", kMostAnchored)) {
-      int32_t start = 0;
-      int32_t length = 0;
-      change.ReadObject([&](JsonObject& fields) {
-        start =
-            static_cast<int32_t>(fields.Require("start").AsInteger(0, static_cast<int64_t>(story->text.size()) - 1));
-        length = static_cast<int32_t>(
-            fields.Require("length").AsInteger(1, static_cast<int64_t>(story->text.size()) - start));
-      });
-      story->tracked_changes.emplace_back(start, length);
-    }
-    std::ranges::sort(story->tracked_changes);
     std::vector<std::pair<UID, JsonValue>> frames;
     for (const JsonValue& frame : ListOfAtMost(object, "frames", kMostAnchored)) {
       frames.emplace_back(
