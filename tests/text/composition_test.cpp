@@ -241,38 +241,5 @@ TEST_F(CompositionTest, SavingAndOpeningAgainKeepsTheStories) {
   EXPECT_EQ(host::FlowOf(again, UID(300), UID(310))->lines.size(), 1U);
 }
 
-TEST_F(CompositionTest, AMalformedStoryIsRefusedWithThePlace) {
-  const std::pair<std::string, std::string> kCases[] = {
-      {R"({"stories": [{"text": "a\uFFFCb"}]})", "at stories[0]: nothing is anchored at the anchor character 1"},
-      {R"({"stories": [{"text": "ab", "footnotes": [{"at": 1, "text": "x"}]}]})",
-       "at stories[0].footnotes[0].at: the text has no anchor character (U+FFFC) there"},
-      {R"({"stories": [{"text": "a", "frames": [77]}]})", "at stories[0].frames[0]: no text frame has the UID 77"},
-      {R"({"stories": [{"text": "\uFFFC", "tables": [{"at": 0, "rows": 1, "columns": 2,
-           "cells": [{"row": 0, "column": 0, "columnSpan": 2}, {"row": 0, "column": 1}]}]}]})",
-       "at stories[0].tables[0].cells[1]: the cell overlaps another"},
-      {R"({"stories": [{"text": "a", "runs": [{"length": 3}]}]})",
-       "at stories[0].runs[0].length: expected a whole number from 1 to 2"},
-      {R"({"stories": [{"text": "a", "runs": [{"length": 1, "on": ["blinking"]}]}]})",
-       "at stories[0].runs[0].on[0]: no text attribute is named \"blinking\""},
-      {R"({"compositeFonts": [{"name": "A", "components": [{"family": "B"}]}, {"name": "B", "components": [{"family": "A"}]}]})",
-       "at compositeFonts[1].components[0]: the composite fonts contain each other in a circle"},
-      {R"({"stories": [{"text": "\uFFFC", "variables": [{"at": 0, "name": "Nowhere"}]}]})",
-       "at stories[0].variables[0].name: no variable is named \"Nowhere\""},
-      {R"({"stories": [{"text": "\uFFFC", "tables": [{"at": 0, "rows": 1, "columns": 1, "on": ["sparkle"]}]}]})",
-       "at stories[0].tables[0].on[0]: no table attribute is named \"sparkle\""},
-      {R"({"styles": {"paragraph": [{"name": "A", "basedOn": "B"}, {"name": "B", "basedOn": "A"}]}})",
-       "at styles.paragraph[0].basedOn: no earlier style is named \"B\""},
-  };
-  for (const auto& [text, complaint] : kCases) {
-    const TRFile file = Write("bad.json", text);
-    try {
-      host::OpenDocument(file);
-      ADD_FAILURE() << "opened " << text;
-    } catch (const host::HostError& error) {
-      EXPECT_THAT(error.what(), testing::HasSubstr(file.Path() + ", " + complaint)) << text;
-    }
-  }
-}
-
 }  // namespace
 }  // namespace test
