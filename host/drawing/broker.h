@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bit>
+#include <concepts>
 #include <map>
 #include <string>
 #include <utility>
@@ -93,6 +94,8 @@ class EngineRef {
   explicit EngineRef(T* borrowed) : object_(borrowed) { EngineObject::AddRef(object_); }
   EngineRef(const EngineRef& other) : EngineRef(other.object_) {}
   EngineRef(EngineRef&& other) noexcept : object_(other.HandOver()) {}
+  template <class U>
+  requires std::convertible_to<U*, T*> EngineRef(EngineRef<U> other) : object_(other.HandOver()) {}
   ~EngineRef() { EngineObject::Release(object_); }
 
   template <class... Arguments>

@@ -2,6 +2,7 @@
 // book's documents in line with it.
 #pragma once
 
+#include "api/options.h"
 #include "host/api/database.h"
 #include "host/api/errors.h"
 
@@ -13,6 +14,25 @@ class IPreflightBookOptions : public IVXUnknown {
  public:
   static constexpr VXIID kIID{80455};
 
+  // All documents of the book, or only the selected ones.
+  virtual void SetAllDocuments(bool all) = 0;
+  virtual bool GetAllDocuments() const = 0;
+  virtual void SetLayerScope(LayerScope scope) = 0;
+  virtual LayerScope GetLayerScope() const = 0;
+  virtual void SetIncludePasteboard(bool include) = 0;
+  virtual bool GetIncludePasteboard() const = 0;
+  virtual void SetIncludeNonPrinting(bool include) = 0;
+  virtual bool GetIncludeNonPrinting() const = 0;
+  // Each document's embedded profile, or the book profile for all.
+  virtual void SetProfileChoice(ProfileChoice choice) = 0;
+  virtual ProfileChoice GetProfileChoice() const = 0;
+  // The book profile, an application profile.
+  virtual void SetProfileName(const VXString& name) = 0;
+  virtual VXString GetProfileName() const = 0;
+  // Stored and copied; nothing interprets it.
+  virtual void SetFlag(bool flag) = 0;
+  virtual bool GetFlag() const = 0;
+  // Every value, through the setters.
   virtual void CopyFrom(const IPreflightBookOptions* source) = 0;
 };
 

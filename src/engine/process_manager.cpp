@@ -6,7 +6,6 @@
 #include "api/preflight_manager.h"
 #include "api/process.h"
 #include "api/process_manager.h"
-#include "api/results_ids.h"
 #include "engine/engine_clock.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"

@@ -109,17 +109,19 @@ TEST_F(ProcessTest, ABusyProcessThatGotNoTimeAsksForTheNextSliceAtOnce) {
   EXPECT_EQ(process->GetState(), ProcessState::kInitializing);
 }
 
-TEST_F(ProcessTest, TheIdleTaskRunsTheProcessesOnceStarted) {
-  const auto process = processes_->CreateProcess();
+TEST_F(ProcessTest, TheIdleTaskRunsTheProcessesUntilTheyAreShutDown) {
+  processes_->Startup();
+  processes_->Startup();
+  auto process = processes_->CreateProcess();
   StartWithoutTarget(*process);
-  TheHost().Idle().RunFor(std::chrono::seconds(1));
-  EXPECT_EQ(process->GetState(), ProcessState::kInitializing);
-  processes_->Startup();
-  processes_->Startup();
   EXPECT_TRUE(TheHost().Idle().RunUntil([&] { return process->GetState() == ProcessState::kNothingToDo; },
                                         std::chrono::seconds(1)));
   processes_->Shutdown();
   EXPECT_EQ(processes_->GetProcessCount(), 0);
+  process = processes_->CreateProcess();
+  StartWithoutTarget(*process);
+  TheHost().Idle().RunFor(std::chrono::seconds(1));
+  EXPECT_EQ(process->GetState(), ProcessState::kInitializing);
 }
 
 }  // namespace

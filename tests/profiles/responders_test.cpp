@@ -1,0 +1,132 @@
+#include "api/facade.h"
+#include "api/profile_manager.h"
+#include "host/api/host_ids.h"
+#include "host/core/signals.h"
+#include "profiles_fixture.h"
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+
+class RespondersTest : public ProfilesTest {
+ protected:
+  static InterfacePtr<IObserver> ObserverOn(const IDataBase& document, VXIID iid) {
+    return Query<IObserver>(QueryRoot<IHostDocument>(&document), iid);
+  }
+
+  // Whether the document's two settings observers listen where they should.
+  static bool Listening(const IDataBase& document) {
+    const auto collector = ObserverOn(document, kPreflightDocSettingsObserverIID);
+    const auto observer = ObserverOn(document, kPreflightDocObserverIID);
+    const auto own = Query<ISubject>(WorkspaceOf(document));
+    const auto application = Query<ISubject>(AppWorkspace());
+    return collector && observer &&
+           own->HasObserver(collector.get(), kPreflightProfileListProtocol, kPreflightDocSettingsObserverIID) &&
+           own->HasObserver(collector.get(), kPreflightProfileProtocol, kPreflightDocSettingsObserverIID) &&
+           application->HasObserver(observer.get(), kPreflightSettingsProtocol, kPreflightDocObserverIID);
+  }
+};
+
+// An opened document keeps its pages and its stored working profile only where the application lets it choose.
+TEST_F(RespondersTest, AnOpenedDocumentTakesTheApplicationsChoicesAndKeepsItsPages) {
+  host::Document& original = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));
+  const auto stored = OptionsOf(original);
+  stored->SetPageScope(PageScope::kPageRange);
+  stored->SetPageRange(VXString::FromUtf8("1-2"));
+  stored->SetWorkingProfileName(VXString::FromUtf8("Own"));
+  host::SaveDocument(original);
+  host::CloseDocument(original);
+
+  ASSERT_EQ(SetOptions(nullptr,
+                       [](IPreflightOptions& options) {
+                         options.SetPreflightOff(true);
+                         options.SetLayerScope(LayerScope::kAllLayers);
+                         options.SetIncludePasteboard(true);
+                         options.SetIncludeNonPrinting(true);
+                         options.SetWorkingProfileName(VXString::FromUtf8("Print"));
+                       }),
+            kSuccess);
+  host::Document& document = host::OpenDocument(File("facing.json"));
+  const auto options = OptionsOf(document);
+  EXPECT_TRUE(options->IsPreflightOff());
+  EXPECT_EQ(options->GetLayerScope(), LayerScope::kAllLayers);
+  EXPECT_TRUE(options->GetIncludePasteboard());
+  EXPECT_TRUE(options->GetIncludeNonPrinting());
+  // Without an embedded profile the document uses the application's working profile.
+  EXPECT_EQ(options->GetWorkingProfileName(), VXString::FromUtf8("Print"));
+  EXPECT_FALSE(options->IsWorkingProfileEmbedded());
+  EXPECT_EQ(options->GetPageRange(), VXString::FromUtf8("1-2"));
+  EXPECT_FALSE(document.HasUnsavedChanges());
+}
+
+// The host makes new documents from a file of defaults; the signal comes as it would for a new one.
+TEST_F(RespondersTest, ANewDocumentTakesTheApplicationsOptionsAndMayEmbedItsWorkingProfile) {
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  UID proof;
+  ASSERT_EQ(facade->CreateProfile(VXString::FromUtf8("Proof"), VXString(), false, &proof), kSuccess);
+  ASSERT_EQ(facade->SetWorkingProfile(nullptr, UIDRef(AppDataBase(), proof)), kSuccess);
+  ASSERT_EQ(facade->SetEmbedWorkingProfile(true), kSuccess);
+  ASSERT_EQ(facade->SetLayerScope(nullptr, LayerScope::kAllLayers), kSuccess);
+  const struct {
+    ProfileChoice source;
+    bool copy_of_file;
+    int32_t embedded;
+    bool marked;
+  } kCases[] = {
+      {ProfileChoice::kEmbeddedProfile, false, 1, true},
+      {ProfileChoice::kWorkingProfile, false, 1, false},
+      // Made from a file, it counts as opened and keeps what it has.
+      {ProfileChoice::kEmbeddedProfile, true, 0, false},
+  };
+  int index = 0;
+  for (const auto& [source, copy_of_file, embedded, marked] : kCases) {
+    SCOPED_TRACE(index);
+    ASSERT_EQ(facade->SetProfileChoice(source), kSuccess);
+    host::Document& document =
+        host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "new" + std::to_string(index++) + ".json"));
+    host::SendDocumentSignal(kDuringNewDocumentSignal, UIDRef(&document, document.RootObject()), copy_of_file);
+    const auto options = OptionsOf(document);
+    EXPECT_EQ(options->GetLayerScope(), LayerScope::kAllLayers);
+    EXPECT_EQ(options->GetWorkingProfileName(), VXString::FromUtf8("Proof"));
+    EXPECT_EQ(options->IsWorkingProfileEmbedded(), marked);
+    const auto profiles = Query<IPreflightProfileManager>(WorkspaceOf(document));
+    EXPECT_EQ(profiles->GetProfileCount(), embedded);
+    host::CloseDocument(document);
+  }
+}
+
+// The default profile is the application's own, and is never embedded into new documents.
+TEST_F(RespondersTest, ANewDocumentNeverEmbedsTheDefaultProfile) {
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  ASSERT_EQ(facade->SetEmbedWorkingProfile(true), kSuccess);
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));
+  host::SendDocumentSignal(kDuringNewDocumentSignal, UIDRef(&document, document.RootObject()));
+  EXPECT_EQ(Query<IPreflightProfileManager>(WorkspaceOf(document))->GetProfileCount(), 0);
+  EXPECT_EQ(OptionsOf(document)->GetWorkingProfileName(), VXString("kDefaultProfileName"));
+}
+
+TEST_F(RespondersTest, ADocumentsObserversListenFromItsArrivalToItsClosing) {
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));
+  EXPECT_TRUE(Listening(document));
+
+  // The document's collector records what changes in the document, for the application to hear.
+  SubjectLog records(Query<ISubject>(AppWorkspace()), {kPreflightSettingsProtocol});
+  const UIDRef in_document(&document, document.RootObject());
+  const auto command = CmdUtils::CreateCommand(kChangeProfileRuleDataCmdClass);
+  Query<IStoredRef>(command)->Store(in_document);
+  ASSERT_EQ(CmdUtils::ProcessCommand(*command), kSuccess);
+  EXPECT_THAT(records.heard, ElementsAre(Heard{.change = 80599,
+                                               .protocol = 80462,
+                                               .kind = SettingsChangeKind::kProfileContentsChanged,
+                                               .profile = in_document,
+                                               .database = &document}));
+
+  const auto observer = ObserverOn(document, kPreflightDocObserverIID);
+  host::CloseDocument(document);
+  const auto application = Query<ISubject>(AppWorkspace());
+  EXPECT_FALSE(application->HasObserver(observer.get(), kPreflightSettingsProtocol, kPreflightDocObserverIID));
+}
+
+}  // namespace
+}  // namespace test
