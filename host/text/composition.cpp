@@ -124,8 +124,8 @@ class FlowComposer {
 
  private:
   // Fills the flow's parcels from `start` to `end`; with `nests`, anchored tables and footnotes are composed where
-  // their anchors fall.
-  // The inlines of main text go with the parcel that shows them, those of nested text into `nested`.
+  // their anchors fall. The inlines of main text go with the parcel that shows them, those of nested text into
+  // `nested`.
   void Lay(ComposedFlow& flow, int32_t start, int32_t end, bool nests, std::vector<UID>* nested) {
     size_t parcel = 0;
     VXReal y = 0;
