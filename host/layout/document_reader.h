@@ -90,6 +90,7 @@ class DocumentReader {
   SpreadModel* first_master_ = nullptr;
   std::vector<std::pair<SpreadModel*, JsonValue>> bases_;
   std::vector<std::pair<PageModel*, std::optional<JsonValue>>> applied_;  // None: the first master.
+  std::vector<std::pair<PageModel*, JsonValue>> overridden_;
   std::set<std::string> page_names_;
   std::vector<std::pair<PageModel*, JsonValue>> named_pages_;
   std::map<std::string, SwatchModel*> swatches_by_name_;

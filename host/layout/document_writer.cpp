@@ -124,6 +124,8 @@ class DocumentWriter {
       if (!spread.is_master) {
         if (!page.name.empty()) entry["name"] = page.name;
         entry["master"] = page.master != kInvalidUID ? json(MasterName(page.master)) : json(nullptr);
+        entry["overridden"] = json::array();
+        for (const UID item : page.overridden) entry["overridden"].push_back(item.value);
       }
       written["pages"].push_back(entry);
     }

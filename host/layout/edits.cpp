@@ -199,6 +199,19 @@ void ApplyMaster(Document& document, UID page, UID master) {
                        .change = [=](Document& changed) { changed.Change<PageModel>(page)->master = master; }});
 }
 
+void OverrideMasterItem(Document& document, UID page, UID item, bool overridden) {
+  const auto* spread = document.Model().store.Find<SpreadModel>(HoldingSpread(document, item));
+  if (!document.Model().store.Find<PageModel>(page) || !spread || !spread->is_master) {
+    throw HostError("There is no page " + std::to_string(page.value) + " or no master item " +
+                    std::to_string(item.value) + ".");
+  }
+  ApplyEdit(document, {.protocol = kMasterOverrideProtocol, .items = {item}, .change = [=](Document& changed) {
+                         std::vector<UID>& list = changed.Change<PageModel>(page)->overridden;
+                         std::erase(list, item);
+                         if (overridden) list.push_back(item);
+                       }});
+}
+
 void RecheckLink(Document& document, UID resource) {
   const auto* model = document.Model().store.Find<LinkResourceModel>(resource);
   if (!model) throw HostError("There is no link resource " + std::to_string(resource.value) + ".");

@@ -110,8 +110,9 @@ struct PageModel {
 
   UID uid;
   UID spread;
-  std::string name;  // As the file gives it; empty for a page that is numbered by its position.
-  UID master;        // The master spread applied to it, if any.
+  std::string name;             // As the file gives it; empty for a page that is numbered by its position.
+  UID master;                   // The master spread applied to it, if any.
+  std::vector<UID> overridden;  // Master items that this page does not show, since it has its own copies.
   VXReal width = 0;
   VXReal height = 0;
   // The page's own coordinates run from (0, 0) to (width, height); this places them on the spread.
