@@ -1,19 +1,11 @@
-// What the document inventory reads of a document: its spreads and their items, its links and placed files, the
-// font names that placed files carry, its swatches and inks, and whether colour management is on.
+// What the document inventory reads of a document beyond its layout: its master spreads and links, placed files and
+// the font names that they carry, its swatches and inks, and whether colour management is on.
 #pragma once
 
 #include "host/api/clock.h"
 #include "host/api/database.h"
 #include "host/api/geometry.h"
-
-// On a document. Spreads in document order.
-class ISpreadSequence : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{1281};
-
-  virtual int32_t Count() const = 0;
-  virtual UID At(int32_t index) const = 0;
-};
+#include "host/api/layout_views.h"
 
 // On a document: its master spreads, in document order.
 class IMasterSpreads : public IVXUnknown {
@@ -22,76 +14,6 @@ class IMasterSpreads : public IVXUnknown {
 
   virtual int32_t Count() const = 0;
   virtual UID At(int32_t index) const = 0;
-};
-
-// On a document. Pages in document order.
-class IPageSequence : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{1324};
-
-  virtual int32_t Count() const = 0;
-  // -1 for a UID that is not a page of the document's spreads.
-  virtual int32_t IndexOf(UID page) const = 0;
-  // The name that the user sees: its own, its number, or a master page's prefix.
-  virtual VXString NameOf(UID page) const = 0;
-};
-
-// On spreads, spread layers and items.
-class IItemTree : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{11268};
-
-  virtual int32_t ChildCount() const = 0;
-  virtual UID ChildAt(int32_t index) const = 0;
-  // All descendants that answer the interface, depth first.
-  virtual UIDList CollectBelow(VXIID iid) const = 0;
-};
-
-// A utility: the page that an item lies on.
-class IPageLocator : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{2098};
-
-  // The page that holds the item: the first page of its spread that its bounds meet; kInvalidUID on the pasteboard
-  // and for anything that is not on a spread.
-  virtual UID PageOf(const IDataBase& database, UID item) const = 0;
-  // Whether the item's document layer is shown and prints, and the item itself is neither hidden nor non-printing.
-  virtual bool IsOnVisiblePrintableLayer(const IDataBase& database, UID item) const = 0;
-  // Whether any document layer is hidden or does not print.
-  virtual bool HasHiddenOrNonPrintingLayers(const IDataBase& database) const = 0;
-};
-
-// On a link.
-class IFileLink : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{35900};
-
-  virtual UID ResourceUID() const = 0;
-  // Invalid for an inner link.
-  virtual UID OwnerUID() const = 0;
-  // For an inner link, the top link that holds it; else invalid.
-  virtual UID OutermostLinkUID() const = 0;
-  // 1 current, 0 the file changed since it was placed; an unreachable file answers 1.
-  virtual int32_t IsCurrent() const = 0;
-  // 3 is an EPS whose fonts are not read; ordinarily 0.
-  virtual int32_t Type() const = 0;
-  // When the file was placed or last updated; unset when the document did not record it.
-  virtual TRTime Time() const = 0;
-};
-
-// On a link resource.
-class ILinkedFile : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{35901};
-
-  virtual WideString Name() const = 0;
-  virtual WideString FullPath() const = 0;
-  // Untranslated, and kept for a missing file too.
-  virtual VXString FormatName() const = 0;
-  // 0 available, 1 missing, 2 needs a fresh check, 4 inaccessible.
-  virtual int32_t Availability() const = 0;
-  // 2 when the file is stored in the document, else 0.
-  virtual int32_t Storage() const = 0;
 };
 
 // On a document.
@@ -104,15 +26,6 @@ class IDocumentLinks : public IVXUnknown {
   virtual N4Vector<UID> LinksOfItem(UID item) const = 0;
   // Reads the state from the disk at once.
   virtual void Recheck(UID resource) = 0;
-};
-
-// A utility.
-class ILinkLookup : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{35917};
-
-  // Whether the item's content is stored in the document; false for unlinked items.
-  virtual bool IsStored(const UIDRef& item) const = 0;
 };
 
 // On every placed graphic; its presence marks a graphic item.
@@ -162,15 +75,6 @@ class IEPSFontNames : public IVXUnknown {
   virtual bool IncludedAt(int32_t index, VXString& name) const = 0;
 };
 
-// On an EPS text item.
-class IEPSText : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{26115};
-
-  // The one font that the item names; none when it names none.
-  virtual std::optional<VXString> FontRecord() const = 0;
-};
-
 // On a placed EPS, PDF or native document and on an EPS text item.
 class IPlacedFontNames : public IVXUnknown {
  public:
@@ -178,15 +82,6 @@ class IPlacedFontNames : public IVXUnknown {
 
   // Both in file order.
   virtual void ListFonts(N4Vector<VXString>& needed, N4Vector<VXString>& included) const = 0;
-};
-
-// On the document workspace.
-class ISwatchTable : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{7938};
-
-  virtual int32_t Count() const = 0;
-  virtual UIDRef At(int32_t index) const = 0;
 };
 
 // On a swatch.
@@ -297,4 +192,59 @@ class IFontCatalog : public IVXUnknown {
 
   // Never nil: an unknown name gives an unavailable font that carries the name.
   virtual InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const = 0;
+};
+
+// On the document workspace: the print settings, as the print dialog last left them.
+class IPrintJobSettings : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{2581};
+
+  virtual VXString PrinterName() const = 0;
+  virtual VXString PPDName() const = 0;
+  // 0 printer, 1 virtual printer, 2 prepress file, 3 EPS file.
+  virtual int32_t PrintingTo() const = 0;
+  // 0 a generic printer, which uses no ink screening.
+  virtual int32_t PrinterKind() const = 0;
+  virtual int32_t Copies() const = 0;
+  virtual bool ReaderSpreads() const = 0;
+  // 0 both, 1 even, 2 odd.
+  virtual int32_t EvenOdd() const = 0;
+  // 0 all pages, 1 the range text.
+  virtual int32_t PageRangeCode() const = 0;
+  virtual VXString PageRange() const = 0;
+  // 0 normal, 1 optimized, 2 low resolution, 3 proof.
+  virtual int32_t ImageData() const = 0;
+  // 0 none, 1 tiled; the mode 0 automatic, 1 manual, 2 justified.
+  virtual int32_t Tiling() const = 0;
+  virtual int32_t TilingMode() const = 0;
+  virtual VXReal TilingOverlap() const = 0;
+  // 0 scale to fit, 1 the two scales in percent.
+  virtual int32_t ScaleCode() const = 0;
+  virtual VXReal HorizontalScale() const = 0;
+  virtual VXReal VerticalScale() const = 0;
+  // 0 upper left, 1 centred across, 2 centred down, 3 centred.
+  virtual int32_t PagePosition() const = 0;
+  // 0 all, 1 visible, 2 visible and printable.
+  virtual int32_t PrintLayers() const = 0;
+  virtual bool CropMarks() const = 0;
+  virtual bool BleedMarks() const = 0;
+  virtual bool PageInformation() const = 0;
+  virtual bool RegistrationMarks() const = 0;
+  virtual bool ColorBars() const = 0;
+  // Left, top, right, bottom, in points.
+  virtual VXRect Bleed() const = 0;
+  // 0 grey, 1 RGB, 2 CMYK, 3 separations, 4 in-RIP separations, 5 unchanged.
+  virtual int32_t ColorOutput() const = 0;
+  // 0 none, 1 built in, 2 in RIP.
+  virtual int32_t Trapping() const = 0;
+  virtual bool OPIReplacement() const = 0;
+  virtual VXRect Paper() const = 0;
+  // 0 portrait, 1 landscape, 2 reverse portrait, 3 reverse landscape.
+  virtual int32_t Orientation() const = 0;
+  virtual bool Negative() const = 0;
+  // 0 off, 1 horizontal, 2 vertical, 3 both.
+  virtual int32_t Flip() const = 0;
+  // The document's page size in points.
+  virtual VXReal PageWidth() const = 0;
+  virtual VXReal PageHeight() const = 0;
 };

@@ -69,6 +69,16 @@ VXRect ReadMargins(const JsonValue& value) {
   return margins;
 }
 
+// Of a placed image's pixels.
+size_t ComponentCount(ColorSpace space) {
+  switch (space) {
+    case ColorSpace::kCMYK: return 4;
+    case ColorSpace::kRGB:
+    case ColorSpace::kLab: return 3;
+    default: return 1;
+  }
+}
+
 // Four sides, each any length.
 VXRect ReadRect(const JsonValue& value) {
   VXRect rect;
@@ -414,6 +424,19 @@ void DocumentReader::ReadSwatch(const JsonValue& value) {
     }
     object.Read("spot", swatch->is_spot);
     object.Read("builtIn", swatch->is_built_in);
+    object.Read("gradient", swatch->gradient, kGradientNames);
+    for (const JsonValue& stop : ListOfAtMost(object, "stops", 64)) {
+      stop.ReadObject([&](JsonObject& fields) {
+        GradientStop& entry = swatch->stops.emplace_back();
+        entry.location = fields.Require("at").AsReal(0, 100);
+        for (const JsonValue& component : ListOfAtMost(fields, "components", 16)) {
+          entry.components.push_back(component.AsReal(-128, 255));
+        }
+      });
+    }
+    if (swatch->gradient != GradientKind::kNone && swatch->stops.size() < 2) {
+      value.Fail("a gradient needs two stops or more");
+    }
   });
   if (!swatches_by_name_.emplace(swatch->name, swatch).second) {
     value.Fail("another swatch is named " + Quoted(swatch->name));
@@ -444,8 +467,12 @@ void DocumentReader::AddBuiltInColors() {
     } else if (name == "Registration") {
       inks = process;
     } else if (swatch->space == ColorSpace::kCMYK) {
-      for (size_t channel = 0; channel < 4 && channel < swatch->components.size(); ++channel) {
-        if (swatch->components[channel] > 0) inks.push_back(process[channel]);
+      for (size_t channel = 0; channel < 4; ++channel) {
+        bool used = channel < swatch->components.size() && swatch->components[channel] > 0;
+        for (const GradientStop& stop : swatch->stops) {
+          used = used || (channel < stop.components.size() && stop.components[channel] > 0);
+        }
+        if (used) inks.push_back(process[channel]);
       }
     } else if (swatch->space != ColorSpace::kNone) {
       inks = process;
@@ -585,6 +612,7 @@ void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
   value.ReadObject([&](JsonObject& object) {
     object.Read("colorSpace", facts.color_space, kColorSpaceNames);
     object.Read("spotChannels", facts.spot_channels, 0, 8);
+    for (const JsonValue& name : ListOfAtMost(object, "spotNames", 8)) facts.spot_names.push_back(name.AsString());
     object.Read("bitsPerChannel", facts.bits_per_channel, 1, 32);
     if (const auto ppi = object.Find("ppi")) {
       const std::vector<JsonValue> both = ppi->AsArray();
@@ -608,6 +636,41 @@ void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
     for (auto [key, names] :
          {std::pair("fontsUsed", &facts.fonts_used), std::pair("fontsIncluded", &facts.fonts_included)}) {
       for (const JsonValue& name : ListOfAtMost(object, key, 10000)) names->push_back(name.AsString());
+    }
+    for (const JsonValue& entry : ListOfAtMost(object, "palette", 256)) {
+      std::vector<uint8_t>& bytes = facts.palette.emplace_back();
+      for (const JsonValue& byte : entry.AsArray()) bytes.push_back(static_cast<uint8_t>(byte.AsInteger(0, 255)));
+      if (bytes.size() != ComponentCount(facts.color_space)) {
+        entry.Fail("expected one byte for each component of the colour space");
+      }
+    }
+    object.Read("opi", facts.opi, kOPINames);
+    object.Read("softMask", facts.soft_mask);
+    for (const JsonValue& element : ListOfAtMost(object, "artwork", 100000)) ReadArtwork(element, facts.artwork);
+  });
+}
+
+// A placed file may record what it likes, so boxes are read far beyond what a page could hold.
+void DocumentReader::ReadArtwork(const JsonValue& value, std::vector<PlacedArtwork>& artwork) {
+  constexpr double kFarthest = 1e15;
+  value.ReadObject([&](JsonObject& object) {
+    PlacedArtwork& element = artwork.emplace_back();
+    if (const auto begin = object.Find("begin")) {
+      element.kind = PlacedArtwork::Kind::kBeginGroup;
+      element.group = begin->AsString();
+    } else if (const auto end = object.Find("end")) {
+      element.kind = PlacedArtwork::Kind::kEndGroup;
+      element.group = end->AsString();
+    } else {
+      const std::vector<JsonValue> box = object.Require("box").AsArray();
+      if (box.size() != 4) value.Fail("expected left, top, right and bottom");
+      element.box = {box[0].AsReal(-kFarthest, kFarthest), box[1].AsReal(-kFarthest, kFarthest),
+                     box[2].AsReal(-kFarthest, kFarthest), box[3].AsReal(-kFarthest, kFarthest)};
+      object.Read("space", element.space, kColorSpaceNames);
+      for (const JsonValue& component : ListOfAtMost(object, "components", 16)) {
+        element.components.push_back(component.AsReal(-128, 255));
+      }
+      object.Read("overprint", element.overprint);
     }
   });
 }

@@ -49,6 +49,7 @@ class DocumentReader {
   void ReadTextFrame(JsonObject& object, ItemModel& frame);
   void ReadAppearance(JsonObject& object, ItemModel& item);
   void ReadFacts(const JsonValue& value, PlacedFacts& facts);
+  void ReadArtwork(const JsonValue& value, std::vector<PlacedArtwork>& artwork);
   // A graphic, media item or story: its UID, and where it keeps its link.
   struct LinkOwner {
     UID* uid = nullptr;

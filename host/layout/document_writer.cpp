@@ -55,6 +55,13 @@ class DocumentWriter {
                                   {"components", swatch.components},
                                   {"spot", swatch.is_spot},
                                   {"builtIn", swatch.is_built_in}});
+      if (swatch.gradient != GradientKind::kNone) {
+        json& written = file["swatches"].back();
+        written["gradient"] = JsonNameOf(swatch.gradient, kGradientNames);
+        for (const GradientStop& stop : swatch.stops) {
+          written["stops"].push_back({{"at", stop.location}, {"components", stop.components}});
+        }
+      }
     }
     for (const FontFace& face : model_.declared_fonts) {
       file["fonts"].push_back({{"family", face.family},
@@ -320,6 +327,7 @@ class DocumentWriter {
   static json Facts(const PlacedFacts& facts) {
     json written = {{"colorSpace", JsonNameOf(facts.color_space, kColorSpaceNames)},
                     {"spotChannels", facts.spot_channels},
+                    {"spotNames", facts.spot_names},
                     {"bitsPerChannel", facts.bits_per_channel},
                     {"ppi", {facts.ppi_x, facts.ppi_y}},
                     {"profile", facts.profile},
@@ -334,6 +342,21 @@ class DocumentWriter {
     for (const PlacedFacts::Layer& layer : facts.layers) {
       written["layers"].push_back(
           {{"visibleInFile", layer.visible_in_file}, {"visibleInDocument", layer.visible_in_document}});
+    }
+    if (!facts.palette.empty()) written["palette"] = facts.palette;
+    written["opi"] = JsonNameOf(facts.opi, kOPINames);
+    written["softMask"] = facts.soft_mask;
+    for (const PlacedArtwork& element : facts.artwork) {
+      switch (element.kind) {
+        case PlacedArtwork::Kind::kBeginGroup: written["artwork"].push_back({{"begin", element.group}}); break;
+        case PlacedArtwork::Kind::kEndGroup: written["artwork"].push_back({{"end", element.group}}); break;
+        case PlacedArtwork::Kind::kMark:
+          written["artwork"].push_back(
+              {{"box", {element.box.left, element.box.top, element.box.right, element.box.bottom}},
+               {"space", JsonNameOf(element.space, kColorSpaceNames)},
+               {"components", element.components},
+               {"overprint", element.overprint}});
+      }
     }
     return written;
   }

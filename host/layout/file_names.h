@@ -27,6 +27,12 @@ inline constexpr JsonName<ColorSpace> kColorSpaceNames[] = {
     {"lab", ColorSpace::kLab}, {"spot", ColorSpace::kSpot}, {"none", ColorSpace::kNone},
 };
 
+inline constexpr JsonName<GradientKind> kGradientNames[] = {
+    {"linear", GradientKind::kLinear}, {"radial", GradientKind::kRadial}, {"none", GradientKind::kNone}};
+
+inline constexpr JsonName<OPIKind> kOPINames[] = {
+    {"none", OPIKind::kNone}, {"full", OPIKind::kFull}, {"proxy", OPIKind::kProxy}};
+
 // The print settings by their keys in the file.
 inline constexpr std::pair<const char*, int32_t PrintSettings::*> kPrintIntegers[] = {
     {"destination", &PrintSettings::destination},

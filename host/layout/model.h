@@ -182,6 +182,23 @@ struct Appearance {
   bool nonprinting = false;
 };
 
+// What a placed file draws, as it was recorded when the file was placed: marks and the file's own marked groups, which
+// it may leave unbalanced.
+struct PlacedArtwork {
+  bool operator==(const PlacedArtwork&) const = default;
+
+  enum class Kind : uint8_t { kMark, kBeginGroup, kEndGroup };
+
+  Kind kind = Kind::kMark;
+  std::string group;  // The marked group's name, such as "OPI_13".
+  VXRect box;         // A mark's rectangle, in the placed content's coordinates; it may be absurd.
+  ColorSpace space = ColorSpace::kCMYK;
+  std::vector<VXReal> components;  // As a swatch of that space gives them.
+  bool overprint = false;
+};
+
+enum class OPIKind : uint8_t { kNone, kFull, kProxy };
+
 // What the application learned of a placed file when it was placed; the host decodes nothing.
 struct PlacedFacts {
   bool operator==(const PlacedFacts&) const = default;
@@ -193,8 +210,9 @@ struct PlacedFacts {
     bool visible_in_document = true;
   };
 
-  ColorSpace color_space = ColorSpace::kRGB;
+  ColorSpace color_space = ColorSpace::kRGB;  // kSpot: only spot channels.
   int32_t spot_channels = 0;
+  std::vector<std::string> spot_names;  // Of the spot channels; "Spot 1" and on where it is not recorded.
   int32_t bits_per_channel = 8;
   VXReal ppi_x = 300;  // Pixels per inch at 100 %.
   VXReal ppi_y = 300;
@@ -207,6 +225,11 @@ struct PlacedFacts {
   std::vector<Layer> layers;
   std::vector<std::string> fonts_used;
   std::vector<std::string> fonts_included;
+  // An indexed image: one entry of bytes, one for each component of the colour space, per palette index.
+  std::vector<std::vector<uint8_t>> palette;
+  OPIKind opi = OPIKind::kNone;
+  bool soft_mask = false;  // The image masks itself with its own gray pixels.
+  std::vector<PlacedArtwork> artwork;
 };
 
 struct ItemModel {
@@ -274,6 +297,16 @@ struct InkModel {
   bool shares_plate = false;
 };
 
+// One colour of a gradient, in the gradient swatch's space, at a place from 0 to 100 along the ramp.
+struct GradientStop {
+  bool operator==(const GradientStop&) const = default;
+
+  VXReal location = 0;
+  std::vector<VXReal> components;
+};
+
+enum class GradientKind : uint8_t { kNone, kLinear, kRadial };
+
 struct SwatchModel {
   bool operator==(const SwatchModel&) const = default;
 
@@ -284,6 +317,9 @@ struct SwatchModel {
   bool is_spot = false;
   bool is_built_in = false;
   std::vector<UID> inks;
+  // A gradient runs across the painted item's bounds, left to right or from the centre out.
+  GradientKind gradient = GradientKind::kNone;
+  std::vector<GradientStop> stops;
 };
 
 // Text. A story's index space holds its main text first, then each footnote, cell and hidden text as one range; each

@@ -1,6 +1,9 @@
 // The fonts of the session and of a document as the plug-in asks for them by name.
+#include <algorithm>
+
 #include "host/api/host_ids.h"
 #include "host/api/inventory_views.h"
+#include "host/api/layout_ids.h"
 #include "host/core/boss.h"
 #include "host/layout/document.h"
 #include "host/text/composition.h"

@@ -43,7 +43,8 @@ struct FontDesc {
   VXString first_use_document_name;
   VXString components_text;  // A composite font's components, joined by ",".
   bool embeddable = true;
-  UIDRef family;  // Fonts not known by family carry the document's database with kInvalidUID.
+  UIDRef family;         // Fonts not known by family carry the document's database with kInvalidUID.
+  VXString family_name;  // Of a font known by family and style.
   UID first_use_item;
   bool has_missing_files = false;
   N4Vector<TRFile> stored_files;  // Only the copies that a book inventory makes fill it.
@@ -51,7 +52,7 @@ struct FontDesc {
   bool IsMissing() const { return status == FontStatus::kMissing; }
   bool IsEmbedded() const { return status == FontStatus::kInPlacedEPS || status == FontStatus::kInPlacedPDF; }
   // Only records of status 0, 1 or 3 match a use.
-  bool MatchesFamilyAndStyle(UID family_uid, const VXString& style) const;
+  bool MatchesFamilyAndStyle(const VXString& family_text, const VXString& style) const;
   // Asked with kOK it also finds records of status 1 and 3.
   bool MatchesNameAndStatus(const VXString& font_name, FontStatus asked) const;
   bool IsFirstUseVisible() const;
@@ -267,6 +268,42 @@ class IW7SPPreflight : public IVXUnknown {
   // Plug-ins that the document records and the host lacks, last recorded first.
   virtual N4Vector<PluginID> GetMissingPlugIns() const = 0;
   virtual bool IsAllOK() const = 0;
+};
+
+// A document's print settings as report lines: each the translated label with its value, "W7Unknown" for none.
+class IPrintSettingsDesc : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID = kPrintSettingsDescIID;
+
+  // False when the document has no print settings; then no line may be asked for.
+  virtual bool Init(const IHostDocument& document) = 0;
+  virtual bool UsesInkScreening() const = 0;
+
+  virtual VXString GetPPDText() const = 0;
+  virtual VXString GetPrintingToText() const = 0;
+  virtual VXString GetCopiesText() const = 0;
+  virtual VXString GetReaderSpreadsText() const = 0;
+  virtual VXString GetEvenOddPagesText() const = 0;
+  virtual VXString GetPageRangeText() const = 0;
+  virtual VXString GetProofText() const = 0;
+  virtual VXString GetTilingText() const = 0;
+  virtual VXString GetScaleText() const = 0;
+  virtual VXString GetPagePositionText() const = 0;
+  virtual VXString GetPrintLayersText() const = 0;
+  virtual VXString GetPrinterMarksText() const = 0;
+  virtual VXString GetBleedText() const = 0;
+  virtual VXString GetColorOutputText() const = 0;
+  virtual VXString GetTrappingText() const = 0;
+  virtual VXString GetImageDataText() const = 0;
+  virtual VXString GetOPIText() const = 0;
+  virtual VXString GetPageSizeText() const = 0;
+  virtual VXString GetPaperDimensionsText() const = 0;
+  virtual VXString GetOrientationText() const = 0;
+  virtual VXString GetNegativeText() const = 0;
+  virtual VXString GetFlipModeText() const = 0;
+  virtual VXString GetInvertText() const = 0;
+  virtual VXString GetMirrorText() const = 0;
+  virtual VXString GetFlipVerticalText() const = 0;
 };
 
 // Holds one source object and a kind, for whoever reads it through the object it lives on.

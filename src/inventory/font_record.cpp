@@ -23,7 +23,17 @@ HostFontFacts LookUpFont(const IDataBase* document, const VXString& name) {
   facts.type_number = font->TypeNumber();
   facts.technology = font->Technology();
   facts.files = font->Files();
+  facts.protection = font->ProtectionCodes();
   return facts;
+}
+
+bool FilesComplete(const HostFontFacts& font) {
+  // Composite fonts and one kind of OCF font have no files of their own.
+  constexpr int32_t kComposite = 3;
+  constexpr int32_t kOCFWithoutFiles = 5;
+  if (font.type_number == kComposite || font.type_number == kOCFWithoutFiles) return true;
+  return !font.files.empty() &&
+         std::ranges::all_of(font.files, [](const TRFile& file) { return FileUtils::DoesFileExist(file); });
 }
 
 FontType TypeFromHostType(int32_t type_number) {
@@ -58,6 +68,27 @@ void FillFromFontName(FontDesc& record, const UIDRef& document, const VXString& 
   }
 }
 
+void FillFromFont(FontDesc& record, const UIDRef& document, const VXString& family, const VXString& style) {
+  record.family = document;
+  record.family_name = family;
+  record.style_name = style;
+  const VXString display_name = VXString(family).Append(" ").Append(style);
+  const HostFontFacts font = LookUpFont(document.GetDataBase(), display_name);
+  if (!font.available) {
+    record.status = FontStatus::kMissing;
+    record.name = display_name;
+    record.type = FontType::kUnknown;
+    record.full_name = family;
+    return;
+  }
+  record.status = FontStatus::kOK;
+  record.name = font.name;
+  record.type = TypeFromHostType(font.type_number);
+  record.full_name = font.full_name;
+  record.embeddable = std::ranges::none_of(font.protection, [](int32_t code) { return code == 3 || code == 5; });
+  if (!FilesComplete(font)) record.status = FontStatus::kIncomplete;
+}
+
 void FillAsIncludedFont(FontDesc& record, const UIDRef& document, const VXString& name) {
   record.family = document;
   record.name = name;
@@ -68,8 +99,8 @@ void FillAsIncludedFont(FontDesc& record, const UIDRef& document, const VXString
 
 }  // namespace inventory
 
-bool FontDesc::MatchesFamilyAndStyle(UID family_uid, const VXString& style) const {
-  if (IsEmbedded() || family_uid != family.GetUID()) return false;
+bool FontDesc::MatchesFamilyAndStyle(const VXString& family_text, const VXString& style) const {
+  if (IsEmbedded() || family_name.IsNull() || family_text != family_name) return false;
   return style == style_name;
 }
 

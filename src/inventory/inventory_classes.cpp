@@ -11,6 +11,7 @@ const ClassTable kInventoryClasses{
     {kAppWorkspaceClass, {kW7SPPrefsImpl}},
     {kW7SPPreflightClass, {kW7SPPreflightImpl}},
     {kLinkDescClass, {kLinkDescImpl}},
+    {kPrintSettingsDescClass, {kPrintSettingsDescImpl}},
     {kPreflightSrcDataClass, {kPreflightSrcDataImpl}},
 };
 

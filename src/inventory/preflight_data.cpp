@@ -10,6 +10,7 @@
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
+#include "host/api/text_views.h"
 #include "inventory/font_record.h"
 #include "inventory/placement.h"
 
@@ -114,6 +115,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
     return nullptr;
   }
 
+  void AddFontUse(const VXString& family, const VXString& style, UID item);
   void AddNamedFont(const VXString& name, UID item, bool availability_test);
   void AddEmbeddedFontName(const VXString& name, UID item);
 
@@ -132,6 +134,8 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   void PreflightEPSFonts(UID item);
   void PreflightPlacedFileFontLists(UID item);
   void CollectStoredLinkItems();
+  void TraverseStoryFonts();
+  void TraverseStoryRuns(const UIDRef& story);
   void PreflightColorManagement();
   void CollectSwatches();
 
@@ -152,6 +156,29 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   int32_t duplicate_spots_ = 0;
   SourceProfiles source_profiles_ = SourceProfiles::kPresent;
 };
+
+void PreflightData::AddFontUse(const VXString& family, const VXString& style, UID item) {
+  if (family.IsNull()) return;
+  for (const auto& record : fonts_) {
+    if (record->MatchesFamilyAndStyle(family, style)) {
+      MoveFirstUseIfVisible(*record, item);
+      return;
+    }
+  }
+  FontDesc& record = NewFontRecord(item);
+  inventory::FillFromFont(record, UIDRef(Database(), kInvalidUID), family, style);
+  ++font_counts_.total;
+  if (record.IsMissing()) {
+    ++font_counts_.missing;
+    fonts_ok_ = false;
+  }
+  if (record.status == FontStatus::kIncomplete) {
+    ++font_counts_.incomplete;
+    fonts_ok_ = false;
+  }
+  if (record.has_missing_files) ++font_counts_.with_missing_files;
+  if (!record.embeddable) ++font_counts_.protected_fonts;
+}
 
 void PreflightData::AddNamedFont(const VXString& name, UID item, bool availability_test) {
   const inventory::HostFontFacts font = inventory::LookUpFont(Database(), name);
@@ -199,6 +226,7 @@ void PreflightData::PreflightDocument() {
   if (!Cancelled(bar)) TraverseLinks(bar);
   CollectStoredLinkItems();
   bar.DoTask("W7TraversingStoryListFonts");
+  if (!Cancelled(bar)) TraverseStoryFonts();
   bar.DoTask("W7PreflightingCMS");
   if (!Cancelled(bar)) PreflightColorManagement();
   if (Cancelled(bar)) {
@@ -236,8 +264,8 @@ void PreflightData::TraverseSpread(UID spread) {
   IDataBase* database = Database();
   const auto tree = Query<IItemTree>(database, spread);
   if (!tree) return;
-  for (int32_t i = 0; i < tree->ChildCount(); ++i) {
-    const auto layer = Query<IItemTree>(database, tree->ChildAt(i));
+  for (int32_t i = 0; i < tree->Count(); ++i) {
+    const auto layer = tree->QueryAt(i);
     if (!layer) continue;
     for (const UID item : layer->CollectBelow(IPlacedGraphic::kIID)) InventoryGraphicItem(item);
     for (const UID item : layer->CollectBelow(IItemTree::kIID)) {
@@ -362,13 +390,53 @@ void PreflightData::CollectStoredLinkItems() {
   if (!document) return;
   for (const UID spread : AllSpreads(*document)) {
     const auto tree = Query<IItemTree>(database, spread);
-    for (int32_t i = 0; tree && i < tree->ChildCount(); ++i) {
-      const auto layer = Query<IItemTree>(database, tree->ChildAt(i));
+    for (int32_t i = 0; tree && i < tree->Count(); ++i) {
+      const auto layer = tree->QueryAt(i);
       if (!layer) continue;
       for (const UID item : layer->CollectBelow(IPlacedGraphic::kIID)) {
         if (inventory::IsItemLinkEmbedded({database, item})) stored_items_.Append(item);
       }
     }
+  }
+}
+
+void PreflightData::TraverseStoryFonts() {
+  const auto roster = QueryRoot<IStoryRoster>(Database());
+  if (!roster) return;
+  const int32_t count = roster->StoryCount();
+  TaskProgressBar bar("W7TraversingStoryListFonts", count);
+  for (int32_t i = count - 1; i >= 0; --i) {
+    if (Cancelled(bar)) return;
+    bar.DoTask("W7TraversingStoryListFonts");
+    if (Cancelled(bar)) return;
+    TraverseStoryRuns(roster->StoryAt(i));
+  }
+}
+
+// A run of one character below the blank, such as a lone paragraph end, names no font that the text shows.
+bool NamesAFont(const WideString& text) {
+  if (text.CodePointCount() != 1) return text.CodePointCount() > 1;
+  constexpr UTF32TextChar kBlank = 0x20;
+  return text.CodePointAt(0) >= kBlank;
+}
+
+void PreflightData::TraverseStoryRuns(const UIDRef& story) {
+  const auto formatting = Query<IStoryFormatting>(story);
+  if (!formatting) return;
+  std::optional<int32_t> previous;
+  for (int32_t index = 0;;) {
+    const IStoryFormatting::TextChunk chunk = formatting->FormatRunAt(index);
+    if (chunk.text.empty()) return;
+    if (chunk.format != previous) {
+      if (NamesAFont(chunk.text)) {
+        AddFontUse(chunk.font_family, chunk.font_style, formatting->FrameUIDAt(index));
+        previous = chunk.format;
+      } else {
+        // Text of the same format may follow; it must still be taken.
+        previous.reset();
+      }
+    }
+    index += chunk.text.CodePointCount();
   }
 }
 

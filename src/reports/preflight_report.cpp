@@ -52,7 +52,10 @@ class DocumentSource final : public ReportSource {
 
   VXString PageText(UID page) const {
     const auto pages = Query<IPageSequence>(preflight_.GetDocument());
-    return page == kInvalidUID || !pages ? Translated("W7NotAvail") : pages->NameOf(page);
+    if (page == kInvalidUID || !pages) return Translated("W7NotAvail");
+    VXString name;
+    pages->NameOf(page, name, IPageSequence::Numbering::kDisplayed);
+    return name;
   }
 
   IW7SPPreflight& preflight_;
@@ -63,6 +66,38 @@ VXString FileDate(const std::optional<TRFile>& file, uint32_t (MFileUtility::*da
   GlobalTime time;
   time.SetTime((MFileUtility(*file).*date)());
   return time.DateToString();
+}
+
+// The lines in the order in which the report gives them; the descriptor's other texts are not shown.
+void WritePrintSettings(const IHostDocument& document, IVXStream& stream) {
+  const auto settings = CreateObject<IPrintSettingsDesc>(kPrintSettingsDescClass);
+  if (!settings || !settings->Init(document)) return;
+  using Getter = VXString (IPrintSettingsDesc::*)() const;
+  static constexpr Getter kLines[] = {
+      &IPrintSettingsDesc::GetPPDText,
+      &IPrintSettingsDesc::GetPrintingToText,
+      &IPrintSettingsDesc::GetCopiesText,
+      &IPrintSettingsDesc::GetReaderSpreadsText,
+      &IPrintSettingsDesc::GetEvenOddPagesText,
+      &IPrintSettingsDesc::GetPageRangeText,
+      &IPrintSettingsDesc::GetProofText,
+      &IPrintSettingsDesc::GetTilingText,
+      &IPrintSettingsDesc::GetScaleText,
+      &IPrintSettingsDesc::GetPagePositionText,
+      &IPrintSettingsDesc::GetPrintLayersText,
+      &IPrintSettingsDesc::GetPrinterMarksText,
+      &IPrintSettingsDesc::GetBleedText,
+      &IPrintSettingsDesc::GetColorOutputText,
+      &IPrintSettingsDesc::GetTrappingText,
+      &IPrintSettingsDesc::GetImageDataText,
+      &IPrintSettingsDesc::GetOPIText,
+      &IPrintSettingsDesc::GetPageSizeText,
+      &IPrintSettingsDesc::GetPaperDimensionsText,
+      &IPrintSettingsDesc::GetOrientationText,
+      &IPrintSettingsDesc::GetNegativeText,
+      &IPrintSettingsDesc::GetFlipModeText,
+  };
+  for (const Getter line : kLines) WriteLine((settings.get()->*line)(), stream);
 }
 
 class PreflightReport final : public CVXUnknown<IPreflightReport> {
@@ -98,8 +133,8 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     WriteLinkDetails(source, *stream);
     lines.Blank(3).T("W7ColorsAndInksHeading").End().Blank(3).WriteTo(*stream);
     WriteInkDetails(source, *stream);
-    // The document's print settings are not modelled by this host, so the section has no lines.
     lines.Blank(3).T("W7PrintSettingsHeading").End().Blank().WriteTo(*stream);
+    WritePrintSettings(document, *stream);
 
     stream->Flush();
     stream->Close();

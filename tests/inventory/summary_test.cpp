@@ -56,7 +56,7 @@ TEST_F(SummaryProgramTest, WritesTheWholeReportInUtf8WithCrLf) {
   const std::string bytes = Read("report 𝄞.txt");
   ASSERT_FALSE(bytes.empty());
   EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF"));
-  EXPECT_TRUE(bytes.ends_with("PRINT SETTINGS\r\n\r\n"));
+  EXPECT_TRUE(bytes.ends_with("Flip: off\r\n"));
   EXPECT_EQ(std::regex_search(bytes, std::regex("[^\r]\n")), false) << "every line ends in CR LF";
 
   std::string text = std::regex_replace(bytes, std::regex("\r\n"), "\n");
@@ -169,6 +169,28 @@ COLOURS AND INKS
 
 PRINT SETTINGS
 
+Printer: a prepress file with device independent
+Printing to: prepress file
+Copies: 2
+Reader spreads: no
+Even and odd pages: both
+Pages: 1-2
+Proof: no
+Tiling: manual, overlapping by 18 pt
+Scale: 100%, 100%
+Page position: upper left
+Layers: visible and printable
+Printer's marks: crop marks, colour bars
+Bleed: 9 pt, 9 pt, 9 pt, 9 pt
+Colour output: in-RIP separations, 6 inks
+Trapping: none
+Image data: all
+OPI image replacement: no
+Page size: custom, 612 pt by 792 pt
+Paper: 612 pt by 792 pt
+Orientation: portrait
+Negative: no
+Flip: off
 )");
 }
 
@@ -235,6 +257,17 @@ TEST_F(InventoryTest, AnInstalledFontAskedForUnderTwoNamesIsOneRecordWithItsFile
   const std::string text = Read("report.txt");
   ASSERT_TRUE(std::regex_search(text, file, std::regex("\nFile name: (/[^\r]*)\r\n")));
   EXPECT_TRUE(fs::exists(file[1].str()));
+}
+
+TEST_F(InventoryTest, TextAfterALoneParagraphEndInItsFormatNamesItsFont) {
+  CopyIn(Fixture("inventory/story_fonts.json"), "story_fonts.json");
+  const auto preflight = Preflight("story_fonts.json");
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::string> names;
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names, ElementsAre("Kestrel Text Regular", "Ödön Serif Italic"));
+  EXPECT_EQ(preflight->GetFontSummary()->missing, 2);
 }
 
 TEST_F(InventoryTest, ACancelStopsTheInventory) {
