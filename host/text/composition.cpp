@@ -144,20 +144,23 @@ class FlowComposer {
         continue;
       }
       const auto [length, width, height] = BreakLine(index, end, into.area.Width());
-      if (y + height > into.area.Height() + kRealTolerance) {
+      // A line's footnotes stand at the foot of its column, which they make shorter; they move with the line.
+      VXReal notes = 0;
+      for (int32_t at = index; nests && at < index + length; ++at) {
+        if (const auto found = footnotes_.find(at); found != footnotes_.end())
+          notes += ComposeNested(*found->second, into);
+      }
+      VXReal& notes_here = notes_in_parcel_[into.key];
+      if (y + height + notes_here + notes > into.area.Height() + kRealTolerance) {
         ++parcel;
         y = 0;
         continue;
       }
+      notes_here += notes;
       PlaceLine(flow, into, index, length, width, height, y);
       for (int32_t at = index; at < index + length; ++at) {
         if (const auto* anchored = AnchoredAt(at); anchored && anchored->kind == AnchorKind::kInline) {
           (nested ? *nested : result_.inlines[into.key]).push_back(anchored->uid);
-        }
-      }
-      if (nests) {
-        for (int32_t at = index; at < index + length; ++at) {
-          if (const auto found = footnotes_.find(at); found != footnotes_.end()) ComposeNested(*found->second, into);
         }
       }
       y += height;
@@ -321,7 +324,9 @@ class FlowComposer {
   std::map<int32_t, const AnchoredModel*> anchored_;
   mutable std::unordered_map<const CharacterFormat*, std::pair<const FontCatalog*, const FontFace*>> faces_;
   std::map<int32_t, const HolderModel*> footnotes_;
-  std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;  // By holder: its main parcel, its inlines.
+  std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;
+  std::unordered_map<ParcelKey, VXReal> notes_in_parcel_;  // The height that footnotes take at a parcel's foot.  // By
+                                                           // holder: its main parcel, its inlines.
 };
 
 // The range of main text that each frame shows.

@@ -173,6 +173,26 @@ TEST_F(CompositionTest, FootnotesHiddenTextAndInlinesHaveTheirOwnPlacesInTheStor
   EXPECT_EQ(FrameAt(300, 427), 0U);
 }
 
+TEST_F(CompositionTest, AFootnoteTakesRoomAtTheFootOfItsColumnAndMovesWithItsLine) {
+  const auto open = [this](const std::string& name, const std::string& notes) -> host::Document& {
+    Write(
+        name,
+        R"({"variables": [{"name": "Running header"}], "stories": [{"uid": 90, "mainChainUID": 91, "frames": [92], "text": "aaaa bbbb cccc dddd eeee\uFFFC",
+                     "runs": [{"length": 26, "font": "DejaVu Sans Mono", "fontStyle": "Book", "size": 10}],)" +
+            notes +
+            R"(}], "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 92, "bounds": [0, 0, 61, 40]}]}]})");
+    host::Document& document = host::OpenDocument(File(name));
+    host::ComposeNow(document);
+    return document;
+  };
+  // Three lines of 12 points fit into 40; with a note of 14.4 beside the third, that line no longer does.
+  const host::Document& plain = open("plain.json", R"("variables": [{"uid": 93, "at": 24, "name": "Running header"}])");
+  const host::Document& noted = open("noted.json", R"("footnotes": [{"uid": 93, "at": 24, "text": "x"}])");
+  EXPECT_EQ(host::FlowOf(plain, UID(90), UID(91))->first_overset, -1);
+  EXPECT_EQ(host::FlowOf(noted, UID(90), UID(91))->first_overset, 20);
+  EXPECT_EQ(host::FlowOf(noted, UID(90), UID(93))->first_overset, 26);
+}
+
 TEST_F(CompositionTest, ATableContinuesInTheNextFrameWhereItsRowsNoLongerFit) {
   Compose();
   const auto& composed = document_.Text().stories.at(UID(400));
