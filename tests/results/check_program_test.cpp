@@ -28,7 +28,11 @@ TEST_F(CheckProgramTest, TheBrochureNamesEachProblemWithItsPageAndFix) {
                                     "    Text frame \"2\" on page 2\n"
                                     "      Problem: "));
   EXPECT_THAT(result.out, HasSubstr("      Fix: Enlarge the frame"));
-  EXPECT_THAT(result.out, HasSubstr("\n2 problems found.\n"));
+  EXPECT_THAT(result.out, HasSubstr("Missing fonts [CRVL_MissingFonts]: 1\n"
+                                    "    Kestrel-Display: 1\n"
+                                    "      harbour-logo.eps \"1\" on page 1\n"
+                                    "        Problem: The font is not installed"));
+  EXPECT_THAT(result.out, HasSubstr("\n3 problems found.\n"));
 }
 
 TEST_F(CheckProgramTest, ACleanDocumentChecksWithStatusZero) {

@@ -93,6 +93,12 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
        {"CRVL_MissingModifiedGraphics: The linked file has changed since it was placed; the page shows the old "
         "version"}},
       {"stored link", Page(kShortText, 40, R"({"path": "Links/gone.tif", "stored": true})"), {}},
+      {"placed font missing",
+       Page(kShortText, 40, kPresent,
+            R"(, {"kind": "graphicFrame", "uid": 40, "bounds": [0, 100, 100, 200], "items": [{"kind": "eps",
+              "uid": 41, "bounds": [0, 100, 100, 200], "link": {"path": "Links/photo.tif", "size": 10},
+              "facts": {"fontsUsed": ["Kestrel-Display", "DejaVuSans-Book"]}}]})"),
+       {"CRVL_MissingFonts: The font is not installed, so the text would print in a substitute font"}},
       {"missing inner link",
        Page(kShortText, 40, R"({"path": "Links/photo.tif", "size": 10, "inner": [{"path": "Links/gone.tif"}]})"),
        {"CRVL_MissingModifiedGraphics: A file placed inside this linked file cannot be found"}},
