@@ -462,7 +462,9 @@ class LinkedFile final : public ModelView<ILinkedFile> {
   }
   int32_t Availability() const override {
     const auto* resource = Rec<LinkResourceModel>();
-    return resource && resource->missing ? 1 : 0;
+    if (!resource) return 0;
+    if (resource->url) return resource->reachable ? 0 : 4;
+    return resource->missing ? 1 : 0;
   }
   int32_t Storage() const override {
     const auto* resource = Rec<LinkResourceModel>();
@@ -624,7 +626,7 @@ class LinkLookup final : public CVXUnknown<ILinkLookup> {
   }
   bool FileOfItem(const UIDRef& item, TRFile& file) const override {
     const LinkResourceModel* resource = Resource(item);
-    if (!resource || resource->stored) return false;
+    if (!resource || resource->stored || resource->url) return false;
     file = Locate(item.GetDataBase(), item.GetUID()).document->LinkedFile(*resource);
     return true;
   }

@@ -32,7 +32,10 @@ TEST_F(CheckProgramTest, TheBrochureNamesEachProblemWithItsPageAndFix) {
                                     "    Kestrel-Display: 1\n"
                                     "      harbour-logo.eps \"1\" on page 1\n"
                                     "        Problem: The font is not installed"));
-  EXPECT_THAT(result.out, HasSubstr("\n3 problems found.\n"));
+  EXPECT_THAT(result.out, HasSubstr("Web links that cannot be reached [CRVL_InaccessibleUrlLinks]: 1\n"
+                                    "    opening-times.txt \"1\" on page 1\n"
+                                    "      Problem: The web address"));
+  EXPECT_THAT(result.out, HasSubstr("\n4 problems found.\n"));
 }
 
 TEST_F(CheckProgramTest, ACleanDocumentChecksWithStatusZero) {

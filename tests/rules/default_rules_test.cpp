@@ -29,6 +29,14 @@ std::string Page(const std::string& text, int frame_height, const std::string& l
          link + R"(}]})" + extra + R"(]}]})";
 }
 
+// A story placed from a linked text, shown in the given frames of 10 and 11.
+std::string WebText(const std::string& link, const std::string& frames) {
+  return R"({"stories": [{"uid": 200, "frames": )" + frames + R"(, "text": "Opening times", "link": )" + link + R"(}],
+  "spreads": [{"uid": 5, "pages": [{}], "items": [
+    {"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 40]},
+    {"kind": "textFrame", "uid": 11, "bounds": [0, 50, 200, 90]}]}]})";
+}
+
 constexpr char kPresent[] = R"({"path": "Links/photo.tif", "size": 10, "resourceUID": 30})";
 constexpr char kShortText[] = "A short caption.";
 
@@ -99,6 +107,19 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
               "uid": 41, "bounds": [0, 100, 100, 200], "link": {"path": "Links/photo.tif", "size": 10},
               "facts": {"fontsUsed": ["Kestrel-Display", "DejaVuSans-Book"]}}]})"),
        {"CRVL_MissingFonts: The font is not installed, so the text would print in a substitute font"}},
+      {"unreachable web text",
+       WebText(R"({"path": "https://example.com/a.txt", "url": true, "reachable": false})", "[10, 11]"),
+       {"CRVL_InaccessibleUrlLinks: The web address that this frame's content comes from cannot be reached"}},
+      {"unreachable inside web text",
+       WebText(R"({"path": "https://example.com/a.txt", "url": true, "inner": [{"path": "https://example.com/b.png",
+                   "url": true, "reachable": false}]})",
+               "[10]"),
+       {"CRVL_InaccessibleUrlLinks: A web address used inside this frame's linked content cannot be reached"}},
+      {"reachable web text", WebText(R"({"path": "https://example.com/a.txt", "url": true})", "[10]"), {}},
+      {"missing linked text",
+       WebText(R"({"path": "Links/gone.txt"})", "[10, 11]"),
+       {"CRVL_MissingModifiedGraphics: The linked file cannot be found, so only a low-resolution preview would "
+        "print"}},
       {"missing inner link",
        Page(kShortText, 40, R"({"path": "Links/photo.tif", "size": 10, "inner": [{"path": "Links/gone.tif"}]})"),
        {"CRVL_MissingModifiedGraphics: A file placed inside this linked file cannot be found"}},
