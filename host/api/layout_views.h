@@ -330,6 +330,10 @@ class ITextContent : public IVXUnknown {
   virtual bool IsOverset() const = 0;
   // The holder of its story's main text, which answers IParcelRanges; nil for a frame without story.
   virtual InterfacePtr<IVXUnknown> QueryTextContainer() const = 0;
+  // The story whose text the frame shows, and the stretch of it that the frame shows.
+  virtual UIDRef StoryRef() const = 0;
+  virtual int32_t FirstShownIndex() const = 0;
+  virtual int32_t ShownCount() const = 0;
 };
 
 // Marks the text of a placed EPS file.

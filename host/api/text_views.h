@@ -154,6 +154,39 @@ class ITableFrame : public IVXUnknown {
   virtual ParcelKey KeyAt(const GridAddress& address) const = 0;
 };
 
+// On a document's workspace: its text variables, by name.
+class IVariableCatalog : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{707};
+
+  // A caption shows data of the linked item that goes with its frame.
+  static constexpr ClassID kCaptionKind{51904};
+
+  virtual bool HasVariable(const VXString& name) const = 0;
+  // kInvalidClass for a variable that does not exist.
+  virtual ClassID KindClassOf(const VXString& name) const = 0;
+  // What the variable shows at the instance. A caption that cannot be filled in shows exactly one of the texts of
+  // "#failedToFindLinkForVariable", "#foundMultipleGroupedLinksForVariable",
+  // "#foundMultipleOverlappingLinksForVariable", "#failedToGetDataForVariable", "#textOversetForVariable",
+  // "#metadataVarNoOwnedItem" and "#failedToFindLinkInfoProviderForVariable".
+  virtual WideString ResolveAt(const VXString& name, UID instance) const = 0;
+  // The translatable name of the data that a caption's link-info provider gives; empty without one.
+  virtual VXString ProviderCategoryOf(const VXString& name) const = 0;
+};
+
+// A utility.
+class IVariableTools : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{500};
+
+  struct Instance {
+    int32_t index;
+    UID uid;  // Answers IStoredString with the variable's name.
+  };
+  // The variable instances from start up to end, in text order.
+  virtual std::vector<Instance> InstancesIn(const UIDRef& story, int32_t start, int32_t end) const = 0;
+};
+
 // What a range of a story anchors: footnotes, inlines and table frames, in text order.
 class ITextUtilities : public IVXUnknown {
  public:

@@ -666,6 +666,18 @@ class TextContent final : public ModelView<ITextContent> {
     const ItemModel* frame = Frame();
     return frame && ShownInFrame(*Doc(), frame->uid).overset;
   }
+  UIDRef StoryRef() const override {
+    const ItemModel* frame = Frame();
+    return frame ? UIDRef(Doc(), frame->story) : UIDRef();
+  }
+  int32_t FirstShownIndex() const override {
+    const ItemModel* frame = Frame();
+    return frame ? ShownInFrame(*Doc(), frame->uid).first : 0;
+  }
+  int32_t ShownCount() const override {
+    const ItemModel* frame = Frame();
+    return frame ? ShownInFrame(*Doc(), frame->uid).shown : 0;
+  }
   InterfacePtr<IVXUnknown> QueryTextContainer() const override {
     const ItemModel* frame = Frame();
     const auto* story = frame ? Doc()->Model().store.Find<StoryModel>(frame->story) : nullptr;

@@ -16,6 +16,7 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_MissingModifiedGraphics", kMissingModifiedGraphicsRuleImpl},
     {"CRVL_InaccessibleUrlLinks", kInaccessibleUrlLinkRuleImpl},
     {"CRVL_MissingFonts", kMissingFontsRuleImpl},
+    {"CRVL_UnresolvedCaption", kUnresolvedCaptionVariableRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {

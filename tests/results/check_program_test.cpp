@@ -35,7 +35,9 @@ TEST_F(CheckProgramTest, TheBrochureNamesEachProblemWithItsPageAndFix) {
   EXPECT_THAT(result.out, HasSubstr("Web links that cannot be reached [CRVL_InaccessibleUrlLinks]: 1\n"
                                     "    opening-times.txt \"1\" on page 1\n"
                                     "      Problem: The web address"));
-  EXPECT_THAT(result.out, HasSubstr("\n4 problems found.\n"));
+  EXPECT_THAT(result.out, HasSubstr("Captions that cannot be filled in [CRVL_UnresolvedCaption]: 1\n"
+                                    "    No linked image: 1\n"));
+  EXPECT_THAT(result.out, HasSubstr("\n5 problems found.\n"));
 }
 
 TEST_F(CheckProgramTest, ACleanDocumentChecksWithStatusZero) {

@@ -37,6 +37,22 @@ std::string WebText(const std::string& link, const std::string& frames) {
     {"kind": "textFrame", "uid": 11, "bounds": [0, 50, 200, 90]}]}]})";
 }
 
+// A caption frame whose variables show these values; "custom" makes the first variable an ordinary one.
+std::string Captions(const std::vector<std::string>& values, const std::string& kind = "caption") {
+  std::string shown;
+  std::string instances;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) instances += ", ";
+    // Each instance stands on its anchor character, followed by a blank.
+    instances += R"({"at": )" + std::to_string(2 * i) + R"(, "name": "Credit", "value": ")" + values[i] + R"("})";
+    shown += "\\ufffc ";
+  }
+  return R"({"variables": [{"name": "Credit", "kind": ")" + kind + R"(", "provider": "author"}],
+  "stories": [{"uid": 200, "frames": [10], "text": ")" +
+         shown + R"(", "variables": [)" + instances + R"(]}],
+  "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 40]}]}]})";
+}
+
 constexpr char kPresent[] = R"({"path": "Links/photo.tif", "size": 10, "resourceUID": 30})";
 constexpr char kShortText[] = "A short caption.";
 
@@ -120,6 +136,21 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
        WebText(R"({"path": "Links/gone.txt"})", "[10, 11]"),
        {"CRVL_MissingModifiedGraphics: The linked file cannot be found, so only a low-resolution preview would "
         "print"}},
+      {"caption without image",
+       Captions({"#failedToFindLinkForVariable", "#failedToFindLinkForVariable"}),
+       {"CRVL_UnresolvedCaption: The caption has no linked image to take its text from",
+        "CRVL_UnresolvedCaption: The caption has no linked image to take its text from"}},
+      {"caption over two images",
+       Captions({"#foundMultipleOverlappingLinksForVariable"}),
+       {"CRVL_UnresolvedCaption: The caption touches more than one image and cannot tell which one it describes"}},
+      {"caption without data",
+       Captions({"#failedToGetDataForVariable"}),
+       {"CRVL_UnresolvedCaption: The linked image carries none of the information that the caption shows"}},
+      {"overset caption",
+       Captions({"#textOversetForVariable"}),
+       {"CRVL_UnresolvedCaption: The caption cannot be filled in"}},
+      {"filled caption", Captions({"Mara Lind"}), {}},
+      {"custom variable showing an error text", Captions({"#failedToFindLinkForVariable"}, "custom"), {}},
       {"missing inner link",
        Page(kShortText, 40, R"({"path": "Links/photo.tif", "size": 10, "inner": [{"path": "Links/gone.tif"}]})"),
        {"CRVL_MissingModifiedGraphics: A file placed inside this linked file cannot be found"}},
