@@ -30,11 +30,13 @@ std::string Page(const std::string& text, int frame_height, const std::string& l
 }
 
 // A story placed from a linked text, shown in the given frames of 10 and 11.
-std::string WebText(const std::string& link, const std::string& frames) {
+std::string WebText(const std::string& link, const std::string& frames, int frame_height = 40) {
   return R"({"stories": [{"uid": 200, "frames": )" + frames + R"(, "text": "Opening times", "link": )" + link + R"(}],
   "spreads": [{"uid": 5, "pages": [{}], "items": [
-    {"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 40]},
-    {"kind": "textFrame", "uid": 11, "bounds": [0, 50, 200, 90]}]}]})";
+    {"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, )" +
+         std::to_string(frame_height) + R"(]},
+    {"kind": "textFrame", "uid": 11, "bounds": [0, 50, 200, )" +
+         std::to_string(50 + frame_height) + R"(]}]}]})";
 }
 
 // A caption frame whose variables show these values; "custom" makes the first variable an ordinary one.
@@ -108,6 +110,10 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
       {"overset",
        Page(words, 5, kPresent),
        {"CRVL_OversetText: " + std::to_string(words.size()) + " characters of text do not fit and will not print"}},
+      // Only the last frame of a chain is overset, and the count takes the whole story's span.
+      {"overset chain",
+       WebText(R"({"path": "Links/photo.tif", "size": 10})", "[10, 11]", 5),
+       {"CRVL_OversetText: 13 characters of text do not fit and will not print"}},
       {"missing link",
        Page(kShortText, 40, R"({"path": "Links/gone.tif"})"),
        {"CRVL_MissingModifiedGraphics: The linked file cannot be found, so only a low-resolution preview would "
