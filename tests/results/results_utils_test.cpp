@@ -1,9 +1,11 @@
 // The results utilities as the rules and the facade use them, on a real session and a real document's run.
 #include "api/facade.h"
+#include "api/object_model.h"
 #include "api/objectmodel_ids.h"
 #include "api/results.h"
 #include "host/core/idle_loop.h"
 #include "host/layout/documents.h"
+#include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -109,6 +111,32 @@ TEST_F(ResultsUtilsTest, AFinishedDocumentGivesItsResultsAsEntriesInReadingOrder
     lines.push_back(std::to_string(depth) + " " + title.Utf8());
   }
   EXPECT_THAT(lines, ElementsAre("1 Text (1)", "2 Overset text (1)", "3 Text frame"));
+}
+
+// Problems on touching stretches of one story's text read as one stretch; a stretch apart stays apart.
+TEST_F(ResultsUtilsTest, RecordsOnTouchingTextMergeIntoOneRange) {
+  host::Document& document = host::OpenDocument(Write("text.json", R"({"stories": [{"uid": 200, "frames": [10],
+    "text": "One two three four five six"}], "spreads": [{"pages": [{}], "items": [
+    {"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 40]}]}]})"));
+  ASSERT_TRUE(
+      TheHost().Idle().RunUntil([&] { return !host::HasPendingComposition(document); }, std::chrono::seconds(5)));
+  const auto objects = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  const UIDRef story(&document, UID(200));
+  const auto on_text = [&](int32_t start, int32_t length, VXReal value) {
+    auto record = Record(5, "", 0);
+    record->SetObjectID(objects->MakeTextRangeID(story, start, length));
+    record->AddReal(value);
+    return record;
+  };
+  // The third touches the second, which touches the first; the last lies apart.
+  const auto table = Table({on_text(8, 5, 1), on_text(0, 4, 1), on_text(4, 4, 1), on_text(20, 3, 1)});
+  const auto merged = Utils()->GroupTextRecords(table.get(), 0);
+  ASSERT_EQ(merged->GetCount(), 2);
+  EXPECT_EQ(merged->QueryNth(0)->GetObjectID(), objects->MakeTextRangeID(story, 0, 13));
+  EXPECT_EQ(merged->QueryNth(1)->GetObjectID(), objects->MakeTextRangeID(story, 20, 3));
+  // Different values are different problems.
+  const auto apart = Utils()->GroupTextRecords(Table({on_text(0, 4, 1), on_text(4, 4, 2)}).get(), 0);
+  EXPECT_EQ(apart->GetCount(), 2);
 }
 
 }  // namespace
