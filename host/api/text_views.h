@@ -145,3 +145,43 @@ class ITextUtilities : public IVXUnknown {
 
   virtual std::vector<UID> CollectAnchored(const IStoryText& story, int32_t first, int32_t length) const = 0;
 };
+
+// On a cross-reference source: a range of text that refers to something else.
+class ICrossRefMark : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{79108};
+
+  // Its cross-reference, in the same database.
+  virtual UID ReferenceUID() const = 0;
+};
+
+// On a cross-reference source: where its text starts.
+class ICrossRefLocator : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{79145};
+
+  virtual UIDRef Story() const = 0;
+  virtual int32_t Start() const = 0;
+};
+
+// On a cross-reference. All three tests are false for a sound one.
+class ICrossRefStatus : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{79106};
+
+  virtual VXString Name() const = 0;
+  virtual bool IsTargetGone() const = 0;
+  virtual bool IsTargetDocumentGone() const = 0;
+  virtual bool IsOutdated() const = 0;
+};
+
+// A utility.
+class ICrossRefTools : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{79135};
+
+  // The sources in the range, in text order.
+  virtual UIDList ListSourcesIn(const IStoryText& story, int32_t first, int32_t length) const = 0;
+  // 0 when the source can be selected; 1 for nil or a source in hidden text.
+  virtual int32_t SelectionObstacle(const ICrossRefMark* source) const = 0;
+};

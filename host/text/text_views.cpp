@@ -275,11 +275,80 @@ class TextUtilities final : public CVXUnknown<ITextUtilities> {
   }
 };
 
+class CrossRefMark final : public TextView<ICrossRefMark> {
+ public:
+  using TextView::TextView;
+
+  UID ReferenceUID() const override {
+    const auto* source = Rec<CrossRefSourceModel>(Own());
+    return source ? source->reference : kInvalidUID;
+  }
+};
+
+class CrossRefLocator final : public TextView<ICrossRefLocator> {
+ public:
+  using TextView::TextView;
+
+  UIDRef Story() const override {
+    const auto* source = Rec<CrossRefSourceModel>(Own());
+    return source ? UIDRef(Doc(), source->story) : UIDRef();
+  }
+  int32_t Start() const override {
+    const auto* source = Rec<CrossRefSourceModel>(Own());
+    return source ? source->start : 0;
+  }
+};
+
+class CrossRefStatus final : public TextView<ICrossRefStatus> {
+ public:
+  using TextView::TextView;
+
+  VXString Name() const override {
+    const auto* reference = Rec<CrossRefModel>(Own());
+    return reference ? VXString::FromUtf8(reference->name) : VXString();
+  }
+  bool IsTargetGone() const override { return Rec<CrossRefModel>(Own()) && Rec<CrossRefModel>(Own())->target_gone; }
+  bool IsTargetDocumentGone() const override {
+    return Rec<CrossRefModel>(Own()) && Rec<CrossRefModel>(Own())->target_document_gone;
+  }
+  bool IsOutdated() const override { return Rec<CrossRefModel>(Own()) && Rec<CrossRefModel>(Own())->outdated; }
+};
+
+class CrossRefTools final : public CVXUnknown<ICrossRefTools> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  UIDList ListSourcesIn(const IStoryText& text, int32_t first, int32_t length) const override {
+    const Document* document = FindDocument(::GetDataBase(text));
+    UIDList sources(const_cast<Document*>(document));
+    const auto* story = document ? document->Model().store.Find<StoryModel>(UIDOf(text)) : nullptr;
+    if (!story) return sources;
+    for (const UID uid : story->sources) {
+      const auto* source = document->Model().store.Find<CrossRefSourceModel>(uid);
+      if (source && source->start >= first && source->start < first + length) sources.Append(uid);
+    }
+    return sources;
+  }
+
+  int32_t SelectionObstacle(const ICrossRefMark* source) const override {
+    const Document* document = source ? FindDocument(::GetDataBase(*source)) : nullptr;
+    const auto* model = document ? document->Model().store.Find<CrossRefSourceModel>(UIDOf(*source)) : nullptr;
+    const auto* story = model ? document->Model().store.Find<StoryModel>(model->story) : nullptr;
+    const HolderModel* holder = story ? HolderAt(*document, *story, model->start) : nullptr;
+    return !holder || holder->kind == HolderKind::kHiddenText ? 1 : 0;
+  }
+};
+
 const ClassTable kTextViewClasses = [] {
   std::vector<ClassTable::Row> rows = {
-      {kDocumentClass, {Bind<StoryRoster>()}},      {kStoryClass, {Bind<StoryText>(), Bind<StoryReader>()}},
-      {kParcelClass, {Bind<ParcelBox>()}},          {kTableClass, {Bind<TableGrid>()}},
-      {kTableFrameClass, {Bind<TableFrameView>()}}, {kUtilsClass, {Bind<TextUtilities>()}},
+      {kDocumentClass, {Bind<StoryRoster>()}},
+      {kStoryClass, {Bind<StoryText>(), Bind<StoryReader>()}},
+      {kParcelClass, {Bind<ParcelBox>()}},
+      {kTableClass, {Bind<TableGrid>()}},
+      {kTableFrameClass, {Bind<TableFrameView>()}},
+      {kUtilsClass, {Bind<TextUtilities>(), Bind<CrossRefTools>()}},
+      {kCrossRefSourceClass, {Bind<CrossRefMark>(), Bind<CrossRefLocator>()}},
+      {kCrossRefClass, {Bind<CrossRefStatus>()}},
   };
   for (const ClassID holder : {kMainChainClass, kFootnoteClass, kCellContentClass, kHiddenTextClass}) {
     rows.push_back({holder, {Bind<TextFlow>(), Bind<ParcelChain>(), Bind<ParcelRanges>()}});

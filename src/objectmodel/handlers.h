@@ -147,6 +147,16 @@ class NativeObjectHandler_TextFootnote final : public NativeObjectHandler_Keyed 
   void ExpandNode(IPreflightExpansionHelper& helper) const override;
 };
 
+// A cross-reference in the text, described by the name of what it refers to.
+class NativeObjectHandler_XRefInText final : public NativeObjectHandler_UIDBased {
+ public:
+  using NativeObjectHandler_UIDBased::NativeObjectHandler_UIDBased;
+  VXString GetObjectTypeDescription(IPreflightObject* object) const override;
+  bool CheckObject(const PreflightObjectID& id) const override;
+  bool CheckObjectStrict(const PreflightObjectID& id) const override;
+  VXString GetObjectName(const PreflightObjectID& id) const override;
+};
+
 // Tables.
 
 class NativeObjectHandler_TableFrame final : public NativeObjectHandler_Keyed {

@@ -101,7 +101,7 @@ const std::vector<TypeRow>& TypeTable() {
         true,
         {kOTPageItem, kOTWaxRun, kOTTableFrame, kOTTextFootnote, kOTXRefInText}},
        Made<NativeObjectHandler_TextParcel>()},
-      {{"OTXRefInText", kOTXRefInText, true, true, {}}, Made<Keyed>("kPreflightOD_CrossReference")},
+      {{"OTXRefInText", kOTXRefInText, true, true, {}}, Made<NativeObjectHandler_XRefInText>()},
       {{"OTTableArea", kOTTableArea, true, true, {}}, Made<TableCell>()},
       {{"OTTableFrameArea", kOTTableFrameArea, true, true, {}}, Made<TableCell>()},
       {{"OTTextRange", kOTTextRange, true, true, {}}, Made<Text>()},

@@ -248,8 +248,8 @@ const ClassTable kTextObjectClasses{
 
 }  // namespace
 
-// What the parcel's text anchors: footnotes, inline items and table frames, in the order the host lists them. The
-// composed runs and the cross-references of the text are not presented yet.
+// What the parcel's text anchors: footnotes, inline items and table frames, in the order the host lists them; then
+// its cross-references. The composed runs of the text are not presented yet.
 void NativeObjectHandler_TextParcel::ExpandNode(IPreflightExpansionHelper& helper) const {
   const PreflightObjectID id = helper.GetObjectID();
   const auto record = id.As<TextPositionRecord>();
@@ -270,6 +270,37 @@ void NativeObjectHandler_TextParcel::ExpandNode(IPreflightExpansionHelper& helpe
       if (database->ClassOf(uid) == host_class) helper.AddChildObject(MakeUIDObjectID(type, id.DocumentNumber(), uid));
     }
   }
+  const auto xrefs = UtilsBoss::QueryUtils<ICrossRefTools>();
+  if (!xrefs || !helper.IsTypeRelevant(kOTXRefInText)) return;
+  for (const UID uid : xrefs->ListSourcesIn(*text, first, record.length)) {
+    helper.AddChildObject(MakeUIDObjectID(kOTXRefInText, id.DocumentNumber(), uid));
+  }
+}
+
+VXString NativeObjectHandler_XRefInText::GetObjectTypeDescription(IPreflightObject* object) const {
+  const UIDRef ref = object ? object->GetUIDRef() : UIDRef();
+  const auto source = Query<ICrossRefMark>(ref);
+  const auto reference = source ? Query<ICrossRefStatus>(ref.GetDataBase(), source->ReferenceUID()) : nullptr;
+  if (!reference) return {};
+  return Translated("kPreflightOD_CrossReference ^1", {reference->Name().Translate()});
+}
+
+// Asks the host whether the source can be selected; selecting it selects nothing and always succeeds.
+bool NativeObjectHandler_XRefInText::CheckObject(const PreflightObjectID& id) const {
+  const auto tools = UtilsBoss::QueryUtils<ICrossRefTools>();
+  const auto source = Query<ICrossRefMark>(ResolveObjectUIDRef(id));
+  return tools && tools->SelectionObstacle(source.get()) == 0;
+}
+
+bool NativeObjectHandler_XRefInText::CheckObjectStrict(const PreflightObjectID& id) const {
+  return Query<ICrossRefMark>(ResolveObjectUIDRef(id)) != nullptr;
+}
+
+VXString NativeObjectHandler_XRefInText::GetObjectName(const PreflightObjectID& id) const {
+  const auto locator = Query<ICrossRefLocator>(ResolveObjectUIDRef(id));
+  if (!locator) return {};
+  const UIDRef story = locator->Story();
+  return GetTextIndexPageName(story.GetDataBase(), story.GetUID(), locator->Start());
 }
 
 namespace {

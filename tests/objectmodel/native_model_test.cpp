@@ -70,6 +70,7 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
                   OTPageItem OCL80390:176 "Page item" on 1
                     OTTextContent OCL80402:176 "Text frame" on 1
                       OTTextParcel TXT:510:0 "“round ” (6 characters)" on 1
+                        OTXRefInText OCL80427:515 "Cross-reference See page 2" on 1
           OTPageItem OCL80390:122 "Text frame" on 1
             OTTextFrame OCL80396:122 "Text frame" on 1
               OTPageItem OCL80390:123 "Page item" on 1
