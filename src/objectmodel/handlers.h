@@ -174,6 +174,18 @@ class NativeObjectHandler_TableFrameCell final : public NativeObjectHandler_Tabl
   void ExpandNode(IPreflightExpansionHelper& helper) const override;
 };
 
+// A composed run of a line, or one of its adornments.
+class NativeObjectHandler_WaxRun final : public NativeObjectHandler_TextBase {
+ public:
+  using NativeObjectHandler_TextBase::NativeObjectHandler_TextBase;
+  InterfacePtr<IPreflightObject> CreateObjectInfo(const PreflightObjectID& id) const override;
+};
+
+class IParcelRanges;
+
+// Adds the composed runs that show the parcel of the node's record.
+void AddParcelWaxRuns(IPreflightExpansionHelper& helper, const TextPositionRecord& node, const IParcelRanges& parcels);
+
 // A single character, described by its Unicode name and code point.
 class NativeObjectHandler_TextCharacter final : public NativeObjectHandler_TextBase {
  public:

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr ImplementationID kPreflightTableCellInfoImpl{80593};
-
 class PreflightTableCellInfo final : public CVXUnknown<IPreflightTableCellInfo> {
  public:
   using CVXUnknown::CVXUnknown;

@@ -17,35 +17,6 @@
 
 namespace {
 
-constexpr ImplementationID kPreflightTextRangeInfoImpl{80604};
-
-// The parcel list that holds the record's parcel: through the holder it names, else through the flow that the story
-// finds for its frame UID and value.
-InterfacePtr<IParcelRanges> QueryParcelList(const TextPositionRecord& record, IDataBase* database) {
-  if (!database) return nullptr;
-  if (record.holder != kInvalidUID.value) {
-    const auto holder = Query<IParcelChain>(database, UID(record.holder));
-    return holder ? Query<IParcelRanges>(holder) : nullptr;
-  }
-  // Without a holder, the flow whose owner the record names.
-  const auto flow = Query<ITextFlow>(database, UID(record.frame));
-  return flow && flow->FlowNumber() == record.frame_value ? Query<IParcelRanges>(flow->QueryHolder()) : nullptr;
-}
-
-// Fills words 0 to 6 of a record from the parcel list that shows the index.
-void FillTextRecordFromParcel(TextPositionRecord& record, UID story, const IParcelRanges& parcels, ParcelKey key,
-                              int32_t index, int32_t length) {
-  record.story = story.value;
-  if (const auto flow = parcels.QueryFlow()) {
-    record.frame = flow->FlowOwnerUID().value;
-    record.frame_value = flow->FlowNumber();
-  }
-  record.holder = UIDOf(parcels).value;
-  record.parcel_key = key;
-  record.parcel_offset = index - parcels.StartOf(key);
-  record.length = length;
-}
-
 class PreflightTextRangeInfo final : public CVXUnknown<IPreflightTextRangeInfo> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -89,6 +60,33 @@ constexpr UTF32TextChar kShownAsSpace[] = {13, 10, 9};
 constexpr int32_t kQuoteLimit = 25;
 
 }  // namespace
+
+// The parcel list that holds the record's parcel: through the holder it names, else through the flow that the story
+// finds for its frame UID and value.
+InterfacePtr<IParcelRanges> QueryParcelList(const TextPositionRecord& record, IDataBase* database) {
+  if (!database) return nullptr;
+  if (record.holder != kInvalidUID.value) {
+    const auto holder = Query<IParcelChain>(database, UID(record.holder));
+    return holder ? Query<IParcelRanges>(holder) : nullptr;
+  }
+  // Without a holder, the flow whose owner the record names.
+  const auto flow = Query<ITextFlow>(database, UID(record.frame));
+  return flow && flow->FlowNumber() == record.frame_value ? Query<IParcelRanges>(flow->QueryHolder()) : nullptr;
+}
+
+// Fills words 0 to 6 of a record from the parcel list that shows the index.
+void FillTextRecordFromParcel(TextPositionRecord& record, UID story, const IParcelRanges& parcels, ParcelKey key,
+                              int32_t index, int32_t length) {
+  record.story = story.value;
+  if (const auto flow = parcels.QueryFlow()) {
+    record.frame = flow->FlowOwnerUID().value;
+    record.frame_value = flow->FlowNumber();
+  }
+  record.holder = UIDOf(parcels).value;
+  record.parcel_key = key;
+  record.parcel_offset = index - parcels.StartOf(key);
+  record.length = length;
+}
 
 int32_t RemoveIgnoredCharacters(WideString& text) {
   int32_t removed = 0;
@@ -270,6 +268,7 @@ void NativeObjectHandler_TextParcel::ExpandNode(IPreflightExpansionHelper& helpe
       if (database->ClassOf(uid) == host_class) helper.AddChildObject(MakeUIDObjectID(type, id.DocumentNumber(), uid));
     }
   }
+  if (helper.IsTypeRelevant(kOTWaxRun)) AddParcelWaxRuns(helper, record, *parcels);
   const auto xrefs = UtilsBoss::QueryUtils<ICrossRefTools>();
   if (!xrefs || !helper.IsTypeRelevant(kOTXRefInText)) return;
   for (const UID uid : xrefs->ListSourcesIn(*text, first, record.length)) {

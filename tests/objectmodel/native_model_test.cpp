@@ -70,12 +70,15 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
                   OTPageItem OCL80390:176 "Page item" on 1
                     OTTextContent OCL80402:176 "Text frame" on 1
                       OTTextParcel TXT:510:0 "“round ” (6 characters)" on 1
+                        OTWaxRun TXT:510:0 "“round ” (6 characters)" on 1
                         OTXRefInText OCL80427:515 "Cross-reference See page 2" on 1
           OTPageItem OCL80390:122 "Text frame" on 1
             OTTextFrame OCL80396:122 "Text frame" on 1
               OTPageItem OCL80390:123 "Page item" on 1
                 OTTextContent OCL80402:123 "Text frame" on 1
                   OTTextParcel TXT:500:0 "“Proof of  the cover ” (24 characters)" on 1
+                    OTWaxRun TXT:500:0 "“Proof of  the cover ” (23 characters)" on 1
+                    OTWaxRun TXT:500:23 "“ ” (1 character)" on 1
               OTTextFrameWithLink OCL80432:122 "cover.txt" on 1
           OTPageItem OCL80390:170 "Text frame" on 1
             OTTextFrame OCL80396:170 "Text frame" on 1
@@ -93,8 +96,12 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
                                     OTPageItem OCL80390:542 "photo.tif" on 1
                                       OTGraphic OCL80391:542 "photo.tif" on 1
                                         OTImage OCL80392:542 "photo.tif" on 1
+                          OTWaxRun TXT:520:2 "“A ” (3 characters)" on 1
                       OTTableFrameCell OCL80423:530:1:0:2:1 "Table cell" on 1
                         OTTextParcel TXT:520:5 "“B ” (2 characters)" on 1
+                          OTWaxRun TXT:520:5 "“B ” (2 characters)" on 1
+                    OTWaxRun TXT:520:0 "(no text) (1 character)" on 1
+                    OTWaxRun TXT:520:1 "“ ” (1 character)" on 1
           OTPageItem OCL80390:125 "Graphic frame" on 1
             OTGraphicFrame OCL80401:125 "Embedded graphic" on 1
               OTPageItem OCL80390:126 "Embedded graphic" on 1
