@@ -1,7 +1,9 @@
 #include "api/objectmodel_ids.h"
+#include "api/text_objects.h"
 #include "engine_stand_in.h"
 #include "host/api/documents.h"
 #include "host/api/session.h"
+#include "host/api/text_views.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
@@ -310,6 +312,78 @@ TEST_F(NativeModelTest, TextPositionsAreNamedByTheirParcel) {
   EXPECT_EQ(record.parcel_key, 124U);
   EXPECT_EQ(record.parcel_offset, 0);
   EXPECT_EQ(record.length, 24);
+}
+
+TEST_F(NativeModelTest, WaxRunsAreFoundAgainByTheirStoryIndex) {
+  const auto service = NativeService();
+  const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  const UIDRef story(&document_, UID(500));
+  const PreflightObjectID run = ids->MakeWaxRunID(story, 4);
+  ASSERT_EQ(run.ObjectType(), kOTWaxRun);
+  const auto record = run.As<WaxRunRecord>();
+  EXPECT_EQ(record.position.story, 500U);
+  EXPECT_EQ(record.position.parcel_offset, 0);
+  EXPECT_EQ(record.position.length, 23);
+  EXPECT_EQ(record.adornment, kInvalidClass.value);
+  // The parcel's expansion finds the same run under the same identifier, since no adornment class is 0 here too.
+  const ExpansionDriver driver = Expand();
+  const auto parcel = driver.ChildrenOf(PreflightObjectID::Of(kOTTextContent, 1, uint32_t{123}));
+  ASSERT_EQ(parcel.size(), 1U);
+  EXPECT_THAT(driver.ChildrenOf(parcel[0]), testing::Contains(run));
+  EXPECT_EQ(service->GetObjectKey(run), VXString::FromUtf8("TXT:500:0"));
+  const auto object = service->CreateObjectInfo(run);
+  const auto wax = Query<IPreflightWaxInfo>(object);
+  ASSERT_TRUE(wax);
+  const auto found = wax->QueryWaxRun();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Start(), 0);
+  EXPECT_EQ(found->Length(), 23);
+  EXPECT_FALSE(Query<IRunFont>(found)->IsFontMissing());
+  // No run holds an index past the story.
+  EXPECT_TRUE(ids->MakeWaxRunID(story, 500).IsNil());
+}
+
+// Areas are keyed by the table and the area's values second, first, fourth, third; a whole-table area counts 0 cells.
+TEST_F(NativeModelTest, TableAreasAreKeyedAndCountedByTheirRecord) {
+  const auto service = NativeService();
+  Expand();
+  const auto area = [](ObjectTypeID type, uint32_t frame, std::array<int32_t, 4> cells) {
+    return PreflightObjectID::Of(type, 1, TablePositionRecord{frame, 530, {cells[0], cells[1], cells[2], cells[3]}});
+  };
+  EXPECT_EQ(service->GetObjectKey(area(kOTTableArea, 0, {0, 0, 1, 2})), VXString::FromUtf8("OCL80428:530:0:0:2:1"));
+  EXPECT_EQ(service->GetObjectDescription(area(kOTTableArea, 0, {0, 0, 1, 2})).Translate(),
+            VXString::FromUtf8("2 table cells"));
+  EXPECT_EQ(service->GetObjectDescription(area(kOTTableArea, 0, {-1, -1, -1, -1})).Translate(),
+            VXString::FromUtf8("0 table cells"));
+  EXPECT_EQ(service->GetObjectDescription(area(kOTTableFrameCell, 549, {0, 1, 1, 2})).Translate(),
+            VXString::FromUtf8("Table cell"));
+  // The page is that of the frame that shows the table; without a frame there is none.
+  EXPECT_EQ(service->GetObjectName(area(kOTTableFrameArea, 549, {0, 0, 1, 2})), VXString::FromUtf8("1"));
+  EXPECT_TRUE(service->GetObjectName(area(kOTTableArea, 0, {0, 0, 1, 2})).IsNull());
+  EXPECT_FALSE(service->CheckObject(area(kOTTableArea, 0, {0, 0, 1, 2})));
+}
+
+// Footnotes anchored in a parcel's text come before its runs, and hold the parcels of their own text.
+TEST_F(NativeModelTest, FootnotesHoldTheParcelsOfTheirText) {
+  host::Document& stories = host::OpenDocument(CopyIn(Fixture("text/stories.json"), "stories.json"));
+  host::ComposeNow(stories);
+  const auto service = NativeService();
+  const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  ExpansionDriver driver(&stories, options_);
+  driver.Expand(ids->MakeDocumentID(QueryRoot<IHostDocument>(&stories)));
+  const uint32_t number = ids->MakeDocumentID(QueryRoot<IHostDocument>(&stories)).DocumentNumber();
+  const PreflightObjectID footnote = PreflightObjectID::Of(kOTTextFootnote, number, uint32_t{310});
+  ASSERT_TRUE(driver.Holds(footnote));
+  const auto parcels = driver.ChildrenOf(footnote);
+  ASSERT_EQ(parcels.size(), 1U);
+  EXPECT_EQ(parcels[0].ObjectType(), kOTTextParcel);
+  EXPECT_EQ(parcels[0].As<TextPositionRecord>().holder, 310U);
+  EXPECT_EQ(service->GetObjectDescription(parcels[0]).Translate(), VXString::FromUtf8("“Fn text ” (8 characters)"));
+  EXPECT_EQ(service->GetObjectDescription(footnote).Translate(), VXString::FromUtf8("Footnote"));
+  EXPECT_EQ(service->GetObjectName(footnote), VXString::FromUtf8("1"));
+  EXPECT_TRUE(service->CheckObject(footnote));
+  // No layout view: nothing can be selected.
+  EXPECT_FALSE(service->CheckObjectStrict(footnote));
 }
 
 // A closed document's objects are described without their host objects.
