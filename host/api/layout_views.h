@@ -7,6 +7,7 @@
 #include "host/api/vx_string.h"
 
 class ICallback;
+class IFileLink;
 class ILayerDefinition;
 class ILayerOnSpread;
 class IPortOptions;
@@ -40,6 +41,8 @@ class IPageSequence : public IVXUnknown {
   virtual int32_t ReadRange(const VXString& text, UIDList& pages, Numbering numbering) const = 0;
   // Replaces the text by the page's name, also for master pages; a spread's UID (its pasteboard) gives "PB".
   virtual void NameOf(UID page, VXString& text, Numbering numbering) const = 0;
+  // The name that the user sees: its own, its number, or a master page's prefix; empty for anything else.
+  virtual VXString NameOf(UID page) const = 0;
 };
 
 // On spreads and master spreads. A UID without it is not drawn.
@@ -118,6 +121,11 @@ class IItemTree : public IVXUnknown {
   virtual InterfacePtr<IItemTree> QueryAt(int32_t index) const = 0;
   // Nil for a spread. A page gives its spread.
   virtual InterfacePtr<IItemTree> QueryContainer() const = 0;
+  // The children as UIDs: a spread's spread layers, a spread layer's top-level items, an item's members.
+  virtual int32_t ChildCount() const = 0;
+  virtual UID ChildAt(int32_t index) const = 0;
+  // All descendants that answer the interface, depth first; inlines are not entered.
+  virtual UIDList CollectBelow(VXIID iid) const = 0;
 };
 
 // On pages and items. Without a matrix, both are in the object's own coordinates.
@@ -164,6 +172,12 @@ class IPageLocator : public IVXUnknown {
   // The page that the object overlaps most, its spread when it lies on the pasteboard, else kInvalidUID. A page or a
   // spread gives itself.
   virtual UID PageOrSpreadOf(AnyInterface object) const = 0;
+  // The page that holds the item; kInvalidUID on the pasteboard and for anything that is not on a spread.
+  virtual UID PageOf(const IDataBase& database, UID item) const = 0;
+  // Whether the item's document layer is shown and prints, and the item itself is neither hidden nor non-printing.
+  virtual bool IsOnVisiblePrintableLayer(const IDataBase& database, UID item) const = 0;
+  // Whether any document layer is hidden or does not print.
+  virtual bool HasHiddenOrNonPrintingLayers(const IDataBase& database) const = 0;
 };
 
 // Each test takes a page item. All are false for text content and EPS text items.
@@ -231,28 +245,13 @@ class ILinkLookup : public IVXUnknown {
   virtual bool FileOfItem(const UIDRef& item, TRFile& file) const = 0;
 };
 
-// On a link.
-class ILinkRecord : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{35900};
-};
-
-// On a link resource.
-class ILinkResourceRecord : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{35901};
-
-  // The file's name as the links list shows it.
-  virtual WideString DisplayName() const = 0;
-};
-
 class ILinkKindTest : public IVXUnknown {
  public:
   static constexpr VXIID kIID{138496};
 
   // Whether a frame, group or story takes its content from another document of the host; false for placed graphics,
   // media and linked text files.
-  virtual bool IsSharedContentLink(const ILinkRecord& link) const = 0;
+  virtual bool IsSharedContentLink(const IFileLink& link) const = 0;
 };
 
 // On a page item that has text on its path.
@@ -262,15 +261,6 @@ class IPathText : public IVXUnknown {
 
   // The text frame of the path text.
   virtual UID FrameUID() const = 0;
-};
-
-// On a document's workspace: its swatches.
-class ISwatchTable : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{7938};
-
-  virtual int32_t Count() const = 0;
-  virtual UIDRef At(int32_t index) const = 0;
 };
 
 // Marks an inline, anchored in a story.
@@ -283,12 +273,6 @@ class IAnchoredItem : public IVXUnknown {
 class ITextContent : public IVXUnknown {
  public:
   static constexpr VXIID kIID{51730};
-};
-
-// Marks the text of a placed EPS file.
-class IEPSText : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{26115};
 };
 
 // Marks a master spread. An edit on one invalidates the whole document.

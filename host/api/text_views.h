@@ -91,15 +91,6 @@ class IParcelBox : public IVXUnknown {
   virtual ParcelKey Key() const = 0;
 };
 
-// On a story: its characters.
-class IStoryReader : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{563};
-
-  // Up to `count` characters from the index; fewer at the story's end.
-  virtual void Read(int32_t index, int32_t count, WideString& text) const = 0;
-};
-
 // A cell's place in its table: row and column.
 struct GridAddress {
   int32_t row = 0;

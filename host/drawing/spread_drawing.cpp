@@ -6,7 +6,9 @@
 #include "api/preflight_utils.h"
 #include "host/core/host.h"
 #include "host/core/idle_loop.h"
+#include "host/drawing/font_engine.h"
 #include "host/layout/document.h"
+#include "host/text/composition.h"
 
 namespace host {
 namespace {
@@ -20,6 +22,8 @@ using engine::Path;
 
 // Shape markers of proxy artwork, such as the preview of a missing link.
 constexpr uint32_t kProxySubpart = 80396;
+// Where the baseline lies in a line, from its top.
+constexpr VXReal kBaselineShare = 0.8;
 
 struct DrawingDepth {
   int32_t open = 0;
@@ -34,17 +38,12 @@ EngineRef<ColorSpace> SpaceOf(host::ColorSpace space) {
   }
 }
 
-// The engine's form of a swatch: components from 0 to 1, Lab's lightness too, but a and b as they are.
-EngineRef<Paint> PaintOf(const SwatchModel& swatch) {
-  if (swatch.is_built_in && swatch.name == "Registration") return Paint::Constant(ColorSpace::Separation("All"), {1});
-  if (swatch.is_spot || swatch.space == host::ColorSpace::kSpot) {
-    return Paint::Constant(ColorSpace::Separation(swatch.name), {1});
-  }
-  if (swatch.space == host::ColorSpace::kNone) return {};
+// The engine's form of a colour: components from 0 to 1, Lab's lightness too, but a and b as they are.
+std::vector<float> ValuesOf(host::ColorSpace space, const std::vector<VXReal>& components) {
   std::vector<float> values;
-  for (size_t i = 0; i < swatch.components.size(); ++i) {
-    const auto component = static_cast<float>(swatch.components[i]);
-    switch (swatch.space) {
+  for (size_t i = 0; i < components.size(); ++i) {
+    const auto component = static_cast<float>(components[i]);
+    switch (space) {
       case host::ColorSpace::kGray:
         values.push_back(1 - component / 100);  // A gray swatch gives its tint of black.
         break;
@@ -53,17 +52,52 @@ EngineRef<Paint> PaintOf(const SwatchModel& swatch) {
       default: values.push_back(component / 100);
     }
   }
-  return Paint::Constant(SpaceOf(swatch.space), std::move(values));
+  return values;
 }
 
+// A gradient spans the bounds of the item that it paints.
+EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds) {
+  if (swatch.is_built_in && swatch.name == "Registration") return Paint::Constant(ColorSpace::Separation("All"), {1});
+  if (swatch.is_spot || swatch.space == host::ColorSpace::kSpot) {
+    return Paint::Constant(ColorSpace::Separation(swatch.name), {1});
+  }
+  if (swatch.space == host::ColorSpace::kNone) return {};
+  if (swatch.gradient == GradientKind::kNone) {
+    return Paint::Constant(SpaceOf(swatch.space), ValuesOf(swatch.space, swatch.components));
+  }
+  std::vector<engine::ShadingStop> stops;
+  for (const GradientStop& stop : swatch.stops) {
+    stops.push_back({static_cast<float>(stop.location / 100), ValuesOf(swatch.space, stop.components)});
+  }
+  const VXPoint center{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  if (swatch.gradient == GradientKind::kRadial) {
+    return Paint::Radial(SpaceOf(swatch.space), center, 0, center, std::max(bounds.Width(), bounds.Height()) / 2,
+                         std::move(stops));
+  }
+  return Paint::Axial(SpaceOf(swatch.space), {bounds.left, center.y}, {bounds.right, center.y}, std::move(stops));
+}
+
+// Process channels with spot channels after them make an NChannel space; spot channels alone a separation or a
+// DeviceN space.
 EngineRef<ColorSpace> PixelSpaceOf(const PlacedFacts& facts) {
+  std::vector<std::string> spots;
+  for (int32_t channel = 0; channel < facts.spot_channels; ++channel) {
+    spots.push_back(channel < std::ssize(facts.spot_names) ? facts.spot_names[channel]
+                                                           : "Spot " + std::to_string(channel + 1));
+  }
+  if (facts.color_space == host::ColorSpace::kSpot && !spots.empty()) {
+    return spots.size() == 1 ? ColorSpace::Separation(spots.front()) : ColorSpace::DeviceN(spots);
+  }
   EngineRef<ColorSpace> process = SpaceOf(facts.color_space);
-  if (facts.spot_channels == 0) return process;
+  if (!facts.palette.empty()) {
+    std::vector<uint8_t> table;
+    for (const auto& entry : facts.palette) table.insert(table.end(), entry.begin(), entry.end());
+    return ColorSpace::Indexed(std::move(process), std::move(table));
+  }
+  if (spots.empty()) return process;
   auto list = EngineRef<engine::ColorSpaceList>::Make();
   list->spaces.push_back(std::move(process));
-  for (int32_t channel = 1; channel <= facts.spot_channels; ++channel) {
-    list->spaces.push_back(ColorSpace::Separation("Spot " + std::to_string(channel)));
-  }
+  for (const std::string& spot : spots) list->spaces.push_back(ColorSpace::Separation(spot));
   return ColorSpace::NChannel(std::move(list));
 }
 
@@ -72,22 +106,62 @@ class Painter {
   Painter(const SpreadDrawing& spread, engine::GraphixPort& port) : spread_(spread), port_(port) {}
 
   bool Run() {
-    const auto& model = spread_.document.Model();
-    const auto* spread = model.store.Find<SpreadModel>(spread_.spread);
+    const auto* spread = Model().store.Find<SpreadModel>(spread_.spread);
     if (!spread) return true;
-    for (const UID layer_uid : spread->layers) {
-      const auto* spread_layer = model.store.Find<SpreadLayerModel>(layer_uid);
-      const auto* layer = spread_layer ? model.store.Find<LayerModel>(spread_layer->layer) : nullptr;
-      if (!spread_layer || (layer && !LayerIsDrawn(*layer))) continue;
-      for (const UID item : spread_layer->items) {
-        if (stopped_) return false;
-        if (Drawable(item, VXMatrix())) DrawItem(item);
+    if (!(spread_.flags & kWithoutMasterItems) && !spread->is_master) {
+      for (size_t index = 0; index < spread->pages.size(); ++index) {
+        if (const auto* page = Model().store.Find<PageModel>(spread->pages[index])) DrawMasterItems(*page, index);
       }
     }
+    DrawLayers(*spread, VXMatrix());
     return !stopped_;
   }
 
  private:
+  // Each top-level item in the layers' order, back to front; `to_spread` places the items on the drawn spread.
+  void DrawLayers(const SpreadModel& spread, const VXMatrix& to_spread) {
+    for (const UID layer_uid : spread.layers) {
+      const auto* spread_layer = Model().store.Find<SpreadLayerModel>(layer_uid);
+      const auto* layer = spread_layer ? Model().store.Find<LayerModel>(spread_layer->layer) : nullptr;
+      if (!spread_layer || (layer && !LayerIsDrawn(*layer))) continue;
+      for (const UID item : spread_layer->items) {
+        if (stopped_) return;
+        if (Drawable(item, to_spread) && OnMasterPage(item)) DrawItem(item);
+      }
+    }
+  }
+
+  // Below the page's own items: those of its master that lie on the master's page of the same position, and those of
+  // the masters that master is based on.
+  void DrawMasterItems(const PageModel& page, size_t index) {
+    std::vector<const SpreadModel*> masters;
+    for (UID uid = page.master; uid != kInvalidUID;) {
+      const auto* master = Model().store.Find<SpreadModel>(uid);
+      if (!master || std::ranges::find(masters, master) != masters.end()) break;
+      masters.insert(masters.begin(), master);
+      uid = master->based_on;
+    }
+    for (const SpreadModel* master : masters) {
+      if (master->pages.empty()) continue;
+      const auto* master_page = Model().store.Find<PageModel>(master->pages[std::min(index, master->pages.size() - 1)]);
+      if (!master_page) continue;
+      const VXMatrix to_spread = master_page->to_spread.Inverse() * page.to_spread;
+      master_page_ = VXRect{0, 0, master_page->width, master_page->height};
+      master_to_page_ = master_page->to_spread.Inverse();
+      port_.BeginGroup(to_spread, {}, {});
+      DrawLayers(*master, to_spread);
+      port_.EndGroup();
+      master_page_.reset();
+    }
+  }
+
+  // Master items are drawn on the pages that they meet.
+  bool OnMasterPage(UID uid) const {
+    if (!master_page_) return true;
+    const auto* item = Model().store.Find<ItemModel>(uid);
+    return item && Intersect((item->to_parent * master_to_page_).Transform(Outline(*item)), *master_page_);
+  }
+
   bool LayerIsDrawn(const LayerModel& layer) const {
     if (spread_.flags & kWithHiddenItems) return true;
     const bool visible_only = (spread_.flags & kOnlyVisibleContent) || spread_.layers != DrawnLayers::kAll;
@@ -143,6 +217,10 @@ class Painter {
   void DrawItem(UID uid) {
     const auto* item = Model().store.Find<ItemModel>(uid);
     if (!item || Interrupted()) return;
+    if (item->kind == ItemKind::kTextContent || item->kind == ItemKind::kParcel) {
+      DrawTextHolder(*item);
+      return;
+    }
     if (item->hidden && (spread_.flags & kOnlyVisibleContent) && !(spread_.flags & kWithHiddenItems)) return;
     const auto object = Query<IBossIdentity>(&const_cast<Document&>(spread_.document), uid);
     if (Send(DrawEventID::kAskSkipDrawing, object.get())) return;
@@ -150,7 +228,7 @@ class Painter {
     port_.BeginGroup(item->to_parent, {}, {});
     const Appearance& look = item->appearance;
     const float alpha = static_cast<float>(look.opacity / 100);
-    if (const auto fill = SwatchPaint(look.fill)) {
+    if (const auto fill = SwatchPaint(look.fill, item->bounds)) {
       Send(DrawEventID::kFillStarted, object.get());
       Mark(Path::Rectangle(item->bounds), fill, alpha, look.overprints_fill);
       Send(DrawEventID::kFillFinished, object.get());
@@ -160,7 +238,7 @@ class Painter {
       if (stopped_) break;
       DrawItem(child);
     }
-    if (const auto stroke = SwatchPaint(look.stroke); stroke && look.stroke_weight > 0) {
+    if (const auto stroke = SwatchPaint(look.stroke, item->bounds); stroke && look.stroke_weight > 0) {
       Send(DrawEventID::kStrokeStarted, object.get());
       auto path = Path::Rectangle(item->bounds);
       path->Stroke(look.stroke_weight);
@@ -171,20 +249,144 @@ class Painter {
     Send(DrawEventID::kItemFinished, object.get());
   }
 
-  EngineRef<Paint> SwatchPaint(UID swatch) const {
-    const auto* found = swatch != kInvalidUID ? Model().store.Find<SwatchModel>(swatch) : nullptr;
-    return found ? PaintOf(*found) : EngineRef<Paint>();
+  // The text content and parcel boxes of a text frame are no page items of their own: they place the text.
+  void DrawTextHolder(const ItemModel& item) {
+    port_.BeginGroup(item.to_parent, {}, {});
+    if (item.kind == ItemKind::kParcel) DrawParcelText(item);
+    for (const UID child : item.children) DrawItem(child);
+    port_.EndGroup();
   }
 
-  void Mark(EngineRef<Path> path, EngineRef<Paint> paint, float alpha, bool overprint,
-            const VXMatrix& paint_matrix = {}) {
+  // The composed lines that the parcel shows: one text mark for each run, underlines, strikethroughs and paragraph
+  // rules as strokes.
+  void DrawParcelText(const ItemModel& parcel) {
+    const auto* content = Model().store.Find<ItemModel>(parcel.parent);
+    const auto* frame = content ? Model().store.Find<ItemModel>(content->parent) : nullptr;
+    const auto* story = frame ? Model().store.Find<StoryModel>(frame->story) : nullptr;
+    if (!story || story->holders.empty()) return;
+    auto& document = const_cast<Document&>(spread_.document);
+    if (HasPendingComposition(document)) ComposeNow(document);
+    const ComposedFlow* flow = FlowOf(document, story->uid, story->holders.front());
+    const ComposedParcel* composed = flow ? flow->ParcelOf(parcel.uid.value) : nullptr;
+    if (!composed) return;
+    for (const ComposedLine& line : flow->lines) {
+      if (line.parcel != composed->key || line.runs.empty()) continue;
+      const VXReal baseline = composed->area.top + line.top + line.height * kBaselineShare;
+      VXReal x = composed->area.left;
+      for (const ComposedRun& run : line.runs) {
+        DrawRun(*story, run, x, baseline);
+        x += run.width;
+      }
+      DrawParagraphRules(*story, line, *composed);
+    }
+  }
+
+  void DrawRun(const StoryModel& story, const ComposedRun& run, VXReal x, VXReal baseline) {
+    const CharacterFormat& format = story.formats[run.format].format;
+    const auto paint = TextPaint(format);
+    if (!paint || format.size <= 0) return;
+    const FontFace* face = FaceOf(spread_.document, format);
+    const auto font = engine::FontOf(face, format.font, format.font_style);
+    std::vector<FEGlyph> glyphs;
+    VXReal ems = 0;
+    for (int32_t index = run.start; index < run.start + run.length; ++index) {
+      const char32_t c = story.text[index];
+      if (c == kClosingCharacter || c == kAnchorCharacter) continue;
+      glyphs.push_back({engine::GlyphOf(*font, c), static_cast<float>(ems), 0});
+      ems += Measure(format, c) / format.size + format.tracking / 1000;
+    }
+    if (!glyphs.empty()) {
+      auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
+                                                VXRect{0, -kBaselineShare, ems, 1 - kBaselineShare});
+      Mark(Path::OfText(std::move(text), VXMatrix::Translation(x, baseline)), paint, 1, format.overprints_fill);
+    }
+    const VXReal weight = format.size / 20;
+    if (format.on.contains("underline")) {
+      Mark(Path::Line({x, baseline + format.size / 8}, {x + run.width, baseline + format.size / 8}, weight), paint, 1,
+           format.on.contains("underlineOverprintStroke"));
+    }
+    if (format.on.contains("strikethrough")) {
+      Mark(Path::Line({x, baseline - format.size / 4}, {x + run.width, baseline - format.size / 4}, weight), paint, 1,
+           format.on.contains("strikethroughOverprintStroke"));
+    }
+  }
+
+  // A rule above a paragraph's first line, and one below its last, across the parcel.
+  void DrawParagraphRules(const StoryModel& story, const ComposedLine& line, const ComposedParcel& parcel) {
+    const CharacterFormat& format = story.formats[line.runs.front().format].format;
+    const auto paint = TextPaint(format);
+    if (!paint) return;
+    const bool starts = line.start == 0 || story.text[line.start - 1] == kClosingCharacter;
+    const bool ends = story.text[line.start + line.length - 1] == kClosingCharacter;
+    const VXReal weight = format.size / 12;
+    const VXReal top = parcel.area.top + line.top;
+    if (starts && format.on.contains("ruleAbove")) {
+      Mark(Path::Line({parcel.area.left, top}, {parcel.area.right, top}, weight), paint, 1,
+           format.on.contains("ruleAboveOverprintStroke"));
+    }
+    if (ends && format.on.contains("ruleBelow")) {
+      Mark(Path::Line({parcel.area.left, top + line.height}, {parcel.area.right, top + line.height}, weight), paint, 1,
+           format.on.contains("ruleBelowOverprintStroke"));
+    }
+  }
+
+  // Text without a fill of its own is black.
+  EngineRef<Paint> TextPaint(const CharacterFormat& format) const {
+    if (format.fill != kInvalidUID) return SwatchPaint(format.fill, {});
+    for (const UID uid : Model().swatches) {
+      const auto* swatch = Model().store.Find<SwatchModel>(uid);
+      if (swatch && swatch->is_built_in && swatch->name == "Black") return PaintOf(*swatch, {});
+    }
+    return {};
+  }
+
+  // As composition measures it, so that marks and lines agree.
+  VXReal Measure(const CharacterFormat& format, char32_t c) const {
+    const FontCatalog& own = spread_.document.Text().fonts;
+    if (const FontFace* face = own.Find(format.font, format.font_style)) return own.Advance(*face, c, format.size);
+    const FontFace* face = FontCatalog::Installed().Find(format.font, format.font_style);
+    return face ? FontCatalog::Installed().Advance(*face, c, format.size) : 0.5 * format.size;
+  }
+
+  EngineRef<Paint> SwatchPaint(UID swatch, const VXRect& bounds) const {
+    const auto* found = swatch != kInvalidUID ? Model().store.Find<SwatchModel>(swatch) : nullptr;
+    return found ? PaintOf(*found, bounds) : EngineRef<Paint>();
+  }
+
+  static EngineRef<Leaf> NewMark(EngineRef<Path> path, EngineRef<Paint> paint, float alpha, bool overprint) {
     auto leaf = EngineRef<Leaf>::Make();
     leaf->path = std::move(path);
     leaf->paint = std::move(paint);
-    leaf->paint_matrix = paint_matrix;
     leaf->alpha = alpha;
     leaf->overprint = overprint;
-    port_.Draw(std::move(leaf));
+    return leaf;
+  }
+
+  void Mark(EngineRef<Path> path, EngineRef<Paint> paint, float alpha, bool overprint) {
+    port_.Draw(NewMark(std::move(path), std::move(paint), alpha, overprint));
+  }
+
+  // The recorded artwork of a placed file, with its own marked groups however they pair.
+  static std::vector<EngineRef<engine::Graphic>> ArtworkOf(const PlacedFacts& facts, float alpha) {
+    std::vector<EngineRef<engine::Graphic>> graphics;
+    for (const PlacedArtwork& element : facts.artwork) {
+      switch (element.kind) {
+        case PlacedArtwork::Kind::kBeginGroup:
+          graphics.emplace_back(
+              EngineRef<engine::Metadata>::Make(element.group.c_str(), EngineRef<engine::Dictionary>::Make()));
+          break;
+        case PlacedArtwork::Kind::kEndGroup:
+          graphics.emplace_back(
+              EngineRef<engine::Metadata>::Make(element.group.c_str(), EngineRef<engine::Dictionary>()));
+          break;
+        case PlacedArtwork::Kind::kMark:
+          graphics.emplace_back(
+              NewMark(Path::Rectangle(element.box),
+                      Paint::Constant(SpaceOf(element.space), ValuesOf(element.space, element.components)), alpha,
+                      element.overprint));
+      }
+    }
+    return graphics;
   }
 
   // What a placed graphic shows: its pixels at their resolution, or the artwork of a placed file.
@@ -208,15 +410,29 @@ class Painter {
       const auto height = static_cast<int32_t>(std::ceil(item.bounds.Height() / scale_y));
       auto image = EngineRef<Image>::Make(0, 0, width, height, bits);
       image->byte_width = (width * bits + 7) / 8;
+      image->opi = OPIOf(facts);
       const VXMatrix pixels_to_item =
           VXMatrix::Scaling(scale_x, scale_y) * VXMatrix::Translation(item.bounds.left, item.bounds.top);
-      Mark(Path::Rectangle(item.bounds), Paint::OfImage(std::move(space), std::move(image), pixels_to_item), alpha,
-           false);
-    } else {
+      auto leaf =
+          NewMark(Path::Rectangle(item.bounds), Paint::OfImage(std::move(space), image, pixels_to_item), alpha, false);
+      if (facts.soft_mask) {
+        leaf->alpha_paint = Paint::OfImage(ColorSpace::Process(RNDColorFamily::kGray), image, pixels_to_item);
+      }
+      port_.Draw(std::move(leaf));
+    } else if (item.kind == ItemKind::kEPS) {
       auto container = EngineRef<EPSContainer>::Make();
+      container->artwork = ArtworkOf(facts, alpha);
+      container->opi = OPIOf(facts);
       Mark(Path::Rectangle(item.bounds), Paint::OfEPS(SpaceOf(facts.color_space), std::move(container)), alpha, false);
+    } else {
+      for (auto& graphic : ArtworkOf(facts, alpha)) port_.Draw(std::move(graphic));
     }
     if (utils) utils->EndShapeMarker(spread_.drawing.target);
+  }
+
+  static EngineRef<engine::OPIData> OPIOf(const PlacedFacts& facts) {
+    if (facts.opi == OPIKind::kNone) return {};
+    return EngineRef<engine::OPIData>::Make(facts.opi == OPIKind::kProxy);
   }
 
   bool LinkIsMissing(const ItemModel& item) const {
@@ -229,6 +445,8 @@ class Painter {
   engine::GraphixPort& port_;
   int32_t items_since_check_ = 0;
   bool stopped_ = false;
+  std::optional<VXRect> master_page_;  // While master items are drawn: the master's page, in its own coordinates.
+  VXMatrix master_to_page_;
 };
 
 // A judge that stops for every reason; it is only handed out while the idle tasks run.

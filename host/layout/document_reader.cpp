@@ -69,6 +69,28 @@ VXRect ReadMargins(const JsonValue& value) {
   return margins;
 }
 
+// Of a placed image's pixels.
+size_t ComponentCount(ColorSpace space) {
+  switch (space) {
+    case ColorSpace::kCMYK: return 4;
+    case ColorSpace::kRGB:
+    case ColorSpace::kLab: return 3;
+    default: return 1;
+  }
+}
+
+// Four sides, each any length.
+VXRect ReadRect(const JsonValue& value) {
+  VXRect rect;
+  value.ReadObject([&](JsonObject& object) {
+    for (auto [key, side] : {std::pair("left", &rect.left), std::pair("top", &rect.top),
+                             std::pair("right", &rect.right), std::pair("bottom", &rect.bottom)}) {
+      if (const auto length = object.Find(key)) *side = length->AsReal(-kLargestCoordinate, kLargestCoordinate);
+    }
+  });
+  return rect;
+}
+
 }  // namespace
 
 DocumentReader::DocumentReader(Document& document, const JsonValue& root) : document_(document), root_(root) {}
@@ -77,6 +99,7 @@ void DocumentReader::Read() {
   std::optional<PlugInData> plug_in_data;
   root_.ReadObject([&](JsonObject& object) {
     if (const auto setup = object.Find("setup")) ReadSetup(*setup);
+    if (const auto settings = object.Find("settings")) ReadSettings(*settings);
     for (const JsonValue& layer : ListOfAtMost(object, "layers", kMostLayers)) ReadLayer(layer);
     if (layers_.empty()) layers_.push_back(Stage(LayerModel{.name = "Layer 1"}));
     for (const JsonValue& ink : ListOfAtMost(object, "inks", kMostColors)) ReadInk(ink);
@@ -92,6 +115,16 @@ void DocumentReader::Read() {
       });
     }
     for (const JsonValue& font : ListOfAtMost(object, "fonts", kMostColors)) ReadFont(font);
+    for (const JsonValue& font : ListOfAtMost(object, "compositeFonts", kMostColors)) ReadCompositeFont(font);
+    CheckCompositeFonts();
+    for (const JsonValue& variable : ListOfAtMost(object, "variables", kMostColors)) {
+      VariableModel& read = document_.model_.variables.emplace_back();
+      variable.ReadObject([&](JsonObject& fields) {
+        read.name = fields.Require("name").AsString();
+        fields.Read("kind", read.kind);
+        fields.Read("provider", read.provider);
+      });
+    }
     for (const JsonValue& story : ListOfAtMost(object, "stories", kMostSpreads)) ReadStory(story);
     for (const JsonValue& master : ListOfAtMost(object, "masters", kMostSpreads)) ReadSpread(master, true);
     for (const JsonValue& spread : ListOfAtMost(object, "spreads", kMostSpreads)) ReadSpread(spread, false);
@@ -136,6 +169,58 @@ void DocumentReader::ReadSetup(const JsonValue& value) {
     if (const auto bleed = object.Find("bleed")) setup.bleed = ReadMargins(*bleed);
     if (const auto slug = object.Find("slug")) setup.slug = ReadMargins(*slug);
     object.Read("purpose", setup.purpose, 0, 2);
+  });
+}
+
+void DocumentReader::ReadSettings(const JsonValue& value) {
+  DocumentSettings& settings = document_.model_.settings;
+  value.ReadObject([&](JsonObject& object) {
+    object.Read("blendSpace", settings.blend_space, 2, 3);
+    for (const JsonValue& condition : ListOfAtMost(object, "conditions", 1000)) {
+      ConditionModel& read = settings.conditions.emplace_back();
+      condition.ReadObject([&](JsonObject& fields) {
+        read.name = fields.Require("name").AsString();
+        fields.Read("visible", read.visible);
+      });
+    }
+    object.Read("conditionIndicators", settings.condition_indicators, 0, 2);
+    if (const auto saved_copy = object.Find("savedCopy")) {
+      saved_copy->ReadObject([&](JsonObject& fields) {
+        fields.Read("value", settings.saved_copy_value, INT32_MIN, INT32_MAX);
+        fields.Read("flag", settings.saved_copy_flag);
+      });
+    }
+    for (const JsonValue& plug_in : ListOfAtMost(object, "plugIns", kMostColors)) {
+      auto& [id, name] = settings.recorded_plug_ins.emplace_back();
+      plug_in.ReadObject([&](JsonObject& fields) {
+        id = static_cast<uint32_t>(fields.Require("id").AsInteger(1, UINT32_MAX));
+        fields.Read("name", name);
+      });
+    }
+    object.Read("spotDefinition", settings.spot_definition, 0, 1);
+    for (auto [key, profile] :
+         {std::pair("rgbProfile", &settings.rgb_profile), std::pair("cmykProfile", &settings.cmyk_profile)}) {
+      const auto given = object.Find(key);
+      if (!given) continue;
+      ColorProfileModel& read = profile->emplace();
+      given->ReadObject([&](JsonObject& fields) {
+        read.name = fields.Require("name").AsString();
+        fields.Read("kind", read.kind, 0, 8);
+        fields.Read("path", read.path);
+      });
+    }
+    if (const auto print = object.Find("print")) {
+      PrintSettings& settings_of_print = settings.print;
+      print->ReadObject([&](JsonObject& fields) {
+        for (const auto& [key, member] : kPrintIntegers) fields.Read(key, settings_of_print.*member, -1000, 1000000);
+        for (const auto& [key, member] : kPrintFlags) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintReals) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintTexts) fields.Read(key, settings_of_print.*member);
+        for (const auto& [key, member] : kPrintRects) {
+          if (const auto rect = fields.Find(key)) settings_of_print.*member = ReadRect(*rect);
+        }
+      });
+    }
   });
 }
 
@@ -206,6 +291,7 @@ void DocumentReader::ReadPage(const JsonValue& value, SpreadModel& spread) {
     if (const auto height = object.Find("height")) page->height = height->AsReal(1, kLargestPage);
     if (spread.is_master) return;
     object.Read("name", page->name);
+    if (!page->name.empty()) named_pages_.emplace_back(page, object.Whole());
     if (!page->name.empty() && !page_names_.insert(page->name).second) {
       object.Fail("another page is named " + Quoted(page->name));
     }
@@ -295,6 +381,7 @@ void DocumentReader::Enter() {
           if constexpr (std::is_same_v<Node, AnchoredModel>) boss_class = AnchoredClass(node.kind);
           if constexpr (std::is_same_v<Node, CrossRefSourceModel>) boss_class = kCrossRefSourceClass;
           if constexpr (std::is_same_v<Node, CrossRefModel>) boss_class = kCrossRefClass;
+          if constexpr (std::is_same_v<Node, CompositeFontModel>) boss_class = kCompositeFontClass;
           document_.Enter(node.uid, boss_class);
           return node.uid;
         },
@@ -337,6 +424,19 @@ void DocumentReader::ReadSwatch(const JsonValue& value) {
     }
     object.Read("spot", swatch->is_spot);
     object.Read("builtIn", swatch->is_built_in);
+    object.Read("gradient", swatch->gradient, kGradientNames);
+    for (const JsonValue& stop : ListOfAtMost(object, "stops", 64)) {
+      stop.ReadObject([&](JsonObject& fields) {
+        GradientStop& entry = swatch->stops.emplace_back();
+        entry.location = fields.Require("at").AsReal(0, 100);
+        for (const JsonValue& component : ListOfAtMost(fields, "components", 16)) {
+          entry.components.push_back(component.AsReal(-128, 255));
+        }
+      });
+    }
+    if (swatch->gradient != GradientKind::kNone && swatch->stops.size() < 2) {
+      value.Fail("a gradient needs two stops or more");
+    }
   });
   if (!swatches_by_name_.emplace(swatch->name, swatch).second) {
     value.Fail("another swatch is named " + Quoted(swatch->name));
@@ -367,8 +467,12 @@ void DocumentReader::AddBuiltInColors() {
     } else if (name == "Registration") {
       inks = process;
     } else if (swatch->space == ColorSpace::kCMYK) {
-      for (size_t channel = 0; channel < 4 && channel < swatch->components.size(); ++channel) {
-        if (swatch->components[channel] > 0) inks.push_back(process[channel]);
+      for (size_t channel = 0; channel < 4; ++channel) {
+        bool used = channel < swatch->components.size() && swatch->components[channel] > 0;
+        for (const GradientStop& stop : swatch->stops) {
+          used = used || (channel < stop.components.size() && stop.components[channel] > 0);
+        }
+        if (used) inks.push_back(process[channel]);
       }
     } else if (swatch->space != ColorSpace::kNone) {
       inks = process;
@@ -433,9 +537,7 @@ ItemModel* DocumentReader::ReadItem(const JsonValue& value, Holder holder, int d
     }
     object.Read("animated", item->animated);
     if (item->kind == ItemKind::kEPSText) object.Read("font", item->eps_font);
-    if (IsPlacedGraphic(item->kind) || item->kind == ItemKind::kMedia) {
-      if (const auto link = object.Find("link")) ReadLink(*link, {&item->uid, &item->link}, nullptr, 0);
-    }
+    if (const auto link = object.Find("link")) ReadLink(*link, {&item->uid, &item->link}, nullptr, 0);
     if (item->kind == ItemKind::kTextFrame) ReadTextFrame(object, *item);
     if (const auto path_text = IsShapeFrame(item->kind) ? object.Find("pathText") : std::nullopt) {
       std::vector<UID>& carried = inline_items_.emplace_back();
@@ -510,6 +612,7 @@ void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
   value.ReadObject([&](JsonObject& object) {
     object.Read("colorSpace", facts.color_space, kColorSpaceNames);
     object.Read("spotChannels", facts.spot_channels, 0, 8);
+    for (const JsonValue& name : ListOfAtMost(object, "spotNames", 8)) facts.spot_names.push_back(name.AsString());
     object.Read("bitsPerChannel", facts.bits_per_channel, 1, 32);
     if (const auto ppi = object.Find("ppi")) {
       const std::vector<JsonValue> both = ppi->AsArray();
@@ -534,6 +637,41 @@ void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
          {std::pair("fontsUsed", &facts.fonts_used), std::pair("fontsIncluded", &facts.fonts_included)}) {
       for (const JsonValue& name : ListOfAtMost(object, key, 10000)) names->push_back(name.AsString());
     }
+    for (const JsonValue& entry : ListOfAtMost(object, "palette", 256)) {
+      std::vector<uint8_t>& bytes = facts.palette.emplace_back();
+      for (const JsonValue& byte : entry.AsArray()) bytes.push_back(static_cast<uint8_t>(byte.AsInteger(0, 255)));
+      if (bytes.size() != ComponentCount(facts.color_space)) {
+        entry.Fail("expected one byte for each component of the colour space");
+      }
+    }
+    object.Read("opi", facts.opi, kOPINames);
+    object.Read("softMask", facts.soft_mask);
+    for (const JsonValue& element : ListOfAtMost(object, "artwork", 100000)) ReadArtwork(element, facts.artwork);
+  });
+}
+
+// A placed file may record what it likes, so boxes are read far beyond what a page could hold.
+void DocumentReader::ReadArtwork(const JsonValue& value, std::vector<PlacedArtwork>& artwork) {
+  constexpr double kFarthest = 1e15;
+  value.ReadObject([&](JsonObject& object) {
+    PlacedArtwork& element = artwork.emplace_back();
+    if (const auto begin = object.Find("begin")) {
+      element.kind = PlacedArtwork::Kind::kBeginGroup;
+      element.group = begin->AsString();
+    } else if (const auto end = object.Find("end")) {
+      element.kind = PlacedArtwork::Kind::kEndGroup;
+      element.group = end->AsString();
+    } else {
+      const std::vector<JsonValue> box = object.Require("box").AsArray();
+      if (box.size() != 4) value.Fail("expected left, top, right and bottom");
+      element.box = {box[0].AsReal(-kFarthest, kFarthest), box[1].AsReal(-kFarthest, kFarthest),
+                     box[2].AsReal(-kFarthest, kFarthest), box[3].AsReal(-kFarthest, kFarthest)};
+      object.Read("space", element.space, kColorSpaceNames);
+      for (const JsonValue& component : ListOfAtMost(object, "components", 16)) {
+        element.components.push_back(component.AsReal(-128, 255));
+      }
+      object.Read("overprint", element.overprint);
+    }
   });
 }
 
@@ -549,6 +687,7 @@ LinkModel* DocumentReader::ReadLink(const JsonValue& value, LinkOwner owner, Lin
     object.Read("format", resource->format);
     object.Read("stored", resource->stored);
     object.Read("type", link->type, 0, 100);
+    object.Read("sharedContent", link->shared_content);
     if (const auto size = object.Find("size")) resource->size = static_cast<uint64_t>(size->AsInteger(0, INT64_MAX));
     if (const auto time = object.Find("time")) resource->time = time->AsInteger(0, INT64_MAX);
     for (const JsonValue& inner : ListOfAtMost(object, "inner", 10000)) ReadLink(inner, {}, link, depth + 1);
@@ -589,6 +728,51 @@ void DocumentReader::ReadFont(const JsonValue& value) {
   document_.text_.fonts.Declare(std::move(face));
 }
 
+void DocumentReader::ReadCompositeFont(const JsonValue& value) {
+  CompositeFontModel* font = Stage(CompositeFontModel{});
+  std::vector<JsonValue> places;
+  value.ReadObject([&](JsonObject& object) {
+    font->uid = ReadUID(object);
+    font->name = object.Require("name").AsString();
+    for (const JsonValue& component : ListOfAtMost(object, "components", 1000)) {
+      auto& [family, style] = font->components.emplace_back();
+      component.ReadObject([&](JsonObject& fields) {
+        family = fields.Require("family").AsString();
+        style = "Regular";
+        fields.Read("style", style);
+      });
+      places.push_back(component);
+    }
+  });
+  if (!composite_fonts_.emplace(font->name, std::pair(font, places)).second) {
+    value.Fail("another composite font is named " + Quoted(font->name));
+  }
+  links_.push_back([this, font] { document_.model_.composite_fonts.push_back(font->uid); });
+}
+
+// A component may itself be a composite font, but none may contain itself.
+void DocumentReader::CheckCompositeFonts() const {
+  for (const auto& [name, entry] : composite_fonts_) {
+    std::vector<std::pair<const CompositeFontModel*, size_t>> path{{entry.first, 0}};
+    std::set<const CompositeFontModel*> on_path{entry.first};
+    while (!path.empty()) {
+      auto& [font, next] = path.back();
+      if (next == font->components.size()) {
+        on_path.erase(font);
+        path.pop_back();
+        continue;
+      }
+      const auto inner = composite_fonts_.find(font->components[next].first);
+      const JsonValue& place = composite_fonts_.at(font->name).second[next];
+      ++next;
+      if (inner == composite_fonts_.end()) continue;
+      if (on_path.contains(inner->second.first)) place.Fail("the composite fonts contain each other in a circle");
+      on_path.insert(inner->second.first);
+      path.emplace_back(inner->second.first, 0);
+    }
+  }
+}
+
 void DocumentReader::LayOutPages() {
   DocumentModel& model = document_.model_;
   int32_t position = 0;
@@ -605,6 +789,15 @@ void DocumentReader::LayOutPages() {
     if (!spread.is_master) position += page_count;
   }
   LayOutSpreadPages(document_);
+  // A name of its own must not be the number of another page, or page ranges would be ambiguous.
+  std::set<std::string> numbers;
+  for (const UID uid : model.pages) {
+    if (const auto* page = model.store.Find<PageModel>(uid); page->name.empty())
+      numbers.insert(PageName(document_, *page));
+  }
+  for (const auto& [page, place] : named_pages_) {
+    if (numbers.contains(page->name)) place.Fail("another page is numbered " + Quoted(page->name));
+  }
 }
 
 void LayOutSpreadPages(Document& document) {

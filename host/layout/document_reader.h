@@ -29,6 +29,7 @@ class DocumentReader {
   UID ReadUID(JsonObject& object, const char* key = "uid");
 
   void ReadSetup(const JsonValue& value);
+  void ReadSettings(const JsonValue& value);
   void ReadLayer(const JsonValue& value);
   void ReadSpread(const JsonValue& value, bool is_master);
   void ReadMasterNames(JsonObject& object, SpreadModel& master);
@@ -48,6 +49,7 @@ class DocumentReader {
   void ReadTextFrame(JsonObject& object, ItemModel& frame);
   void ReadAppearance(JsonObject& object, ItemModel& item);
   void ReadFacts(const JsonValue& value, PlacedFacts& facts);
+  void ReadArtwork(const JsonValue& value, std::vector<PlacedArtwork>& artwork);
   // A graphic, media item or story: its UID, and where it keeps its link.
   struct LinkOwner {
     UID* uid = nullptr;
@@ -65,6 +67,8 @@ class DocumentReader {
   int32_t ReadAnchor(JsonObject& object, StoryModel& story, int32_t main_length, std::set<int32_t>& claimed);
   void ResolveFrames();
   void ReadFont(const JsonValue& value);
+  void ReadCompositeFont(const JsonValue& value);
+  void CheckCompositeFonts() const;
 
   static std::string MasterName(const SpreadModel& master);
   SpreadModel* FindMaster(const JsonValue& name) const;
@@ -85,11 +89,13 @@ class DocumentReader {
   std::vector<std::pair<SpreadModel*, JsonValue>> bases_;
   std::vector<std::pair<PageModel*, std::optional<JsonValue>>> applied_;  // None: the first master.
   std::set<std::string> page_names_;
+  std::vector<std::pair<PageModel*, JsonValue>> named_pages_;
   std::map<std::string, SwatchModel*> swatches_by_name_;
   std::map<std::string, InkModel*> inks_by_name_;
   size_t item_count_ = 0;
   std::map<std::string, StyleModel*> styles_by_name_;
   std::map<UID, ItemModel*> items_by_uid_;
+  std::map<std::string, std::pair<CompositeFontModel*, std::vector<JsonValue>>> composite_fonts_;
   std::vector<std::pair<StoryModel*, std::vector<std::pair<UID, JsonValue>>>> story_frames_;
   std::deque<std::vector<UID>> inline_items_;
 };

@@ -28,6 +28,7 @@ class DocumentWriter {
                    {"bleed", Margins(setup.bleed)},
                    {"slug", Margins(setup.slug)},
                    {"purpose", setup.purpose}}}};
+    file["settings"] = Settings(model_.settings);
     for (const UID uid : model_.layers) {
       const auto& layer = Record<LayerModel>(uid);
       file["layers"].push_back({{"uid", uid.value},
@@ -54,6 +55,13 @@ class DocumentWriter {
                                   {"components", swatch.components},
                                   {"spot", swatch.is_spot},
                                   {"builtIn", swatch.is_built_in}});
+      if (swatch.gradient != GradientKind::kNone) {
+        json& written = file["swatches"].back();
+        written["gradient"] = JsonNameOf(swatch.gradient, kGradientNames);
+        for (const GradientStop& stop : swatch.stops) {
+          written["stops"].push_back({{"at", stop.location}, {"components", stop.components}});
+        }
+      }
     }
     for (const FontFace& face : model_.declared_fonts) {
       file["fonts"].push_back({{"family", face.family},
@@ -70,6 +78,17 @@ class DocumentWriter {
       json entry = {{"uid", uid.value}, {"name", style.name}};
       if (style.based_on != kInvalidUID) entry["basedOn"] = Record<StyleModel>(style.based_on).name;
       file["styles"][kStyleKeys[static_cast<int>(style.kind)]].push_back(entry);
+    }
+    for (const UID uid : model_.composite_fonts) {
+      const auto& font = Record<CompositeFontModel>(uid);
+      json entry = {{"uid", uid.value}, {"name", font.name}, {"components", json::array()}};
+      for (const auto& [family, style] : font.components) {
+        entry["components"].push_back({{"family", family}, {"style", style}});
+      }
+      file["compositeFonts"].push_back(entry);
+    }
+    for (const VariableModel& variable : model_.variables) {
+      file["variables"].push_back({{"name", variable.name}, {"kind", variable.kind}, {"provider", variable.provider}});
     }
     for (const UID uid : model_.stories) file["stories"].push_back(Story(uid));
     for (const UID uid : model_.masters) file["masters"].push_back(Spread(uid));
@@ -171,6 +190,10 @@ class DocumentWriter {
     json written = {{"uid", uid.value}, {"mainChainUID", main.uid.value}, {"frames", json::array()}};
     Text(written, story, main);
     if (story.link != kInvalidUID) written["link"] = Link(story.link);
+    written["misspellings"] = json::array();
+    for (const auto& [start, length] : story.misspellings) {
+      written["misspellings"].push_back({{"start", start}, {"length", length}});
+    }
     for (const UID frame : story.frames) written["frames"].push_back(frame.value);
     static constexpr const char* kNestedKeys[] = {"", "footnotes", "", "hidden"};
     for (const UID holder_uid : story.holders) {
@@ -193,13 +216,12 @@ class DocumentWriter {
       } else {
         entry["rows"] = anchored.rows;
         entry["columns"] = anchored.columns;
+        entry["on"] = anchored.on;
         for (const UID cell_uid : anchored.cells) {
           const auto& cell = Record<HolderModel>(cell_uid);
-          json cell_entry = {{"uid", cell_uid.value},
-                             {"row", cell.row},
-                             {"column", cell.column},
-                             {"rowSpan", cell.row_span},
-                             {"columnSpan", cell.column_span}};
+          json cell_entry = {{"uid", cell_uid.value},          {"row", cell.row},
+                             {"column", cell.column},          {"rowSpan", cell.row_span},
+                             {"columnSpan", cell.column_span}, {"on", cell.on}};
           Text(cell_entry, story, cell);
           entry["cells"].push_back(cell_entry);
         }
@@ -242,7 +264,10 @@ class DocumentWriter {
                     {"tracking", format.format.tracking},
                     {"overprintFill", format.format.overprints_fill},
                     {"overprintStroke", format.format.overprints_stroke},
-                    {"language", format.format.language}};
+                    {"language", format.format.language},
+                    {"on", format.format.on},
+                    {"columnSetting", format.format.column_setting},
+                    {"conditions", format.format.conditions}};
       if (format.format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.format.fill);
       if (format.format.character_style != kInvalidUID) {
         entry["characterStyle"] = Record<StyleModel>(format.format.character_style).name;
@@ -272,9 +297,37 @@ class DocumentWriter {
     }
   }
 
+  static json Settings(const DocumentSettings& settings) {
+    json written = {{"blendSpace", settings.blend_space},
+                    {"spotDefinition", settings.spot_definition},
+                    {"conditionIndicators", settings.condition_indicators},
+                    {"conditions", json::array()}};
+    for (const ConditionModel& condition : settings.conditions) {
+      written["conditions"].push_back({{"name", condition.name}, {"visible", condition.visible}});
+    }
+    written["savedCopy"] = {{"value", settings.saved_copy_value}, {"flag", settings.saved_copy_flag}};
+    written["plugIns"] = json::array();
+    for (const auto& [id, name] : settings.recorded_plug_ins)
+      written["plugIns"].push_back({{"id", id}, {"name", name}});
+    for (auto [key, profile] :
+         {std::pair("rgbProfile", &settings.rgb_profile), std::pair("cmykProfile", &settings.cmyk_profile)}) {
+      if (*profile) written[key] = {{"name", (*profile)->name}, {"kind", (*profile)->kind}, {"path", (*profile)->path}};
+    }
+    json& print = written["print"];
+    for (const auto& [key, member] : kPrintIntegers) print[key] = settings.print.*member;
+    for (const auto& [key, member] : kPrintFlags) print[key] = settings.print.*member;
+    for (const auto& [key, member] : kPrintReals) print[key] = settings.print.*member;
+    for (const auto& [key, member] : kPrintTexts) print[key] = settings.print.*member;
+    for (const auto& [key, member] : kPrintRects) {
+      if (settings.print.*member) print[key] = Margins(*(settings.print.*member));
+    }
+    return written;
+  }
+
   static json Facts(const PlacedFacts& facts) {
     json written = {{"colorSpace", JsonNameOf(facts.color_space, kColorSpaceNames)},
                     {"spotChannels", facts.spot_channels},
+                    {"spotNames", facts.spot_names},
                     {"bitsPerChannel", facts.bits_per_channel},
                     {"ppi", {facts.ppi_x, facts.ppi_y}},
                     {"profile", facts.profile},
@@ -290,6 +343,21 @@ class DocumentWriter {
       written["layers"].push_back(
           {{"visibleInFile", layer.visible_in_file}, {"visibleInDocument", layer.visible_in_document}});
     }
+    if (!facts.palette.empty()) written["palette"] = facts.palette;
+    written["opi"] = JsonNameOf(facts.opi, kOPINames);
+    written["softMask"] = facts.soft_mask;
+    for (const PlacedArtwork& element : facts.artwork) {
+      switch (element.kind) {
+        case PlacedArtwork::Kind::kBeginGroup: written["artwork"].push_back({{"begin", element.group}}); break;
+        case PlacedArtwork::Kind::kEndGroup: written["artwork"].push_back({{"end", element.group}}); break;
+        case PlacedArtwork::Kind::kMark:
+          written["artwork"].push_back(
+              {{"box", {element.box.left, element.box.top, element.box.right, element.box.bottom}},
+               {"space", JsonNameOf(element.space, kColorSpaceNames)},
+               {"components", element.components},
+               {"overprint", element.overprint}});
+      }
+    }
     return written;
   }
 
@@ -301,7 +369,8 @@ class DocumentWriter {
                     {"path", document_.LinkPathFrom(target_, resource)},
                     {"format", resource.format},
                     {"stored", resource.stored},
-                    {"type", link.type}};
+                    {"type", link.type},
+                    {"sharedContent", link.shared_content}};
     if (resource.size) written["size"] = *resource.size;
     if (resource.time) written["time"] = *resource.time;
     for (const UID inner : link.inner) written["inner"].push_back(Link(inner));
@@ -316,7 +385,8 @@ class DocumentWriter {
 }  // namespace
 
 std::string WriteDocument(const Document& document, const TRFile& target) {
-  return DocumentWriter(document, target).Write().dump(2) + "\n";
+  // Names that the system gives, such as fonts', may be no UTF-8; they are written with replacement characters.
+  return DocumentWriter(document, target).Write().dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace host

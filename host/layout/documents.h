@@ -8,13 +8,16 @@ namespace host {
 // Opens a document file through the open command, with the changes and signals that go with it, and makes it the
 // front document. Throws HostError that names the file and the place in it; nothing is then open or announced.
 Document& OpenDocument(const TRFile& file);
+// Makes a document without a file, named "Untitled-N", with its signals and change, and makes it the front document.
+Document& NewDocument(VXReal page_width = 612, VXReal page_height = 792);
 // Closes without saving or asking, with its signal and change; the document is gone afterwards.
 void CloseDocument(Document& document);
 
 // Writes the document's file, or a new one that it then keeps, through a temporary file and a rename, with the save
 // signals. Throws HostError with the system's reason; the file is then as it was.
 void SaveDocument(Document& document, const TRFile& target);
-inline void SaveDocument(Document& document) { SaveDocument(document, *document.File()); }
+// Its own file; throws HostError for a document that has none.
+void SaveDocument(Document& document);
 // Writes a copy; the document keeps its file, its name and its unsaved changes, and nothing is signalled.
 void WriteDocumentCopy(const Document& document, const TRFile& target);
 

@@ -7,6 +7,7 @@
 #include "host/api/notifications.h"
 #include "host/core/boss.h"
 #include "host/core/host_error.h"
+#include "host/layout/file_names.h"
 #include "host/text/composition.h"
 
 namespace host {
@@ -114,6 +115,33 @@ void RenameItem(Document& document, UID item, std::string name) {
                        .items = {item},
                        .change = [=](Document& changed) { ChangeItem(changed, item).name = name; },
                        .relayed_from = item});
+}
+
+UID AddItem(Document& document, UID parent, ItemModel item) {
+  const ModelStore& store = document.Model().store;
+  const auto* holder = store.Find<ItemModel>(parent);
+  const bool holds_items = holder && (holder->kind == ItemKind::kGroup || IsShapeFrame(holder->kind));
+  if (!document.Holds(parent) || (!holds_items && !store.Find<SpreadLayerModel>(parent))) {
+    throw HostError("Nothing can be put into " + std::to_string(parent.value) + ".");
+  }
+  if (item.kind == ItemKind::kTextContent || item.kind == ItemKind::kParcel || item.kind == ItemKind::kTextFrame) {
+    throw HostError("A text frame comes with its text; it cannot be added on its own.");
+  }
+  const CommandSequence sequence(VXString("kAddItem"));
+  // The object is made within the step, so that undo takes it away again.
+  const UID uid = document.AddObject(ClassOfKind(item.kind));
+  item.uid = uid;
+  item.parent = parent;
+  item.children.clear();
+  document.Model().store.Add(std::move(item));
+  ApplyEdit(document, {.protocol = kItemArrivedProtocol, .items = {uid}, .change = [=](Document& changed) {
+                         if (auto* layer = changed.Change<SpreadLayerModel>(parent)) {
+                           layer->items.push_back(uid);
+                         } else {
+                           changed.Change<ItemModel>(parent)->children.push_back(uid);
+                         }
+                       }});
+  return uid;
 }
 
 void DeleteItem(Document& document, UID item) {

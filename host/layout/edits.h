@@ -28,6 +28,8 @@ void MoveItem(Document& document, UID item, VXReal dx, VXReal dy);
 void SetItemHidden(Document& document, UID item, bool hidden);
 void SetItemNonprinting(Document& document, UID item, bool nonprinting);
 void RenameItem(Document& document, UID item, std::string name);
+// A new item in front of the others of a spread layer, group or frame, with no contents; answers its UID.
+UID AddItem(Document& document, UID parent, ItemModel item);
 void DeleteItem(Document& document, UID item);
 // To the end of another spread layer, on this spread or another.
 void MoveItemToLayer(Document& document, UID item, UID spread_layer);

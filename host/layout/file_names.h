@@ -27,6 +27,55 @@ inline constexpr JsonName<ColorSpace> kColorSpaceNames[] = {
     {"lab", ColorSpace::kLab}, {"spot", ColorSpace::kSpot}, {"none", ColorSpace::kNone},
 };
 
+inline constexpr JsonName<GradientKind> kGradientNames[] = {
+    {"linear", GradientKind::kLinear}, {"radial", GradientKind::kRadial}, {"none", GradientKind::kNone}};
+
+inline constexpr JsonName<OPIKind> kOPINames[] = {
+    {"none", OPIKind::kNone}, {"full", OPIKind::kFull}, {"proxy", OPIKind::kProxy}};
+
+// The print settings by their keys in the file.
+inline constexpr std::pair<const char*, int32_t PrintSettings::*> kPrintIntegers[] = {
+    {"destination", &PrintSettings::destination},
+    {"printerKind", &PrintSettings::printer_kind},
+    {"copies", &PrintSettings::copies},
+    {"rangeMode", &PrintSettings::range_mode},
+    {"evenOdd", &PrintSettings::even_odd},
+    {"tiling", &PrintSettings::tiling},
+    {"tilingMode", &PrintSettings::tiling_mode},
+    {"scaleMode", &PrintSettings::scale_mode},
+    {"orientation", &PrintSettings::orientation},
+    {"pagePosition", &PrintSettings::page_position},
+    {"layers", &PrintSettings::layers},
+    {"colorOutput", &PrintSettings::color_output},
+    {"trapping", &PrintSettings::trapping},
+    {"imageData", &PrintSettings::image_data},
+    {"flip", &PrintSettings::flip},
+};
+inline constexpr std::pair<const char*, bool PrintSettings::*> kPrintFlags[] = {
+    {"readerSpreads", &PrintSettings::reader_spreads},
+    {"cropMarks", &PrintSettings::crop_marks},
+    {"bleedMarks", &PrintSettings::bleed_marks},
+    {"pageInformation", &PrintSettings::page_information},
+    {"registrationMarks", &PrintSettings::registration_marks},
+    {"colorBars", &PrintSettings::color_bars},
+    {"negative", &PrintSettings::negative},
+    {"replacesOPIImages", &PrintSettings::replaces_opi_images},
+};
+inline constexpr std::pair<const char*, VXReal PrintSettings::*> kPrintReals[] = {
+    {"tilingOverlap", &PrintSettings::tiling_overlap},
+    {"scaleX", &PrintSettings::scale_x},
+    {"scaleY", &PrintSettings::scale_y},
+};
+inline constexpr std::pair<const char*, std::string PrintSettings::*> kPrintTexts[] = {
+    {"printer", &PrintSettings::printer},
+    {"ppd", &PrintSettings::ppd},
+    {"rangeText", &PrintSettings::range_text},
+};
+inline constexpr std::pair<const char*, std::optional<VXRect> PrintSettings::*> kPrintRects[] = {
+    {"paper", &PrintSettings::paper},
+    {"bleed", &PrintSettings::bleed},
+};
+
 // The class of the object that stands for an item of this kind.
 ClassID ClassOfKind(ItemKind kind);
 

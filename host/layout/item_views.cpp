@@ -140,6 +140,8 @@ class PageSequence final : public ModelView<IPageSequence> {
     return 0;
   }
 
+  VXString NameOf(UID page) const override { return VXString::FromUtf8(Name(page, Numbering::kDisplayed)); }
+
   void NameOf(UID page, VXString& text, Numbering numbering) const override {
     const Document* document = Doc();
     if (document && document->Model().store.Find<SpreadModel>(page)) {
@@ -166,16 +168,6 @@ class LayerStack final : public ModelView<ILayerStack> {
   int32_t Count() const override { return Doc() ? static_cast<int32_t>(Doc()->Model().layers.size()) : 0; }
   InterfacePtr<ILayerDefinition> QueryAt(int32_t index) const override {
     return index >= 0 && index < Count() ? Object<ILayerDefinition>(Doc()->Model().layers[index]) : nullptr;
-  }
-};
-
-class SwatchTable final : public ModelView<ISwatchTable> {
- public:
-  using ModelView::ModelView;
-
-  int32_t Count() const override { return Doc() ? static_cast<int32_t>(Doc()->Model().swatches.size()) : 0; }
-  UIDRef At(int32_t index) const override {
-    return index >= 0 && index < Count() ? UIDRef(Doc(), Doc()->Model().swatches[index]) : UIDRef();
   }
 };
 
@@ -288,6 +280,28 @@ class LayoutItem final : public ModelView<ILayoutItem> {
   }
 };
 
+// The children of a spread are its spread layers; of a spread layer, its top-level items; of an item, its members.
+const std::vector<UID>* TreeChildrenOf(const ModelNode* node) {
+  if (!node) return nullptr;
+  if (const auto* spread = std::get_if<SpreadModel>(node)) return &spread->layers;
+  if (const auto* layer = std::get_if<SpreadLayerModel>(node)) return &layer->items;
+  if (const auto* item = std::get_if<ItemModel>(node)) return &item->children;
+  return nullptr;
+}
+
+// The spread layer that holds the item, or nil.
+const SpreadLayerModel* SpreadLayerOf(const Document& document, UID item) {
+  const ModelStore& store = document.Model().store;
+  for (int depth = 0; depth < 1000; ++depth) {
+    if (const auto* record = store.Find<ItemModel>(item)) {
+      item = record->parent;
+    } else {
+      return store.Find<SpreadLayerModel>(item);
+    }
+  }
+  return nullptr;
+}
+
 // The tree: spreads hold spread layers, which hold the top-level items; pages hang below their spread.
 class ItemTree final : public ModelView<IItemTree> {
  public:
@@ -300,6 +314,28 @@ class ItemTree final : public ModelView<IItemTree> {
     const auto& children = Children();
     return index >= 0 && index < Count() ? Object<IItemTree>(children[index]) : nullptr;
   }
+  int32_t ChildCount() const override { return static_cast<int32_t>(Children().size()); }
+  UID ChildAt(int32_t index) const override {
+    const auto& children = Children();
+    return index >= 0 && index < ChildCount() ? children[index] : kInvalidUID;
+  }
+  UIDList CollectBelow(VXIID iid) const override {
+    IDataBase* database = ::GetDataBase(this);
+    UIDList found(database);
+    Document* document = Doc();
+    if (!document) return found;
+    std::vector<UID> pending(Children().rbegin(), Children().rend());
+    while (!pending.empty()) {
+      const UID uid = pending.back();
+      pending.pop_back();
+      if (database->QueryObject(uid, iid)) found.Append(uid);
+      if (const auto* children = TreeChildrenOf(document->Model().store.FindNode(uid))) {
+        pending.insert(pending.end(), children->rbegin(), children->rend());
+      }
+    }
+    return found;
+  }
+
   // An inline has no container: it is owned through its anchor.
   InterfacePtr<IItemTree> QueryContainer() const override {
     if (const auto* item = Rec<ItemModel>()) return Object<IItemTree>(item->parent);
@@ -365,18 +401,6 @@ class PathText final : public ModelView<IPathText> {
 
 // Links.
 
-class LinkResourceRecord final : public ModelView<ILinkResourceRecord> {
- public:
-  using ModelView::ModelView;
-
-  WideString DisplayName() const override {
-    const auto* resource = Rec<LinkResourceModel>();
-    if (!resource) return {};
-    const std::string& path = resource->path;
-    return WideString(path.substr(path.find_last_of('/') + 1));
-  }
-};
-
 // Utilities.
 
 class PageLocator final : public CVXUnknown<IPageLocator> {
@@ -385,7 +409,37 @@ class PageLocator final : public CVXUnknown<IPageLocator> {
 
   UID PageOrSpreadOf(AnyInterface object) const override {
     const Located at = Locate(object);
-    return at.document && at.document->Holds(at.uid) ? PageOf(*at.document, at.uid) : kInvalidUID;
+    return at.document && at.document->Holds(at.uid) ? host::PageOf(*at.document, at.uid) : kInvalidUID;
+  }
+
+  UID PageOf(const IDataBase& database, UID uid) const override {
+    const Document* document = FindDocument(&database);
+    if (!document) return kInvalidUID;
+    // What lies on the pasteboard gives its spread, which is no page.
+    const UID page = host::PageOf(*document, uid);
+    return document->Model().store.Find<PageModel>(page) ? page : kInvalidUID;
+  }
+
+  bool IsOnVisiblePrintableLayer(const IDataBase& database, UID uid) const override {
+    const Document* document = FindDocument(&database);
+    if (!document) return false;
+    const ModelStore& store = document->Model().store;
+    for (const auto* item = store.Find<ItemModel>(uid); item; item = store.Find<ItemModel>(item->parent)) {
+      if (item->hidden || item->appearance.nonprinting) return false;
+    }
+    const SpreadLayerModel* spread_layer = SpreadLayerOf(*document, uid);
+    const LayerModel* layer = spread_layer ? store.Find<LayerModel>(spread_layer->layer) : nullptr;
+    return layer && layer->visible && layer->printable;
+  }
+
+  bool HasHiddenOrNonPrintingLayers(const IDataBase& database) const override {
+    const Document* document = FindDocument(&database);
+    if (!document) return false;
+    const DocumentModel& model = document->Model();
+    return std::ranges::any_of(model.layers, [&model](UID uid) {
+      const auto* layer = model.store.Find<LayerModel>(uid);
+      return layer && (!layer->visible || !layer->printable);
+    });
   }
 };
 
@@ -517,7 +571,7 @@ class LinkKindTest final : public CVXUnknown<ILinkKindTest> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  bool IsSharedContentLink(const ILinkRecord& /*link*/) const override { return false; }
+  bool IsSharedContentLink(const IFileLink& /*link*/) const override { return false; }
 };
 
 bool HasAppearance(ItemKind kind) {
@@ -527,15 +581,13 @@ bool HasAppearance(ItemKind kind) {
 const ClassTable kViewClasses = [] {
   std::vector<ClassTable::Row> rows = {
       {kDocumentClass, {Bind<SpreadSequence>(), Bind<PageSequence>(), Bind<LayerStack>()}},
-      {kDocWorkspaceClass, {Bind<DocumentSetupView>(), Bind<SwatchTable>()}},
+      {kDocWorkspaceClass, {Bind<DocumentSetupView>()}},
       {kDocumentLayerClass, {Bind<LayerDefinition>()}},
       {kSpreadClass, {Bind<PageSpread>(), Bind<LayoutItem>(), Bind<ItemTree>()}},
       {kMasterSpreadClass,
        {Bind<PageSpread>(), Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IMasterMarker>>()}},
       {kPageClass, {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>()}},
       {kSpreadLayerClass, {Bind<LayerOnSpread>(), Bind<LayoutItem>(), Bind<ItemTree>()}},
-      {kLinkClass, {Bind<CVXUnknown<ILinkRecord>>()}},
-      {kLinkResourceClass, {Bind<LinkResourceRecord>()}},
       {kUtilsClass,
        {Bind<PageLocator>(), Bind<ItemKinds>(), Bind<ItemNames>(), Bind<AppearanceQueries>(), Bind<ItemSelector>(),
         Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>()}},
@@ -546,7 +598,6 @@ const ClassTable kViewClasses = [] {
     std::vector<Binding> bindings = {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>(),
                                      Bind<PathText>()};
     if (HasAppearance(kind)) bindings.push_back(Bind<CVXUnknown<IItemAppearance>>());
-    if (kind == ItemKind::kEPSText) bindings.push_back(Bind<CVXUnknown<IEPSText>>());
     rows.push_back({ClassOfKind(kind), std::move(bindings)});
   }
   rows.push_back({ClassOfKind(ItemKind::kTextContent),

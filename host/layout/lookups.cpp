@@ -103,9 +103,14 @@ class Walker {
 UID PlacedItemFor(const Document& document, UID object) {
   const ModelStore& store = document.Model().store;
   for (int depth = 0; depth < kDeepestNesting; ++depth) {
-    if (const auto* item = store.Find<ItemModel>(object)) {
-      if (store.Find<SpreadLayerModel>(item->parent)) return object;
-      object = item->parent;
+    if (store.Find<ItemModel>(object)) {
+      // Through its containers to what holds the outermost one: a spread layer, or an inline.
+      UID above = object;
+      for (int level = 0; level < kDeepestNesting && store.Find<ItemModel>(above); ++level) {
+        above = store.Find<ItemModel>(above)->parent;
+      }
+      if (store.Find<SpreadLayerModel>(above)) return object;
+      object = above;
     } else if (const auto* anchored = store.Find<AnchoredModel>(object)) {
       const auto* story = store.Find<StoryModel>(anchored->story);
       object = story ? FrameAt(document, *story, anchored->index) : kInvalidUID;

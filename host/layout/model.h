@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -24,6 +25,74 @@ struct DocumentSetup {
   VXRect bleed;  // Distances left, top, right, bottom, positive outwards.
   VXRect slug;
   int32_t purpose = 0;
+};
+
+struct ColorProfileModel {
+  bool operator==(const ColorProfileModel&) const = default;
+
+  std::string name;
+  int32_t kind = 2;  // 1 read from a file, 2 to 8 built in.
+  std::string path;  // For kind 1.
+};
+
+// How the document is printed; the defaults are those of a fresh document.
+struct PrintSettings {
+  bool operator==(const PrintSettings&) const = default;
+
+  std::string printer;
+  std::string ppd;
+  int32_t destination = 0;  // 0 printer, 1 virtual printer, 2 prepress file, else EPS file.
+  int32_t printer_kind = 0;
+  int32_t copies = 1;
+  int32_t range_mode = 0;  // 0 all pages, else the range text applies.
+  std::string range_text;
+  int32_t even_odd = 0;
+  bool reader_spreads = false;
+  int32_t tiling = 0;
+  int32_t tiling_mode = 0;
+  VXReal tiling_overlap = 0;
+  int32_t scale_mode = 1;
+  VXReal scale_x = 100;
+  VXReal scale_y = 100;
+  std::optional<VXRect> paper;  // None: the page size.
+  int32_t orientation = 0;
+  int32_t page_position = 0;
+  int32_t layers = 2;
+  bool crop_marks = false;
+  bool bleed_marks = false;
+  bool page_information = false;
+  bool registration_marks = false;
+  bool color_bars = false;
+  int32_t color_output = 2;
+  int32_t trapping = 0;
+  int32_t image_data = 0;
+  int32_t flip = 0;
+  bool negative = false;
+  bool replaces_opi_images = false;
+  std::optional<VXRect> bleed;  // None: the document's bleed.
+};
+
+// Colour, transparency and print settings of the document.
+struct ConditionModel {
+  bool operator==(const ConditionModel&) const = default;
+
+  std::string name;
+  bool visible = true;
+};
+
+struct DocumentSettings {
+  bool operator==(const DocumentSettings&) const = default;
+
+  std::vector<ConditionModel> conditions;
+  int32_t condition_indicators = 0;  // 0 shown, 1 shown and printed, 2 hidden.
+  int32_t saved_copy_value = 0;      // What packaging forces in a saved copy; only kept.
+  bool saved_copy_flag = false;
+  std::vector<std::pair<uint32_t, std::string>> recorded_plug_ins;  // ID and name of each plug-in the file records.
+  int32_t blend_space = 3;                                          // 2 RGB, 3 CMYK.
+  int32_t spot_definition = 1;                                      // 0: spot colours use their Lab values.
+  std::optional<ColorProfileModel> rgb_profile;
+  std::optional<ColorProfileModel> cmyk_profile;
+  PrintSettings print;
 };
 
 struct LayerModel {
@@ -113,6 +182,23 @@ struct Appearance {
   bool nonprinting = false;
 };
 
+// What a placed file draws, as it was recorded when the file was placed: marks and the file's own marked groups, which
+// it may leave unbalanced.
+struct PlacedArtwork {
+  bool operator==(const PlacedArtwork&) const = default;
+
+  enum class Kind : uint8_t { kMark, kBeginGroup, kEndGroup };
+
+  Kind kind = Kind::kMark;
+  std::string group;  // The marked group's name, such as "OPI_13".
+  VXRect box;         // A mark's rectangle, in the placed content's coordinates; it may be absurd.
+  ColorSpace space = ColorSpace::kCMYK;
+  std::vector<VXReal> components;  // As a swatch of that space gives them.
+  bool overprint = false;
+};
+
+enum class OPIKind : uint8_t { kNone, kFull, kProxy };
+
 // What the application learned of a placed file when it was placed; the host decodes nothing.
 struct PlacedFacts {
   bool operator==(const PlacedFacts&) const = default;
@@ -124,8 +210,9 @@ struct PlacedFacts {
     bool visible_in_document = true;
   };
 
-  ColorSpace color_space = ColorSpace::kRGB;
+  ColorSpace color_space = ColorSpace::kRGB;  // kSpot: only spot channels.
   int32_t spot_channels = 0;
+  std::vector<std::string> spot_names;  // Of the spot channels; "Spot 1" and on where it is not recorded.
   int32_t bits_per_channel = 8;
   VXReal ppi_x = 300;  // Pixels per inch at 100 %.
   VXReal ppi_y = 300;
@@ -138,6 +225,11 @@ struct PlacedFacts {
   std::vector<Layer> layers;
   std::vector<std::string> fonts_used;
   std::vector<std::string> fonts_included;
+  // An indexed image: one entry of bytes, one for each component of the colour space, per palette index.
+  std::vector<std::vector<uint8_t>> palette;
+  OPIKind opi = OPIKind::kNone;
+  bool soft_mask = false;  // The image masks itself with its own gray pixels.
+  std::vector<PlacedArtwork> artwork;
 };
 
 struct ItemModel {
@@ -175,6 +267,7 @@ struct LinkModel {
   UID outer;  // An inner link's top link.
   std::vector<UID> inner;
   int32_t type = 0;
+  bool shared_content = false;  // A frame, group or story that takes its content from another document.
 };
 
 struct LinkResourceModel {
@@ -204,6 +297,16 @@ struct InkModel {
   bool shares_plate = false;
 };
 
+// One colour of a gradient, in the gradient swatch's space, at a place from 0 to 100 along the ramp.
+struct GradientStop {
+  bool operator==(const GradientStop&) const = default;
+
+  VXReal location = 0;
+  std::vector<VXReal> components;
+};
+
+enum class GradientKind : uint8_t { kNone, kLinear, kRadial };
+
 struct SwatchModel {
   bool operator==(const SwatchModel&) const = default;
 
@@ -214,6 +317,9 @@ struct SwatchModel {
   bool is_spot = false;
   bool is_built_in = false;
   std::vector<UID> inks;
+  // A gradient runs across the painted item's bounds, left to right or from the centre out.
+  GradientKind gradient = GradientKind::kNone;
+  std::vector<GradientStop> stops;
 };
 
 // Text. A story's index space holds its main text first, then each footnote, cell and hidden text as one range; each
@@ -246,6 +352,17 @@ struct CharacterFormat {
   std::string language = "English: USA";
   UID character_style;
   UID paragraph_style;
+  std::set<std::string> on;             // Yes/no attributes that are on, by their names in kTextFlagNames.
+  int32_t column_setting = 0;           // Of the paragraph: 1 spans columns, 2 splits them.
+  std::vector<std::string> conditions;  // Applied conditions, by name.
+};
+
+// The yes/no text attributes that the host knows, beside the fill and stroke overprints.
+inline constexpr const char* kTextFlagNames[] = {
+    "ruleAbove",     "ruleAboveOverprintStroke",     "ruleAboveOverprintGap",
+    "ruleBelow",     "ruleBelowOverprintStroke",     "ruleBelowOverprintGap",
+    "underline",     "underlineOverprintStroke",     "underlineOverprintGap",
+    "strikethrough", "strikethroughOverprintStroke", "strikethroughOverprintGap",
 };
 
 struct FormatRun {
@@ -265,7 +382,9 @@ struct StoryModel {
   std::vector<UID> frames;         // Text frames in threading order.
   std::vector<UID> anchored;       // Inlines, tables and variables, in index order.
   std::vector<UID> sources;        // Cross-reference sources, in index order.
-  UID link;                        // A story placed from a text file.
+  // What the spelling checker found, as first index and length, in index order.
+  std::vector<std::pair<int32_t, int32_t>> misspellings;
+  UID link;  // A story placed from a text file.
 };
 
 enum class HolderKind : uint8_t { kMainText, kFootnote, kCell, kHiddenText };
@@ -286,6 +405,7 @@ struct HolderModel {
   int32_t column = 0;
   int32_t row_span = 1;
   int32_t column_span = 1;
+  std::set<std::string> on;  // Cells: the yes/no attributes of kTableFlagNames that are on.
 };
 
 enum class AnchorKind : uint8_t { kInline, kTable, kVariable };
@@ -302,7 +422,33 @@ struct AnchoredModel {
   std::string value;
   int32_t rows = 0;  // Tables.
   int32_t columns = 0;
-  std::vector<UID> cells;  // Row by row; a merged cell once, at its first address.
+  std::vector<UID> cells;    // Row by row; a merged cell once, at its first address.
+  std::set<std::string> on;  // Tables: the yes/no attributes of kTableFlagNames that are on.
+};
+
+// The yes/no attributes of tables and cells: overprints of their strokes, gaps and fills.
+inline constexpr const char* kTableFlagNames[] = {
+    "fillOverprint",           "edgeStrokeOverprint",     "edgeGapOverprint",     "diagonalStrokeOverprint",
+    "diagonalGapOverprint",    "innerRowStrokeOverprint", "innerRowGapOverprint", "innerColumnStrokeOverprint",
+    "innerColumnGapOverprint", "tableStrokeOverprint",    "tableGapOverprint",    "tableFillOverprint",
+};
+
+// A text variable's definition; its instances name it.
+struct VariableModel {
+  bool operator==(const VariableModel&) const = default;
+
+  std::string name;
+  std::string kind = "custom";  // "caption" shows data of the linked item that goes with its frame.
+  std::string provider;         // A caption's link-info provider.
+};
+
+// A font made of others, each named by family and style.
+struct CompositeFontModel {
+  bool operator==(const CompositeFontModel&) const = default;
+
+  UID uid;
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> components;
 };
 
 // A range of text that refers to something else, and the cross-reference that it makes.
@@ -328,7 +474,7 @@ struct CrossRefModel {
 
 using ModelNode = std::variant<LayerModel, SpreadModel, PageModel, SpreadLayerModel, ItemModel, LinkModel,
                                LinkResourceModel, InkModel, SwatchModel, StyleModel, StoryModel, HolderModel,
-                               AnchoredModel, CrossRefSourceModel, CrossRefModel>;
+                               AnchoredModel, CrossRefSourceModel, CrossRefModel, CompositeFontModel>;
 
 // The records by UID. A record stays when its object is removed from the database, so that undo can bring it back.
 class ModelStore {
@@ -374,6 +520,7 @@ struct DocumentModel {
   bool operator==(const DocumentModel&) const = default;
 
   DocumentSetup setup;
+  DocumentSettings settings;
   std::vector<UID> layers;  // Document layers, in list order.
   std::vector<UID> spreads;
   std::vector<UID> masters;
@@ -384,6 +531,8 @@ struct DocumentModel {
   std::vector<UID> styles;
   std::vector<UID> stories;
   std::vector<FontFace> declared_fonts;
+  std::vector<VariableModel> variables;
+  std::vector<UID> composite_fonts;
   ModelStore store;
 
   // Derived from the spreads, and made again whenever pages come, go or move.

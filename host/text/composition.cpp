@@ -38,8 +38,13 @@ class FlowComposer {
         flow.parcels.push_back({.key = box.value, .frame = frame_uid, .box = box, .area = parcel->bounds});
       }
     }
-    Lay(flow, main.start, main.start + main.length, true);
+    Lay(flow, main.start, main.start + main.length, true, nullptr);
     Index(flow);
+    // Nested text is composed again where its table continues, so its inlines are known only now.
+    for (const auto& [holder, shown] : nested_inlines_) {
+      auto& inlines = result_.inlines[shown.first];
+      inlines.insert(inlines.end(), shown.second.begin(), shown.second.end());
+    }
   }
 
   static void Index(ComposedFlow& flow) {
@@ -48,8 +53,8 @@ class FlowComposer {
 
   // Text that no parcel shows: its nested text is overset too.
   void MarkOverset(const HolderModel& holder) {
-    ComposedFlow& flow = result_.flows[holder.uid];
-    flow.first_overset = holder.start;
+    result_.flows[holder.uid] = {.first_overset = holder.start};
+    nested_inlines_.erase(holder.uid);
   }
 
  private:
@@ -108,7 +113,8 @@ class FlowComposer {
  private:
   // Fills the flow's parcels from `start` to `end`; with `nests`, anchored tables and footnotes are composed where
   // their anchors fall.
-  void Lay(ComposedFlow& flow, int32_t start, int32_t end, bool nests) {
+  // The inlines of main text go with the parcel that shows them, those of nested text into `nested`.
+  void Lay(ComposedFlow& flow, int32_t start, int32_t end, bool nests, std::vector<UID>* nested) {
     size_t parcel = 0;
     VXReal y = 0;
     int32_t index = start;
@@ -117,10 +123,10 @@ class FlowComposer {
       ComposedParcel& into = flow.parcels[parcel];
       const AnchoredModel* table = nests ? AnchoredAt(index) : nullptr;
       if (table && table->kind == AnchorKind::kTable) {
-        const size_t pieces = result_.table_frames.size();
+        const size_t slices = result_.table_frames.size();
         if (!LayTable(flow, *table, parcel, y)) break;
         // The anchor stands where the table starts.
-        const ParcelKey first = result_.table_frames[pieces].parcel;
+        const ParcelKey first = result_.table_frames[slices].parcel;
         PlaceLine(flow, *std::ranges::find(flow.parcels, first, &ComposedParcel::key), index, 1, 0, 0, y);
         ++index;
         continue;
@@ -132,9 +138,9 @@ class FlowComposer {
         continue;
       }
       PlaceLine(flow, into, index, length, width, height, y);
-      for (int32_t at = index; nests && at < index + length; ++at) {
+      for (int32_t at = index; at < index + length; ++at) {
         if (const auto* anchored = AnchoredAt(at); anchored && anchored->kind == AnchorKind::kInline) {
-          result_.inlines[into.key].push_back(anchored->uid);
+          (nested ? *nested : result_.inlines[into.key]).push_back(anchored->uid);
         }
       }
       if (nests) {
@@ -197,30 +203,33 @@ class FlowComposer {
     }
   }
 
-  ParcelKey NestedKey(UID holder, int32_t piece) {
+  ParcelKey NestedKey(UID holder, int32_t slice) {
     TextState& text = document_.Text();
-    const auto [entry, is_new] = text.nested_keys.try_emplace({holder, piece}, 0);
+    const auto [entry, is_new] = text.nested_keys.try_emplace({holder, slice}, 0);
     if (is_new) entry->second = text.next_key++;
     return entry->second;
   }
 
   // A footnote or a cell, in a parcel of its own as wide as it may be, in the frame that shows its anchor.
-  VXReal ComposeNested(const HolderModel& holder, const ComposedParcel& at, VXReal width = -1, int32_t piece = 0) {
+  VXReal ComposeNested(const HolderModel& holder, const ComposedParcel& at, VXReal width = -1, int32_t slice = 0) {
     ComposedFlow& flow = result_.flows[holder.uid];
     flow = {};
     const VXReal parcel_width = width >= 0 ? width : at.area.Width();
     flow.parcels.push_back(
-        {.key = NestedKey(holder.uid, piece), .frame = at.frame, .area = {0, 0, parcel_width, kUnbounded}});
-    Lay(flow, holder.start, holder.start + holder.length, false);
+        {.key = NestedKey(holder.uid, slice), .frame = at.frame, .area = {0, 0, parcel_width, kUnbounded}});
+    auto& [shown_in, inlines] = nested_inlines_[holder.uid];
+    shown_in = at.key;
+    inlines.clear();
+    Lay(flow, holder.start, holder.start + holder.length, false, &inlines);
     Index(flow);
     VXReal height = 0;
     for (const ComposedLine& line : flow.lines) height += line.height;
     return height;
   }
 
-  UID TableFrameUID(UID table, int32_t piece) {
+  UID TableFrameUID(UID table, int32_t slice) {
     TextState& text = document_.Text();
-    const auto [entry, is_new] = text.table_frame_uids.try_emplace({table, piece});
+    const auto [entry, is_new] = text.table_frame_uids.try_emplace({table, slice});
     if (is_new) {
       entry->second = document_.NewUID();
       document_.PlaceObject(entry->second, kTableFrameClass);
@@ -235,7 +244,7 @@ class FlowComposer {
     for (const UID uid : table.cells) {
       if (const auto* cell = Store().Find<HolderModel>(uid)) rows[cell->row].push_back(cell);
     }
-    int32_t piece = 0;
+    int32_t slice = 0;
     TableFrame* current = nullptr;
     for (int32_t row = 0; row < table.rows; ++row) {
       while (true) {
@@ -249,13 +258,13 @@ class FlowComposer {
         const VXReal column_width = into.area.Width() / table.columns;
         VXReal height = kShortestRow;
         for (const HolderModel* cell : rows[row]) {
-          height = std::max(height, ComposeNested(*cell, into, column_width * cell->column_span, piece));
+          height = std::max(height, ComposeNested(*cell, into, column_width * cell->column_span, slice));
         }
         const bool fits = y + height <= into.area.Height() + kRealTolerance;
         if (!fits && current && current->parcel == into.key && current->row_count > 0) {
           ++parcel;
           y = 0;
-          ++piece;
+          ++slice;
           current = nullptr;
           continue;
         }
@@ -265,7 +274,7 @@ class FlowComposer {
           continue;
         }
         if (!current) {
-          current = &result_.table_frames.emplace_back(TableFrame{.uid = TableFrameUID(table.uid, piece),
+          current = &result_.table_frames.emplace_back(TableFrame{.uid = TableFrameUID(table.uid, slice),
                                                                   .table = table.uid,
                                                                   .frame = into.frame,
                                                                   .parcel = into.key,
@@ -299,6 +308,7 @@ class FlowComposer {
   StoryComposition& result_;
   std::map<int32_t, const AnchoredModel*> anchored_;
   std::map<int32_t, const HolderModel*> footnotes_;
+  std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;  // By holder: its main parcel, its inlines.
 };
 
 // The range of main text that each frame shows.
@@ -377,6 +387,7 @@ const ClassTable kTextClasses{
     {kStyleClass, {Bind<ModelObject>()}},
     {kCrossRefSourceClass, {Bind<ModelObject>()}},
     {kCrossRefClass, {Bind<ModelObject>()}},
+    {kCompositeFontClass, {Bind<ModelObject>()}},
 };
 
 }  // namespace
@@ -435,6 +446,24 @@ const ComposedLine* LineAt(const Document& document, const StoryModel& story, in
   if (after == flow->lines.begin()) return nullptr;
   const ComposedLine& line = *(after - 1);
   return index < line.start + line.length ? &line : nullptr;
+}
+
+FrameText ShownInFrame(const Document& document, UID frame) {
+  const ModelStore& store = document.Model().store;
+  const auto* item = store.Find<ItemModel>(frame);
+  const auto* story = item ? store.Find<StoryModel>(item->story) : nullptr;
+  const ComposedFlow* flow = story ? FlowOf(document, story->uid, story->holders.front()) : nullptr;
+  if (!flow) return {};
+  FrameText text;
+  bool found = false;
+  for (const ComposedParcel& parcel : flow->parcels) {
+    if (parcel.frame != frame || parcel.length == 0) continue;
+    if (!found) text.first = parcel.start;
+    found = true;
+    text.shown = parcel.start + parcel.length - text.first;
+  }
+  text.overset = flow->first_overset >= 0 && story->frames.back() == frame;
+  return text;
 }
 
 UID FrameAt(const Document& document, const StoryModel& story, int32_t index) {

@@ -102,4 +102,12 @@ const ComposedLine* LineAt(const Document& document, const StoryModel& story, in
 UID FrameAt(const Document& document, const StoryModel& story, int32_t index);
 const FormatRun& FormatAt(const StoryModel& story, int32_t index);
 
+// What a text frame shows of its story's main text. Only the story's last frame is overset.
+struct FrameText {
+  int32_t first = 0;
+  int32_t shown = 0;
+  bool overset = false;
+};
+FrameText ShownInFrame(const Document& document, UID frame);
+
 }  // namespace host

@@ -30,6 +30,16 @@ std::vector<JsonValue> ListOfAtMost(JsonObject& object, const char* key, int64_t
   return elements;
 }
 
+void ReadTableFlags(JsonObject& object, std::set<std::string>& on) {
+  for (const JsonValue& flag : ListOfAtMost(object, "on", std::size(kTableFlagNames))) {
+    const std::string& name = flag.AsString();
+    if (std::ranges::find(kTableFlagNames, name) == std::end(kTableFlagNames)) {
+      flag.Fail("no table attribute is named " + Quoted(name));
+    }
+    on.insert(name);
+  }
+}
+
 }  // namespace
 
 void DocumentReader::ReadStyle(const JsonValue& value, StyleKind kind) {
@@ -61,6 +71,21 @@ void DocumentReader::ReadFormat(JsonObject& object, StoryModel& story, size_t ru
   object.Read("overprintFill", format.overprints_fill);
   object.Read("overprintStroke", format.overprints_stroke);
   object.Read("language", format.language);
+  object.Read("columnSetting", format.column_setting, 0, 2);
+  for (const JsonValue& flag : ListOfAtMost(object, "on", std::size(kTextFlagNames))) {
+    const std::string& name = flag.AsString();
+    if (std::ranges::find(kTextFlagNames, name) == std::end(kTextFlagNames))
+      flag.Fail("no text attribute is named " + Quoted(name));
+    format.on.insert(name);
+  }
+  for (const JsonValue& condition : ListOfAtMost(object, "conditions", 1000)) {
+    const std::string& name = condition.AsString();
+    if (std::ranges::find(document_.model_.settings.conditions, name, &ConditionModel::name) ==
+        document_.model_.settings.conditions.end()) {
+      condition.Fail("no condition is named " + Quoted(name));
+    }
+    format.conditions.push_back(name);
+  }
   if (const auto fill = object.Find("fill")) {
     SwatchModel* swatch = FindSwatch(*fill);
     links_.push_back([&story, run, swatch] { story.formats[run].format.fill = swatch->uid; });
@@ -140,9 +165,11 @@ void DocumentReader::ReadStory(const JsonValue& value) {
       std::vector<HolderModel*> cells;
       entry.ReadObject([&](JsonObject& fields) {
         table->uid = ReadUID(fields);
-        table->index = ReadAnchor(fields, *story, main->length, claimed);
+        // A table may stand in the cell of an earlier one.
+        table->index = ReadAnchor(fields, *story, static_cast<int32_t>(story->text.size()), claimed);
         table->rows = static_cast<int32_t>(fields.Require("rows").AsInteger(1, kLargestTable));
         table->columns = static_cast<int32_t>(fields.Require("columns").AsInteger(1, 1000));
+        ReadTableFlags(fields, table->on);
         std::vector<char> covered(static_cast<size_t>(table->rows) * table->columns);
         for (const JsonValue& cell_value : ListOfAtMost(fields, "cells", static_cast<int64_t>(covered.size()))) {
           HolderModel* cell = Stage(HolderModel{.kind = HolderKind::kCell, .anchor = table->index});
@@ -152,6 +179,7 @@ void DocumentReader::ReadStory(const JsonValue& value) {
             cell->column = static_cast<int32_t>(cell_fields.Require("column").AsInteger(0, table->columns - 1));
             cell_fields.Read("rowSpan", cell->row_span, 1, table->rows - cell->row);
             cell_fields.Read("columnSpan", cell->column_span, 1, table->columns - cell->column);
+            ReadTableFlags(cell_fields, cell->on);
             cell->start = ReadText(cell_fields, *story, kLongestStory);
           });
           cell->length = static_cast<int32_t>(story->text.size()) - cell->start;
@@ -182,7 +210,7 @@ void DocumentReader::ReadStory(const JsonValue& value) {
       std::vector<UID>& items = inline_items_.emplace_back();
       entry.ReadObject([&](JsonObject& fields) {
         inline_object->uid = ReadUID(fields);
-        // Inlines may stand in cells and footnotes too.
+        // Inlines and variables may also stand in footnotes, cells and hidden text.
         inline_object->index = ReadAnchor(fields, *story, static_cast<int32_t>(story->text.size()), claimed);
         ReadItem(fields.Require("item"), {.uid = &inline_object->uid, .children = &items}, 1);
       });
@@ -193,8 +221,13 @@ void DocumentReader::ReadStory(const JsonValue& value) {
       AnchoredModel* variable = Stage(AnchoredModel{.kind = AnchorKind::kVariable});
       entry.ReadObject([&](JsonObject& fields) {
         variable->uid = ReadUID(fields);
-        variable->index = ReadAnchor(fields, *story, main->length, claimed);
-        variable->variable = fields.Require("name").AsString();
+        variable->index = ReadAnchor(fields, *story, static_cast<int32_t>(story->text.size()), claimed);
+        const JsonValue name = fields.Require("name");
+        variable->variable = name.AsString();
+        const auto& defined = document_.model_.variables;
+        if (std::ranges::find(defined, variable->variable, &VariableModel::name) == defined.end()) {
+          name.Fail("no variable is named " + Quoted(variable->variable));
+        }
         fields.Read("value", variable->value);
       });
       anchored.push_back(variable);
@@ -225,13 +258,25 @@ void DocumentReader::ReadStory(const JsonValue& value) {
     links_.push_back([story, sources] {
       for (const CrossRefSourceModel* source : sources) story->sources.push_back(source->uid);
     });
-    for (int32_t index = 0; index < main->length; ++index) {
+    for (int32_t index = 0; index < static_cast<int32_t>(story->text.size()); ++index) {
       if (story->text[index] == kAnchorCharacter && !claimed.contains(index)) {
         object.Fail("nothing is anchored at the anchor character " + std::to_string(index));
       }
     }
 
     if (const auto link = object.Find("link")) ReadLink(*link, {&story->uid, &story->link}, nullptr, 0);
+    for (const JsonValue& word : ListOfAtMost(object, "misspellings", kMostAnchored)) {
+      int32_t start = 0;
+      int32_t length = 0;
+      word.ReadObject([&](JsonObject& fields) {
+        start =
+            static_cast<int32_t>(fields.Require("start").AsInteger(0, static_cast<int64_t>(story->text.size()) - 1));
+        length = static_cast<int32_t>(
+            fields.Require("length").AsInteger(1, static_cast<int64_t>(story->text.size()) - start));
+      });
+      story->misspellings.emplace_back(start, length);
+    }
+    std::ranges::sort(story->misspellings);
     std::vector<std::pair<UID, JsonValue>> frames;
     for (const JsonValue& frame : ListOfAtMost(object, "frames", kMostAnchored)) {
       frames.emplace_back(

@@ -74,19 +74,6 @@ class StoryText final : public TextView<IStoryText> {
   }
 };
 
-class StoryReader final : public TextView<IStoryReader> {
- public:
-  using TextView::TextView;
-
-  void Read(int32_t index, int32_t count, WideString& text) const override {
-    text.clear();
-    const auto* story = Rec<StoryModel>(Own());
-    if (!story || index < 0 || count <= 0) return;
-    const auto size = static_cast<int32_t>(story->text.size());
-    for (int32_t at = index; at < std::min(size, index + count); ++at) text.Append(story->text[at]);
-  }
-};
-
 class TextFlow final : public TextView<ITextFlow> {
  public:
   using TextView::TextView;
@@ -342,7 +329,7 @@ class CrossRefTools final : public CVXUnknown<ICrossRefTools> {
 const ClassTable kTextViewClasses = [] {
   std::vector<ClassTable::Row> rows = {
       {kDocumentClass, {Bind<StoryRoster>()}},
-      {kStoryClass, {Bind<StoryText>(), Bind<StoryReader>()}},
+      {kStoryClass, {Bind<StoryText>()}},
       {kParcelClass, {Bind<ParcelBox>()}},
       {kTableClass, {Bind<TableGrid>()}},
       {kTableFrameClass, {Bind<TableFrameView>()}},

@@ -1,5 +1,6 @@
 // Page items, the placed content inside them, and the text containers that hold items.
 #include "host/api/documents.h"
+#include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 #include "objectmodel/handlers.h"
@@ -26,7 +27,7 @@ bool HasFileLink(const UIDRef& item) {
   const auto links = UtilsBoss::QueryUtils<ILinkLookup>();
   const auto kinds = UtilsBoss::QueryUtils<ILinkKindTest>();
   const UID link_uid = links ? links->LinkOf(item) : kInvalidUID;
-  const auto link = link_uid != kInvalidUID ? Query<ILinkRecord>(item.GetDataBase(), link_uid) : nullptr;
+  const auto link = link_uid != kInvalidUID ? Query<IFileLink>(item.GetDataBase(), link_uid) : nullptr;
   return link && kinds && kinds->IsSharedContentLink(*link);
 }
 
@@ -111,9 +112,8 @@ VXString NativeObjectHandler_TextFrameWithLink::GetObjectTypeDescription(IPrefli
   VXString description;
   if (links && links->IsStored(ref)) {
     description = VXString("kPreflightOD_EmbeddedGraphic");
-  } else if (const auto resource =
-                 links ? Query<ILinkResourceRecord>(ref.GetDataBase(), links->ResourceOf(ref)) : nullptr) {
-    description = VXString(resource->DisplayName());
+  } else if (const auto resource = links ? Query<ILinkedFile>(ref.GetDataBase(), links->ResourceOf(ref)) : nullptr) {
+    description = VXString(resource->Name());
   }
   return description.IsNull() ? VXString("kPreflightOD_TextFrame") : description;
 }
@@ -124,7 +124,7 @@ void NativeObjectHandler_TextFrame::ExpandNode(IPreflightExpansionHelper& helper
   const auto [ref, item] = ItemOfNode(helper);
   const auto links = UtilsBoss::QueryUtils<ILinkLookup>();
   if (!links || links->TextLinkOf(ref) == kInvalidUID) return;
-  const auto link = Query<ILinkRecord>(ref.GetDataBase(), links->LinkOf(ref));
+  const auto link = Query<IFileLink>(ref.GetDataBase(), links->LinkOf(ref));
   const auto kinds = UtilsBoss::QueryUtils<ILinkKindTest>();
   if (!ref.GetDataBase() || !link || !kinds || !kinds->IsSharedContentLink(*link)) {
     AddSameItem(helper, kOTTextFrameWithLink, ref.GetUID());

@@ -8,6 +8,7 @@
 #include "host/api/characters.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
+#include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 #include "host/api/text_views.h"
@@ -110,7 +111,7 @@ VXString GetQuotedTextDescription(IPreflightObject* object) {
   const UIDRef story = range ? range->GetStoryRef() : UIDRef();
   const int32_t length = range ? range->GetLength() : 0;
   VXString quoted("kPreflightOD_QuotedTextEmpty", VXString::kTranslateDuringCall);
-  if (const auto reader = Query<IStoryReader>(story)) {
+  if (const auto reader = Query<IStoryFormatting>(story)) {
     WideString text;
     reader->Read(range->GetTextIndex(), length <= kQuoteLimit ? length : kQuoteLimit, text);
     for (int32_t index = 0; index < text.CodePointCount(); ++index) {
@@ -170,7 +171,7 @@ InterfacePtr<IPreflightObject> NativeObjectHandler_TextBase::CreateObjectInfo(co
 
 VXString NativeObjectHandler_TextCharacter::GetObjectTypeDescription(IPreflightObject* object) const {
   const auto range = RangeOf(object);
-  const auto reader = range ? Query<IStoryReader>(range->GetStoryRef()) : nullptr;
+  const auto reader = range ? Query<IStoryFormatting>(range->GetStoryRef()) : nullptr;
   WideString text;
   if (reader) reader->Read(range->GetTextIndex(), range->GetLength(), text);
   // Code points throughout, so a character beyond the first plane is one character with one name.

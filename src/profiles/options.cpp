@@ -42,25 +42,21 @@ void CopyOptions(IPreflightOptions& target, const IPreflightOptions& source) {
   target.SetEmbedWorkingProfile(source.GetEmbedWorkingProfile());
 }
 
-// The application's set, and every set in memory: processes, commands and scratch copies. Undo restores it.
-class PreflightOptions final : public CVXUnknown<IPreflightOptions> {
+// What both sets do alike: they store the choices of layers and objects, the switch and the working profile's name
+// only when they change, and mark themselves changed first, each in its own way.
+template <class Base>
+class OptionsBase : public Base {
  public:
-  explicit PreflightOptions(IBossIdentity* boss) : CVXUnknown(boss) {
-    values_.preflight_off = StartsWithPreflightOff();
-  }
+  using Base::Base;
 
   void SetPreflightOff(bool off) override { Store(values_.preflight_off, off); }
   bool IsPreflightOff() const override { return values_.preflight_off; }
-  void SetProfileSource(ProfileChoice source) override { Store(values_.profile_source, source); }
   ProfileChoice GetProfileSource() const override { return values_.profile_source; }
   void SetWorkingProfileName(const VXString& name) override {
     if (!name.IsNull()) Store(values_.working_profile_name, name);
   }
   VXString GetWorkingProfileName() const override { return values_.working_profile_name; }
-  // Never stored, so never kept for undo either.
-  void SetWorkingProfileEmbedded(bool embedded) override { values_.working_profile_embedded = embedded; }
   bool IsWorkingProfileEmbedded() const override { return values_.working_profile_embedded; }
-  void SetEmbedWorkingProfile(bool embed) override { Store(values_.embed_working_profile, embed); }
   bool GetEmbedWorkingProfile() const override { return values_.embed_working_profile; }
   void SetLayerScope(LayerScope scope) override { Store(values_.layer_scope, scope); }
   LayerScope GetLayerScope() const override { return values_.layer_scope; }
@@ -68,14 +64,39 @@ class PreflightOptions final : public CVXUnknown<IPreflightOptions> {
   bool GetIncludePasteboard() const override { return values_.include_pasteboard; }
   void SetIncludeNonPrinting(bool include) override { Store(values_.include_non_printing, include); }
   bool GetIncludeNonPrinting() const override { return values_.include_non_printing; }
-  // The application set does not store pages; processes and copies carry them as they are given.
-  void SetPageScope(PageScope scope) override { values_.page_scope = scope; }
   PageScope GetPageScope() const override { return values_.page_scope; }
-  void SetPageRange(const VXString& range) override { values_.page_range = range; }
   VXString GetPageRange() const override { return values_.page_range; }
   void CopyFrom(const IPreflightOptions* source) override {
     if (source) CopyOptions(*this, *source);
   }
+
+ protected:
+  virtual void MarkChanged() = 0;
+
+  template <class T>
+  void Store(T& field, const T& value) {
+    if (field == value) return;
+    MarkChanged();
+    field = value;
+  }
+
+  OptionValues values_;
+};
+
+// The application's set, and every set in memory: processes, commands and scratch copies. Undo restores it.
+class PreflightOptions final : public OptionsBase<CVXUnknown<IPreflightOptions>> {
+ public:
+  explicit PreflightOptions(IBossIdentity* boss) : OptionsBase(boss) {
+    values_.preflight_off = StartsWithPreflightOff();
+  }
+
+  void SetProfileSource(ProfileChoice source) override { Store(values_.profile_source, source); }
+  void SetEmbedWorkingProfile(bool embed) override { Store(values_.embed_working_profile, embed); }
+  // Never stored, so never kept for undo either.
+  void SetWorkingProfileEmbedded(bool embedded) override { values_.working_profile_embedded = embedded; }
+  // The application set does not store pages; processes and copies carry them as they are given.
+  void SetPageScope(PageScope scope) override { values_.page_scope = scope; }
+  void SetPageRange(const VXString& range) override { values_.page_range = range; }
 
   void ReadWrite(IVXStream& stream) {
     stream.TransferBool16(values_.preflight_off);
@@ -88,48 +109,21 @@ class PreflightOptions final : public CVXUnknown<IPreflightOptions> {
   }
 
  private:
-  template <class T>
-  void Store(T& field, const T& value) {
-    if (field == value) return;
-    PreDirty(this);
-    field = value;
-  }
-
-  OptionValues values_;
+  void MarkChanged() override { PreDirty(this); }
 };
 
 // A document's set. It changes outside commands too (while the document opens, and as its pages change), so undo
 // leaves it alone and such changes do not count as unsaved edits.
-class DocPreflightOptions final : public CPersistDontSnapshotInterface<IPreflightOptions> {
+class DocPreflightOptions final : public OptionsBase<CPersistDontSnapshotInterface<IPreflightOptions>> {
  public:
-  using CPersistDontSnapshotInterface::CPersistDontSnapshotInterface;
+  using OptionsBase::OptionsBase;
 
-  void SetPreflightOff(bool off) override { Store(values_.preflight_off, off); }
-  bool IsPreflightOff() const override { return values_.preflight_off; }
   // A document always uses what the application chooses.
   void SetProfileSource(ProfileChoice) override {}
-  ProfileChoice GetProfileSource() const override { return ProfileChoice::kEmbeddedProfile; }
-  void SetWorkingProfileName(const VXString& name) override {
-    if (!name.IsNull()) Store(values_.working_profile_name, name);
-  }
-  VXString GetWorkingProfileName() const override { return values_.working_profile_name; }
-  void SetWorkingProfileEmbedded(bool embedded) override { Store(values_.working_profile_embedded, embedded); }
-  bool IsWorkingProfileEmbedded() const override { return values_.working_profile_embedded; }
   void SetEmbedWorkingProfile(bool) override {}
-  bool GetEmbedWorkingProfile() const override { return false; }
-  void SetLayerScope(LayerScope scope) override { Store(values_.layer_scope, scope); }
-  LayerScope GetLayerScope() const override { return values_.layer_scope; }
-  void SetIncludePasteboard(bool include) override { Store(values_.include_pasteboard, include); }
-  bool GetIncludePasteboard() const override { return values_.include_pasteboard; }
-  void SetIncludeNonPrinting(bool include) override { Store(values_.include_non_printing, include); }
-  bool GetIncludeNonPrinting() const override { return values_.include_non_printing; }
+  void SetWorkingProfileEmbedded(bool embedded) override { Store(values_.working_profile_embedded, embedded); }
   void SetPageScope(PageScope scope) override { Store(values_.page_scope, scope); }
-  PageScope GetPageScope() const override { return values_.page_scope; }
   void SetPageRange(const VXString& range) override { Store(values_.page_range, range); }
-  VXString GetPageRange() const override { return values_.page_range; }
-  void CopyFrom(const IPreflightOptions* source) override {
-    if (source) CopyOptions(*this, *source);
-  }
 
   // A page range is chosen for the session in which the document is open: a stored one comes back as all pages,
   // while the range text itself is kept.
@@ -142,14 +136,7 @@ class DocPreflightOptions final : public CPersistDontSnapshotInterface<IPrefligh
   }
 
  private:
-  template <class T>
-  void Store(T& field, const T& value) {
-    if (field == value) return;
-    MarkChanged();
-    field = value;
-  }
-
-  void MarkChanged() {
+  void MarkChanged() override {
     const DBChangesMonitorDisabler unmonitored(GetDataBase(this));
     PreDirty(this);
   }
@@ -161,8 +148,6 @@ class DocPreflightOptions final : public CPersistDontSnapshotInterface<IPrefligh
     values_.page_scope = PageScope::kAllPages;
     if (database) database->EndLoadFixUp();
   }
-
-  OptionValues values_;
 };
 
 const Implementation<PreflightOptions> kOptionsFactory{kPreflightOptionsImpl};

@@ -98,63 +98,67 @@ class RemoveProfileRuleCmd final : public RuleCommand<kRemoveProfileRuleCmdClass
   VXString MakeName() const override { return CommandName("kRemoveProfileRuleCmd"); }
 };
 
-// Writes each key of the command's own rule data into the rule's; keys that it does not hold stay as they are.
-class ChangeProfileRuleDataCmd final : public RuleCommand<kChangeProfileRuleDataCmdClass, IPreflightRuleData::kIID> {
+// Changes the rule instance with the command's rule ID. The error code is set in every case, so success clears an
+// earlier one.
+template <ClassID kChange, VXIID kProfileProtocol>
+class ChangeRuleCommand : public RuleCommand<kChange, kProfileProtocol> {
  public:
-  using RuleCommand::RuleCommand;
+  using RuleCommand<kChange, kProfileProtocol>::RuleCommand;
 
-  void Execute() override {
+  void Execute() final {
     const RuleCommandArguments arguments(*this);
     ErrorCode code = kSuccess;
     if (arguments.rules) {
       const int32_t index = arguments.rules->GetRuleIndexByID(arguments.rule_id);
       if (index < 0) {
         code = kRuleNotInProfileError;
-      } else if (const auto data = Query<IPreflightRuleData>(arguments.rules->QueryNthRule(index))) {
-        WriteValues(*data);
+      } else if (const auto rule = arguments.rules->QueryNthRule(index)) {
+        Change(*rule);
       }
     }
     SetError(code);
   }
 
+ private:
+  virtual void Change(IPreflightRuleInfo& rule) const = 0;
+};
+
+// Writes each key of the command's own rule data into the rule's; keys that it does not hold stay as they are.
+class ChangeProfileRuleDataCmd final
+    : public ChangeRuleCommand<kChangeProfileRuleDataCmdClass, IPreflightRuleData::kIID> {
+ public:
+  using ChangeRuleCommand::ChangeRuleCommand;
+
   VXString MakeName() const override { return CommandName("kChangeProfileRuleDataCmd"); }
 
  private:
-  void WriteValues(IPreflightRuleData& target) const {
+  void Change(IPreflightRuleInfo& rule) const override {
+    const auto target = Query<IPreflightRuleData>(&rule);
     const auto values = Query<IPreflightRuleData>(this);
-    if (!values) return;
+    if (!target || !values) return;
     N4Vector<VXString> keys;
     values->GetKeys(keys);
     for (const VXString& key : keys) {
       ScriptData value;
       bool found = false;
       values->GetValue(key, ScriptData(), value, &found);
-      if (found) target.SetValue(key, value);
+      if (found) target->SetValue(key, value);
     }
   }
 };
 
 // Copies the command's own rule info, rule ID included, into the rule.
-class ChangeProfileRuleInfoCmd final : public RuleCommand<kChangeProfileRuleInfoCmdClass, IPreflightRuleInfo::kIID> {
+class ChangeProfileRuleInfoCmd final
+    : public ChangeRuleCommand<kChangeProfileRuleInfoCmdClass, IPreflightRuleInfo::kIID> {
  public:
-  using RuleCommand::RuleCommand;
-
-  void Execute() override {
-    const RuleCommandArguments arguments(*this);
-    ErrorCode code = kSuccess;
-    if (arguments.rules) {
-      const int32_t index = arguments.rules->GetRuleIndexByID(arguments.rule_id);
-      const auto values = Query<IPreflightRuleInfo>(this);
-      if (index < 0) {
-        code = kRuleNotInProfileError;
-      } else if (const auto rule = arguments.rules->QueryNthRule(index); rule && values) {
-        rule->CopyFrom(values.get());
-      }
-    }
-    SetError(code);
-  }
+  using ChangeRuleCommand::ChangeRuleCommand;
 
   VXString MakeName() const override { return CommandName("kChangeProfileRuleInfoCmd"); }
+
+ private:
+  void Change(IPreflightRuleInfo& rule) const override {
+    if (const auto values = Query<IPreflightRuleInfo>(this)) rule.CopyFrom(values.get());
+  }
 };
 
 const Implementation<AddProfileRuleCmd> kAddRuleFactory{kAddProfileRuleCmdImpl};

@@ -148,6 +148,14 @@ class PreflightSettingsObserver : public CObserver {
   }
   ~PreflightSettingsObserver() override { link_->observer = nullptr; }
 
+  // Changed-by is the command that announced.
+  void Update(ClassID change, ISubject*, VXIID protocol, void* changed_by) override {
+    auto* command = static_cast<ICommand*>(changed_by);
+    if (!command) return;
+    if (protocol == kPreflightProfileProtocol) OnProfileChange(change, *command);
+    if (protocol == kPreflightProfileListProtocol) OnProfileListChange(change, *command);
+  }
+
   void AutoAttach() override {
     AttachToSubjects(true);
     if (link_->handler) return;
@@ -175,6 +183,8 @@ class PreflightSettingsObserver : public CObserver {
   virtual void AttachToSubjects(bool attach) = 0;
   virtual IDataBase* GetObservedDataBase() const { return observed_; }
   virtual PreflightSettingsChangeInfo NewRecord(ClassID change) const = 0;
+  // Each collector records other changes of its profile list.
+  virtual void OnProfileListChange(ClassID change, ICommand& command) = 0;
 
   void AttachToSubject(bool attach, ISubject* subject, VXIID protocol) {
     if (!subject) return;
@@ -247,21 +257,13 @@ class PreflightAppSettingsObserver final : public PreflightSettingsObserver {
   explicit PreflightAppSettingsObserver(IBossIdentity* boss)
       : PreflightSettingsObserver(boss, kPreflightAppSettingsObserverIID) {}
 
-  void Update(ClassID change, ISubject*, VXIID protocol, void* changed_by) override {
-    auto* command = static_cast<ICommand*>(changed_by);
-    if (!command) return;
-    if (protocol == kPreflightProfileProtocol) OnProfileChange(change, *command);
-    if (protocol == kPreflightProfileListProtocol) OnProfileListChange(change, *command);
-  }
-
  protected:
   void AttachToSubjects(bool attach) override { AttachToGlobalSubject(attach, nullptr); }
   IDataBase* GetObservedDataBase() const override { return GetDataBase(WorkspaceOf(nullptr)); }
   PreflightSettingsChangeInfo NewRecord(ClassID change) const override { return {change, nullptr, true}; }
 
- private:
   // A profile that was never made, or an entry that names none, is no change of settings.
-  void OnProfileListChange(ClassID change, ICommand& command) {
+  void OnProfileListChange(ClassID change, ICommand& command) override {
     PreflightSettingsChangeInfo record = NewRecord(change);
     if (change == kProfileAddingChange || change == kNewPreflightProfileCmdClass) {
       const auto data = Query<INewPreflightProfileCmdData>(&command);
@@ -301,19 +303,11 @@ class PreflightDocSettingsObserver final : public PreflightSettingsObserver {
   explicit PreflightDocSettingsObserver(IBossIdentity* boss)
       : PreflightSettingsObserver(boss, kPreflightDocSettingsObserverIID) {}
 
-  void Update(ClassID change, ISubject*, VXIID protocol, void* changed_by) override {
-    auto* command = static_cast<ICommand*>(changed_by);
-    if (!command) return;
-    if (protocol == kPreflightProfileProtocol) OnProfileChange(change, *command);
-    if (protocol == kPreflightProfileListProtocol) OnProfileListChange(change, *command);
-  }
-
  protected:
   void AttachToSubjects(bool attach) override { AttachToGlobalSubject(attach, ObservedDataBase()); }
   PreflightSettingsChangeInfo NewRecord(ClassID change) const override { return {change, ObservedDataBase(), false}; }
 
- private:
-  void OnProfileListChange(ClassID change, ICommand& command) {
+  void OnProfileListChange(ClassID change, ICommand& command) override {
     PreflightSettingsChangeInfo record = NewRecord(change);
     if (change == kDeletePreflightProfileCmdClass) {
       const auto data = Query<IDeletePreflightProfileCmdData>(&command);

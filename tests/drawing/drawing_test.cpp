@@ -109,6 +109,14 @@ struct Captured {
   float stroke_width = 0;
   int32_t image_bounds[4] = {};
   HLDCoordMatrix image_matrix;
+  int32_t opi_proxy = -1;  // -1: no OPI data.
+  int32_t alpha_paint_type = -1;
+  int32_t indexed_entries = 0;
+  ZOLObject* leaf = nullptr;  // Borrowed from the capture.
+  ZOLObject* paint = nullptr;
+  // A text mark's.
+  ZOLObject* text = nullptr;
+  HLDCoordMatrix text_matrix;
   // A metadata graphic's.
   std::string name;
   bool has_dictionary = false;
@@ -132,17 +140,34 @@ Captured ReadCaptured(int32_t type, ZOLObject* graphic) {
     ZOLCheck(graphics.GetPath(graphic, &path, &matrix));
     int32_t count = 0;
     const float* points = nullptr;
-    ZOLCheck(Procedures<RNDPathProcs>().GetPathPoints(path, &count, &points, nullptr, &captured.stroke_width,
+    int32_t path_type = -1;
+    ZOLCheck(Procedures<RNDPathProcs>().GetPathType(path, &path_type));
+    if (path_type == static_cast<int32_t>(RNDPathType::kText)) {
+      const HLDCoordMatrix* text_matrix = nullptr;
+      ZOLCheck(Procedures<RNDPathProcs>().GetPathText(path, &captured.text, &text_matrix, &captured.stroke_width,
                                                       &captured.path_flags));
+      captured.text_matrix = *text_matrix;
+    } else {
+      ZOLCheck(Procedures<RNDPathProcs>().GetPathPoints(path, &count, &points, nullptr, &captured.stroke_width,
+                                                        &captured.path_flags));
+    }
     ZOLCheck(graphics.GetOverPrint(graphic, &captured.overprint));
     ZOLCheck(graphics.GetAlpha(graphic, &captured.alpha));
+    captured.leaf = graphic;
     ZOLObject* paint = nullptr;
     ZOLCheck(graphics.GetColorServer(graphic, &paint, &matrix));
+    captured.paint = paint;
+    ZOLObject* alpha_paint = nullptr;
+    ZOLCheck(graphics.GetAlphaServer(graphic, &alpha_paint, &matrix));
+    if (alpha_paint) ZOLCheck(Procedures<RNDPaintProcs>().GetType(alpha_paint, &captured.alpha_paint_type));
     const auto& paints = Procedures<RNDPaintProcs>();
     ZOLCheck(paints.GetType(paint, &captured.paint_type));
     ZOLObject* space = nullptr;
     ZOLCheck(paints.GetColorSpace(paint, &space));
     captured.family = FamilyOf(space);
+    if (captured.family == static_cast<int32_t>(RNDColorFamily::kIndexed)) {
+      ZOLCheck(Procedures<RNDColorSpaceProcs>().GetIndexedNumEntries(space, &captured.indexed_entries));
+    }
     const char* colorant = nullptr;
     ZOLCheck(Procedures<RNDColorSpaceProcs>().GetDeviceNColorant(space, 0, &colorant));
     captured.colorant = colorant ? colorant : "";
@@ -155,6 +180,9 @@ Captured ReadCaptured(int32_t type, ZOLObject* graphic) {
       ZOLObject* image = nullptr;
       ZOLCheck(paints.GetImageParameters(paint, &image, &captured.image_matrix));
       ZOLCheck(Procedures<RNDImageProcs>().GetBounds(image, captured.image_bounds));
+      ZOLObject* opi = nullptr;
+      ZOLCheck(Procedures<RNDImageProcs>().GetOPI(image, &opi));
+      if (opi) ZOLCheck(Procedures<RNDOPIProcs>().GetProxy(opi, &captured.opi_proxy));
     }
   } else {
     ZOLAtom* name = nullptr;
@@ -166,9 +194,10 @@ Captured ReadCaptured(int32_t type, ZOLObject* graphic) {
   return captured;
 }
 
-class DrawingTest : public HostTest {
+class CaptureTest : public HostTest {
  protected:
-  DrawingTest() : document_(host::OpenDocument(CopyIn(Fixture("drawing"), "drawing").Child("artwork.json"))) {
+  explicit CaptureTest(const std::string& document)
+      : document_(host::OpenDocument(CopyIn(Fixture("drawing"), "drawing").Child(document.c_str()))) {
     recording = {};
   }
 
@@ -219,6 +248,11 @@ class DrawingTest : public HostTest {
   InterfacePtr<IPortOptions> options_;
   InterfacePtr<IDrawDriver> driver_;
   bool drawn_ = false;
+};
+
+class DrawingTest : public CaptureTest {
+ protected:
+  DrawingTest() : CaptureTest("artwork.json") {}
 };
 
 TEST_F(DrawingTest, ItemsAreCapturedInDrawingOrderWithTheirTransformsFillsAndStrokes) {
@@ -383,6 +417,273 @@ TEST_F(DrawingTest, MarkedGroupsAreRecordedWithTheirDictionaryAndEndWithout) {
   EXPECT_TRUE(root.children[0].has_dictionary) << "the marker keeps its own reference";
   EXPECT_EQ(root.children[1].name, "PreflightShape");
   EXPECT_FALSE(root.children[1].has_dictionary);
+}
+
+class PlacedContentTest : public CaptureTest {
+ protected:
+  PlacedContentTest() : CaptureTest("placed.json") {}
+
+  // The one leaf inside the frame at `index`, or inside its placed graphic.
+  const Captured& LeafOf(const Captured& root, size_t index) {
+    const Captured* found = &root.children.at(index);
+    while (found->type == static_cast<int32_t>(RNDGraphicType::kGroup)) found = &found->children.at(0);
+    return *found;
+  }
+};
+
+// Renders a mark under the identity into an image of its own colour space, as the ink rules do, and answers whether
+// any pixel inks each channel.
+std::vector<bool> Inks(const Captured& mark, const VXRect& bounds) {
+  ZOLObject* space = nullptr;
+  ZOLCheck(Procedures<RNDPaintProcs>().GetColorSpace(mark.paint, &space));
+  int32_t components = 0;
+  ZOLCheck(Procedures<RNDColorSpaceProcs>().NumComponents(space, &components));
+  ZOLObject* image = nullptr;
+  ZOLCheck(Procedures<RNDNewImageProcs>().NewAlloc(&image, static_cast<int32_t>(bounds.left),
+                                                   static_cast<int32_t>(bounds.top), static_cast<int32_t>(bounds.right),
+                                                   static_cast<int32_t>(bounds.bottom), space, 8 * components));
+  const Held held_image = Adopt(image);
+  ZOLError* error = nullptr;
+  const Held raster = Adopt(Procedures<RNDNewRasterPortProcs>().NewImagePort(image, &error));
+  ZOLCheck(error);
+  ZOLCheck(Procedures<RNDRasterPortProcs>().Erase(raster.get()));
+  ZOLObject* port = nullptr;
+  ZOLCheck(Procedures<RNDNewGraphixRasterPortProcs>().NewPort(&port, raster.get()));
+  const Held held_port = Adopt(port);
+  const HLDCoordMatrix identity;
+  bool go_ahead = false;
+  const auto& drawing = MethodsOf<RNDGraphixPortProcs>(port);
+  ZOLCheck(drawing.StartDrawingArea(port, &identity, 2, nullptr, 1, nullptr, &go_ahead));
+  ZOLCheck(drawing.DrawGraphic(port, mark.leaf));
+  ZOLCheck(drawing.EndDrawing(port, 0));
+  ZOLObject* buffer = nullptr;
+  ZOLCheck(Procedures<RNDImageProcs>().GetSharedBuffer(image, &buffer));
+  const auto& buffers = Procedures<ZOLSharedBuffProcs>();
+  std::vector<bool> inked(static_cast<size_t>(components));
+  for (size_t at = 0; at < buffers.GetSize(buffer); ++at) {
+    if (buffers.GetBuffer(buffer)[at] != std::byte{0}) inked[at % inked.size()] = true;
+  }
+  return inked;
+}
+
+TEST_F(PlacedContentTest, GradientsAreShadingsWhosePixelsTellTheirInks) {
+  const Captured root = Capture(UID(10));
+  const Captured& fade = LeafOf(root, 0);
+  const Captured& glow = LeafOf(root, 1);
+  EXPECT_EQ(fade.paint_type, static_cast<int32_t>(RNDPaintType::kAxialShading));
+  EXPECT_EQ(glow.paint_type, static_cast<int32_t>(RNDPaintType::kRadialShading));
+  EXPECT_EQ(fade.family, static_cast<int32_t>(RNDColorFamily::kCMYK));
+  EXPECT_EQ(Inks(fade, {0, 0, 40, 20}), (std::vector<bool>{false, false, false, true})) << "black to white";
+  EXPECT_EQ(Inks(glow, {0, 0, 40, 20}), (std::vector<bool>{false, true, true, false})) << "red to white";
+}
+
+TEST_F(PlacedContentTest, AnImageKeepsItsPaletteItsOPIDataAndItsSoftMask) {
+  const Captured root = Capture(UID(10));
+  const Captured& image = LeafOf(root, 2);
+  EXPECT_EQ(image.paint_type, static_cast<int32_t>(RNDPaintType::kImage));
+  EXPECT_EQ(image.family, static_cast<int32_t>(RNDColorFamily::kIndexed));
+  EXPECT_EQ(image.indexed_entries, 2);
+  EXPECT_EQ(image.opi_proxy, 1);
+  EXPECT_EQ(image.alpha_paint_type, static_cast<int32_t>(RNDPaintType::kImage));
+  EXPECT_EQ(image.image_bounds[2], 72) << "72 ppi at 100 %";
+}
+
+TEST_F(PlacedContentTest, ImagesKeepTheColourSpaceOfTheirPixels) {
+  const Captured root = Capture(UID(10));
+  struct Case {
+    size_t frame;
+    RNDColorFamily family;
+    const char* first_colorant;
+    bool nchannel;
+  };
+  const Case cases[] = {
+      {5, RNDColorFamily::kSeparation, "Varnish", false},
+      {6, RNDColorFamily::kDeviceN, "Varnish", false},
+      {7, RNDColorFamily::kDeviceN, "", true},
+      {8, RNDColorFamily::kLab, "", false},
+  };
+  for (const Case& image : cases) {
+    SCOPED_TRACE(image.frame);
+    const Captured& mark = LeafOf(root, image.frame);
+    EXPECT_EQ(mark.family, static_cast<int32_t>(image.family));
+    EXPECT_EQ(mark.colorant, image.first_colorant);
+    ZOLObject* space = nullptr;
+    ZOLObject* list = nullptr;
+    ZOLCheck(Procedures<RNDPaintProcs>().GetColorSpace(mark.paint, &space));
+    ZOLCheck(Procedures<RNDColorSpaceProcs>().GetNChannelCsList(space, &list));
+    EXPECT_EQ(list != nullptr, image.nchannel);
+  }
+  const Captured& nchannel = LeafOf(root, 7);
+  ZOLObject* space = nullptr;
+  ZOLCheck(Procedures<RNDPaintProcs>().GetColorSpace(nchannel.paint, &space));
+  const char* spot = nullptr;
+  ZOLCheck(Procedures<RNDColorSpaceProcs>().GetDeviceNColorant(space, 4, &spot));
+  EXPECT_STREQ(spot, "Gold") << "the spot channel comes after the four process channels";
+}
+
+TEST_F(PlacedContentTest, APlacedFileDrawsItsRecordedArtworkWithItsMarkersUnbalanced) {
+  const Captured root = Capture(UID(10));
+  const Captured& placed = root.children.at(3).children.at(0);
+  std::vector<std::pair<std::string, bool>> markers;
+  std::vector<const Captured*> marks;
+  for (const Captured& graphic : placed.children) {
+    if (graphic.type == static_cast<int32_t>(RNDGraphicType::kMetadata)) {
+      markers.emplace_back(graphic.name, graphic.has_dictionary);
+    } else {
+      marks.push_back(&graphic);
+    }
+  }
+  EXPECT_EQ(markers,
+            (std::vector<std::pair<std::string, bool>>{{"OPI_13", false}, {"OPI_20", true}, {"PDFR_MCMETA", true}}));
+  ASSERT_EQ(marks.size(), 2U);
+  EXPECT_TRUE(marks[0]->overprint);
+  EXPECT_EQ(marks[0]->values, (std::vector<float>{1, 0, 0, 0}));
+  EXPECT_EQ(marks[1]->family, static_cast<int32_t>(RNDColorFamily::kGray));
+  HLDCoordBox box{-1e6, -1e6, 1e6, 1e6};
+  ZOLObject* path = nullptr;
+  HLDCoordMatrix matrix;
+  ZOLCheck(Procedures<RNDGraphicProcs>().GetPath(marks[1]->leaf, &path, &matrix));
+  ZOLCheck(Procedures<RNDPathProcs>().GetBoundingBox(path, &matrix, &box));
+  EXPECT_FLOAT_EQ(box.left, -1e14F) << "absurd bounds come through as the file gives them";
+}
+
+TEST_F(PlacedContentTest, AnEPSIsOnePaintThatPlaysItsArtwork) {
+  const Captured root = Capture(UID(10));
+  const Captured& eps = LeafOf(root, 4);
+  ASSERT_EQ(eps.paint_type, static_cast<int32_t>(RNDPaintType::kEPS));
+  EXPECT_EQ(eps.family, static_cast<int32_t>(RNDColorFamily::kCMYK));
+  ZOLObject* container = nullptr;
+  ZOLCheck(Procedures<RNDPaintProcs>().GetEPSParameters(eps.paint, &container));
+  const auto& methods = MethodsOf<RNDEPSContainerProcs>(container);
+  ZOLObject* opi = nullptr;
+  ZOLCheck(methods.GetOPI(container, &opi));
+  int32_t proxy = -1;
+  ZOLCheck(Procedures<RNDOPIProcs>().GetProxy(opi, &proxy));
+  EXPECT_EQ(proxy, 0);
+
+  ZOLObject* group = nullptr;
+  ZOLCheck(Procedures<RNDNewGraphicGroupProcs>().NewGroup(&group, nullptr));
+  const Held held_group = Adopt(group);
+  ZOLObject* capture = nullptr;
+  ZOLCheck(Procedures<RNDNewGraphixCapturePortProcs>().NewPort(&capture, group));
+  const Held held_capture = Adopt(capture);
+  ZOLObject* gstate = nullptr;
+  ZOLCheck(Procedures<RNDNewGStateToGraphixPortProcs>().NewPort(&gstate, capture, 0));
+  const Held held_gstate = Adopt(gstate);
+  ZOLCheck(methods.PlayArtwork(container, gstate));
+  const Captured played = ReadCaptured(static_cast<int32_t>(RNDGraphicType::kGroup), group);
+  ASSERT_EQ(played.children.size(), 1U);
+  EXPECT_EQ(played.children[0].values, (std::vector<float>{0, 0, 1, 0}));
+}
+
+TEST_F(PlacedContentTest, SavingKeepsGradientsPalettesAndRecordedArtwork) {
+  host::WriteDocumentCopy(document_, File("copy.json"));
+  const host::Document& copy = host::OpenDocument(File("copy.json"));
+  for (const UID uid : {UID(121), UID(131), UID(141)}) {
+    EXPECT_EQ(copy.Model().store.Find<host::ItemModel>(uid)->facts,
+              document_.Model().store.Find<host::ItemModel>(uid)->facts);
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    const auto* saved = copy.Model().store.Find<host::SwatchModel>(copy.Model().swatches[i]);
+    const auto* original = document_.Model().store.Find<host::SwatchModel>(document_.Model().swatches[i]);
+    EXPECT_EQ(saved->gradient, original->gradient);
+    EXPECT_EQ(saved->stops, original->stops);
+  }
+}
+
+class MasterItemsTest : public CaptureTest {
+ protected:
+  MasterItemsTest() : CaptureTest("masters.json") {}
+};
+
+TEST_F(MasterItemsTest, APageShowsTheItemsOfItsMasterPageBeneathItsOwn) {
+  struct Case {
+    UID spread;
+    std::vector<UID> started;
+  };
+  for (const Case& spread :
+       {Case{UID(10), {UID(200), UID(100)}}, Case{UID(20), {UID(200), UID(201)}}, Case{UID(30), {}}}) {
+    SCOPED_TRACE(spread.spread.value);
+    recording = {};
+    Capture(spread.spread);
+    EXPECT_TRUE(drawn_);
+    EXPECT_EQ(Started(), spread.started);
+  }
+}
+
+TEST_F(MasterItemsTest, MasterItemsArePlacedOnThePageThatShowsThem) {
+  const Captured root = Capture(UID(20));
+  ASSERT_EQ(root.children.size(), 2U) << "one placement for each page";
+  // The spread's pages lie one page further left than the master's.
+  EXPECT_EQ(root.children[0].matrix.tx, -612);
+  EXPECT_EQ(root.children[1].matrix.tx, -612);
+  EXPECT_EQ(root.children[1].children.at(0).children.at(0).values, (std::vector<float>{0, 0, 0, 1}));
+}
+
+class TextDrawingTest : public CaptureTest {
+ protected:
+  TextDrawingTest() : CaptureTest("text.json") {}
+};
+
+// Every leaf below the graphic, in drawing order.
+void CollectLeaves(const Captured& graphic, std::vector<const Captured*>& leaves) {
+  if (graphic.type == static_cast<int32_t>(RNDGraphicType::kLeaf)) leaves.push_back(&graphic);
+  for (const Captured& child : graphic.children) CollectLeaves(child, leaves);
+}
+
+TEST_F(TextDrawingTest, EachRunIsATextMarkWithTheTypeSizeInItsCharacterMatrix) {
+  const Captured root = Capture(UID(5));
+  EXPECT_EQ(Started(), (std::vector<UID>{UID(10)})) << "text content and parcels are not page items of their own";
+  std::vector<const Captured*> leaves;
+  CollectLeaves(root, leaves);
+  std::vector<const Captured*> texts;
+  std::vector<const Captured*> strokes;
+  for (const Captured* leaf : leaves) (leaf->text ? texts : strokes).push_back(leaf);
+  ASSERT_EQ(texts.size(), 3U) << "two runs on the first line, the rest of the second on the next";
+  ASSERT_EQ(strokes.size(), 2U) << "the underline and the paragraph rule";
+
+  struct Expected {
+    float size;
+    int32_t glyphs;
+    int32_t family;
+    bool overprint;
+  };
+  const Expected expected[] = {
+      {10, 6, static_cast<int32_t>(RNDColorFamily::kCMYK), false},
+      {20, 5, static_cast<int32_t>(RNDColorFamily::kRGB), true},
+      {20, 4, static_cast<int32_t>(RNDColorFamily::kRGB), true},
+  };
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& methods = MethodsOf<FETextProcs>(texts[i]->text);
+    HLDCoordMatrix char_matrix;
+    ZOLCheck(methods.GetCharMatrix(texts[i]->text, &char_matrix));
+    EXPECT_EQ(char_matrix.a, expected[i].size);
+    EXPECT_EQ(char_matrix.d, expected[i].size);
+    int32_t glyphs = 0;
+    ZOLCheck(methods.GetNumGlyphs(texts[i]->text, &glyphs));
+    EXPECT_EQ(glyphs, expected[i].glyphs);
+    EXPECT_EQ(texts[i]->family, expected[i].family);
+    EXPECT_EQ(texts[i]->overprint, expected[i].overprint);
+  }
+  EXPECT_GT(texts[1]->text_matrix.tx, texts[0]->text_matrix.tx) << "the second run follows the first";
+  EXPECT_GT(texts[2]->text_matrix.ty, texts[1]->text_matrix.ty) << "the next line lies lower";
+
+  ZOLObject* font = nullptr;
+  ZOLCheck(MethodsOf<FETextProcs>(texts[0]->text).GetFont(texts[0]->text, &font));
+  uint32_t permissions = 0;
+  ZOLCheck(Procedures<FEFontDictProcs>().GetPermissions(font, &permissions));
+  EXPECT_EQ(permissions, kFEEmbeddingPermitted);
+  ZOLObject* glyph_buffer = nullptr;
+  ZOLCheck(MethodsOf<FETextProcs>(texts[0]->text).GetGlyphs(texts[0]->text, &glyph_buffer, nullptr, nullptr));
+  FEGlyph first{};
+  std::memcpy(&first, Procedures<ZOLSharedBuffProcs>().GetBuffer(glyph_buffer), sizeof first);
+  EXPECT_NE(first.id, 0) << "\"H\" is in the font";
+
+  for (const Captured* stroke : strokes) {
+    EXPECT_EQ(stroke->path_flags & kRNDPathStroked, kRNDPathStroked);
+    EXPECT_GT(stroke->stroke_width, 0);
+  }
 }
 
 }  // namespace

@@ -123,6 +123,10 @@ TEST_F(ContentTest, ALinkIsMissingOrModifiedAsItsFileIs) {
   EXPECT_EQ(inner->owner, kInvalidUID);
   EXPECT_TRUE(Model().store.Find<host::LinkResourceModel>(inner->resource)->missing);
   EXPECT_EQ(pdf_link->owner, UID(104));
+  // A group that takes its content from another document.
+  const auto* shared = Model().store.Find<host::LinkModel>(Item(100).link);
+  EXPECT_TRUE(shared->shared_content);
+  EXPECT_FALSE(Model().store.Find<host::LinkModel>(Item(102).link)->shared_content);
 
   Write("Links/missing.tif", "now it is here");
   auto& resource = *document_.Model().store.Find<host::LinkResourceModel>(ResourceOf(121).uid);
@@ -140,6 +144,25 @@ TEST_F(ContentTest, EachSpotColourHasAnInkOfItsNameBesideTheProcessInks) {
   EXPECT_TRUE(Swatch("Registration").is_built_in);
   EXPECT_FALSE(Swatch("Gold").is_built_in);
   EXPECT_EQ(document_.ClassOf(Swatch("Gold").uid), kSwatchClass);
+}
+
+TEST_F(ContentTest, ColourTransparencyAndPrintSettingsComeFromTheFileOrTheirDefaults) {
+  const host::DocumentSettings& settings = Model().settings;
+  EXPECT_EQ(settings.blend_space, 2);
+  EXPECT_EQ(settings.spot_definition, 0);
+  ASSERT_TRUE(settings.cmyk_profile);
+  EXPECT_EQ(settings.cmyk_profile->name, "Coated FOGRA39");
+  EXPECT_EQ(settings.cmyk_profile->kind, 1);
+  EXPECT_FALSE(settings.rgb_profile);
+  EXPECT_EQ(settings.print.copies, 3);
+  EXPECT_TRUE(settings.print.crop_marks);
+  EXPECT_EQ(settings.print.paper, (VXRect{0, 0, 612, 792}));
+  EXPECT_EQ(settings.print.printer, "Proofer");
+  EXPECT_EQ(settings.print.layers, 2);
+  EXPECT_EQ(settings.print.color_output, 2);
+  EXPECT_FALSE(settings.print.bleed);
+  ASSERT_EQ(settings.recorded_plug_ins.size(), 1U);
+  EXPECT_EQ(settings.recorded_plug_ins[0].second, "Preflight");
 }
 
 TEST_F(ContentTest, SavingAndOpeningAgainGivesTheSameDocument) {

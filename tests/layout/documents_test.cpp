@@ -28,8 +28,8 @@ class DocumentSignalOffer final : public CServiceProvider {
 
   bool HasMultipleIDs() const override { return true; }
   N4Vector<ServiceID> GetServiceIDs() const override {
-    return {kConversionSignal, kAfterOpenDocumentSignal, kAfterSaveAsDocumentSignal, kAfterSaveDocumentSignal,
-            kBeforeCloseDocumentSignal};
+    return {kConversionSignal,          kDuringNewDocumentSignal, kAfterNewDocumentSignal,   kAfterOpenDocumentSignal,
+            kAfterSaveAsDocumentSignal, kAfterSaveDocumentSignal, kBeforeCloseDocumentSignal};
   }
 };
 
@@ -97,6 +97,20 @@ TEST_F(DocumentsTest, OpeningAndClosingAnnounceInTheirOrder) {
   EXPECT_THAT(Log(), ElementsAre("signal 3610 listed", "change 3590 on 3585 listed with its file"));
   EXPECT_EQ(List()->Count(), 0);
   EXPECT_EQ(Front(), nullptr);
+}
+
+TEST_F(DocumentsTest, ANewDocumentIsSignalledBeforeItIsAnnouncedAndHasNoFile) {
+  host::Document& document = host::NewDocument(500, 700);
+  EXPECT_THAT(Log(), ElementsAre("signal 3595 listed", "signal 3596 listed", "change 3588 on 3585 listed"));
+  EXPECT_FALSE(document.File());
+  EXPECT_EQ(Front()->Name(), "Untitled-1");
+  ASSERT_EQ(document.Model().pages.size(), 1U);
+  EXPECT_EQ(document.Model().store.Find<host::PageModel>(document.Model().pages[0])->width, 500);
+  EXPECT_EQ(document.Model().swatches.size(), 3U);
+  EXPECT_THROW(host::SaveDocument(document), host::HostError);
+  host::SaveDocument(document, File("named.json"));
+  EXPECT_EQ(Front()->Name(), "named.json");
+  EXPECT_EQ(host::NewDocument().Name(), "Untitled-2");
 }
 
 TEST_F(DocumentsTest, TheFrontDocumentIsTheLastOpenedThatIsStillOpen) {
@@ -205,6 +219,7 @@ TEST_F(DocumentsTest, AMalformedFileIsRefusedWithItsNameAndThePlace) {
       {R"({"spreads": [{"pages": [{}]}])", "is not valid JSON"},
       {R"({"spreads": [{"pages": [{"colour": 1}]}]})", "at spreads[0].pages[0]: unknown key \"colour\""},
       {R"({"setup": {"facingPages": "yes"}})", "at setup.facingPages: expected true or false"},
+      {R"({"settings": {"print": {"cropMarks": 1}}})", "at settings.print.cropMarks: expected true or false"},
       {R"({"setup": {"pageWidth": -5}})", "at setup.pageWidth: expected a number from 1 to 15552"},
       {R"({"spreads": [{"pages": [{"master": "Z-None"}]}]})",
        "at spreads[0].pages[0].master: no master spread is named \"Z-None\""},
@@ -221,6 +236,7 @@ TEST_F(DocumentsTest, AMalformedFileIsRefusedWithItsNameAndThePlace) {
       {std::string(200, '[') + std::string(200, ']'), "nested too deeply"},
       {R"({"layers": [{"name": "A"}, {"name": "A"}]})", "at layers[1]: another layer is named \"A\""},
       {R"({"spreads": [{"pages": [{"name": "1-2"}]}]})", "a page's name holds neither , nor -"},
+      {R"({"spreads": [{"pages": [{}, {"name": "1"}]}]})", "at spreads[0].pages[1]: another page is numbered \"1\""},
       {on_spread(R"({"kind": "circle"})"), "at spreads[0].items[0].kind: expected one of \"graphicFrame\""},
       {on_spread(R"({"kind": "group", "items": [{"kind": "image", "fill": "Nope"}]})"),
        "at spreads[0].items[0].items[0].fill: no swatch is named \"Nope\""},

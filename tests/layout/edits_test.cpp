@@ -1,6 +1,7 @@
 #include "host/layout/edits.h"
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"
+#include "host/api/layout_ids.h"
 #include "host/api/session.h"
 #include "host/core/undo_history.h"
 #include "host/layout/documents.h"
@@ -90,6 +91,20 @@ TEST_F(EditsTest, ADeletedItemTellsItsSpreadWhileItIsStillThere) {
   EXPECT_TRUE(document_.Holds(UID(20)));
   EXPECT_TRUE(document_.Holds(UID(21)));
   EXPECT_THAT(LayerItems(11), ElementsAre(UID(20), UID(22), UID(23)));
+}
+
+TEST_F(EditsTest, ANewItemArrivesOnItsSpreadAndUndoTakesItAway) {
+  const UID added = host::AddItem(document_, UID(31), {.kind = host::ItemKind::kGraphicFrame, .bounds = {0, 0, 5, 5}});
+  EXPECT_THAT(observer_.log, ElementsAre("11295 " + std::to_string(added.value) + "@30"));
+  EXPECT_EQ(document_.ClassOf(added), kGraphicFrameClass);
+  EXPECT_THAT(LayerItems(31), ElementsAre(added));
+  ASSERT_TRUE(History().Undo());
+  EXPECT_FALSE(document_.Holds(added));
+  EXPECT_THAT(LayerItems(31), ElementsAre());
+  ASSERT_TRUE(History().Redo());
+  EXPECT_TRUE(document_.Holds(added));
+  EXPECT_THAT(LayerItems(31), ElementsAre(added));
+  EXPECT_THROW(host::AddItem(document_, UID(22), {.kind = host::ItemKind::kTextFrame}), host::HostError);
 }
 
 TEST_F(EditsTest, AnItemMovedToAnotherSpreadTellsTheOldOneFirstAndUndoesInOneStep) {

@@ -40,6 +40,9 @@ TEST_F(LookupsTest, AnObjectIsOnThePageThatItOverlapsMostOrOnThePasteboard) {
   EXPECT_EQ(host::PlacedItemFor(document_, UID(72)), UID(64));
   EXPECT_EQ(host::HoldingSpread(document_, UID(72)).value, spread);
   EXPECT_EQ(host::PlacedItemFor(document_, UID(70)), UID(64));
+  EXPECT_EQ(host::PlacedItemFor(document_, UID(87)), UID(81));
+  const auto* story = document_.Model().store.Find<host::StoryModel>(UID(82));
+  EXPECT_EQ(host::FrameAt(document_, *story, 3), UID(81));
 }
 
 TEST_F(LookupsTest, TheLinksOfATextFrameAreThoseOfItsStory) {
@@ -52,10 +55,11 @@ TEST_F(LookupsTest, TheLinksOfATextFrameAreThoseOfItsStory) {
 
 TEST_F(LookupsTest, TheWalkGoesInDrawingOrderAndKeepsToItsArea) {
   // The master item once for each page that shows it; containers before their contents; the inline after its parcel.
-  EXPECT_THAT(Walk({}), ElementsAre(50, 50, 60, 61, 62, 63, 64, 66, 67, 71, 72));
-  EXPECT_THAT(Walk({.include_hidden = true}), ElementsAre(50, 50, 60, 61, 62, 63, 64, 66, 67, 71, 72, 65));
+  EXPECT_THAT(Walk({}), ElementsAre(50, 50, 60, 61, 62, 63, 64, 66, 67, 71, 72, 80, 81, 88, 89, 85, 86, 87));
+  EXPECT_THAT(Walk({.include_hidden = true}),
+              ElementsAre(50, 50, 60, 61, 62, 63, 64, 66, 67, 71, 72, 65, 80, 81, 88, 89, 85, 86, 87));
   // The first page: what lies on the pasteboard or only on the second page stays out.
-  EXPECT_THAT(Walk({.area = VXRect{0, -396, 612, 396}}), ElementsAre(50, 61, 62, 63));
+  EXPECT_THAT(Walk({.area = VXRect{0, -396, 612, 396}}), ElementsAre(50, 61, 62, 63, 80, 81, 88, 89, 85, 86, 87));
 }
 
 }  // namespace

@@ -102,6 +102,14 @@ TEST_F(CompositionTest, AnEditRecomposesByItselfAndTellsTheFramesThatItChanged) 
   EXPECT_EQ(host::FlowOf(document_, UID(200), UID(201))->first_overset, 50);
   EXPECT_EQ(FrameAt(200, 50), 0U);
   EXPECT_THAT(observer_.log, ElementsAre("568 10 11", "5837 10 11", "80481 11"));
+  const host::FrameText first = host::ShownInFrame(document_, UID(10));
+  const host::FrameText last = host::ShownInFrame(document_, UID(11));
+  EXPECT_EQ(first.first, 0);
+  EXPECT_EQ(first.shown, 40);
+  EXPECT_FALSE(first.overset);
+  EXPECT_EQ(last.first, 40);
+  EXPECT_EQ(last.shown, 10);
+  EXPECT_TRUE(last.overset);
 
   ASSERT_TRUE(TheHost().History().Undo());
   Compose();
@@ -171,7 +179,14 @@ TEST_F(CompositionTest, ATableContinuesInTheNextFrameWhereItsRowsNoLongerFit) {
   EXPECT_EQ(FrameAt(400, 7), 13U);   // "wide", across both columns.
   EXPECT_EQ(FrameAt(400, 11), 14U);  // "E", in the last row.
   EXPECT_EQ(host::HolderAt(document_, Story(400), 11)->uid, UID(415));
-  EXPECT_EQ(host::FormatAt(Story(400), 11).format.size, 12);
+  const host::CharacterFormat& format = host::FormatAt(Story(400), 11).format;
+  EXPECT_EQ(format.size, 12);
+  EXPECT_THAT(format.on, ElementsAre("underline", "underlineOverprintGap"));
+  EXPECT_THAT(format.conditions, ElementsAre("Web only"));
+  EXPECT_FALSE(document_.Model().settings.conditions[1].visible);
+  const auto& table = *document_.Model().store.Find<host::AnchoredModel>(UID(410));
+  EXPECT_THAT(table.on, ElementsAre("tableStrokeOverprint"));
+  EXPECT_THAT(document_.Model().store.Find<host::HolderModel>(UID(416))->on, ElementsAre("fillOverprint"));
 }
 
 TEST_F(CompositionTest, TextOnAPathBelongsToItsShapeWithoutBeingAmongItsContents) {
@@ -190,6 +205,7 @@ TEST_F(CompositionTest, ACrossReferenceSourceMovesWithItsText) {
   EXPECT_TRUE(document_.Model().store.Find<host::CrossRefModel>(UID(251))->outdated);
   host::InsertText(document_, UID(200), 0, U"xy");
   EXPECT_EQ(source().start, 7);
+  EXPECT_THAT(Story(200).misspellings, ElementsAre(Pair(7, 4)));
   host::InsertText(document_, UID(200), 8, U"z");
   EXPECT_EQ(source().length, 5);
   ASSERT_TRUE(TheHost().History().Undo());
@@ -227,6 +243,14 @@ TEST_F(CompositionTest, AMalformedStoryIsRefusedWithThePlace) {
        "at stories[0].tables[0].cells[1]: the cell overlaps another"},
       {R"({"stories": [{"text": "a", "runs": [{"length": 3}]}]})",
        "at stories[0].runs[0].length: expected a whole number from 1 to 2"},
+      {R"({"stories": [{"text": "a", "runs": [{"length": 1, "on": ["blinking"]}]}]})",
+       "at stories[0].runs[0].on[0]: no text attribute is named \"blinking\""},
+      {R"({"compositeFonts": [{"name": "A", "components": [{"family": "B"}]}, {"name": "B", "components": [{"family": "A"}]}]})",
+       "at compositeFonts[1].components[0]: the composite fonts contain each other in a circle"},
+      {R"({"stories": [{"text": "\uFFFC", "variables": [{"at": 0, "name": "Nowhere"}]}]})",
+       "at stories[0].variables[0].name: no variable is named \"Nowhere\""},
+      {R"({"stories": [{"text": "\uFFFC", "tables": [{"at": 0, "rows": 1, "columns": 1, "on": ["sparkle"]}]}]})",
+       "at stories[0].tables[0].on[0]: no table attribute is named \"sparkle\""},
       {R"({"styles": {"paragraph": [{"name": "A", "basedOn": "B"}, {"name": "B", "basedOn": "A"}]}})",
        "at styles.paragraph[0].basedOn: no earlier style is named \"B\""},
   };

@@ -1,0 +1,314 @@
+#include "host/drawing/font_engine.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_FONT_FORMATS_H
+#include FT_MULTIPLE_MASTERS_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
+#include FT_CID_H
+
+#include <cstring>
+
+#include <algorithm>
+#include <map>
+
+#include "host/api/scope_guard.h"
+#include "host/api/vx_string.h"
+#include "host/core/host.h"
+#include "host/text/fonts.h"
+
+namespace host::engine {
+namespace {
+
+constexpr FT_UShort kFullNameID = 4;
+
+FEFontType TypeOf(FT_Face face, const std::string& path) {
+  const std::string format = FT_Get_Font_Format(face);
+  const bool is_sfnt = FT_IS_SFNT(face);
+  if (format == "TrueType") return path.ends_with(".otf") ? FEFontType::kOpenTypeTrueType : FEFontType::kTrueType;
+  if (format == "CFF") {
+    FT_Bool cid_keyed = 0;
+    if (FT_Get_CID_Is_Internally_CID_Keyed(face, &cid_keyed) != 0) cid_keyed = 0;
+    if (is_sfnt) return cid_keyed ? FEFontType::kOpenTypeCID : FEFontType::kOpenTypeCFF;
+    return cid_keyed ? FEFontType::kCID : FEFontType::kType1;
+  }
+  if (format == "Type 1") return FEFontType::kType1;
+  if (format == "CID Type 1") return FEFontType::kCID;
+  if (format == "BDF" || format == "PCF" || format == "Windows FNT") return FEFontType::kBitmap;
+  return FEFontType::kOther;
+}
+
+// The full name from the naming table in UTF-16, else the family and style.
+std::u16string FullNameOf(FT_Face face) {
+  for (FT_UInt i = 0, count = FT_Get_Sfnt_Name_Count(face); i < count; ++i) {
+    FT_SfntName name;
+    if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != kFullNameID ||
+        name.platform_id != TT_PLATFORM_MICROSOFT || name.string_len < 2) {
+      continue;
+    }
+    std::u16string units;
+    for (FT_UInt at = 0; at + 1 < name.string_len; at += 2) {
+      units.push_back(static_cast<char16_t>((name.string[at] << 8) | name.string[at + 1]));
+    }
+    return units;
+  }
+  std::string text = face->family_name ? face->family_name : "";
+  if (face->style_name && std::strcmp(face->style_name, "Regular") != 0) text += std::string(" ") + face->style_name;
+  return WideString(text).Utf16Units();
+}
+
+}  // namespace
+
+int32_t TechnologyOf(FEFontType type) {
+  switch (type) {
+    case FEFontType::kOpenTypeCFF:
+    case FEFontType::kType3:
+    case FEFontType::kOther: return static_cast<int32_t>(FEFontType::kType1);
+    case FEFontType::kOpenTypeCID: return static_cast<int32_t>(FEFontType::kCID);
+    case FEFontType::kOpenTypeTrueType: return static_cast<int32_t>(FEFontType::kTrueType);
+    default: return static_cast<int32_t>(type);
+  }
+}
+
+std::optional<FontFacts> ReadFontFile(const std::string& path, int32_t face_index) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return std::nullopt;
+  const ScopeGuard done_library([library] { FT_Done_FreeType(library); });
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path.c_str(), face_index, &face) != 0) return std::nullopt;
+  const ScopeGuard done_face([face] { FT_Done_Face(face); });
+
+  FontFacts facts;
+  const char* postscript = FT_Get_Postscript_Name(face);
+  facts.font_name = postscript ? postscript : "";
+  facts.full_name = FullNameOf(face);
+  facts.type = TypeOf(face, path);
+  facts.is_cff = facts.type == FEFontType::kOpenTypeCFF || facts.type == FEFontType::kOpenTypeCID ||
+                 std::strcmp(FT_Get_Font_Format(face), "CFF") == 0;
+  facts.has_outlines = FT_IS_SCALABLE(face);
+  // A licence that forbids embedding clears the bits that permit it.
+  if (FT_Get_FSType_Flags(face) & FT_FSTYPE_RESTRICTED_LICENSE_EMBEDDING) facts.permissions = 0;
+  if (face->num_glyphs > 0) facts.glyph_ranges.emplace_back(0, static_cast<int32_t>(face->num_glyphs - 1));
+  if (FT_HAS_MULTIPLE_MASTERS(face)) {
+    FT_MM_Var* variations = nullptr;
+    if (FT_Get_MM_Var(face, &variations) == 0) {
+      facts.design_axes = static_cast<int32_t>(variations->num_axis);
+      FT_Done_MM_Var(library, variations);
+    }
+  }
+  return facts;
+}
+
+namespace {
+
+const EngineClass kFontClass("FEFont");
+
+template <class T>
+T* As(ZOLObject* object) {
+  return object ? dynamic_cast<T*>(static_cast<EngineObject*>(object)) : nullptr;
+}
+
+template <class T, class Query>
+ZOLError* With(ZOLObject* object, Query&& query) {
+  T* typed = As<T>(object);
+  if (!typed) return NewBrokerError("bad parameter");
+  query(*typed);
+  return nullptr;
+}
+
+template <class Query>
+ZOLError* WithFacts(ZOLObject* font, Query&& query) {
+  return With<Font>(font, [&](const Font& f) { query(f.facts); });
+}
+
+const EngineClass kTextClass(
+    "FEText",
+    {FETextProcs{
+        .GetFont = [](ZOLObject* text,
+                      ZOLObject** font) { return With<Text>(text, [&](const Text& t) { *font = t.font.get(); }); },
+        .GetCharMatrix =
+            [](ZOLObject* text, HLDCoordMatrix* out) {
+              return With<Text>(text, [&](const Text& t) { *out = t.char_matrix.ToEngine(); });
+            },
+        .GetNumGlyphs = [](ZOLObject* text,
+                           int32_t* out) { return With<Text>(text, [&](const Text& t) { *out = t.GlyphCount(); }); },
+        .GetGlyphs =
+            [](ZOLObject* text, ZOLObject** glyphs, ZOLObject** advances, ZOLObject** clusters) {
+              return With<Text>(text, [&](const Text& t) {
+                *glyphs = t.glyphs.get();
+                if (advances) *advances = t.advances.get();
+                if (clusters) *clusters = t.clusters.get();
+              });
+            },
+        .GetOrientedBBox =
+            [](ZOLObject* text, const HLDCoordMatrix* text_matrix, HLDCoordBox* box, HLDCoordMatrix* box_matrix) {
+              return With<Text>(text, [&](const Text& t) {
+                *box = {static_cast<float>(t.box.left), static_cast<float>(t.box.top), static_cast<float>(t.box.right),
+                        static_cast<float>(t.box.bottom)};
+                const VXMatrix placed = text_matrix ? VXMatrix(*text_matrix) : VXMatrix();
+                *box_matrix = (t.char_matrix * placed).ToEngine();
+              });
+            },
+    }});
+
+const BrokerInterface kFontBase{FEBaseProcs{
+    .AddRef = [](ZOLObject* font) -> int32_t { return As<Font>(font) ? EngineObject::AddRef(font) : 0; },
+    .Release = EngineObject::Release,
+}};
+
+const BrokerInterface kFontDictionaries{FEFontDictProcs{
+    .GetFontType =
+        [](ZOLObject* font, int32_t* out) {
+          return WithFacts(font, [&](const FontFacts& f) { *out = static_cast<int32_t>(f.type); });
+        },
+    .GetFontTechnology =
+        [](ZOLObject* font, int32_t* out) {
+          return WithFacts(font, [&](const FontFacts& f) { *out = TechnologyOf(f.type); });
+        },
+    .GetPermissions = [](ZOLObject* font,
+                         uint32_t* out) { return WithFacts(font, [&](const FontFacts& f) { *out = f.permissions; }); },
+    .GetFontStatus = [](ZOLObject* font,
+                        int32_t* out) { return WithFacts(font, [&](const FontFacts& f) { *out = f.status; }); },
+    .GetSubstituteData =
+        [](ZOLObject* font, const char** name, const char** substituted) {
+          return WithFacts(font, [&](const FontFacts& f) {
+            *name = f.substitute_name.c_str();
+            if (substituted) *substituted = f.font_name.c_str();
+          });
+        },
+    .GetFullName =
+        [](ZOLObject* font, char16_t* buffer, int32_t* length, bool* success) {
+          return WithFacts(font, [&](const FontFacts& f) {
+            const auto units = std::min<size_t>(f.full_name.size(), kFEFullNameCapacity);
+            std::copy_n(f.full_name.begin(), units, buffer);
+            *length = static_cast<int32_t>(units);
+            *success = units > 0;
+          });
+        },
+    .GetFontName =
+        [](ZOLObject* font, const char** out) {
+          return WithFacts(font,
+                           [&](const FontFacts& f) { *out = f.font_name.empty() ? nullptr : f.font_name.c_str(); });
+        },
+    .GetNotdefGlyphID =
+        [](ZOLObject* font, int32_t* out) {
+          return WithFacts(font, [&](const FontFacts& f) { *out = f.notdef_glyph; });
+        },
+    .GetNumValidGlyphIDRanges =
+        [](ZOLObject* font, int32_t* out) {
+          return WithFacts(font, [&](const FontFacts& f) { *out = static_cast<int32_t>(f.glyph_ranges.size()); });
+        },
+    .GetNthValidGlyphIDRange = [](ZOLObject* font, int32_t n, int32_t* first, int32_t* last) -> ZOLError* {
+      const auto* found = As<Font>(font);
+      if (!found || n < 0 || n >= std::ssize(found->facts.glyph_ranges)) return NewBrokerError("bad parameter");
+      std::tie(*first, *last) = found->facts.glyph_ranges[n];
+      return nullptr;
+    },
+    .WasEmbedded = [](ZOLObject* font,
+                      bool* out) { return WithFacts(font, [&](const FontFacts& f) { *out = f.embedded; }); },
+    .GetNumDesignAxes = [](ZOLObject* font,
+                           int32_t* out) { return WithFacts(font, [&](const FontFacts& f) { *out = f.design_axes; }); },
+    .IsCFF = [](ZOLObject* font, bool* out) { return WithFacts(font, [&](const FontFacts& f) { *out = f.is_cff; }); },
+    .IsSING = [](ZOLObject* font, bool* out) { return WithFacts(font, [&](const FontFacts&) { *out = false; }); },
+    .HasOutlines = [](ZOLObject* font,
+                      bool* out) { return WithFacts(font, [&](const FontFacts& f) { *out = f.has_outlines; }); },
+}};
+
+}  // namespace
+
+Font::Font(FontFacts facts, std::string path, int32_t face_index)
+    : EngineObject(kFontClass), facts(std::move(facts)), path(std::move(path)), face_index(face_index) {}
+
+namespace {
+
+// Fonts and their opened faces, for the session.
+struct FontCache {
+  FontCache() {
+    if (FT_Init_FreeType(&library) != 0) library = nullptr;
+  }
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+  ~FontCache() {
+    for (const auto& [key, face] : faces) {
+      if (face) FT_Done_Face(face);
+    }
+    if (library) FT_Done_FreeType(library);
+  }
+
+  FT_Face FaceOf(const Font& font) {
+    const auto key = std::pair(font.path, font.face_index);
+    const auto [found, added] = faces.try_emplace(key, nullptr);
+    if (added && library && FT_New_Face(library, font.path.c_str(), font.face_index, &found->second) != 0) {
+      found->second = nullptr;
+    }
+    return found->second;
+  }
+
+  FT_Library library = nullptr;
+  std::map<std::pair<std::string, int32_t>, FT_Face> faces;
+  std::map<std::pair<std::string, std::string>, EngineRef<Font>> fonts;
+};
+
+// A face that the document declares, since it has no file to read.
+FEFontType DeclaredType(int32_t type_number) {
+  switch (type_number) {
+    case 0: return FEFontType::kType1;
+    case 1: return FEFontType::kTrueType;
+    case 2: return FEFontType::kCID;
+    case 6: return FEFontType::kOpenTypeCFF;
+    case 8: return FEFontType::kOpenTypeTrueType;
+    default: return FEFontType::kOther;
+  }
+}
+
+constexpr int32_t kNotEmbeddable = 3;
+constexpr int32_t kFontMissing = 1;
+
+}  // namespace
+
+EngineRef<Font> FontOf(const FontFace* face, const std::string& family, const std::string& style) {
+  auto& cache = Host::Current().State<FontCache>();
+  EngineRef<Font>& font = cache.fonts[{family, style}];
+  if (font) return font;
+  if (!face) {
+    FontFacts missing;
+    missing.font_name = family;
+    missing.status = kFontMissing;
+    missing.substitute_name = family + (style.empty() ? "" : " " + style);
+    font = EngineRef<Font>::Make(std::move(missing));
+    return font;
+  }
+  std::optional<FontFacts> facts;
+  if (!face->files.empty()) facts = ReadFontFile(face->files.front().Path(), face->face_index);
+  if (!facts) {
+    facts.emplace();
+    facts->type = DeclaredType(face->type_number);
+    facts->font_name = face->family + "-" + face->style;
+    facts->is_cff = facts->type == FEFontType::kOpenTypeCFF;
+  }
+  if (facts->full_name.empty()) facts->full_name = WideString(face->full_name).Utf16Units();
+  if (std::ranges::find(face->protection, kNotEmbeddable) != face->protection.end()) facts->permissions = 0;
+  font =
+      EngineRef<Font>::Make(std::move(*facts), face->files.empty() ? "" : face->files.front().Path(), face->face_index);
+  return font;
+}
+
+int32_t GlyphOf(const Font& font, char32_t character) {
+  if (font.path.empty()) return font.facts.notdef_glyph;
+  FT_Face face = Host::Current().State<FontCache>().FaceOf(font);
+  return face ? static_cast<int32_t>(FT_Get_Char_Index(face, character)) : font.facts.notdef_glyph;
+}
+
+Text::Text(EngineRef<Font> font, const VXMatrix& char_matrix, const std::vector<FEGlyph>& glyphs, const VXRect& box)
+    : EngineObject(kTextClass),
+      font(std::move(font)),
+      char_matrix(char_matrix),
+      glyphs(EngineRef<SharedBuffer>::Make(glyphs.size() * sizeof(FEGlyph))),
+      advances(EngineRef<SharedBuffer>::Make(0)),
+      clusters(EngineRef<SharedBuffer>::Make(0)),
+      box(box) {
+  std::memcpy(this->glyphs->bytes.data(), glyphs.data(), glyphs.size() * sizeof(FEGlyph));
+}
+
+}  // namespace host::engine

@@ -1,0 +1,70 @@
+// The host's font engine: fonts with the facts that preflight reads of them, and the text objects of text marks.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/api/geometry.h"
+#include "host/drawing/broker.h"
+
+namespace host {
+struct FontFace;
+}  // namespace host
+
+namespace host::engine {
+
+struct FontFacts {
+  std::string font_name;  // The PostScript name; empty when the font has none.
+  std::u16string full_name;
+  FEFontType type = FEFontType::kOther;
+  uint32_t permissions = kFEEmbeddingPermitted;
+  int32_t status = 0;           // 0: available.
+  std::string substitute_name;  // The name shown for a substituted font; empty for one that is what it says.
+  int32_t notdef_glyph = 0;
+  std::vector<std::pair<int32_t, int32_t>> glyph_ranges;  // First and last ID, both included.
+  bool embedded = false;                                  // It came inside placed content.
+  int32_t design_axes = 0;
+  bool has_outlines = true;
+  bool is_cff = false;
+};
+
+// The technology that a type reports.
+int32_t TechnologyOf(FEFontType type);
+
+// Reads one face of a font file with FreeType; none for a file that it cannot read.
+std::optional<FontFacts> ReadFontFile(const std::string& path, int32_t face_index = 0);
+
+class Font final : public EngineObject {
+ public:
+  explicit Font(FontFacts facts, std::string path = {}, int32_t face_index = 0);
+
+  FontFacts facts;
+  std::string path;  // Of the font file; empty for a declared or missing font.
+  int32_t face_index;
+};
+
+// The font of a face of the document's or the system's fonts, made once for each face in a session. Without a face the
+// font is missing, and says so.
+EngineRef<Font> FontOf(const FontFace* face, const std::string& family, const std::string& style);
+// The glyph of a character; the missing glyph where the font has none.
+int32_t GlyphOf(const Font& font, char32_t character);
+
+// A run of glyphs of one font. The character matrix carries the type size and any scaling of the characters.
+class Text final : public EngineObject {
+ public:
+  // Positions are in the text's space, before the character matrix.
+  Text(EngineRef<Font> font, const VXMatrix& char_matrix, const std::vector<FEGlyph>& glyphs, const VXRect& box);
+
+  int32_t GlyphCount() const { return static_cast<int32_t>(glyphs->bytes.size() / sizeof(FEGlyph)); }
+
+  EngineRef<Font> font;
+  VXMatrix char_matrix;
+  EngineRef<SharedBuffer> glyphs;  // One FEGlyph each; shared with every caller, never copied.
+  EngineRef<SharedBuffer> advances;
+  EngineRef<SharedBuffer> clusters;
+  VXRect box;  // In the text's space.
+};
+
+}  // namespace host::engine
