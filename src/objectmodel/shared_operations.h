@@ -19,6 +19,10 @@ class IParcelBox;
 
 // The page of the frame that shows the story index; empty for overset and hidden text.
 VXString GetTextIndexPageName(IDataBase* database, UID story, int32_t index);
+class IViewSelection;
+
+// The selection of the database's layout view, emptied; nil when it has no layout view.
+InterfacePtr<IViewSelection> QueryClearedSelection(const IDataBase* database);
 // Selects the story's range in the layout; false when the document has no layout view.
 bool SelectTextRange(const UIDRef& story, int32_t index, int32_t length);
 // The OTTextParcel of one parcel of a holder; its offset is 0 and its length the parcel's span.

@@ -193,8 +193,26 @@ VXString GetTextIndexPageName(IDataBase* database, UID story, int32_t index) {
   return frame ? GetItemPageName(Query<IItemTree>(frame)) : VXString();
 }
 
-// This host has no layout view, so there is no selection to put the range in.
-bool SelectTextRange(const UIDRef& /*story*/, int32_t /*index*/, int32_t /*length*/) { return false; }
+InterfacePtr<IViewSelection> QueryClearedSelection(const IDataBase* database) {
+  const auto views = UtilsBoss::QueryUtils<ILayoutViewFinder>();
+  const auto contexts = UtilsBoss::QueryUtils<IViewContextFinder>();
+  const auto access = UtilsBoss::QueryUtils<ISelectionAccess>();
+  if (!views || !contexts || !access) return nullptr;
+  auto selection = access->QuerySelectionIn(contexts->ContextOf(views->ViewOf(database)));
+  if (selection) selection->Clear();
+  return selection;
+}
+
+bool SelectTextRange(const UIDRef& story, int32_t index, int32_t length) {
+  if (!story.GetDataBase()) return false;
+  const auto selection = QueryClearedSelection(story.GetDataBase());
+  if (!selection) return false;
+  int32_t start = std::max(index, 0);
+  int32_t end = length == 0 ? start : std::max(index + length, start);
+  const auto access = UtilsBoss::QueryUtils<ISelectionAccess>();
+  if (const auto text = access->QueryTextSelector(selection)) text->SelectRange(story, start, end);
+  return true;
+}
 
 PreflightObjectID MakeTextParcelID(AnyInterface holder, uint32_t parcel_key, uint32_t document_number) {
   const auto parcels = Query<IParcelRanges>(holder);

@@ -5,6 +5,7 @@
 #include "host/api/session.h"
 #include "host/api/text_views.h"
 #include "host/layout/documents.h"
+#include "host/layout/edits.h"
 #include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
@@ -382,8 +383,34 @@ TEST_F(NativeModelTest, FootnotesHoldTheParcelsOfTheirText) {
   EXPECT_EQ(service->GetObjectDescription(footnote).Translate(), VXString::FromUtf8("Footnote"));
   EXPECT_EQ(service->GetObjectName(footnote), VXString::FromUtf8("1"));
   EXPECT_TRUE(service->CheckObject(footnote));
-  // No layout view: nothing can be selected.
-  EXPECT_FALSE(service->CheckObjectStrict(footnote));
+  // Selecting it selects the text of its first parcel.
+  EXPECT_TRUE(service->CheckObjectStrict(footnote));
+  EXPECT_EQ(stories.Selected().story, UID(300));
+  EXPECT_EQ(stories.Selected().end - stories.Selected().start, 8);
+}
+
+// Selecting an object really selects it in the document: an item, or for a placed graphic its frame; a range of text;
+// the cells of a table.
+TEST_F(NativeModelTest, SelectingAnObjectSelectsItInTheDocument) {
+  const auto service = NativeService();
+  const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  Expand();
+  EXPECT_TRUE(service->CheckObjectStrict(ID(kOTPageItem, 111)));
+  EXPECT_THAT(document_.Selected().items, ElementsAre(UID(110)));
+  EXPECT_TRUE(service->CheckObjectStrict(ids->MakeTextRangeID(UIDRef(&document_, UID(500)), 5, 2)));
+  EXPECT_TRUE(document_.Selected().items.empty());
+  EXPECT_EQ(document_.Selected().story, UID(500));
+  EXPECT_EQ(document_.Selected().start, 5);
+  EXPECT_EQ(document_.Selected().end, 7);
+  const auto cell = PreflightObjectID::Of(kOTTableFrameCell, 1, TablePositionRecord{549, 530, {0, 1, 1, 2}});
+  EXPECT_TRUE(service->CheckObjectStrict(cell));
+  EXPECT_EQ(document_.Selected().table, UID(530));
+  EXPECT_EQ(document_.Selected().cells, (std::array<int32_t, 4>{0, 1, 1, 2}));
+  // An item that is gone cannot be brought into view.
+  host::DeleteItem(document_, UID(131));
+  EXPECT_FALSE(service->CheckObjectStrict(ID(kOTPageItem, 131)));
+  // Layers and documents are not selected.
+  EXPECT_FALSE(service->CheckObjectStrict(ID(kOTSpreadLayer, 102)));
 }
 
 // A closed document's objects are described without their host objects.
