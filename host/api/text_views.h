@@ -251,3 +251,29 @@ class ILineSource : public IVXUnknown {
   // Over the whole story; nil when it has no composed text.
   virtual std::unique_ptr<LineCursor> NewLineCursor() const = 0;
 };
+
+// On a style, a style group and a tree root.
+class IStyleNode : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{51723};
+
+  enum class Kind : int32_t { kRoot = 0, kGroup = 1, kStyle = 2 };
+
+  // The UIDs below this node that answer the interface, in a stable order.
+  virtual UIDList ListBelow(VXIID iid) const = 0;
+  virtual Kind NodeKind() const = 0;
+};
+
+// On the document workspace, under one number for each kind of style: paragraph, character, object, table, cell.
+class IStyleCatalog : public IVXUnknown {
+ public:
+  static constexpr VXIID kParagraphStylesIID{51724};
+  static constexpr VXIID kCharacterStylesIID{51725};
+  static constexpr VXIID kObjectStylesIID{112932};
+  static constexpr VXIID kTableStylesIID{46696};
+  static constexpr VXIID kCellStylesIID{46697};
+  static constexpr VXIID kIID = kParagraphStylesIID;
+
+  // The node that lists the styles.
+  virtual InterfacePtr<IStyleNode> QueryTreeRoot() const = 0;
+};

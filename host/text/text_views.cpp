@@ -326,6 +326,53 @@ class CrossRefTools final : public CVXUnknown<ICrossRefTools> {
   }
 };
 
+class StyleNode final : public TextView<IStyleNode> {
+ public:
+  using TextView::TextView;
+
+  UIDList ListBelow(VXIID /*iid*/) const override { return UIDList(::GetDataBase(this)); }
+  Kind NodeKind() const override { return Kind::kStyle; }
+};
+
+// The root of one kind of styles: a snapshot that lists the document's styles of that kind.
+class StyleRoot final : public IStyleNode {
+ public:
+  StyleRoot(Document& document, StyleKind kind) : document_(document), kind_(kind) {}
+
+  InterfacePtr<IVXUnknown> QueryInterface(VXIID iid) const override {
+    return iid == IStyleNode::kIID ? InterfacePtr<IVXUnknown>(const_cast<StyleRoot*>(this)) : nullptr;
+  }
+  void AddRef() const override { ++references_; }
+  void Release() const override {
+    if (--references_ == 0) delete this;
+  }
+
+  UIDList ListBelow(VXIID iid) const override {
+    UIDList styles(&document_);
+    for (const UID uid : document_.Model().styles) {
+      const auto* style = document_.Model().store.Find<StyleModel>(uid);
+      if (style && style->kind == kind_ && document_.QueryObject(uid, iid)) styles.Append(uid);
+    }
+    return styles;
+  }
+  Kind NodeKind() const override { return Kind::kRoot; }
+
+ private:
+  Document& document_;
+  StyleKind kind_;
+  mutable int32_t references_ = 0;
+};
+
+template <StyleKind kKind>
+class StyleCatalog final : public TextView<IStyleCatalog> {
+ public:
+  using TextView::TextView;
+
+  InterfacePtr<IStyleNode> QueryTreeRoot() const override {
+    return Doc() ? InterfacePtr<IStyleNode>(new StyleRoot(*Doc(), kKind)) : nullptr;
+  }
+};
+
 const ClassTable kTextViewClasses = [] {
   std::vector<ClassTable::Row> rows = {
       {kDocumentClass, {Bind<StoryRoster>()}},
@@ -336,6 +383,13 @@ const ClassTable kTextViewClasses = [] {
       {kUtilsClass, {Bind<TextUtilities>(), Bind<CrossRefTools>()}},
       {kCrossRefSourceClass, {Bind<CrossRefMark>(), Bind<CrossRefLocator>()}},
       {kCrossRefClass, {Bind<CrossRefStatus>()}},
+      {kStyleClass, {Bind<StyleNode>()}},
+      {kDocWorkspaceClass,
+       {Bind<StyleCatalog<StyleKind::kParagraph>>(IStyleCatalog::kParagraphStylesIID),
+        Bind<StyleCatalog<StyleKind::kCharacter>>(IStyleCatalog::kCharacterStylesIID),
+        Bind<StyleCatalog<StyleKind::kObject>>(IStyleCatalog::kObjectStylesIID),
+        Bind<StyleCatalog<StyleKind::kTable>>(IStyleCatalog::kTableStylesIID),
+        Bind<StyleCatalog<StyleKind::kCell>>(IStyleCatalog::kCellStylesIID)}},
   };
   for (const ClassID holder : {kMainChainClass, kFootnoteClass, kCellContentClass, kHiddenTextClass}) {
     rows.push_back({holder, {Bind<TextFlow>(), Bind<ParcelChain>(), Bind<ParcelRanges>()}});

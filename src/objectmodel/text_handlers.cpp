@@ -11,6 +11,7 @@
 #include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
+#include "host/api/session.h"
 #include "host/api/text_views.h"
 #include "objectmodel/handlers.h"
 #include "objectmodel/object_ids.h"
@@ -357,5 +358,21 @@ void NativeObjectHandler_TextFootnote::ExpandNode(IPreflightExpansionHelper& hel
   const int32_t count = chain->ParcelCount();
   for (int32_t index = 0; index < count; ++index) {
     helper.AddChildObject(MakeTextParcelID(chain, chain->KeyAt(index), helper.GetObjectID().DocumentNumber()));
+  }
+}
+
+void NativeObjectHandler_StyleListBase::ExpandNode(IPreflightExpansionHelper& helper) const {
+  IPreflightObject* node = helper.GetObject();
+  const auto document = node ? Query<IHostDocument>(node->GetUIDRef()) : nullptr;
+  const UIDRef workspace = document ? document->WorkspaceRef() : UIDRef();
+  if (!Query<IHostWorkspace>(workspace) || !helper.IsTypeRelevant(ItemType())) return;
+  const auto catalog = Query<IStyleCatalog>(workspace, StyleTable());
+  const auto root = catalog ? catalog->QueryTreeRoot() : nullptr;
+  if (!root) return;
+  for (const UID uid : root->ListBelow(IStyleNode::kIID)) {
+    const auto style = Query<IStyleNode>(workspace.GetDataBase(), uid);
+    if (style && style->NodeKind() == IStyleNode::Kind::kStyle) {
+      helper.AddChildObject(MakeUIDObjectID(ItemType(), helper.GetObjectID().DocumentNumber(), uid));
+    }
   }
 }

@@ -150,10 +150,14 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
     OTSwatch OCL80403:21 "Swatch"
     OTSwatch OCL80403:22 "Swatch"
   OTCharStyleList OCL80435:1 "Character style list"
+    OTCharStyle OCL80404:62 "Character style"
   OTParaStyleList OCL80436:1 "Paragraph style list"
+    OTParaStyle OCL80405:60 "Paragraph style"
+    OTParaStyle OCL80405:61 "Paragraph style"
   OTObjectStyleList OCL80437:1 "Object style list"
   OTTableStyleList OCL80438:1 "Table style list"
   OTTableCellStyleList OCL80439:1 "Cell style list"
+    OTTableCellStyle OCL80421:63 "Cell style"
 )tree");
 }
 
