@@ -1,6 +1,6 @@
 #include "api/objectmodel_ids.h"
 #include "api/text_objects.h"
-#include "engine_stand_in.h"
+#include "expansion_driver.h"
 #include "host/api/documents.h"
 #include "host/api/session.h"
 #include "host/api/text_views.h"
