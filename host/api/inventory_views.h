@@ -1,12 +1,13 @@
-// What the document inventory reads of a document: its spreads and their items, its links and placed files, the
-// font names that placed files carry, its swatches and inks, and whether colour management is on.
+// What the document inventory reads of a document beyond its layout: its master spreads and links, placed files and
+// the font names that they carry, its swatches and inks, and whether colour management is on.
 #pragma once
+
+#include <functional>
 
 #include "host/api/clock.h"
 #include "host/api/database.h"
 #include "host/api/geometry.h"
 #include "host/api/layout_views.h"
-#include "host/api/text_views.h"
 
 // On a document: its master spreads, in document order.
 class IMasterSpreads : public IVXUnknown {
@@ -15,39 +16,6 @@ class IMasterSpreads : public IVXUnknown {
 
   virtual int32_t Count() const = 0;
   virtual UID At(int32_t index) const = 0;
-};
-
-// On a link.
-class IFileLink : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{35900};
-
-  virtual UID ResourceUID() const = 0;
-  // Invalid for an inner link.
-  virtual UID OwnerUID() const = 0;
-  // For an inner link, the top link that holds it; else invalid.
-  virtual UID OutermostLinkUID() const = 0;
-  // 1 current, 0 the file changed since it was placed; an unreachable file answers 1.
-  virtual int32_t IsCurrent() const = 0;
-  // 3 is an EPS whose fonts are not read; ordinarily 0.
-  virtual int32_t Type() const = 0;
-  // When the file was placed or last updated; unset when the document did not record it.
-  virtual TRTime Time() const = 0;
-};
-
-// On a link resource.
-class ILinkedFile : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{35901};
-
-  virtual WideString Name() const = 0;
-  virtual WideString FullPath() const = 0;
-  // Untranslated, and kept for a missing file too.
-  virtual VXString FormatName() const = 0;
-  // 0 available, 1 missing, 2 needs a fresh check, 4 inaccessible.
-  virtual int32_t Availability() const = 0;
-  // 2 when the file is stored in the document, else 0.
-  virtual int32_t Storage() const = 0;
 };
 
 // On a document.
@@ -109,15 +77,6 @@ class IEPSFontNames : public IVXUnknown {
   virtual bool IncludedAt(int32_t index, VXString& name) const = 0;
 };
 
-// On an EPS text item.
-class IEPSText : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{26115};
-
-  // The one font that the item names; none when it names none.
-  virtual std::optional<VXString> FontRecord() const = 0;
-};
-
 // On a placed EPS, PDF or native document and on an EPS text item.
 class IPlacedFontNames : public IVXUnknown {
  public:
@@ -125,15 +84,6 @@ class IPlacedFontNames : public IVXUnknown {
 
   // Both in file order.
   virtual void ListFonts(N4Vector<VXString>& needed, N4Vector<VXString>& included) const = 0;
-};
-
-// On the document workspace.
-class ISwatchTable : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{7938};
-
-  virtual int32_t Count() const = 0;
-  virtual UIDRef At(int32_t index) const = 0;
 };
 
 // On a swatch.
@@ -246,25 +196,6 @@ class IFontCatalog : public IVXUnknown {
   virtual InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const = 0;
 };
 
-// On a story.
-class IStoryFormatting : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{563};
-
-  // The text of one format from the index on, up to and with the end of its paragraph.
-  struct TextChunk {
-    WideString text;      // Empty at the story's end.
-    int32_t format = -1;  // The same number for the same format object of the story.
-    VXString font_family;
-    VXString font_style;
-  };
-  virtual TextChunk FormatRunAt(int32_t index) const = 0;
-  // Up to `count` characters from the index; fewer at the story's end.
-  virtual void Read(int32_t index, int32_t count, WideString& text) const = 0;
-  // The text frame that shows the index; kInvalidUID for overset, hidden or unplaced text.
-  virtual UID FrameUIDAt(int32_t index) const = 0;
-};
-
 // On the document workspace: the print settings, as the print dialog last left them.
 class IPrintJobSettings : public IVXUnknown {
  public:
@@ -318,4 +249,78 @@ class IPrintJobSettings : public IVXUnknown {
   // The document's page size in points.
   virtual VXReal PageWidth() const = 0;
   virtual VXReal PageHeight() const = 0;
+};
+
+// On the document workspace: its working profiles, which are the source profiles of untagged content.
+class IWorkspaceProfiles : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{31748};
+
+  enum class Role : int32_t { kRGB = 0, kCMYK = 1 };
+  // 0 none, 1 read from a file, 2 to 8 built in.
+  struct Profile {
+    int32_t kind = 0;
+    TRFile file;  // For kind 1.
+  };
+  // Negative when the document has none for the role.
+  virtual int32_t PositionOf(Role role) const = 0;
+  virtual Profile At(int32_t position) const = 0;
+};
+
+// On placed PDFs and native documents that have layers. A layer whose two values differ is overridden.
+class IPlacedLayers : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{6003};
+
+  virtual bool HasLayers() const = 0;
+  virtual int32_t Count() const = 0;
+  virtual int32_t VisibilityInFile(int32_t index) const = 0;
+  virtual int32_t VisibilityInDocument(int32_t index) const = 0;
+};
+
+// On an ink set (class 7965): the inks that drawings reported, in the order first found, kept from page to page.
+class IInkResourceData : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{7960};
+
+  virtual void AddInk(UID ink) = 0;
+  virtual void AddInksOfSwatch(const UIDRef& swatch) = 0;
+  virtual void AddProcessInks(const IDataBase& database) = 0;
+  virtual int32_t Count() const = 0;
+  virtual UID At(int32_t index) const = 0;
+  virtual void Clear() = 0;
+};
+
+inline constexpr ClassID kInkSetClass{7965};
+inline constexpr ClassID kDrawDriverClass{5649};
+
+// On class 5649: draws one page, without a port, only to learn which inks its content uses.
+class IPageInkDrawer : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IPageInkDrawer");
+
+  // The drawing flags: with kVisibleContentOnly, hidden items, hidden and non-printing layers and non-printing
+  // items are left out.
+  static constexpr uint32_t kInkDrawing = 528;
+  static constexpr uint32_t kVisibleContentOnly = 4 | 256;
+
+  // Reports to the ink set the inks of the content drawn within the page's bounds, master items included.
+  virtual void DrawPageForInks(const UIDRef& page, IInkResourceData& inks, uint32_t flags) = 0;
+};
+
+// A utility: the fonts inside a placed PDF, as the PDF library reports them.
+class IPDFFontAccess : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{9659};
+
+  struct FontFacts {
+    std::string name;     // As the file gives it, with any subset tag; of any length.
+    std::string subtype;  // "Type1", "TrueType", "CIDFontType0" and so on.
+    std::string style;
+  };
+  // Calls the visitor once for each font of the item's PDF while it answers true.
+  virtual void ForEachFont(const UIDRef& item, const std::function<bool(int32_t font)>& visit) const = 0;
+  // None when the font cannot be described.
+  virtual std::optional<FontFacts> Describe(const UIDRef& item, int32_t font) const = 0;
+  virtual bool IsIncluded(const UIDRef& item, int32_t font) const = 0;
 };

@@ -2,14 +2,16 @@
 // lies, and the drawing-order walk. Every interface is a view of the document's model; none changes it.
 #pragma once
 
+#include <optional>
+
 #include <array>
+#include "host/api/clock.h"
 
 #include "host/api/database.h"
 #include "host/api/geometry.h"
 #include "host/api/vx_string.h"
 
 class ICallback;
-class IFileLink;
 class ILayerDefinition;
 class ILayerOnSpread;
 class IPortOptions;
@@ -43,8 +45,6 @@ class IPageSequence : public IVXUnknown {
   virtual int32_t ReadRange(const VXString& text, UIDList& pages, Numbering numbering) const = 0;
   // Replaces the text by the page's name, also for master pages; a spread's UID (its pasteboard) gives "PB".
   virtual void NameOf(UID page, VXString& text, Numbering numbering) const = 0;
-  // The name that the user sees: its own, its number, or a master page's prefix; empty for anything else.
-  virtual VXString NameOf(UID page) const = 0;
 };
 
 // On spreads and master spreads. A UID without it is not drawn.
@@ -123,9 +123,6 @@ class IItemTree : public IVXUnknown {
   virtual InterfacePtr<IItemTree> QueryAt(int32_t index) const = 0;
   // Nil for a spread. A page gives its spread.
   virtual InterfacePtr<IItemTree> QueryContainer() const = 0;
-  // The children as UIDs: a spread's spread layers, a spread layer's top-level items, an item's members.
-  virtual int32_t ChildCount() const = 0;
-  virtual UID ChildAt(int32_t index) const = 0;
   // All descendants that answer the interface, depth first; inlines are not entered.
   virtual UIDList CollectBelow(VXIID iid) const = 0;
 };
@@ -174,8 +171,6 @@ class IPageLocator : public IVXUnknown {
   // The page that the object overlaps most, its spread when it lies on the pasteboard, else kInvalidUID. A page or a
   // spread gives itself.
   virtual UID PageOrSpreadOf(AnyInterface object) const = 0;
-  // The page that holds the item; kInvalidUID on the pasteboard and for anything that is not on a spread.
-  virtual UID PageOf(const IDataBase& database, UID item) const = 0;
   // Whether the item's document layer is shown and prints, and the item itself is neither hidden nor non-printing.
   virtual bool IsOnVisiblePrintableLayer(const IDataBase& database, UID item) const = 0;
   // Whether any document layer is hidden or does not print.
@@ -247,6 +242,42 @@ class ILinkLookup : public IVXUnknown {
   virtual bool FileOfItem(const UIDRef& item, TRFile& file) const = 0;
 };
 
+// On a link.
+class IFileLink : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{35900};
+
+  virtual UID ResourceUID() const = 0;
+  // Invalid for an inner link.
+  virtual UID OwnerUID() const = 0;
+  // For an inner link, the top link that holds it; else invalid.
+  virtual UID OutermostLinkUID() const = 0;
+  // 1 current, 0 the file changed since it was placed; an unreachable file answers 1.
+  virtual int32_t IsCurrent() const = 0;
+  // 3 is an EPS whose fonts are not read; ordinarily 0.
+  virtual int32_t Type() const = 0;
+  // When the file was placed or last updated; unset when the document did not record it.
+  virtual TRTime Time() const = 0;
+};
+
+// On a link resource.
+class ILinkedFile : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{35901};
+
+  // The file's name, as the file system splits it from the path.
+  virtual WideString Name() const = 0;
+  // The file's name as the links list shows it: the path after its last "/".
+  virtual WideString DisplayName() const = 0;
+  virtual WideString FullPath() const = 0;
+  // Untranslated, and kept for a missing file too.
+  virtual VXString FormatName() const = 0;
+  // 0 available, 1 missing, 2 needs a fresh check, 4 inaccessible.
+  virtual int32_t Availability() const = 0;
+  // 2 when the file is stored in the document, else 0.
+  virtual int32_t Storage() const = 0;
+};
+
 class ILinkKindTest : public IVXUnknown {
  public:
   static constexpr VXIID kIID{138496};
@@ -265,6 +296,15 @@ class IPathText : public IVXUnknown {
   virtual UID FrameUID() const = 0;
 };
 
+// On a document's workspace: its swatches.
+class ISwatchTable : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{7938};
+
+  virtual int32_t Count() const = 0;
+  virtual UIDRef At(int32_t index) const = 0;
+};
+
 // Marks an inline, anchored in a story.
 class IAnchoredItem : public IVXUnknown {
  public:
@@ -275,6 +315,15 @@ class IAnchoredItem : public IVXUnknown {
 class ITextContent : public IVXUnknown {
  public:
   static constexpr VXIID kIID{51730};
+};
+
+// Marks the text of a placed EPS file.
+class IEPSText : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{26115};
+
+  // The one font that the item names; none when it names none.
+  virtual std::optional<VXString> FontRecord() const = 0;
 };
 
 // Marks a master spread. An edit on one invalidates the whole document.

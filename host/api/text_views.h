@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/api/database.h"
+#include "host/api/vx_string.h"
 
 class IParcelChain;
 class ITextFlow;
@@ -89,6 +90,26 @@ class IParcelBox : public IVXUnknown {
   // The holder whose text the box shows; it answers IParcelRanges too.
   virtual InterfacePtr<IParcelChain> QueryHolder() const = 0;
   virtual ParcelKey Key() const = 0;
+};
+
+// On a story: its characters and the formats that they are set in.
+class IStoryFormatting : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{563};
+
+  // Up to `count` characters from the index; fewer at the story's end.
+  virtual void ReadCharacters(int32_t index, int32_t count, WideString& text) const = 0;
+
+  // The text of one format from the index on, up to and with the end of its paragraph.
+  struct TextChunk {
+    WideString text;      // Empty at the story's end.
+    int32_t format = -1;  // The same number for the same format object of the story.
+    VXString font_family;
+    VXString font_style;
+  };
+  virtual TextChunk FormatRunAt(int32_t index) const = 0;
+  // The text frame that shows the index; kInvalidUID for overset, hidden or unplaced text.
+  virtual UID FrameUIDAt(int32_t index) const = 0;
 };
 
 // A cell's place in its table: row and column.

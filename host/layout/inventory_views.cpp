@@ -1,4 +1,4 @@
-// Views of the model for the document inventory: spreads, pages and item trees, links and placed files, swatches and
+// Views of the model for the document inventory: master spreads, the document's links, placed files, swatches and
 // inks. Each reads the record of its own object at every call, so it follows undo and edits.
 #include <algorithm>
 #include <cmath>
@@ -39,62 +39,6 @@ class MasterSpreads final : public CVXUnknown<IMasterSpreads> {
 
   int32_t Count() const override { return CountOf(DocumentOf(this)->Model().masters); }
   UID At(int32_t index) const override { return ElementAt(DocumentOf(this)->Model().masters, index); }
-};
-
-const LinkResourceModel* ResourceOf(const Document& document, UID link_uid) {
-  const auto* link = document.Model().store.Find<LinkModel>(link_uid);
-  return link ? document.Model().store.Find<LinkResourceModel>(link->resource) : nullptr;
-}
-
-class FileLink final : public CVXUnknown<IFileLink> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  UID ResourceUID() const override { return Link().resource; }
-  UID OwnerUID() const override { return Link().owner; }
-  UID OutermostLinkUID() const override { return Link().outer; }
-  int32_t IsCurrent() const override {
-    const LinkResourceModel* resource = ResourceOf(*DocumentOf(this), UIDOf(this));
-    return resource && resource->modified ? 0 : 1;
-  }
-  int32_t Type() const override { return Link().type; }
-  TRTime Time() const override {
-    const LinkResourceModel* resource = ResourceOf(*DocumentOf(this), UIDOf(this));
-    return resource && resource->time ? TRTime(*resource->time) : TRTime();
-  }
-
- private:
-  const LinkModel& Link() const {
-    static const LinkModel kNone;
-    const auto* link = RecordOf<LinkModel>(this);
-    return link ? *link : kNone;
-  }
-};
-
-class LinkedFile final : public CVXUnknown<ILinkedFile> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  WideString Name() const override {
-    const auto* resource = RecordOf<LinkResourceModel>(this);
-    return resource ? WideString(FileUtils::GetFileName(TRFile(resource->path)).Wide()) : WideString();
-  }
-  WideString FullPath() const override {
-    const auto* resource = RecordOf<LinkResourceModel>(this);
-    return resource ? WideString(DocumentOf(this)->LinkedFile(*resource).Path()) : WideString();
-  }
-  VXString FormatName() const override {
-    const auto* resource = RecordOf<LinkResourceModel>(this);
-    return resource ? VXString::FromUtf8(resource->format) : VXString();
-  }
-  int32_t Availability() const override {
-    const auto* resource = RecordOf<LinkResourceModel>(this);
-    return resource && resource->missing ? 1 : 0;
-  }
-  int32_t Storage() const override {
-    const auto* resource = RecordOf<LinkResourceModel>(this);
-    return resource && resource->stored ? 2 : 0;
-  }
 };
 
 class DocumentLinks final : public CVXUnknown<IDocumentLinks> {
@@ -185,6 +129,66 @@ class BitmapFacts final : public CVXUnknown<IBitmapFacts> {
   }
 };
 
+class PlacedLayers final : public CVXUnknown<IPlacedLayers> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) {
+    const auto* item = RecordOf<ItemModel>(&boss);
+    return item && !item->facts.layers.empty();
+  }
+
+  bool HasLayers() const override { return Count() > 0; }
+  int32_t Count() const override { return static_cast<int32_t>(Layers().size()); }
+  int32_t VisibilityInFile(int32_t index) const override {
+    return index >= 0 && index < Count() && Layers()[index].visible_in_file ? 1 : 0;
+  }
+  int32_t VisibilityInDocument(int32_t index) const override {
+    return index >= 0 && index < Count() && Layers()[index].visible_in_document ? 1 : 0;
+  }
+
+ private:
+  const std::vector<PlacedFacts::Layer>& Layers() const {
+    static const std::vector<PlacedFacts::Layer> kNone;
+    const auto* item = RecordOf<ItemModel>(this);
+    return item ? item->facts.layers : kNone;
+  }
+};
+
+// A placed PDF's fonts are those it needs and then those it includes, in file order.
+class PDFFontAccess final : public CVXUnknown<IPDFFontAccess> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void ForEachFont(const UIDRef& item, const std::function<bool(int32_t font)>& visit) const override {
+    const ItemModel* pdf = PDF(item);
+    const auto count = pdf ? static_cast<int32_t>(pdf->facts.fonts_used.size() + pdf->facts.fonts_included.size()) : 0;
+    for (int32_t font = 0; font < count && visit(font); ++font) {
+    }
+  }
+  std::optional<FontFacts> Describe(const UIDRef& item, int32_t font) const override {
+    const ItemModel* pdf = PDF(item);
+    if (!pdf || font < 0) return std::nullopt;
+    const auto& used = pdf->facts.fonts_used;
+    const auto& included = pdf->facts.fonts_included;
+    const auto index = static_cast<size_t>(font);
+    if (index < used.size()) return FontFacts{.name = used[index]};
+    if (index < used.size() + included.size()) return FontFacts{.name = included[index - used.size()]};
+    return std::nullopt;
+  }
+  bool IsIncluded(const UIDRef& item, int32_t font) const override {
+    const ItemModel* pdf = PDF(item);
+    return pdf && font >= static_cast<int32_t>(pdf->facts.fonts_used.size());
+  }
+
+ private:
+  static const ItemModel* PDF(const UIDRef& item) {
+    const Document* document = AsDocument(item.GetDataBase());
+    const auto* record = document ? document->Model().store.Find<ItemModel>(item.GetUID()) : nullptr;
+    return record && record->kind == ItemKind::kPDF ? record : nullptr;
+  }
+};
+
 bool NameAt(const std::vector<std::string>& names, int32_t index, VXString& name) {
   if (index < 0 || index >= static_cast<int32_t>(names.size())) return false;
   name = VXString::FromUtf8(names[index]);
@@ -202,17 +206,6 @@ class EPSFontNames final : public CVXUnknown<IEPSFontNames> {
   bool IncludedAt(int32_t index, VXString& name) const override {
     const auto* item = RecordOf<ItemModel>(this);
     return item && NameAt(item->facts.fonts_included, index, name);
-  }
-};
-
-class EPSText final : public CVXUnknown<IEPSText> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  std::optional<VXString> FontRecord() const override {
-    const auto* item = RecordOf<ItemModel>(this);
-    if (!item || item->eps_font.empty()) return std::nullopt;
-    return VXString::FromUtf8(item->eps_font);
   }
 };
 
@@ -240,16 +233,6 @@ UIDRef RefInWorkspace(const IVXUnknown* workspace, const std::vector<UID>& list,
   const UID uid = ElementAt(list, index);
   return uid == kInvalidUID ? UIDRef() : UIDRef(GetDataBase(workspace), uid);
 }
-
-class SwatchTable final : public CVXUnknown<ISwatchTable> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  static bool IsPresentOn(IBossIdentity& boss) { return DocumentOf(&boss) != nullptr; }
-
-  int32_t Count() const override { return CountOf(DocumentOf(this)->Model().swatches); }
-  UIDRef At(int32_t index) const override { return RefInWorkspace(this, DocumentOf(this)->Model().swatches, index); }
-};
 
 class InkTable final : public CVXUnknown<IInkTable> {
  public:
@@ -320,6 +303,38 @@ class PrintJobSettings final : public CVXUnknown<IPrintJobSettings> {
  private:
   const PrintSettings& Print() const { return DocumentOf(this)->Model().settings.print; }
   const DocumentSetup& Setup() const { return DocumentOf(this)->Model().setup; }
+};
+
+class WorkspaceProfiles final : public CVXUnknown<IWorkspaceProfiles> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) { return DocumentOf(&boss) != nullptr; }
+
+  int32_t PositionOf(Role role) const override {
+    return Model(static_cast<int32_t>(role)) ? static_cast<int32_t>(role) : -1;
+  }
+  Profile At(int32_t position) const override {
+    const ColorProfileModel* profile = Model(position);
+    if (!profile) return {};
+    // A path is taken from the document's folder, as a link's is.
+    const Document& document = *DocumentOf(this);
+    const TRFile folder = document.File() ? document.File()->Parent() : TRFile();
+    const bool relative = !profile->path.empty() && profile->path.front() != '/';
+    return {profile->kind, relative ? TRFile(FolderPrefix(folder) + profile->path) : TRFile(profile->path)};
+  }
+
+ private:
+  static std::string FolderPrefix(const TRFile& folder) {
+    return folder.IsEmpty() ? std::string() : folder.Path() + "/";
+  }
+  const ColorProfileModel* Model(int32_t position) const {
+    const DocumentSettings& settings = DocumentOf(this)->Model().settings;
+    const std::optional<ColorProfileModel>* profile = position == 0   ? &settings.rgb_profile
+                                                      : position == 1 ? &settings.cmyk_profile
+                                                                      : nullptr;
+    return profile && *profile ? &**profile : nullptr;
+  }
 };
 
 class SwatchLabel final : public CVXUnknown<ISwatchLabel> {
@@ -420,29 +435,24 @@ VXMatrix InnerToPasteboardMatrix(const UIDRef& object) {
 namespace host {
 namespace {
 
-std::vector<ClassTable::Row> ItemRows() {
-  std::vector<ClassTable::Row> rows{
-      {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>()}},
-      {kPlacedPDFClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>()}},
-      {kPlacedNativeDocumentClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>()}},
-      {kPlacedEPSClass, {Bind<PlacedGraphic>(), Bind<EPSFontNames>(), Bind<PlacedFontNames>()}},
-      {kOtherGraphicClass, {Bind<PlacedGraphic>()}},
-      {kEPSTextClass, {Bind<EPSText>(), Bind<PlacedFontNames>()}},
-  };
-  return rows;
-}
-
 const ClassTable kInventoryViewClasses{
     {kDocumentClass, {Bind<MasterSpreads>(), Bind<DocumentLinks>()}},
-    {kDocWorkspaceClass, {Bind<SwatchTable>(), Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>()}},
-    {kLinkClass, {Bind<FileLink>()}},
-    {kLinkResourceClass, {Bind<LinkedFile>()}},
+    {kDocWorkspaceClass,
+     {Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>(), Bind<WorkspaceProfiles>()}},
     {kSwatchClass, {Bind<SwatchLabel>(), Bind<SwatchColor>(), Bind<SwatchInks>()}},
     {kInkClass, {Bind<PrintingInk>()}},
-    {kUtilsClass, {Bind<ImageMeasures>(), Bind<SwatchQueries>(), Bind<ColorManagementSwitch>()}},
+    {kUtilsClass, {Bind<ImageMeasures>(), Bind<SwatchQueries>(), Bind<ColorManagementSwitch>(), Bind<PDFFontAccess>()}},
 };
 
-const ClassTable kInventoryItemClasses(ItemRows());
+const ClassTable kInventoryItemClasses{
+    {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>()}},
+    {kPlacedPDFClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},
+    {kPlacedNativeDocumentClass,
+     {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},
+    {kPlacedEPSClass, {Bind<PlacedGraphic>(), Bind<EPSFontNames>(), Bind<PlacedFontNames>()}},
+    {kOtherGraphicClass, {Bind<PlacedGraphic>()}},
+    {kEPSTextClass, {Bind<PlacedFontNames>()}},
+};
 
 }  // namespace
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "host/api/drawing.h"
+#include "host/api/files.h"
 #include "host/api/host_ids.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
@@ -140,8 +141,6 @@ class PageSequence final : public ModelView<IPageSequence> {
     return 0;
   }
 
-  VXString NameOf(UID page) const override { return VXString::FromUtf8(Name(page, Numbering::kDisplayed)); }
-
   void NameOf(UID page, VXString& text, Numbering numbering) const override {
     const Document* document = Doc();
     if (document && document->Model().store.Find<SpreadModel>(page)) {
@@ -168,6 +167,16 @@ class LayerStack final : public ModelView<ILayerStack> {
   int32_t Count() const override { return Doc() ? static_cast<int32_t>(Doc()->Model().layers.size()) : 0; }
   InterfacePtr<ILayerDefinition> QueryAt(int32_t index) const override {
     return index >= 0 && index < Count() ? Object<ILayerDefinition>(Doc()->Model().layers[index]) : nullptr;
+  }
+};
+
+class SwatchTable final : public ModelView<ISwatchTable> {
+ public:
+  using ModelView::ModelView;
+
+  int32_t Count() const override { return Doc() ? static_cast<int32_t>(Doc()->Model().swatches.size()) : 0; }
+  UIDRef At(int32_t index) const override {
+    return index >= 0 && index < Count() ? UIDRef(Doc(), Doc()->Model().swatches[index]) : UIDRef();
   }
 };
 
@@ -280,25 +289,13 @@ class LayoutItem final : public ModelView<ILayoutItem> {
   }
 };
 
-// The children of a spread are its spread layers; of a spread layer, its top-level items; of an item, its members.
-const std::vector<UID>* TreeChildrenOf(const ModelNode* node) {
+// The children that a collection goes through: a spread's spread layers, a spread layer's top-level items, an item's
+// own children. Inlines are not entered.
+const std::vector<UID>* CollectedChildrenOf(const ModelNode* node) {
   if (!node) return nullptr;
   if (const auto* spread = std::get_if<SpreadModel>(node)) return &spread->layers;
   if (const auto* layer = std::get_if<SpreadLayerModel>(node)) return &layer->items;
   if (const auto* item = std::get_if<ItemModel>(node)) return &item->children;
-  return nullptr;
-}
-
-// The spread layer that holds the item, or nil.
-const SpreadLayerModel* SpreadLayerOf(const Document& document, UID item) {
-  const ModelStore& store = document.Model().store;
-  for (int depth = 0; depth < 1000; ++depth) {
-    if (const auto* record = store.Find<ItemModel>(item)) {
-      item = record->parent;
-    } else {
-      return store.Find<SpreadLayerModel>(item);
-    }
-  }
   return nullptr;
 }
 
@@ -314,34 +311,32 @@ class ItemTree final : public ModelView<IItemTree> {
     const auto& children = Children();
     return index >= 0 && index < Count() ? Object<IItemTree>(children[index]) : nullptr;
   }
-  int32_t ChildCount() const override { return static_cast<int32_t>(Children().size()); }
-  UID ChildAt(int32_t index) const override {
-    const auto& children = Children();
-    return index >= 0 && index < ChildCount() ? children[index] : kInvalidUID;
-  }
-  UIDList CollectBelow(VXIID iid) const override {
-    IDataBase* database = ::GetDataBase(this);
-    UIDList found(database);
-    Document* document = Doc();
-    if (!document) return found;
-    std::vector<UID> pending(Children().rbegin(), Children().rend());
-    while (!pending.empty()) {
-      const UID uid = pending.back();
-      pending.pop_back();
-      if (database->QueryObject(uid, iid)) found.Append(uid);
-      if (const auto* children = TreeChildrenOf(document->Model().store.FindNode(uid))) {
-        pending.insert(pending.end(), children->rbegin(), children->rend());
-      }
-    }
-    return found;
-  }
-
   // An inline has no container: it is owned through its anchor.
   InterfacePtr<IItemTree> QueryContainer() const override {
     if (const auto* item = Rec<ItemModel>()) return Object<IItemTree>(item->parent);
     if (const auto* layer = Rec<SpreadLayerModel>()) return Object<IItemTree>(layer->spread);
     if (const auto* page = Rec<PageModel>()) return Object<IItemTree>(page->spread);
     return nullptr;
+  }
+  UIDList CollectBelow(VXIID iid) const override {
+    IDataBase* database = ::GetDataBase(this);
+    UIDList found(database);
+    Document* document = Doc();
+    if (!document) return found;
+    ModelStore& store = document->Model().store;
+    std::vector<UID> pending;
+    if (const auto* children = CollectedChildrenOf(store.FindNode(Own()))) {
+      pending.assign(children->rbegin(), children->rend());
+    }
+    while (!pending.empty()) {
+      const UID uid = pending.back();
+      pending.pop_back();
+      if (database->QueryObject(uid, iid)) found.Append(uid);
+      if (const auto* children = CollectedChildrenOf(store.FindNode(uid))) {
+        pending.insert(pending.end(), children->rbegin(), children->rend());
+      }
+    }
+    return found;
   }
 
  private:
@@ -399,7 +394,79 @@ class PathText final : public ModelView<IPathText> {
   UID FrameUID() const override { return Rec<ItemModel>() ? Rec<ItemModel>()->path_text : kInvalidUID; }
 };
 
+class EPSText final : public ModelView<IEPSText> {
+ public:
+  using ModelView::ModelView;
+
+  std::optional<VXString> FontRecord() const override {
+    const auto* item = Rec<ItemModel>();
+    if (!item || item->eps_font.empty()) return std::nullopt;
+    return VXString::FromUtf8(item->eps_font);
+  }
+};
+
 // Links.
+
+class FileLink final : public ModelView<IFileLink> {
+ public:
+  using ModelView::ModelView;
+
+  UID ResourceUID() const override { return Link().resource; }
+  UID OwnerUID() const override { return Link().owner; }
+  UID OutermostLinkUID() const override { return Link().outer; }
+  int32_t IsCurrent() const override {
+    const LinkResourceModel* resource = Resource();
+    return resource && resource->modified ? 0 : 1;
+  }
+  int32_t Type() const override { return Link().type; }
+  TRTime Time() const override {
+    const LinkResourceModel* resource = Resource();
+    return resource && resource->time ? TRTime(*resource->time) : TRTime();
+  }
+
+ private:
+  const LinkModel& Link() const {
+    static const LinkModel kNone;
+    const auto* link = Rec<LinkModel>();
+    return link ? *link : kNone;
+  }
+  const LinkResourceModel* Resource() const {
+    const auto* link = Rec<LinkModel>();
+    return link ? Doc()->Model().store.Find<LinkResourceModel>(link->resource) : nullptr;
+  }
+};
+
+class LinkedFile final : public ModelView<ILinkedFile> {
+ public:
+  using ModelView::ModelView;
+
+  WideString Name() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource ? WideString(FileUtils::GetFileName(TRFile(resource->path)).Wide()) : WideString();
+  }
+  WideString DisplayName() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    if (!resource) return {};
+    const std::string& path = resource->path;
+    return WideString(path.substr(path.find_last_of('/') + 1));
+  }
+  WideString FullPath() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource ? WideString(Doc()->LinkedFile(*resource).Path()) : WideString();
+  }
+  VXString FormatName() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource ? VXString::FromUtf8(resource->format) : VXString();
+  }
+  int32_t Availability() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource && resource->missing ? 1 : 0;
+  }
+  int32_t Storage() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource && resource->stored ? 2 : 0;
+  }
+};
 
 // Utilities.
 
@@ -409,15 +476,7 @@ class PageLocator final : public CVXUnknown<IPageLocator> {
 
   UID PageOrSpreadOf(AnyInterface object) const override {
     const Located at = Locate(object);
-    return at.document && at.document->Holds(at.uid) ? host::PageOf(*at.document, at.uid) : kInvalidUID;
-  }
-
-  UID PageOf(const IDataBase& database, UID uid) const override {
-    const Document* document = FindDocument(&database);
-    if (!document) return kInvalidUID;
-    // What lies on the pasteboard gives its spread, which is no page.
-    const UID page = host::PageOf(*document, uid);
-    return document->Model().store.Find<PageModel>(page) ? page : kInvalidUID;
+    return at.document && at.document->Holds(at.uid) ? PageOf(*at.document, at.uid) : kInvalidUID;
   }
 
   bool IsOnVisiblePrintableLayer(const IDataBase& database, UID uid) const override {
@@ -427,8 +486,7 @@ class PageLocator final : public CVXUnknown<IPageLocator> {
     for (const auto* item = store.Find<ItemModel>(uid); item; item = store.Find<ItemModel>(item->parent)) {
       if (item->hidden || item->appearance.nonprinting) return false;
     }
-    const SpreadLayerModel* spread_layer = SpreadLayerOf(*document, uid);
-    const LayerModel* layer = spread_layer ? store.Find<LayerModel>(spread_layer->layer) : nullptr;
+    const auto* layer = store.Find<LayerModel>(DocumentLayerOf(*document, uid));
     return layer && layer->visible && layer->printable;
   }
 
@@ -643,13 +701,15 @@ const ClassTable kViewClasses = [] {
       {kDocumentClass,
        {Bind<SpreadSequence>(), Bind<PageSequence>(), Bind<LayerStack>(), Bind<DocumentSelection>(),
         Bind<DocumentTextSelector>(), Bind<DocumentCellSelector>()}},
-      {kDocWorkspaceClass, {Bind<DocumentSetupView>()}},
+      {kDocWorkspaceClass, {Bind<DocumentSetupView>(), Bind<SwatchTable>()}},
       {kDocumentLayerClass, {Bind<LayerDefinition>()}},
       {kSpreadClass, {Bind<PageSpread>(), Bind<LayoutItem>(), Bind<ItemTree>()}},
       {kMasterSpreadClass,
        {Bind<PageSpread>(), Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IMasterMarker>>()}},
       {kPageClass, {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>()}},
       {kSpreadLayerClass, {Bind<LayerOnSpread>(), Bind<LayoutItem>(), Bind<ItemTree>()}},
+      {kLinkClass, {Bind<FileLink>()}},
+      {kLinkResourceClass, {Bind<LinkedFile>()}},
       {kUtilsClass,
        {Bind<PageLocator>(), Bind<ItemKinds>(), Bind<ItemNames>(), Bind<AppearanceQueries>(), Bind<ItemSelector>(),
         Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>(), Bind<LayoutViewFinder>(),
@@ -661,6 +721,7 @@ const ClassTable kViewClasses = [] {
     std::vector<Binding> bindings = {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>(),
                                      Bind<PathText>()};
     if (HasAppearance(kind)) bindings.push_back(Bind<CVXUnknown<IItemAppearance>>());
+    if (kind == ItemKind::kEPSText) bindings.push_back(Bind<EPSText>());
     rows.push_back({ClassOfKind(kind), std::move(bindings)});
   }
   rows.push_back({ClassOfKind(ItemKind::kTextContent),

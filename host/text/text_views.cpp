@@ -74,6 +74,42 @@ class StoryText final : public TextView<IStoryText> {
   }
 };
 
+class StoryFormatting final : public TextView<IStoryFormatting> {
+ public:
+  using TextView::TextView;
+
+  void ReadCharacters(int32_t index, int32_t count, WideString& text) const override {
+    text.clear();
+    const auto* story = Rec<StoryModel>(Own());
+    if (!story || index < 0 || count <= 0) return;
+    const auto size = static_cast<int32_t>(story->text.size());
+    for (int32_t at = index; at < std::min(size, index + count); ++at) text.Append(story->text[at]);
+  }
+
+  TextChunk FormatRunAt(int32_t index) const override {
+    TextChunk chunk;
+    const auto* story = Rec<StoryModel>(Own());
+    const auto length = story ? static_cast<int32_t>(story->text.size()) : 0;
+    if (!story || story->formats.empty() || index < 0 || index >= length) return chunk;
+    const auto after = std::ranges::upper_bound(story->formats, index, {}, &FormatRun::start);
+    const auto run = after == story->formats.begin() ? after : after - 1;
+    const int32_t run_end = after == story->formats.end() ? length : after->start;
+    int32_t end = index;
+    while (end < run_end && story->text[end] != U'\r') ++end;
+    end = std::min(end + 1, run_end);
+    for (int32_t i = index; i < end; ++i) chunk.text.Append(story->text[i]);
+    chunk.format = static_cast<int32_t>(run - story->formats.begin());
+    chunk.font_family = VXString::FromUtf8(run->format.font);
+    chunk.font_style = VXString::FromUtf8(run->format.font_style);
+    return chunk;
+  }
+
+  UID FrameUIDAt(int32_t index) const override {
+    const auto* story = Rec<StoryModel>(Own());
+    return story ? FrameAt(*Doc(), *story, index) : kInvalidUID;
+  }
+};
+
 class TextFlow final : public TextView<ITextFlow> {
  public:
   using TextView::TextView;
@@ -376,7 +412,7 @@ class StyleCatalog final : public TextView<IStyleCatalog> {
 const ClassTable kTextViewClasses = [] {
   std::vector<ClassTable::Row> rows = {
       {kDocumentClass, {Bind<StoryRoster>()}},
-      {kStoryClass, {Bind<StoryText>()}},
+      {kStoryClass, {Bind<StoryText>(), Bind<StoryFormatting>()}},
       {kParcelClass, {Bind<ParcelBox>()}},
       {kTableClass, {Bind<TableGrid>()}},
       {kTableFrameClass, {Bind<TableFrameView>()}},

@@ -1,12 +1,18 @@
 #include "inventory/placement.h"
 
+#include "api/inventory.h"
+#include "host/api/class_table.h"
+#include "host/api/documents.h"
 #include "host/api/inventory_views.h"
 
 namespace inventory {
 
 UID GetPageOfItem(const IDataBase* database, UID item) {
   const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
-  return locator && database && item != kInvalidUID ? locator->PageOf(*database, item) : kInvalidUID;
+  if (!locator || !database || item == kInvalidUID) return kInvalidUID;
+  // What lies on the pasteboard gives its spread, which is no page.
+  const UID page = locator->PageOrSpreadOf(Query<IBossIdentity>(database, item));
+  return page == kInvalidUID || Query<IPageSpread>(database, page) ? kInvalidUID : page;
 }
 
 bool IsOnPage(const IDataBase* database, UID item) { return GetPageOfItem(database, item) != kInvalidUID; }
@@ -37,4 +43,28 @@ std::optional<VXString> FirstLinkedFileName(const IDataBase* database, UID item)
   return VXString(file->Name());
 }
 
+namespace {
+
+class W7SPUtils final : public CVXUnknown<IW7SPUtils> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  UID GetPageOfItem(const IDataBase* database, UID item) const override {
+    return inventory::GetPageOfItem(database, item);
+  }
+  bool IsOnPageOrMaster(UID item, const IHostDocument& document) const override {
+    return IsOnPage(GetDataBase(&document), item);
+  }
+  bool IsOnVisiblePrintableLayer(const IDataBase* database, UID item) const override {
+    return inventory::IsOnVisiblePrintableLayer(database, item);
+  }
+  bool DocumentHasHiddenOrNonPrintingLayers(const IHostDocument& document) const override {
+    return inventory::DocumentHasHiddenOrNonPrintingLayers(GetDataBase(&document));
+  }
+  bool IsItemLinkEmbedded(const UIDRef& item) const override { return inventory::IsItemLinkEmbedded(item); }
+};
+
+const Implementation<W7SPUtils> kUtilsFactory{kW7SPUtilsImpl};
+
+}  // namespace
 }  // namespace inventory

@@ -1,6 +1,5 @@
 // Page items, the placed content inside them, and the text containers that hold items.
 #include "host/api/documents.h"
-#include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 #include "objectmodel/handlers.h"
@@ -113,7 +112,7 @@ VXString NativeObjectHandler_TextFrameWithLink::GetObjectTypeDescription(IPrefli
   if (links && links->IsStored(ref)) {
     description = VXString("kPreflightOD_EmbeddedGraphic");
   } else if (const auto resource = links ? Query<ILinkedFile>(ref.GetDataBase(), links->ResourceOf(ref)) : nullptr) {
-    description = VXString(resource->Name());
+    description = VXString(resource->DisplayName());
   }
   return description.IsNull() ? VXString("kPreflightOD_TextFrame") : description;
 }

@@ -114,7 +114,7 @@ VXString GetQuotedTextDescription(IPreflightObject* object) {
   VXString quoted("kPreflightOD_QuotedTextEmpty", VXString::kTranslateDuringCall);
   if (const auto reader = Query<IStoryFormatting>(story)) {
     WideString text;
-    reader->Read(range->GetTextIndex(), length <= kQuoteLimit ? length : kQuoteLimit, text);
+    reader->ReadCharacters(range->GetTextIndex(), length <= kQuoteLimit ? length : kQuoteLimit, text);
     for (int32_t index = 0; index < text.CodePointCount(); ++index) {
       if (std::ranges::find(kShownAsSpace, text.CodePointAt(index)) != std::end(kShownAsSpace))
         text.SetChar(index, ' ');
@@ -174,7 +174,7 @@ VXString NativeObjectHandler_TextCharacter::GetObjectTypeDescription(IPreflightO
   const auto range = RangeOf(object);
   const auto reader = range ? Query<IStoryFormatting>(range->GetStoryRef()) : nullptr;
   WideString text;
-  if (reader) reader->Read(range->GetTextIndex(), range->GetLength(), text);
+  if (reader) reader->ReadCharacters(range->GetTextIndex(), range->GetLength(), text);
   // Code points throughout, so a character beyond the first plane is one character with one name.
   const UTF32TextChar character = text.CodePointAt(0);
   const auto names = UtilsBoss::QueryUtils<ICharacterNames>();
