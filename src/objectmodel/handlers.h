@@ -175,10 +175,19 @@ class NativeObjectHandler_TableFrameCell final : public NativeObjectHandler_Tabl
 };
 
 // A composed run of a line, or one of its adornments.
-class NativeObjectHandler_WaxRun final : public NativeObjectHandler_TextBase {
+class NativeObjectHandler_WaxRun : public NativeObjectHandler_TextBase {
  public:
   using NativeObjectHandler_TextBase::NativeObjectHandler_TextBase;
   InterfacePtr<IPreflightObject> CreateObjectInfo(const PreflightObjectID& id) const override;
+};
+
+// Named by its kind where it has a name of its own, else quoted like the text it adorns.
+class NativeObjectHandler_WaxRunAdornment final : public NativeObjectHandler_WaxRun {
+ public:
+  using NativeObjectHandler_WaxRun::NativeObjectHandler_WaxRun;
+  VXString GetObjectTypeDescription(IPreflightObject* object) const override;
+  // Bullets and numbering are selected as the place where they stand.
+  bool CheckObjectStrict(const PreflightObjectID& id) const override;
 };
 
 class IParcelRanges;

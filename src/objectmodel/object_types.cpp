@@ -110,7 +110,7 @@ const std::vector<TypeRow>& TypeTable() {
       {{"OTSpelling", kOTSpelling, true, true, {}}, Made<Unselectable>("kPreflightOD_SpellCheckState")},
       {{"OTTrackedChange", kOTTrackedChange, true, true, {}}, Made<Unselectable>("kPreflightOD_TrackedChange")},
       {{"OTTextFrameWithLink", kOTTextFrameWithLink, true, true, {}}, Made<NativeObjectHandler_TextFrameWithLink>()},
-      {{"OTWaxRunAdornment", kOTWaxRunAdornment, true, true, {}}, Made<NativeObjectHandler_WaxRun>()},
+      {{"OTWaxRunAdornment", kOTWaxRunAdornment, true, true, {}}, Made<NativeObjectHandler_WaxRunAdornment>()},
       {{"OTPageItemWithLink", kOTPageItemWithLink, false, false, kPageItemKinds},
        Made<NativeObjectHandler_PageItemWithLink>()},
       {{"OTEPSTextItem", kOTEPSTextItem, false, true, {}}, Made<Keyed>("kPreflightOD_Graphic")},

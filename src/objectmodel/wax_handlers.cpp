@@ -95,6 +95,39 @@ InterfacePtr<IPreflightObject> NativeObjectHandler_WaxRun::CreateObjectInfo(cons
   return object;
 }
 
+namespace {
+
+constexpr struct {
+  ClassID adornment;
+  const char* name;
+} kNamedAdornments[] = {{ClassID(689), "Kenten"}, {ClassID(692), "Ruby"}, {ClassID(8215), "Bullets and Numbering"}};
+constexpr ClassID kBulletsAndNumbering{8215};
+
+ClassID AdornmentOf(IPreflightObject* object) {
+  const auto adornment = Query<IPreflightWaxAdornmentInfo>(object);
+  return adornment ? adornment->GetAdornmentClass() : kInvalidClass;
+}
+
+}  // namespace
+
+VXString NativeObjectHandler_WaxRunAdornment::GetObjectTypeDescription(IPreflightObject* object) const {
+  const ClassID kind = AdornmentOf(object);
+  for (const auto& [adornment, name] : kNamedAdornments) {
+    if (kind == adornment) return VXString(name);
+  }
+  return NativeObjectHandler_WaxRun::GetObjectTypeDescription(object);
+}
+
+bool NativeObjectHandler_WaxRunAdornment::CheckObjectStrict(const PreflightObjectID& id) const {
+  const auto object = CreateObjectInfo(id);
+  const auto range = Query<IPreflightTextRangeInfo>(object);
+  if (!range || !Query<IPreflightWaxAdornmentInfo>(object)) return false;
+  if (AdornmentOf(object.get()) == kBulletsAndNumbering) {
+    return SelectTextRange(range->GetStoryRef(), range->GetTextIndex(), 0);
+  }
+  return NativeObjectHandler_WaxRun::CheckObjectStrict(id);
+}
+
 // The runs of the lines that show the parcel, from its first line to the first that starts at or after its end.
 void AddParcelWaxRuns(IPreflightExpansionHelper& helper, const TextPositionRecord& node, const IParcelRanges& parcels) {
   const auto text = Query<IStoryText>(helper.GetDataBase(), UID(node.story));

@@ -346,6 +346,19 @@ TEST_F(NativeModelTest, WaxRunsAreFoundAgainByTheirStoryIndex) {
   EXPECT_FALSE(Query<IRunFont>(found)->IsFontMissing());
   // No run holds an index past the story.
   EXPECT_TRUE(ids->MakeWaxRunID(story, 500).IsNil());
+
+  // Adornments are named by their kind where it has a name; bullets and numbering select where they stand.
+  const auto adornment = [&](uint32_t kind) { return ids->MakeWaxRunAdornmentID(story, 4, ClassID(kind)); };
+  EXPECT_EQ(adornment(689).ObjectType(), kOTWaxRunAdornment);
+  EXPECT_EQ(service->GetObjectDescription(adornment(689)), VXString("Kenten"));
+  EXPECT_EQ(service->GetObjectDescription(adornment(692)), VXString("Ruby"));
+  EXPECT_EQ(service->GetObjectDescription(adornment(647)).Translate(),
+            VXString::FromUtf8("“Proof of  the cover ” (23 characters)"));
+  EXPECT_TRUE(service->CheckObjectStrict(adornment(8215)));
+  EXPECT_EQ(document_.Selected().start, 0);
+  EXPECT_EQ(document_.Selected().end, 0);
+  EXPECT_TRUE(service->CheckObjectStrict(adornment(647)));
+  EXPECT_EQ(document_.Selected().end, 23);
 }
 
 // Areas are keyed by the table and the area's values second, first, fourth, third; a whole-table area counts 0 cells.
