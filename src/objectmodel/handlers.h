@@ -179,6 +179,8 @@ class NativeObjectHandler_WaxRun : public NativeObjectHandler_TextBase {
  public:
   using NativeObjectHandler_TextBase::NativeObjectHandler_TextBase;
   InterfacePtr<IPreflightObject> CreateObjectInfo(const PreflightObjectID& id) const override;
+  // One object for each adornment of the run.
+  void ExpandNode(IPreflightExpansionHelper& helper) const override;
 };
 
 // Named by its kind where it has a name of its own, else quoted like the text it adorns.
@@ -188,6 +190,8 @@ class NativeObjectHandler_WaxRunAdornment final : public NativeObjectHandler_Wax
   VXString GetObjectTypeDescription(IPreflightObject* object) const override;
   // Bullets and numbering are selected as the place where they stand.
   bool CheckObjectStrict(const PreflightObjectID& id) const override;
+  // An adornment has no parts of its own.
+  void ExpandNode(IPreflightExpansionHelper& /*helper*/) const override {}
 };
 
 class IParcelRanges;

@@ -128,6 +128,19 @@ bool NativeObjectHandler_WaxRunAdornment::CheckObjectStrict(const PreflightObjec
   return NativeObjectHandler_WaxRun::CheckObjectStrict(id);
 }
 
+void NativeObjectHandler_WaxRun::ExpandNode(IPreflightExpansionHelper& helper) const {
+  if (!helper.IsTypeRelevant(kOTWaxRunAdornment)) return;
+  IPreflightObject* node = helper.GetObject();
+  const auto wax = Query<IPreflightWaxInfo>(node);
+  const auto range = Query<IPreflightTextRangeInfo>(node);
+  const auto run = wax ? wax->QueryWaxRun() : nullptr;
+  const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  if (!run || !range || !ids) return;
+  for (const ClassID adornment : run->ListAdornments()) {
+    helper.AddChildObject(ids->MakeWaxRunAdornmentID(range->GetStoryRef(), range->GetTextIndex(), adornment));
+  }
+}
+
 // The runs of the lines that show the parcel, from its first line to the first that starts at or after its end.
 void AddParcelWaxRuns(IPreflightExpansionHelper& helper, const TextPositionRecord& node, const IParcelRanges& parcels) {
   const auto text = Query<IStoryText>(helper.GetDataBase(), UID(node.story));
