@@ -174,6 +174,10 @@ class PreflightObjectModelUtils final : public CVXUnknown<IPreflightObjectModelU
   PreflightObjectID MakeCharacterID(const UIDRef& story, int32_t index) const override {
     return MakeTextPositionID(kOTTextCharacter, story, index, 1);
   }
+  PreflightObjectID MakeTableObjectID(const UIDRef& table_model, const UIDRef& table_frame,
+                                      const std::array<int32_t, 4>& area) const override {
+    return ::MakeTableObjectID(table_model, table_frame, area);
+  }
   PreflightObjectID MakeSpellingID(AnyInterface document) const override {
     return MakeObjectIDFromObject(kOTSpelling, document);
   }

@@ -52,7 +52,8 @@ class NativeModelTest : public HostTest {
 };
 
 // Every kind of layout content, with the keys, descriptions and page names that the handlers give; items inside a
-// group and a frame belong to their container, not to the layer that the walk found them on.
+// group and a frame belong to their container, not to the layer that the walk found them on. An item on the pasteboard
+// is named by its spread's pages.
 TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
   EXPECT_EQ(Expand().TreeText(), R"tree(OTDocument OCL80386:1 "Document"
   OTSpread OCL80387:100 "Spread 1" on 1
@@ -128,6 +129,8 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
     OTSpreadLayer OCL80400:203 "Layer"
       OTPageItem OCL80390:210 "Graphic frame" on 3
         OTGraphicFrame OCL80401:210 "Graphic" on 3
+      OTPageItem OCL80390:211 "Graphic frame" on 2-3
+        OTGraphicFrame OCL80401:211 "Graphic" on 2-3
     OTSpreadLayer OCL80400:204 "Layer"
     OTSpreadLayer OCL80400:205 "Layer"
   OTSpread OCL80387:300 "Spread 4-5" on 4-5
@@ -189,7 +192,7 @@ TEST_F(NativeModelTest, OptionsChooseWhatIsReached) {
       {"without the pasteboard",
        [](IPreflightOptions& o) { o.SetIncludePasteboard(false); },
        {in_bleed, nonprinting, ID(kOTPageItem, 210)},
-       {on_pasteboard}},
+       {on_pasteboard, ID(kOTPageItem, 211)}},
       {"without non-printing items",
        [](IPreflightOptions& o) { o.SetIncludeNonPrinting(false); },
        {on_pasteboard, in_bleed},
@@ -379,6 +382,18 @@ TEST_F(NativeModelTest, TableAreasAreKeyedAndCountedByTheirRecord) {
   EXPECT_EQ(service->GetObjectName(area(kOTTableFrameArea, 549, {0, 0, 1, 2})), VXString::FromUtf8("1"));
   EXPECT_TRUE(service->GetObjectName(area(kOTTableArea, 0, {0, 0, 1, 2})).IsNull());
   EXPECT_FALSE(service->CheckObject(area(kOTTableArea, 0, {0, 0, 1, 2})));
+
+  const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  const UIDRef table(&document_, UID(530));
+  const UIDRef frame(&document_, UID(549));
+  constexpr std::array<int32_t, 4> kWholeTable{kBadCoord, kBadCoord, kBadCoord, kBadCoord};
+  EXPECT_EQ(ids->MakeTableObjectID(table, frame, kWholeTable), PreflightObjectID::Of(kOTTableFrame, 1, uint32_t{549}));
+  // A whole table without frame is named by its model.
+  EXPECT_EQ(ids->MakeTableObjectID(table, UIDRef(), kWholeTable),
+            PreflightObjectID::Of(kOTTableFrame, 1, uint32_t{530}));
+  EXPECT_EQ(ids->MakeTableObjectID(table, frame, {0, kBadCoord, kBadCoord, kBadCoord}).ObjectType(), kOTTableFrameArea);
+  EXPECT_EQ(ids->MakeTableObjectID(table, UIDRef(), {0, 0, 1, 1}), area(kOTTableArea, 0, {0, 0, 1, 1}));
+  EXPECT_TRUE(ids->MakeTableObjectID(UIDRef(), UIDRef(), {0, 0, 1, 1}).IsNil());
 }
 
 // Footnotes anchored in a parcel's text come before its runs, and hold the parcels of their own text.
