@@ -366,10 +366,18 @@ class Painter {
     port_.Draw(NewMark(std::move(path), std::move(paint), alpha, overprint));
   }
 
+  // A pattern's graphics lie in a group of their own under the identity; the mark's paint matrix places them.
+  static EngineRef<Paint> ArtworkPaint(const PlacedArtwork& mark, float alpha) {
+    if (mark.pattern.empty()) return Paint::Constant(SpaceOf(mark.space), ValuesOf(mark.space, mark.components));
+    auto tile = EngineRef<engine::Group>::Make();
+    tile->children = ArtworkOf(mark.pattern, alpha);
+    return Paint::Pattern(std::move(tile));
+  }
+
   // The recorded artwork of a placed file, with its own marked groups however they pair.
-  static std::vector<EngineRef<engine::Graphic>> ArtworkOf(const PlacedFacts& facts, float alpha) {
+  static std::vector<EngineRef<engine::Graphic>> ArtworkOf(const std::vector<PlacedArtwork>& artwork, float alpha) {
     std::vector<EngineRef<engine::Graphic>> graphics;
-    for (const PlacedArtwork& element : facts.artwork) {
+    for (const PlacedArtwork& element : artwork) {
       switch (element.kind) {
         case PlacedArtwork::Kind::kBeginGroup:
           graphics.emplace_back(
@@ -381,9 +389,7 @@ class Painter {
           break;
         case PlacedArtwork::Kind::kMark:
           graphics.emplace_back(
-              NewMark(Path::Rectangle(element.box),
-                      Paint::Constant(SpaceOf(element.space), ValuesOf(element.space, element.components)), alpha,
-                      element.overprint));
+              NewMark(Path::Rectangle(element.box), ArtworkPaint(element, alpha), alpha, element.overprint));
       }
     }
     return graphics;
@@ -421,11 +427,11 @@ class Painter {
       port_.Draw(std::move(leaf));
     } else if (item.kind == ItemKind::kEPS) {
       auto container = EngineRef<EPSContainer>::Make();
-      container->artwork = ArtworkOf(facts, alpha);
+      container->artwork = ArtworkOf(facts.artwork, alpha);
       container->opi = OPIOf(facts);
       Mark(Path::Rectangle(item.bounds), Paint::OfEPS(SpaceOf(facts.color_space), std::move(container)), alpha, false);
     } else {
-      for (auto& graphic : ArtworkOf(facts, alpha)) port_.Draw(std::move(graphic));
+      for (auto& graphic : ArtworkOf(facts.artwork, alpha)) port_.Draw(std::move(graphic));
     }
     if (utils) utils->EndShapeMarker(spread_.drawing.target);
   }

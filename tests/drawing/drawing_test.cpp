@@ -164,13 +164,17 @@ Captured ReadCaptured(int32_t type, ZOLObject* graphic) {
     ZOLCheck(paints.GetType(paint, &captured.paint_type));
     ZOLObject* space = nullptr;
     ZOLCheck(paints.GetColorSpace(paint, &space));
-    captured.family = FamilyOf(space);
-    if (captured.family == static_cast<int32_t>(RNDColorFamily::kIndexed)) {
-      ZOLCheck(Procedures<RNDColorSpaceProcs>().GetIndexedNumEntries(space, &captured.indexed_entries));
+    // Only a pattern has no colour space.
+    EXPECT_EQ(space == nullptr, captured.paint_type == static_cast<int32_t>(RNDPaintType::kPattern));
+    if (space) {
+      captured.family = FamilyOf(space);
+      if (captured.family == static_cast<int32_t>(RNDColorFamily::kIndexed)) {
+        ZOLCheck(Procedures<RNDColorSpaceProcs>().GetIndexedNumEntries(space, &captured.indexed_entries));
+      }
+      const char* colorant = nullptr;
+      ZOLCheck(Procedures<RNDColorSpaceProcs>().GetDeviceNColorant(space, 0, &colorant));
+      captured.colorant = colorant ? colorant : "";
     }
-    const char* colorant = nullptr;
-    ZOLCheck(Procedures<RNDColorSpaceProcs>().GetDeviceNColorant(space, 0, &colorant));
-    captured.colorant = colorant ? colorant : "";
     if (captured.paint_type == static_cast<int32_t>(RNDPaintType::kConstant)) {
       const float* values = nullptr;
       int32_t value_count = 0;
@@ -547,6 +551,21 @@ TEST_F(PlacedContentTest, APlacedFileDrawsItsRecordedArtworkWithItsMarkersUnbala
   EXPECT_FLOAT_EQ(box.left, -1e14F) << "absurd bounds come through as the file gives them";
 }
 
+TEST_F(PlacedContentTest, APatternPaintGivesItsTileAsAGroupUnderTheIdentity) {
+  const Captured root = Capture(UID(10));
+  const Captured& mark = LeafOf(root, 9);
+  ASSERT_EQ(mark.paint_type, static_cast<int32_t>(RNDPaintType::kPattern));
+  bool has_graphics = false;
+  ZOLCheck(Procedures<RNDPaintProcs>().PatternHasGraphics(mark.paint, &has_graphics));
+  ASSERT_TRUE(has_graphics);
+  ZOLObject* tile = nullptr;
+  ZOLCheck(Procedures<RNDPaintProcs>().GetPatternParameters2(mark.paint, &tile));
+  const Captured pattern = ReadCaptured(static_cast<int32_t>(RNDGraphicType::kGroup), tile);
+  EXPECT_EQ(VXMatrix(pattern.matrix), VXMatrix());
+  ASSERT_EQ(pattern.children.size(), 1U);
+  EXPECT_EQ(pattern.children[0].values, (std::vector<float>{0, 0, 0, 1}));
+}
+
 TEST_F(PlacedContentTest, AnEPSIsOnePaintThatPlaysItsArtwork) {
   const Captured root = Capture(UID(10));
   const Captured& eps = LeafOf(root, 4);
@@ -579,7 +598,7 @@ TEST_F(PlacedContentTest, AnEPSIsOnePaintThatPlaysItsArtwork) {
 TEST_F(PlacedContentTest, SavingKeepsGradientsPalettesAndRecordedArtwork) {
   host::WriteDocumentCopy(document_, File("copy.json"));
   const host::Document& copy = host::OpenDocument(File("copy.json"));
-  for (const UID uid : {UID(121), UID(131), UID(141)}) {
+  for (const UID uid : {UID(121), UID(131), UID(141), UID(191)}) {
     EXPECT_EQ(copy.Model().store.Find<host::ItemModel>(uid)->facts,
               document_.Model().store.Find<host::ItemModel>(uid)->facts);
   }
