@@ -286,11 +286,6 @@ class CapturePort final : public GraphixPort {
   void EndGroup() override;
   void Draw(EngineRef<Graphic> graphic) override;
 
-  // The captured graphics.
-  Group& Root() const { return *root_; }
-  // How many groups are open.
-  size_t Depth() const { return open_.size() - 1; }
-
  private:
   EngineRef<Group> root_;
   std::vector<Group*> open_;
