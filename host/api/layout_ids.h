@@ -11,6 +11,7 @@ inline constexpr ClassID kSpreadLayerClass{769};
 
 // The commands that open and close a document. After the open command, its item list names the document.
 inline constexpr auto kOpenDocumentCmdClass = ClassID::Named("open document command");
+inline constexpr auto kNewDocumentCmdClass = ClassID::Named("new document command");
 inline constexpr auto kCloseDocumentCmdClass = ClassID::Named("close document command");
 
 // Page items. The placed graphics, EPS text, text content and parcel boxes have the numbers that the plug-in tests.
@@ -48,3 +49,4 @@ inline constexpr ClassID kVariableInstanceClass{51812};
 inline constexpr auto kStyleClass = ClassID::Named("style");
 inline constexpr auto kCrossRefSourceClass = ClassID::Named("cross-reference source");
 inline constexpr auto kCrossRefClass = ClassID::Named("cross-reference");
+inline constexpr auto kCompositeFontClass = ClassID::Named("composite font");

@@ -82,6 +82,7 @@ void Host::Start() {
   LoadPlugIn();
   if (const TRFile file = options_.workspace.Child("settings.json"); FileSystem::IsTaken(file)) {
     settings_.Read(JsonFile(file).Root());
+    if (settings_.wall_clock) clock_.SetWallSeconds(*settings_.wall_clock);
   }
 
   for (auto [root, boss_class] : {std::pair(&utils_, kUtilsClass), std::pair(&application_, kApplicationClass),

@@ -23,6 +23,7 @@ void Settings::Read(const JsonValue& value) {
     if (const auto offset = object.Find("utcOffsetMinutes")) {
       utc_offset_minutes = offset->AsInteger(-kMinutesPerDay, kMinutesPerDay);
     }
+    if (const auto clock = object.Find("wallClock")) wall_clock = clock->AsInteger(0, INT64_MAX / 2);
     if (const auto found = object.Find("units")) units.Read(*found);
     object.Read("pagesCountFromStart", pages_count_from_start);
     object.Read("checksSpellingWhileTyping", checks_spelling_while_typing);

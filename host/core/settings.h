@@ -31,6 +31,7 @@ struct Settings {
   VXLocaleId locale;
   std::string decimal_separator = ".";
   std::optional<int> utc_offset_minutes;  // The machine's time zone when left out.
+  std::optional<int64_t> wall_clock;      // Seconds since 1970 at which the clock stands; the machine's when left out.
   UnitSettings units;
   bool pages_count_from_start = false;
   bool checks_spelling_while_typing = true;

@@ -1,6 +1,7 @@
 #include "host/layout/document.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "host/api/host_ids.h"
 #include "host/api/scope_guard.h"
@@ -29,13 +30,27 @@ std::unique_ptr<Document> Document::Load(const TRFile& file) {
   return document;
 }
 
+std::unique_ptr<Document> Document::Create(VXReal page_width, VXReal page_height, std::string name) {
+  std::unique_ptr<Document> document(new Document());
+  document->untitled_name_ = std::move(name);
+  // A fresh document is what an almost empty file describes.
+  const nlohmann::json fresh = {{"setup", {{"pageWidth", page_width}, {"pageHeight", page_height}}},
+                                {"spreads", {{{"pages", {nlohmann::json::object()}}}}}};
+  const TRFile nowhere;
+  document->BeginLoadFixUp();
+  const ScopeGuard made([&document] { document->EndLoadFixUp(); });
+  DocumentReader(*document, JsonValue(fresh, nowhere, "")).Read();
+  return document;
+}
+
 void Document::Enter(UID uid, ClassID boss_class) {
   if (!PlaceObject(uid, boss_class)) throw HostError("The UID " + std::to_string(uid.value) + " is taken.");
 }
 
 VXString Document::Name() const {
   const auto file = File();
-  return file ? VXString::FromUtf8(file->Path().substr(file->Path().find_last_of('/') + 1)) : VXString("Untitled");
+  return file ? VXString::FromUtf8(file->Path().substr(file->Path().find_last_of('/') + 1))
+              : VXString::FromUtf8(untitled_name_);
 }
 
 void Document::KeepForUndo(ModelNode& node) {

@@ -33,6 +33,9 @@ class Document final : public Database {
 
   // Reads a document file; throws HostError naming the file and the place in it.
   static std::unique_ptr<Document> Load(const TRFile& file);
+  // A document that has no file: one page of the given size on one spread, one layer, and the colours that every
+  // document has.
+  static std::unique_ptr<Document> Create(VXReal page_width, VXReal page_height, std::string name);
   ~Document() override;
 
   UID WorkspaceUID() const override { return kWorkspaceUID; }
@@ -79,6 +82,7 @@ class Document final : public Database {
   void KeepForUndo(ModelNode& node);
 
   DocumentModel model_;
+  std::string untitled_name_;
   TextState text_;
   Selection selection_;
   DataVersion stored_version_ = kCurrentDataVersion;

@@ -115,6 +115,16 @@ void DocumentReader::Read() {
       });
     }
     for (const JsonValue& font : ListOfAtMost(object, "fonts", kMostColors)) ReadFont(font);
+    for (const JsonValue& font : ListOfAtMost(object, "compositeFonts", kMostColors)) ReadCompositeFont(font);
+    CheckCompositeFonts();
+    for (const JsonValue& variable : ListOfAtMost(object, "variables", kMostColors)) {
+      VariableModel& read = document_.model_.variables.emplace_back();
+      variable.ReadObject([&](JsonObject& fields) {
+        read.name = fields.Require("name").AsString();
+        fields.Read("kind", read.kind);
+        fields.Read("provider", read.provider);
+      });
+    }
     for (const JsonValue& story : ListOfAtMost(object, "stories", kMostSpreads)) ReadStory(story);
     for (const JsonValue& master : ListOfAtMost(object, "masters", kMostSpreads)) ReadSpread(master, true);
     for (const JsonValue& spread : ListOfAtMost(object, "spreads", kMostSpreads)) ReadSpread(spread, false);
@@ -174,6 +184,19 @@ void DocumentReader::ReadSettings(const JsonValue& value) {
       });
     }
     object.Read("conditionIndicators", settings.condition_indicators, 0, 2);
+    if (const auto saved_copy = object.Find("savedCopy")) {
+      saved_copy->ReadObject([&](JsonObject& fields) {
+        fields.Read("value", settings.saved_copy_value, INT32_MIN, INT32_MAX);
+        fields.Read("flag", settings.saved_copy_flag);
+      });
+    }
+    for (const JsonValue& plug_in : ListOfAtMost(object, "plugIns", kMostColors)) {
+      auto& [id, name] = settings.recorded_plug_ins.emplace_back();
+      plug_in.ReadObject([&](JsonObject& fields) {
+        id = static_cast<uint32_t>(fields.Require("id").AsInteger(1, UINT32_MAX));
+        fields.Read("name", name);
+      });
+    }
     object.Read("spotDefinition", settings.spot_definition, 0, 1);
     for (auto [key, profile] :
          {std::pair("rgbProfile", &settings.rgb_profile), std::pair("cmykProfile", &settings.cmyk_profile)}) {
@@ -358,6 +381,7 @@ void DocumentReader::Enter() {
           if constexpr (std::is_same_v<Node, AnchoredModel>) boss_class = AnchoredClass(node.kind);
           if constexpr (std::is_same_v<Node, CrossRefSourceModel>) boss_class = kCrossRefSourceClass;
           if constexpr (std::is_same_v<Node, CrossRefModel>) boss_class = kCrossRefClass;
+          if constexpr (std::is_same_v<Node, CompositeFontModel>) boss_class = kCompositeFontClass;
           document_.Enter(node.uid, boss_class);
           return node.uid;
         },
@@ -513,9 +537,7 @@ ItemModel* DocumentReader::ReadItem(const JsonValue& value, Holder holder, int d
     }
     object.Read("animated", item->animated);
     if (item->kind == ItemKind::kEPSText) object.Read("font", item->eps_font);
-    if (IsPlacedGraphic(item->kind) || item->kind == ItemKind::kMedia) {
-      if (const auto link = object.Find("link")) ReadLink(*link, {&item->uid, &item->link}, nullptr, 0);
-    }
+    if (const auto link = object.Find("link")) ReadLink(*link, {&item->uid, &item->link}, nullptr, 0);
     if (item->kind == ItemKind::kTextFrame) ReadTextFrame(object, *item);
     if (const auto path_text = IsShapeFrame(item->kind) ? object.Find("pathText") : std::nullopt) {
       std::vector<UID>& carried = inline_items_.emplace_back();
@@ -669,6 +691,7 @@ LinkModel* DocumentReader::ReadLink(const JsonValue& value, LinkOwner owner, Lin
     object.Read("format", resource->format);
     object.Read("stored", resource->stored);
     object.Read("type", link->type, 0, 100);
+    object.Read("sharedContent", link->shared_content);
     if (const auto size = object.Find("size")) resource->size = static_cast<uint64_t>(size->AsInteger(0, INT64_MAX));
     if (const auto time = object.Find("time")) resource->time = time->AsInteger(0, INT64_MAX);
     for (const JsonValue& inner : ListOfAtMost(object, "inner", 10000)) ReadLink(inner, {}, link, depth + 1);
@@ -707,6 +730,51 @@ void DocumentReader::ReadFont(const JsonValue& value) {
   });
   document_.model_.declared_fonts.push_back(face);
   document_.text_.fonts.Declare(std::move(face));
+}
+
+void DocumentReader::ReadCompositeFont(const JsonValue& value) {
+  CompositeFontModel* font = Stage(CompositeFontModel{});
+  std::vector<JsonValue> places;
+  value.ReadObject([&](JsonObject& object) {
+    font->uid = ReadUID(object);
+    font->name = object.Require("name").AsString();
+    for (const JsonValue& component : ListOfAtMost(object, "components", 1000)) {
+      auto& [family, style] = font->components.emplace_back();
+      component.ReadObject([&](JsonObject& fields) {
+        family = fields.Require("family").AsString();
+        style = "Regular";
+        fields.Read("style", style);
+      });
+      places.push_back(component);
+    }
+  });
+  if (!composite_fonts_.emplace(font->name, std::pair(font, places)).second) {
+    value.Fail("another composite font is named " + Quoted(font->name));
+  }
+  links_.push_back([this, font] { document_.model_.composite_fonts.push_back(font->uid); });
+}
+
+// A component may itself be a composite font, but none may contain itself.
+void DocumentReader::CheckCompositeFonts() const {
+  for (const auto& [name, entry] : composite_fonts_) {
+    std::vector<std::pair<const CompositeFontModel*, size_t>> path{{entry.first, 0}};
+    std::set<const CompositeFontModel*> on_path{entry.first};
+    while (!path.empty()) {
+      auto& [font, next] = path.back();
+      if (next == font->components.size()) {
+        on_path.erase(font);
+        path.pop_back();
+        continue;
+      }
+      const auto inner = composite_fonts_.find(font->components[next].first);
+      const JsonValue& place = composite_fonts_.at(font->name).second[next];
+      ++next;
+      if (inner == composite_fonts_.end()) continue;
+      if (on_path.contains(inner->second.first)) place.Fail("the composite fonts contain each other in a circle");
+      on_path.insert(inner->second.first);
+      path.emplace_back(inner->second.first, 0);
+    }
+  }
 }
 
 void DocumentReader::LayOutPages() {

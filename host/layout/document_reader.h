@@ -67,6 +67,8 @@ class DocumentReader {
   int32_t ReadAnchor(JsonObject& object, StoryModel& story, int32_t main_length, std::set<int32_t>& claimed);
   void ResolveFrames();
   void ReadFont(const JsonValue& value);
+  void ReadCompositeFont(const JsonValue& value);
+  void CheckCompositeFonts() const;
 
   static std::string MasterName(const SpreadModel& master);
   SpreadModel* FindMaster(const JsonValue& name) const;
@@ -93,6 +95,7 @@ class DocumentReader {
   size_t item_count_ = 0;
   std::map<std::string, StyleModel*> styles_by_name_;
   std::map<UID, ItemModel*> items_by_uid_;
+  std::map<std::string, std::pair<CompositeFontModel*, std::vector<JsonValue>>> composite_fonts_;
   std::vector<std::pair<StoryModel*, std::vector<std::pair<UID, JsonValue>>>> story_frames_;
   std::deque<std::vector<UID>> inline_items_;
 };

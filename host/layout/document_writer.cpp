@@ -79,6 +79,17 @@ class DocumentWriter {
       if (style.based_on != kInvalidUID) entry["basedOn"] = Record<StyleModel>(style.based_on).name;
       file["styles"][kStyleKeys[static_cast<int>(style.kind)]].push_back(entry);
     }
+    for (const UID uid : model_.composite_fonts) {
+      const auto& font = Record<CompositeFontModel>(uid);
+      json entry = {{"uid", uid.value}, {"name", font.name}, {"components", json::array()}};
+      for (const auto& [family, style] : font.components) {
+        entry["components"].push_back({{"family", family}, {"style", style}});
+      }
+      file["compositeFonts"].push_back(entry);
+    }
+    for (const VariableModel& variable : model_.variables) {
+      file["variables"].push_back({{"name", variable.name}, {"kind", variable.kind}, {"provider", variable.provider}});
+    }
     for (const UID uid : model_.stories) file["stories"].push_back(Story(uid));
     for (const UID uid : model_.masters) file["masters"].push_back(Spread(uid));
     for (const UID uid : model_.spreads) file["spreads"].push_back(Spread(uid));
@@ -205,13 +216,12 @@ class DocumentWriter {
       } else {
         entry["rows"] = anchored.rows;
         entry["columns"] = anchored.columns;
+        entry["on"] = anchored.on;
         for (const UID cell_uid : anchored.cells) {
           const auto& cell = Record<HolderModel>(cell_uid);
-          json cell_entry = {{"uid", cell_uid.value},
-                             {"row", cell.row},
-                             {"column", cell.column},
-                             {"rowSpan", cell.row_span},
-                             {"columnSpan", cell.column_span}};
+          json cell_entry = {{"uid", cell_uid.value},          {"row", cell.row},
+                             {"column", cell.column},          {"rowSpan", cell.row_span},
+                             {"columnSpan", cell.column_span}, {"on", cell.on}};
           Text(cell_entry, story, cell);
           entry["cells"].push_back(cell_entry);
         }
@@ -256,6 +266,7 @@ class DocumentWriter {
                     {"overprintStroke", format.format.overprints_stroke},
                     {"language", format.format.language},
                     {"on", format.format.on},
+                    {"columnSetting", format.format.column_setting},
                     {"conditions", format.format.conditions}};
       if (format.format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.format.fill);
       if (format.format.character_style != kInvalidUID) {
@@ -294,6 +305,10 @@ class DocumentWriter {
     for (const ConditionModel& condition : settings.conditions) {
       written["conditions"].push_back({{"name", condition.name}, {"visible", condition.visible}});
     }
+    written["savedCopy"] = {{"value", settings.saved_copy_value}, {"flag", settings.saved_copy_flag}};
+    written["plugIns"] = json::array();
+    for (const auto& [id, name] : settings.recorded_plug_ins)
+      written["plugIns"].push_back({{"id", id}, {"name", name}});
     for (auto [key, profile] :
          {std::pair("rgbProfile", &settings.rgb_profile), std::pair("cmykProfile", &settings.cmyk_profile)}) {
       if (*profile) written[key] = {{"name", (*profile)->name}, {"kind", (*profile)->kind}, {"path", (*profile)->path}};
@@ -357,7 +372,8 @@ class DocumentWriter {
                     {"path", document_.LinkPathFrom(target_, resource)},
                     {"format", resource.format},
                     {"stored", resource.stored},
-                    {"type", link.type}};
+                    {"type", link.type},
+                    {"sharedContent", link.shared_content}};
     if (resource.size) written["size"] = *resource.size;
     if (resource.time) written["time"] = *resource.time;
     for (const UID inner : link.inner) written["inner"].push_back(Link(inner));

@@ -21,6 +21,7 @@ namespace {
 struct OpenDocuments {
   std::vector<std::unique_ptr<Document>> documents;
   Document* front = nullptr;
+  int untitled_count = 0;
 };
 
 OpenDocuments& TheList() { return Host::Current().State<OpenDocuments>(); }
@@ -126,6 +127,31 @@ class OpenDocumentCommand final : public Command {
   std::string failure;
 };
 
+// Makes the document and lists it; the signals follow, and then the change that registers it.
+class NewDocumentCommand final : public Command {
+ public:
+  explicit NewDocumentCommand(IBossIdentity* boss) : Command(boss) { SetUndoability(false); }
+
+  void Execute() override {
+    OpenDocuments& list = TheList();
+    auto made = Document::Create(page_width, page_height, "Untitled-" + std::to_string(++list.untitled_count));
+    Document& document = *made;
+    list.documents.push_back(std::move(made));
+    list.front = &document;
+    SetItemList(UIDList(&document, {document.RootObject()}));
+  }
+
+  void Notify() override {
+    const UIDRef root = GetItemList()->RefAt(0);
+    SendDocumentSignal(kDuringNewDocumentSignal, root);
+    SendDocumentSignal(kAfterNewDocumentSignal, root);
+    AnnounceToDocumentList(kDocumentAddedChange, *this);
+  }
+
+  VXReal page_width = 612;
+  VXReal page_height = 792;
+};
+
 // Announces that the document in its item list is closing, while it is still usable.
 class CloseDocumentCommand final : public Command {
  public:
@@ -146,6 +172,7 @@ const ClassTable kDocumentClasses{
     {kOpenDocumentsClass, {Bind<OpenDocumentsList>(), kSubjectImpl}},
     {kSessionClass, {Bind<FrontContext>()}},
     {kOpenDocumentCmdClass, {Bind<OpenDocumentCommand>()}},
+    {kNewDocumentCmdClass, {Bind<NewDocumentCommand>()}},
     {kCloseDocumentCmdClass, {Bind<CloseDocumentCommand>()}},
     {kDocumentLayerClass, {Bind<ModelObject>()}},
     {kSpreadClass, {Bind<ModelObject>(), kSubjectImpl}},
@@ -179,6 +206,15 @@ Document& OpenDocument(const TRFile& file) {
   ErrorUtils::VXSetGlobalErrorCode(kSuccess);
   CmdUtils::ProcessCommand(*command);
   if (!open.failure.empty()) throw HostError(open.failure);
+  return *AsDocument(command->GetItemList()->GetDataBase());
+}
+
+Document& NewDocument(VXReal page_width, VXReal page_height) {
+  const auto command = CmdUtils::CreateCommand(kNewDocumentCmdClass);
+  auto& making = static_cast<NewDocumentCommand&>(*command);
+  making.page_width = page_width;
+  making.page_height = page_height;
+  CmdUtils::ProcessCommand(*command);
   return *AsDocument(command->GetItemList()->GetDataBase());
 }
 

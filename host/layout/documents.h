@@ -8,6 +8,8 @@ namespace host {
 // Opens a document file through the open command, with the changes and signals that go with it, and makes it the
 // front document. Throws HostError that names the file and the place in it; nothing is then open or announced.
 Document& OpenDocument(const TRFile& file);
+// Makes a document without a file, named "Untitled-N", with its signals and change, and makes it the front document.
+Document& NewDocument(VXReal page_width = 612, VXReal page_height = 792);
 // Closes without saving or asking, with its signal and change; the document is gone afterwards.
 void CloseDocument(Document& document);
 

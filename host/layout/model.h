@@ -85,8 +85,11 @@ struct DocumentSettings {
 
   std::vector<ConditionModel> conditions;
   int32_t condition_indicators = 0;  // 0 shown, 1 shown and printed, 2 hidden.
-  int32_t blend_space = 3;           // 2 RGB, 3 CMYK.
-  int32_t spot_definition = 1;       // 0: spot colours use their Lab values.
+  int32_t saved_copy_value = 0;      // What packaging forces in a saved copy; only kept.
+  bool saved_copy_flag = false;
+  std::vector<std::pair<uint32_t, std::string>> recorded_plug_ins;  // ID and name of each plug-in the file records.
+  int32_t blend_space = 3;                                          // 2 RGB, 3 CMYK.
+  int32_t spot_definition = 1;                                      // 0: spot colours use their Lab values.
   std::optional<ColorProfileModel> rgb_profile;
   std::optional<ColorProfileModel> cmyk_profile;
   PrintSettings print;
@@ -265,6 +268,7 @@ struct LinkModel {
   UID outer;  // An inner link's top link.
   std::vector<UID> inner;
   int32_t type = 0;
+  bool shared_content = false;  // A frame, group or story that takes its content from another document.
 };
 
 struct LinkResourceModel {
@@ -350,6 +354,7 @@ struct CharacterFormat {
   UID character_style;
   UID paragraph_style;
   std::set<std::string> on;             // Yes/no attributes that are on, by their names in kTextFlagNames.
+  int32_t column_setting = 0;           // Of the paragraph: 1 spans columns, 2 splits them.
   std::vector<std::string> conditions;  // Applied conditions, by name.
 };
 
@@ -401,6 +406,7 @@ struct HolderModel {
   int32_t column = 0;
   int32_t row_span = 1;
   int32_t column_span = 1;
+  std::set<std::string> on;  // Cells: the yes/no attributes of kTableFlagNames that are on.
 };
 
 enum class AnchorKind : uint8_t { kInline, kTable, kVariable };
@@ -417,7 +423,33 @@ struct AnchoredModel {
   std::string value;
   int32_t rows = 0;  // Tables.
   int32_t columns = 0;
-  std::vector<UID> cells;  // Row by row; a merged cell once, at its first address.
+  std::vector<UID> cells;    // Row by row; a merged cell once, at its first address.
+  std::set<std::string> on;  // Tables: the yes/no attributes of kTableFlagNames that are on.
+};
+
+// The yes/no attributes of tables and cells: overprints of their strokes, gaps and fills.
+inline constexpr const char* kTableFlagNames[] = {
+    "fillOverprint",           "edgeStrokeOverprint",     "edgeGapOverprint",     "diagonalStrokeOverprint",
+    "diagonalGapOverprint",    "innerRowStrokeOverprint", "innerRowGapOverprint", "innerColumnStrokeOverprint",
+    "innerColumnGapOverprint", "tableStrokeOverprint",    "tableGapOverprint",    "tableFillOverprint",
+};
+
+// A text variable's definition; its instances name it.
+struct VariableModel {
+  bool operator==(const VariableModel&) const = default;
+
+  std::string name;
+  std::string kind = "custom";  // "caption" shows data of the linked item that goes with its frame.
+  std::string provider;         // A caption's link-info provider.
+};
+
+// A font made of others, each named by family and style.
+struct CompositeFontModel {
+  bool operator==(const CompositeFontModel&) const = default;
+
+  UID uid;
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> components;
 };
 
 // A range of text that refers to something else, and the cross-reference that it makes.
@@ -443,7 +475,7 @@ struct CrossRefModel {
 
 using ModelNode = std::variant<LayerModel, SpreadModel, PageModel, SpreadLayerModel, ItemModel, LinkModel,
                                LinkResourceModel, InkModel, SwatchModel, StyleModel, StoryModel, HolderModel,
-                               AnchoredModel, CrossRefSourceModel, CrossRefModel>;
+                               AnchoredModel, CrossRefSourceModel, CrossRefModel, CompositeFontModel>;
 
 // The records by UID. A record stays when its object is removed from the database, so that undo can bring it back.
 class ModelStore {
@@ -500,6 +532,8 @@ struct DocumentModel {
   std::vector<UID> styles;
   std::vector<UID> stories;
   std::vector<FontFace> declared_fonts;
+  std::vector<VariableModel> variables;
+  std::vector<UID> composite_fonts;
   ModelStore store;
 
   // Derived from the spreads, and made again whenever pages come, go or move.

@@ -387,6 +387,7 @@ const ClassTable kTextClasses{
     {kStyleClass, {Bind<ModelObject>()}},
     {kCrossRefSourceClass, {Bind<ModelObject>()}},
     {kCrossRefClass, {Bind<ModelObject>()}},
+    {kCompositeFontClass, {Bind<ModelObject>()}},
 };
 
 }  // namespace

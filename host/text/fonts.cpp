@@ -143,10 +143,7 @@ VXReal FontCatalog::Advance(const FontFace& face, char32_t character, VXReal siz
   const auto key = std::pair(&face, character);
   if (const auto known = loaded_->advances.find(key); known != loaded_->advances.end()) return known->second * size;
 
-  FT_Face& opened = loaded_->faces[&face];
-  if (!opened && FT_New_Face(Library(), face.files.front().Path().c_str(), face.face_index, &opened) != 0) {
-    opened = nullptr;
-  }
+  const auto opened = static_cast<FT_Face>(Open(face));
   VXReal ems = face.declared_advance;
   FT_Fixed advance = 0;
   if (opened && opened->units_per_EM > 0 &&
@@ -155,6 +152,21 @@ VXReal FontCatalog::Advance(const FontFace& face, char32_t character, VXReal siz
   }
   loaded_->advances[key] = ems;
   return ems * size;
+}
+
+void* FontCatalog::Open(const FontFace& face) const {
+  FT_Face& opened = loaded_->faces[&face];
+  if (!opened && !face.files.empty() &&
+      FT_New_Face(Library(), face.files.front().Path().c_str(), face.face_index, &opened) != 0) {
+    opened = nullptr;
+  }
+  return opened;
+}
+
+uint32_t FontCatalog::GlyphOf(const FontFace& face, char32_t character) const {
+  if (face.files.empty()) return character;
+  const auto opened = static_cast<FT_Face>(Open(face));
+  return opened ? FT_Get_Char_Index(opened, character) : kMissingGlyph;
 }
 
 }  // namespace host

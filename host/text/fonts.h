@@ -46,11 +46,18 @@ class FontCatalog {
 
   // The character's advance in points at that size; a character that the face lacks advances by its missing glyph.
   VXReal Advance(const FontFace& face, char32_t character, VXReal size) const;
+  // The glyph that shows the character; kMissingGlyph when the face lacks it. A declared face has them all, under
+  // their code points.
+  uint32_t GlyphOf(const FontFace& face, char32_t character) const;
+
+  static constexpr uint32_t kMissingGlyph = 0;
 
  private:
   struct Loaded;
 
   void AddFile(const TRFile& file);
+  // The face's file, opened once; nil when it cannot be read.
+  void* Open(const FontFace& face) const;
 
   std::map<std::pair<std::string, std::string>, std::unique_ptr<FontFace>> faces_;
   std::unique_ptr<Loaded> loaded_;

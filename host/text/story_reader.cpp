@@ -30,6 +30,16 @@ std::vector<JsonValue> ListOfAtMost(JsonObject& object, const char* key, int64_t
   return elements;
 }
 
+void ReadTableFlags(JsonObject& object, std::set<std::string>& on) {
+  for (const JsonValue& flag : ListOfAtMost(object, "on", std::size(kTableFlagNames))) {
+    const std::string& name = flag.AsString();
+    if (std::ranges::find(kTableFlagNames, name) == std::end(kTableFlagNames)) {
+      flag.Fail("no table attribute is named " + Quoted(name));
+    }
+    on.insert(name);
+  }
+}
+
 }  // namespace
 
 void DocumentReader::ReadStyle(const JsonValue& value, StyleKind kind) {
@@ -61,6 +71,7 @@ void DocumentReader::ReadFormat(JsonObject& object, StoryModel& story, size_t ru
   object.Read("overprintFill", format.overprints_fill);
   object.Read("overprintStroke", format.overprints_stroke);
   object.Read("language", format.language);
+  object.Read("columnSetting", format.column_setting, 0, 2);
   for (const JsonValue& flag : ListOfAtMost(object, "on", std::size(kTextFlagNames))) {
     const std::string& name = flag.AsString();
     if (std::ranges::find(kTextFlagNames, name) == std::end(kTextFlagNames))
@@ -158,6 +169,7 @@ void DocumentReader::ReadStory(const JsonValue& value) {
         table->index = ReadAnchor(fields, *story, static_cast<int32_t>(story->text.size()), claimed);
         table->rows = static_cast<int32_t>(fields.Require("rows").AsInteger(1, kLargestTable));
         table->columns = static_cast<int32_t>(fields.Require("columns").AsInteger(1, 1000));
+        ReadTableFlags(fields, table->on);
         std::vector<char> covered(static_cast<size_t>(table->rows) * table->columns);
         for (const JsonValue& cell_value : ListOfAtMost(fields, "cells", static_cast<int64_t>(covered.size()))) {
           HolderModel* cell = Stage(HolderModel{.kind = HolderKind::kCell, .anchor = table->index});
@@ -167,6 +179,7 @@ void DocumentReader::ReadStory(const JsonValue& value) {
             cell->column = static_cast<int32_t>(cell_fields.Require("column").AsInteger(0, table->columns - 1));
             cell_fields.Read("rowSpan", cell->row_span, 1, table->rows - cell->row);
             cell_fields.Read("columnSpan", cell->column_span, 1, table->columns - cell->column);
+            ReadTableFlags(cell_fields, cell->on);
             cell->start = ReadText(cell_fields, *story, kLongestStory);
           });
           cell->length = static_cast<int32_t>(story->text.size()) - cell->start;
@@ -209,7 +222,12 @@ void DocumentReader::ReadStory(const JsonValue& value) {
       entry.ReadObject([&](JsonObject& fields) {
         variable->uid = ReadUID(fields);
         variable->index = ReadAnchor(fields, *story, static_cast<int32_t>(story->text.size()), claimed);
-        variable->variable = fields.Require("name").AsString();
+        const JsonValue name = fields.Require("name");
+        variable->variable = name.AsString();
+        const auto& defined = document_.model_.variables;
+        if (std::ranges::find(defined, variable->variable, &VariableModel::name) == defined.end()) {
+          name.Fail("no variable is named " + Quoted(variable->variable));
+        }
         fields.Read("value", variable->value);
       });
       anchored.push_back(variable);

@@ -1,14 +1,8 @@
-// The numbers of the book options, the document observers, the responders and the conversion, beside those of the
+// The numbers of the document observers, the responders and the conversion, beside those of the
 // commands in profile_command_ids.h.
 #pragma once
 
-#include "api/results_ids.h"
 #include "host/api/commands.h"
-
-// Book options: on the book, on their command and on scratch copies (the classes are in results_ids.h).
-inline constexpr ImplementationID kPreflightBookOptionsImpl{80561};
-inline constexpr ImplementationID kSetPreflightBookOptionsCmdImpl{80569};
-inline constexpr VXIID kPreflightBookOptionsProtocol{80455};
 
 // The observer of a document's working profile, on the document; it attaches under its own number.
 inline constexpr ImplementationID kPreflightDocObserverImpl{80581};

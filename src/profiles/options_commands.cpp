@@ -33,10 +33,8 @@ class SetPreflightOptionsCmd final : public Command {
     if (!values) return;
     IDataBase* database = StoredRefOf(*this).GetDataBase();
     if (IsDocument(database)) {
-      if (const auto utils = Utils()) {
-        utils->ApplyDocumentOptions(database, values.get());
-        return;
-      }
+      if (const auto utils = Utils()) utils->ApplyDocumentOptions(database, values.get());
+      return;
     }
     if (const auto options = OptionsToChange(*this)) options->CopyFrom(values.get());
   }

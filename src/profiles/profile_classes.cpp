@@ -17,14 +17,12 @@ const ClassTable kProfileClasses{
     {kSetPreflightOptionsCmdClass, {kSetPreflightOptionsCmdImpl, kPreflightOptionsImpl, kStoredRefImpl}},
     {kSetDocumentPreflightOptionsCmdClass, {kSetPreflightOptionsCmdImpl, kPreflightOptionsImpl, kStoredRefImpl}},
 
-    {kBookClass, {kPreflightBookOptionsImpl}},
-    {kPreflightBookOptionsClass, {kPreflightBookOptionsImpl}},
-    {kSetPreflightBookOptionsCmdClass, {kSetPreflightBookOptionsCmdImpl, kPreflightBookOptionsImpl, kStoredRefImpl}},
-
     {kAddProfileRuleCmdClass, {kAddProfileRuleCmdImpl, kStoredRefImpl, kStoredWideStringImpl}},
     {kRemoveProfileRuleCmdClass, {kRemoveProfileRuleCmdImpl, kStoredRefImpl, kStoredWideStringImpl, kStoredFlagImpl}},
-    {kChangeProfileRuleDataCmdClass, {kChangeProfileRuleDataCmdImpl, kStoredRefImpl, kStoredWideStringImpl}},
-    {kChangeProfileRuleInfoCmdClass, {kChangeProfileRuleInfoCmdImpl, kStoredRefImpl, kStoredWideStringImpl}},
+    {kChangeProfileRuleDataCmdClass,
+     {kChangeProfileRuleDataCmdImpl, kStoredRefImpl, kStoredWideStringImpl, kPreflightRuleDataImpl}},
+    {kChangeProfileRuleInfoCmdClass,
+     {kChangeProfileRuleInfoCmdImpl, kStoredRefImpl, kStoredWideStringImpl, kPreflightRuleInfoImpl}},
 
     {kNewPreflightProfileCmdClass, {kNewPreflightProfileCmdImpl, kNewPreflightProfileCmdDataImpl}},
     {kDeletePreflightProfileCmdClass, {kDeletePreflightProfileCmdImpl, kDeletePreflightProfileCmdDataImpl}},

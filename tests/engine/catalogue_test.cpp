@@ -75,6 +75,19 @@ TEST_F(CatalogueTest, RefreshingAServiceAddsWhatItNamesAndAnUnknownProviderChang
   EXPECT_TRUE(catalogue->QueryRuleService(WideString("TEST_Late")));
 }
 
+// A stopped catalogue lets go of its services, so that nothing is made through them, but keeps its lists.
+TEST_F(CatalogueTest, AfterShutdownNoRuleIsMadeWhileTheIDsStayListed) {
+  const auto catalogue = Catalogue();
+  const auto rule_ids = catalogue->GetAllRuleIDs();
+  catalogue->Shutdown();
+  EXPECT_EQ(catalogue->GetAllRuleIDs(), rule_ids);
+  EXPECT_FALSE(catalogue->QueryRuleService(WideString("TEST_Alpha")));
+  EXPECT_FALSE(catalogue->CreateRule(WideString("TEST_Alpha"), nullptr));
+  EXPECT_EQ(catalogue->GetRuleCategory(WideString("TEST_Alpha")), VXString("kTestRuleCategory"));
+  catalogue->Startup();
+  EXPECT_TRUE(catalogue->CreateRule(WideString("TEST_Alpha"), nullptr));
+}
+
 // The table holds every built-in rule, whether or not its class is built yet.
 TEST_F(CatalogueTest, TheNativeServiceKnowsTheCategoryAndOrderOfEveryBuiltInRule) {
   const auto service = NativeService();

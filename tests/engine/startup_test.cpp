@@ -1,11 +1,17 @@
 #include "api/engine_ids.h"
 #include "api/options.h"
+#include "api/plug_in_ids.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/profile.h"
 #include "api/profile_manager.h"
 #include "api/rule_data.h"
 #include "api/rule_manager.h"
+#include "host/api/host_ids.h"
+#include "host/api/notifications.h"
+#include "host/api/services.h"
+#include "host/api/session.h"
+#include "host/core/boss.h"
 #include "host/layout/documents.h"
 #include "test_rules.h"
 #include "tests/support/host_fixture.h"
@@ -119,6 +125,59 @@ TEST_F(StartupTest, WithPreflightOffAnOpenedDocumentGetsNoProcess) {
   host::Document& document = host::OpenDocument(file);
   EXPECT_FALSE(Utils()->QueryDocumentProcess(&document));
   host::CloseDocument(document);
+}
+
+// Products whose high feature byte is 0xFF set up no document for preflight.
+TEST_F(StartupTest, AProductThatSetsUpNoDocumentsGivesAnOpenedDocumentNoProcess) {
+  const TRFile file = DocumentWithProfile("doc.json");
+  TheHost().GetSettings().locale = VXLocaleId(0xFF00, 1);
+  host::Document& document = host::OpenDocument(file);
+  EXPECT_FALSE(Utils()->QueryDocumentProcess(&document));
+  host::CloseDocument(document);
+  TheHost().GetSettings().locale = VXLocaleId();
+  host::Document& again = host::OpenDocument(file);
+  EXPECT_TRUE(Utils()->QueryDocumentProcess(&again));
+  host::CloseDocument(again);
+}
+
+// What the responders of the preflight-started signal found when it came.
+struct StartedSignal {
+  static inline int count = 0;
+  static inline bool observers_attached = false;
+  static inline int32_t default_rules = 0;
+};
+
+class StartedOffer final : public CServiceProvider {
+ public:
+  explicit StartedOffer(IBossIdentity* boss) : CServiceProvider(boss, "StartedRecorder", kPreflightStartedSignal) {}
+};
+
+class StartedRecorder final : public CResponder {
+ public:
+  using CResponder::CResponder;
+
+  void Respond(ISignalMgr&) override {
+    ++StartedSignal::count;
+    const auto observer = QuerySession<IObserver>(kPreflightGlobalObserverIID);
+    const auto subject = QuerySession<ISubject>();
+    StartedSignal::observers_attached =
+        observer && subject && subject->HasObserver(observer.get(), kBookListProtocol, kPreflightGlobalObserverIID);
+    const auto profiles = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryProfileManagerOfDataBase(nullptr);
+    const auto first = profiles ? profiles->QueryNthProfile(0) : nullptr;
+    StartedSignal::default_rules = first ? Query<IPreflightProfileRules>(first)->GetRuleCount() : -1;
+  }
+};
+
+const ClassTable kStartedClasses{
+    {ClassID::Named("started signal recorder"), {host::Bind<StartedOffer>(), host::Bind<StartedRecorder>()}},
+};
+
+TEST_F(StartupTest, PreflightAnnouncesItsStartOnceEverythingElseHasStarted) {
+  StartedSignal::count = 0;
+  Restart();
+  EXPECT_EQ(StartedSignal::count, 1);
+  EXPECT_TRUE(StartedSignal::observers_attached);
+  EXPECT_EQ(StartedSignal::default_rules, static_cast<int32_t>(Utils()->QueryRuleManager()->GetAllRuleIDs().size()));
 }
 
 }  // namespace

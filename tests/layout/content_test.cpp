@@ -123,6 +123,10 @@ TEST_F(ContentTest, ALinkIsMissingOrModifiedAsItsFileIs) {
   EXPECT_EQ(inner->owner, kInvalidUID);
   EXPECT_TRUE(Model().store.Find<host::LinkResourceModel>(inner->resource)->missing);
   EXPECT_EQ(pdf_link->owner, UID(104));
+  // A group that takes its content from another document.
+  const auto* shared = Model().store.Find<host::LinkModel>(Item(100).link);
+  EXPECT_TRUE(shared->shared_content);
+  EXPECT_FALSE(Model().store.Find<host::LinkModel>(Item(102).link)->shared_content);
 
   Write("Links/missing.tif", "now it is here");
   auto& resource = *document_.Model().store.Find<host::LinkResourceModel>(ResourceOf(121).uid);
@@ -157,6 +161,8 @@ TEST_F(ContentTest, ColourTransparencyAndPrintSettingsComeFromTheFileOrTheirDefa
   EXPECT_EQ(settings.print.layers, 2);
   EXPECT_EQ(settings.print.color_output, 2);
   EXPECT_FALSE(settings.print.bleed);
+  ASSERT_EQ(settings.recorded_plug_ins.size(), 1U);
+  EXPECT_EQ(settings.recorded_plug_ins[0].second, "Preflight");
 }
 
 TEST_F(ContentTest, SavingAndOpeningAgainGivesTheSameDocument) {

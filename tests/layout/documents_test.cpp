@@ -28,8 +28,8 @@ class DocumentSignalOffer final : public CServiceProvider {
 
   bool HasMultipleIDs() const override { return true; }
   N4Vector<ServiceID> GetServiceIDs() const override {
-    return {kConversionSignal, kAfterOpenDocumentSignal, kAfterSaveAsDocumentSignal, kAfterSaveDocumentSignal,
-            kBeforeCloseDocumentSignal};
+    return {kConversionSignal,          kDuringNewDocumentSignal, kAfterNewDocumentSignal,   kAfterOpenDocumentSignal,
+            kAfterSaveAsDocumentSignal, kAfterSaveDocumentSignal, kBeforeCloseDocumentSignal};
   }
 };
 
@@ -97,6 +97,20 @@ TEST_F(DocumentsTest, OpeningAndClosingAnnounceInTheirOrder) {
   EXPECT_THAT(Log(), ElementsAre("signal 3610 listed", "change 3590 on 3585 listed with its file"));
   EXPECT_EQ(List()->Count(), 0);
   EXPECT_EQ(Front(), nullptr);
+}
+
+TEST_F(DocumentsTest, ANewDocumentIsSignalledBeforeItIsAnnouncedAndHasNoFile) {
+  host::Document& document = host::NewDocument(500, 700);
+  EXPECT_THAT(Log(), ElementsAre("signal 3595 listed", "signal 3596 listed", "change 3588 on 3585 listed"));
+  EXPECT_FALSE(document.File());
+  EXPECT_EQ(Front()->Name(), "Untitled-1");
+  ASSERT_EQ(document.Model().pages.size(), 1U);
+  EXPECT_EQ(document.Model().store.Find<host::PageModel>(document.Model().pages[0])->width, 500);
+  EXPECT_EQ(document.Model().swatches.size(), 3U);
+  EXPECT_THROW(host::SaveDocument(document), host::HostError);
+  host::SaveDocument(document, File("named.json"));
+  EXPECT_EQ(Front()->Name(), "named.json");
+  EXPECT_EQ(host::NewDocument().Name(), "Untitled-2");
 }
 
 TEST_F(DocumentsTest, TheFrontDocumentIsTheLastOpenedThatIsStillOpen) {

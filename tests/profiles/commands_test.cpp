@@ -1,4 +1,3 @@
-#include "api/book.h"
 #include "api/command_data.h"
 #include "api/profile.h"
 #include "host/api/errors.h"
@@ -49,9 +48,6 @@ TEST_F(CommandsTest, EachCommandIsNamedForTheUser) {
     ASSERT_TRUE(command);
     EXPECT_EQ(command->MakeName(), VXString::FromUtf8(name));
   }
-  // The book options command names its undo step by its key; the host translates it where it shows it.
-  EXPECT_EQ(CmdUtils::CreateCommand(kSetPreflightBookOptionsCmdClass)->MakeName(),
-            VXString("kSetPreflightBookOptionsCmd"));
 }
 
 TEST_F(CommandsTest, EachErrorOfTheCommandsAndTheFacadeHasAText) {
@@ -144,35 +140,6 @@ TEST_F(CommandsTest, EmbeddingOutsideADocumentFails) {
   const Heard changing{.change = 80554, .protocol = 80418};
   const Heard embedded{.change = 80442, .protocol = 80418};
   EXPECT_THAT(announced.heard, ElementsAre(changing, embedded, changing, embedded));
-}
-
-TEST_F(CommandsTest, BookOptionsStartAsTheDefaultsAndCopyEveryValue) {
-  const auto fresh = CreateObject<IPreflightBookOptions>(kPreflightBookOptionsClass);
-  ASSERT_TRUE(fresh);
-  EXPECT_TRUE(fresh->GetAllDocuments());
-  EXPECT_EQ(fresh->GetLayerScope(), LayerScope::kVisiblePrintableLayers);
-  EXPECT_FALSE(fresh->GetIncludePasteboard());
-  EXPECT_FALSE(fresh->GetIncludeNonPrinting());
-  EXPECT_EQ(fresh->GetProfileChoice(), ProfileChoice::kWorkingProfile);
-  EXPECT_EQ(fresh->GetProfileName(), VXString("kDefaultProfileName"));
-  EXPECT_FALSE(fresh->GetFlag());
-
-  const auto changed = CreateObject<IPreflightBookOptions>(kPreflightBookOptionsClass);
-  changed->SetAllDocuments(false);
-  changed->SetLayerScope(LayerScope::kAllLayers);
-  changed->SetIncludePasteboard(true);
-  changed->SetIncludeNonPrinting(true);
-  changed->SetProfileChoice(ProfileChoice::kEmbeddedProfile);
-  changed->SetProfileName(VXString::FromUtf8("Book"));
-  changed->SetFlag(true);
-  fresh->CopyFrom(changed.get());
-  EXPECT_FALSE(fresh->GetAllDocuments());
-  EXPECT_EQ(fresh->GetLayerScope(), LayerScope::kAllLayers);
-  EXPECT_TRUE(fresh->GetIncludePasteboard());
-  EXPECT_TRUE(fresh->GetIncludeNonPrinting());
-  EXPECT_EQ(fresh->GetProfileChoice(), ProfileChoice::kEmbeddedProfile);
-  EXPECT_EQ(fresh->GetProfileName(), VXString::FromUtf8("Book"));
-  EXPECT_TRUE(fresh->GetFlag());
 }
 
 }  // namespace

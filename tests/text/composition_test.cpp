@@ -184,6 +184,9 @@ TEST_F(CompositionTest, ATableContinuesInTheNextFrameWhereItsRowsNoLongerFit) {
   EXPECT_THAT(format.on, ElementsAre("underline", "underlineOverprintGap"));
   EXPECT_THAT(format.conditions, ElementsAre("Web only"));
   EXPECT_FALSE(document_.Model().settings.conditions[1].visible);
+  const auto& table = *document_.Model().store.Find<host::AnchoredModel>(UID(410));
+  EXPECT_THAT(table.on, ElementsAre("tableStrokeOverprint"));
+  EXPECT_THAT(document_.Model().store.Find<host::HolderModel>(UID(416))->on, ElementsAre("fillOverprint"));
 }
 
 TEST_F(CompositionTest, TextOnAPathBelongsToItsShapeWithoutBeingAmongItsContents) {
@@ -242,6 +245,12 @@ TEST_F(CompositionTest, AMalformedStoryIsRefusedWithThePlace) {
        "at stories[0].runs[0].length: expected a whole number from 1 to 2"},
       {R"({"stories": [{"text": "a", "runs": [{"length": 1, "on": ["blinking"]}]}]})",
        "at stories[0].runs[0].on[0]: no text attribute is named \"blinking\""},
+      {R"({"compositeFonts": [{"name": "A", "components": [{"family": "B"}]}, {"name": "B", "components": [{"family": "A"}]}]})",
+       "at compositeFonts[1].components[0]: the composite fonts contain each other in a circle"},
+      {R"({"stories": [{"text": "\uFFFC", "variables": [{"at": 0, "name": "Nowhere"}]}]})",
+       "at stories[0].variables[0].name: no variable is named \"Nowhere\""},
+      {R"({"stories": [{"text": "\uFFFC", "tables": [{"at": 0, "rows": 1, "columns": 1, "on": ["sparkle"]}]}]})",
+       "at stories[0].tables[0].on[0]: no table attribute is named \"sparkle\""},
       {R"({"styles": {"paragraph": [{"name": "A", "basedOn": "B"}, {"name": "B", "basedOn": "A"}]}})",
        "at styles.paragraph[0].basedOn: no earlier style is named \"B\""},
   };

@@ -13,6 +13,8 @@ TEST_F(FontsTest, FontsComeFromTheSystemAndFromBesideTheDocumentWithTheirFacts) 
   EXPECT_EQ(installed->technology, 0);
   EXPECT_NEAR(host::FontCatalog::Installed().Advance(*installed, U'M', 10), 10.0 * 1233 / 2048, 1e-9);
   EXPECT_EQ(host::FontCatalog::Installed().Find("DejaVu Sans Mono", "Nonexistent"), nullptr);
+  EXPECT_NE(host::FontCatalog::Installed().GlyphOf(*installed, U'M'), host::FontCatalog::kMissingGlyph);
+  EXPECT_EQ(host::FontCatalog::Installed().GlyphOf(*installed, U'\U000F0000'), host::FontCatalog::kMissingGlyph);
 
   CopyIn(installed->files.front(), "Document fonts/Beside.ttf");
   Write("doc.json",
@@ -27,6 +29,7 @@ TEST_F(FontsTest, FontsComeFromTheSystemAndFromBesideTheDocumentWithTheirFacts) 
   EXPECT_THAT(declared->protection, testing::ElementsAre(3));
   EXPECT_EQ(document.Text().fonts.Advance(*declared, U'x', 8), 6);
   EXPECT_TRUE(declared->files.empty());
+  EXPECT_EQ(document.Text().fonts.GlyphOf(*declared, U'x'), U'x');
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The options of a book preflight, and the command that changes those stored with a book.
 #include "api/book.h"
-#include "api/profiles_ids.h"
+#include "api/results_ids.h"
 #include "host/api/class_table.h"
+#include "host/api/commands.h"
+#include "host/api/notifications.h"
 #include "host/api/stream.h"
-#include "profiles/command_frame.h"
+#include "host/api/value_holders.h"
 
-namespace profiles {
+namespace results {
 namespace {
 
 const VXString& DefaultProfileName() {
@@ -72,6 +74,11 @@ class SetPreflightBookOptionsCmd final : public Command {
  public:
   using Command::Command;
 
+  static UIDRef StoredRefOf(const ICommand& command) {
+    const auto stored = Query<IStoredRef>(&command);
+    return stored ? stored->Value() : UIDRef();
+  }
+
   void ChooseTarget() override {
     if (IDataBase* book = StoredRefOf(*this).GetDataBase()) {
       SetTarget(book);
@@ -101,4 +108,4 @@ const Implementation<PreflightBookOptions> kBookOptionsFactory{kPreflightBookOpt
 const Implementation<SetPreflightBookOptionsCmd> kSetBookOptionsFactory{kSetPreflightBookOptionsCmdImpl};
 
 }  // namespace
-}  // namespace profiles
+}  // namespace results

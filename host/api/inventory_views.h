@@ -1,0 +1,382 @@
+// What the document inventory reads of a document: its spreads and their items, its links and placed files, the
+// font names that placed files carry, its swatches and inks, and whether colour management is on.
+#pragma once
+
+#include "host/api/clock.h"
+#include "host/api/database.h"
+#include "host/api/geometry.h"
+
+// On a document. Spreads in document order.
+class ISpreadSequence : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{1281};
+
+  virtual int32_t Count() const = 0;
+  virtual UID At(int32_t index) const = 0;
+};
+
+// On a document: its master spreads, in document order.
+class IMasterSpreads : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{5121};
+
+  virtual int32_t Count() const = 0;
+  virtual UID At(int32_t index) const = 0;
+};
+
+// On a document. Pages in document order.
+class IPageSequence : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{1324};
+
+  virtual int32_t Count() const = 0;
+  // -1 for a UID that is not a page of the document's spreads.
+  virtual int32_t IndexOf(UID page) const = 0;
+  // The name that the user sees: its own, its number, or a master page's prefix.
+  virtual VXString NameOf(UID page) const = 0;
+};
+
+// On spreads, spread layers and items.
+class IItemTree : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{11268};
+
+  virtual int32_t ChildCount() const = 0;
+  virtual UID ChildAt(int32_t index) const = 0;
+  // All descendants that answer the interface, depth first.
+  virtual UIDList CollectBelow(VXIID iid) const = 0;
+};
+
+// A utility: the page that an item lies on.
+class IPageLocator : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{2098};
+
+  // The page that holds the item: the first page of its spread that its bounds meet; kInvalidUID on the pasteboard
+  // and for anything that is not on a spread.
+  virtual UID PageOf(const IDataBase& database, UID item) const = 0;
+  // Whether the item's document layer is shown and prints, and the item itself is neither hidden nor non-printing.
+  virtual bool IsOnVisiblePrintableLayer(const IDataBase& database, UID item) const = 0;
+  // Whether any document layer is hidden or does not print.
+  virtual bool HasHiddenOrNonPrintingLayers(const IDataBase& database) const = 0;
+};
+
+// On a link.
+class IFileLink : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{35900};
+
+  virtual UID ResourceUID() const = 0;
+  // Invalid for an inner link.
+  virtual UID OwnerUID() const = 0;
+  // For an inner link, the top link that holds it; else invalid.
+  virtual UID OutermostLinkUID() const = 0;
+  // 1 current, 0 the file changed since it was placed; an unreachable file answers 1.
+  virtual int32_t IsCurrent() const = 0;
+  // 3 is an EPS whose fonts are not read; ordinarily 0.
+  virtual int32_t Type() const = 0;
+  // When the file was placed or last updated; unset when the document did not record it.
+  virtual TRTime Time() const = 0;
+};
+
+// On a link resource.
+class ILinkedFile : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{35901};
+
+  virtual WideString Name() const = 0;
+  virtual WideString FullPath() const = 0;
+  // Untranslated, and kept for a missing file too.
+  virtual VXString FormatName() const = 0;
+  // 0 available, 1 missing, 2 needs a fresh check, 4 inaccessible.
+  virtual int32_t Availability() const = 0;
+  // 2 when the file is stored in the document, else 0.
+  virtual int32_t Storage() const = 0;
+};
+
+// On a document.
+class IDocumentLinks : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{35905};
+
+  // Stored and inner ones included, in a stable order.
+  virtual N4Vector<UID> AllLinks() const = 0;
+  virtual N4Vector<UID> LinksOfItem(UID item) const = 0;
+  // Reads the state from the disk at once.
+  virtual void Recheck(UID resource) = 0;
+};
+
+// A utility.
+class ILinkLookup : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{35917};
+
+  // Whether the item's content is stored in the document; false for unlinked items.
+  virtual bool IsStored(const UIDRef& item) const = 0;
+};
+
+// On every placed graphic; its presence marks a graphic item.
+class IPlacedGraphic : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{5918};
+
+  // Whether the image carries a colour profile of its own.
+  virtual bool HasOwnProfile() const = 0;
+};
+
+// A utility.
+class IImageMeasures : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{6001};
+
+  // 0 on success; pixels per inch in 16.16 fixed point.
+  virtual int32_t ReadResolution(const UIDRef& image, int32_t& horizontal, int32_t& vertical) const = 0;
+};
+
+// From the object's own coordinates to the pasteboard's, through all its ancestors.
+VXMatrix InnerToPasteboardMatrix(const UIDRef& object);
+
+// On images.
+class IBitmapFacts : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{5895};
+
+  enum class Attribute : int32_t { kBitsPerChannel = 102, kColorSpace = 103 };
+  // Colour-space codes: 1 one channel, 2 RGB, 4 CMYK, 8 Lab, 32 to 4096 one to eight inks.
+  virtual std::optional<int32_t> Read(Attribute attribute) const = 0;
+};
+
+// On placed PDFs and native documents only.
+class IPlacedPageMarker : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{9475};
+};
+
+// On a placed EPS only.
+class IEPSFontNames : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{26117};
+
+  // False at the end of the list.
+  virtual bool UsedAt(int32_t index, VXString& name) const = 0;
+  virtual bool IncludedAt(int32_t index, VXString& name) const = 0;
+};
+
+// On an EPS text item.
+class IEPSText : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{26115};
+
+  // The one font that the item names; none when it names none.
+  virtual std::optional<VXString> FontRecord() const = 0;
+};
+
+// On a placed EPS, PDF or native document and on an EPS text item.
+class IPlacedFontNames : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{9474};
+
+  // Both in file order.
+  virtual void ListFonts(N4Vector<VXString>& needed, N4Vector<VXString>& included) const = 0;
+};
+
+// On the document workspace.
+class ISwatchTable : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{7938};
+
+  virtual int32_t Count() const = 0;
+  virtual UIDRef At(int32_t index) const = 0;
+};
+
+// On a swatch.
+class ISwatchLabel : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{332};
+
+  // Null for an unnamed swatch.
+  virtual VXString Name() const = 0;
+};
+
+// On a swatch.
+class ISwatchColor : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{7937};
+
+  // Only compared for equality.
+  virtual int32_t Space() const = 0;
+  virtual N4Vector<VXReal> Components() const = 0;
+};
+
+// On a swatch.
+class ISwatchInks : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{7940};
+
+  // 0 process, 1 spot.
+  virtual int32_t Kind() const = 0;
+  virtual N4Vector<UID> Inks() const = 0;
+};
+
+// A utility.
+class ISwatchQueries : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{90376};
+
+  virtual InterfacePtr<ISwatchTable> QuerySwatches(const IDataBase& database) const = 0;
+  virtual bool IsSpot(const UIDRef& swatch) const = 0;
+  // Whether the host supplies it, as it does the registration colour.
+  virtual bool IsBuiltIn(const UIDRef& swatch) const = 0;
+};
+
+// On the document workspace.
+class IInkTable : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{7941};
+
+  virtual int32_t Count() const = 0;
+  virtual UIDRef At(int32_t index) const = 0;
+};
+
+// On an ink.
+class IPrintingInk : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{7944};
+
+  // The process inks are exactly "Process Cyan", "Process Magenta", "Process Yellow", "Process Black", untranslated.
+  virtual VXString Name() const = 0;
+  virtual VXReal ScreenAngle() const = 0;
+  virtual VXReal ScreenFrequency() const = 0;
+  virtual bool Prints() const = 0;
+  // Whether it is meant to repeat another ink; exempts its swatch from the duplicate count.
+  virtual bool SharesPlate() const = 0;
+};
+
+// On the document workspace.
+class ITransparencyTest : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{67594};
+
+  // Whether the page item has an opacity below 100 - 1e-8, a blend mode or an effect, or is placed content that holds
+  // transparency. False for anything that is not a page item.
+  virtual bool UsesTransparency(UID item) const = 0;
+};
+
+// A utility.
+class IColorManagementSwitch : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{31764};
+
+  virtual bool IsOff() const = 0;
+};
+
+// A font of the host, available or not.
+class IHostFont : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IHostFont");
+
+  // 1 available, 2 missing.
+  virtual int32_t State() const = 0;
+  // QueryFontNamed of it finds this font.
+  virtual VXString Name() const = 0;
+  virtual VXString StyleName() const = 0;
+  virtual VXString FullName() const = 0;
+  // 0 Type 1, 1 TrueType, 2 CID, 3 composite, 4 and 5 OCF, 6 OpenType Type 1, 7 OpenType CID, 8 OpenType TrueType.
+  virtual int32_t TypeNumber() const = 0;
+  // 0 ordinary, 1 has a native-language full name, 2 restricted.
+  virtual int32_t Technology() const = 0;
+  virtual N4Vector<TRFile> Files() const = 0;
+  // 3 or 5 forbids embedding.
+  virtual N4Vector<int32_t> ProtectionCodes() const = 0;
+};
+
+// On the session, for the installed fonts, and on a document, for its own fonts and then the installed ones.
+class IFontCatalog : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{15873};
+
+  // Never nil: an unknown name gives an unavailable font that carries the name.
+  virtual InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const = 0;
+};
+
+// On the document.
+class IStoryRoster : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{568};
+
+  virtual int32_t StoryCount() const = 0;
+  // In a stable order.
+  virtual UIDRef StoryAt(int32_t index) const = 0;
+};
+
+// On a story.
+class IStoryFormatting : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{563};
+
+  // The text of one format from the index on, up to and with the end of its paragraph.
+  struct TextChunk {
+    WideString text;      // Empty at the story's end.
+    int32_t format = -1;  // The same number for the same format object of the story.
+    VXString font_family;
+    VXString font_style;
+  };
+  virtual TextChunk FormatRunAt(int32_t index) const = 0;
+  // The text frame that shows the index; kInvalidUID for overset, hidden or unplaced text.
+  virtual UID FrameUIDAt(int32_t index) const = 0;
+};
+
+// On the document workspace: the print settings, as the print dialog last left them.
+class IPrintJobSettings : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{2581};
+
+  virtual VXString PrinterName() const = 0;
+  virtual VXString PPDName() const = 0;
+  // 0 printer, 1 virtual printer, 2 prepress file, 3 EPS file.
+  virtual int32_t PrintingTo() const = 0;
+  // 0 a generic printer, which uses no ink screening.
+  virtual int32_t PrinterKind() const = 0;
+  virtual int32_t Copies() const = 0;
+  virtual bool ReaderSpreads() const = 0;
+  // 0 both, 1 even, 2 odd.
+  virtual int32_t EvenOdd() const = 0;
+  // 0 all pages, 1 the range text.
+  virtual int32_t PageRangeCode() const = 0;
+  virtual VXString PageRange() const = 0;
+  // 0 normal, 1 optimized, 2 low resolution, 3 proof.
+  virtual int32_t ImageData() const = 0;
+  // 0 none, 1 tiled; the mode 0 automatic, 1 manual, 2 justified.
+  virtual int32_t Tiling() const = 0;
+  virtual int32_t TilingMode() const = 0;
+  virtual VXReal TilingOverlap() const = 0;
+  // 0 scale to fit, 1 the two scales in percent.
+  virtual int32_t ScaleCode() const = 0;
+  virtual VXReal HorizontalScale() const = 0;
+  virtual VXReal VerticalScale() const = 0;
+  // 0 upper left, 1 centred across, 2 centred down, 3 centred.
+  virtual int32_t PagePosition() const = 0;
+  // 0 all, 1 visible, 2 visible and printable.
+  virtual int32_t PrintLayers() const = 0;
+  virtual bool CropMarks() const = 0;
+  virtual bool BleedMarks() const = 0;
+  virtual bool PageInformation() const = 0;
+  virtual bool RegistrationMarks() const = 0;
+  virtual bool ColorBars() const = 0;
+  // Left, top, right, bottom, in points.
+  virtual VXRect Bleed() const = 0;
+  // 0 grey, 1 RGB, 2 CMYK, 3 separations, 4 in-RIP separations, 5 unchanged.
+  virtual int32_t ColorOutput() const = 0;
+  // 0 none, 1 built in, 2 in RIP.
+  virtual int32_t Trapping() const = 0;
+  virtual bool OPIReplacement() const = 0;
+  virtual VXRect Paper() const = 0;
+  // 0 portrait, 1 landscape, 2 reverse portrait, 3 reverse landscape.
+  virtual int32_t Orientation() const = 0;
+  virtual bool Negative() const = 0;
+  // 0 off, 1 horizontal, 2 vertical, 3 both.
+  virtual int32_t Flip() const = 0;
+  // The document's page size in points.
+  virtual VXReal PageWidth() const = 0;
+  virtual VXReal PageHeight() const = 0;
+};

@@ -1,0 +1,130 @@
+#include "inventory/font_record.h"
+
+#include "inventory/placement.h"
+
+#include <algorithm>
+
+#include "host/api/inventory_views.h"
+#include "host/api/session.h"
+
+namespace inventory {
+
+HostFontFacts LookUpFont(const IDataBase* document, const VXString& name) {
+  HostFontFacts facts;
+  facts.name = name;
+  auto catalog = QueryRoot<IFontCatalog>(document);
+  if (!catalog) catalog = QuerySession<IFontCatalog>();
+  const auto font = catalog ? catalog->QueryFontNamed(name) : nullptr;
+  constexpr int32_t kAvailable = 1;
+  if (!font || font->State() != kAvailable) return facts;
+  facts.available = true;
+  facts.name = font->Name();
+  facts.full_name = font->FullName();
+  facts.type_number = font->TypeNumber();
+  facts.technology = font->Technology();
+  facts.files = font->Files();
+  facts.protection = font->ProtectionCodes();
+  return facts;
+}
+
+bool FilesComplete(const HostFontFacts& font) {
+  // Composite fonts and one kind of OCF font have no files of their own.
+  constexpr int32_t kComposite = 3;
+  constexpr int32_t kOCFWithoutFiles = 5;
+  if (font.type_number == kComposite || font.type_number == kOCFWithoutFiles) return true;
+  return !font.files.empty() &&
+         std::ranges::all_of(font.files, [](const TRFile& file) { return FileUtils::DoesFileExist(file); });
+}
+
+FontType TypeFromHostType(int32_t type_number) {
+  static constexpr FontType kByHostType[] = {
+      FontType::kType1,         FontType::kTrueType,    FontType::kCID,
+      FontType::kComposite,     FontType::kOCFOther,    FontType::kOCF,
+      FontType::kOpenTypeType1, FontType::kOpenTypeCID, FontType::kOpenTypeTrueType};
+  return type_number >= 0 && type_number < static_cast<int32_t>(std::size(kByHostType)) ? kByHostType[type_number]
+                                                                                        : FontType::kUnknown;
+}
+
+void FillFromFontName(FontDesc& record, const UIDRef& document, const VXString& name) {
+  record.family = document;
+  const HostFontFacts font = LookUpFont(document.GetDataBase(), name);
+  if (font.available) {
+    record.status = FontStatus::kOK;
+    record.name = font.name;
+    record.type = TypeFromHostType(font.type_number);
+    record.full_name = font.full_name;
+    // Composite fonts and one kind of OCF font have no files of their own.
+    constexpr int32_t kComposite = 3;
+    constexpr int32_t kOCFWithoutFiles = 5;
+    const bool needs_files = font.type_number != kComposite && font.type_number != kOCFWithoutFiles;
+    const bool complete =
+        std::ranges::all_of(font.files, [](const TRFile& file) { return FileUtils::DoesFileExist(file); });
+    if (needs_files && (font.files.empty() || !complete)) record.status = FontStatus::kIncomplete;
+  } else {
+    record.status = FontStatus::kMissing;
+    record.name = name;
+    record.full_name = Translated("W7NotAvail");
+    record.type = FontType::kType1;
+  }
+}
+
+void FillFromFont(FontDesc& record, const UIDRef& document, const VXString& family, const VXString& style) {
+  record.family = document;
+  record.family_name = family;
+  record.style_name = style;
+  const VXString display_name = VXString(family).Append(" ").Append(style);
+  const HostFontFacts font = LookUpFont(document.GetDataBase(), display_name);
+  if (!font.available) {
+    record.status = FontStatus::kMissing;
+    record.name = display_name;
+    record.type = FontType::kUnknown;
+    record.full_name = family;
+    return;
+  }
+  record.status = FontStatus::kOK;
+  record.name = font.name;
+  record.type = TypeFromHostType(font.type_number);
+  record.full_name = font.full_name;
+  record.embeddable = std::ranges::none_of(font.protection, [](int32_t code) { return code == 3 || code == 5; });
+  if (!FilesComplete(font)) record.status = FontStatus::kIncomplete;
+}
+
+void FillAsIncludedFont(FontDesc& record, const UIDRef& document, const VXString& name) {
+  record.family = document;
+  record.name = name;
+  record.type = FontType::kUnknown;
+  record.status = FontStatus::kInPlacedEPS;
+  record.full_name = Translated("W7NotAvail");
+}
+
+}  // namespace inventory
+
+bool FontDesc::MatchesFamilyAndStyle(const VXString& family_text, const VXString& style) const {
+  if (IsEmbedded() || family_name.IsNull() || family_text != family_name) return false;
+  return style == style_name;
+}
+
+bool FontDesc::MatchesNameAndStatus(const VXString& font_name, FontStatus asked) const {
+  const bool status_matches =
+      asked == status ||
+      (asked == FontStatus::kOK && (status == FontStatus::kMissing || status == FontStatus::kIncomplete));
+  return status_matches && font_name == name;
+}
+
+bool FontDesc::IsFirstUseVisible() const {
+  return first_use_item != kInvalidUID && inventory::IsOnVisiblePrintableLayer(family.GetDataBase(), first_use_item);
+}
+
+UID FontDesc::GetFirstUsePage() const {
+  if (!family.GetDataBase()) return first_use_item;
+  return inventory::GetPageOfItem(family.GetDataBase(), first_use_item);
+}
+
+std::optional<VXString> FontDesc::GetFirstUseGraphicName() const {
+  return inventory::FirstLinkedFileName(family.GetDataBase(), first_use_item);
+}
+
+N4Vector<TRFile> FontDesc::GetFontFiles() const {
+  if (status == FontStatus::kMissing || IsEmbedded()) return {};
+  return inventory::LookUpFont(family.GetDataBase(), name).files;
+}

@@ -1,0 +1,34 @@
+// How font records are filled from what the host knows of a font.
+#pragma once
+
+#include "api/inventory.h"
+
+namespace inventory {
+
+// What the host says of a font that it was asked for by name.
+struct HostFontFacts {
+  bool available = false;
+  VXString name;
+  VXString full_name;
+  int32_t type_number = -1;
+  int32_t technology = 0;
+  N4Vector<TRFile> files;
+  N4Vector<int32_t> protection;
+};
+
+// Among the document's fonts and the installed ones; an unknown name gives an unavailable font of that name.
+HostFontFacts LookUpFont(const IDataBase* document, const VXString& name);
+
+FontType TypeFromHostType(int32_t type_number);
+
+// Whether an available font has all its files.
+bool FilesComplete(const HostFontFacts& font);
+
+// A font known by family and style, as text uses it.
+void FillFromFont(FontDesc& record, const UIDRef& document, const VXString& family, const VXString& style);
+// A font known only by name, which a placed graphic needs.
+void FillFromFontName(FontDesc& record, const UIDRef& document, const VXString& name);
+// A font that a placed EPS or placed native document carries.
+void FillAsIncludedFont(FontDesc& record, const UIDRef& document, const VXString& name);
+
+}  // namespace inventory

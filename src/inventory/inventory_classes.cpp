@@ -1,0 +1,18 @@
+// The classes of the document inventory: the record on each document, the options on the application's workspace,
+// and the transient summary preflight and descriptors.
+#include "api/inventory_ids.h"
+#include "host/api/class_table.h"
+#include "host/api/host_ids.h"
+
+namespace {
+
+const ClassTable kInventoryClasses{
+    {kDocumentClass, {kPreflightDataImpl}},
+    {kAppWorkspaceClass, {kW7SPPrefsImpl}},
+    {kW7SPPreflightClass, {kW7SPPreflightImpl}},
+    {kLinkDescClass, {kLinkDescImpl}},
+    {kPrintSettingsDescClass, {kPrintSettingsDescImpl}},
+    {kPreflightSrcDataClass, {kPreflightSrcDataImpl}},
+};
+
+}  // namespace

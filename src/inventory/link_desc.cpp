@@ -1,0 +1,267 @@
+// One link of the inventory turned into report values: its names, state, kind, colour, resolution and page. The
+// values are taken once, when the descriptor is made, and do not follow later edits.
+#include <cmath>
+
+#include "api/inventory.h"
+#include "host/api/class_table.h"
+#include "host/api/documents.h"
+#include "host/api/inventory_views.h"
+#include "host/api/layout_ids.h"
+#include "inventory/placement.h"
+
+namespace {
+
+using Kind = ILinkDesc::Kind;
+using Status = ILinkDesc::Status;
+
+VXString ColorSpaceKey(int32_t code) {
+  switch (code) {
+    case 1: return "W7BW";
+    case 2: return "W7RGB";
+    case 4: return "W7CMYK";
+    case 8: return "W7Lab";
+    default: break;
+  }
+  static constexpr const char* kInks[] = {"W7OneInk",   "W7TwoInks", "W7ThreeInks", "W7FourInks",
+                                          "W7FiveInks", "W7SixInks", "W7SevenInks", "W7EightInks"};
+  for (int32_t ink = 0; ink < static_cast<int32_t>(std::size(kInks)); ++ink) {
+    if (code == (32 << ink)) return kInks[ink];
+  }
+  return {};
+}
+
+bool Holds(const VXString& text, const char* word) { return text.Holds(VXString::FromUtf8(word)); }
+
+// The kind that the words of the format name give to a placed native document.
+Kind KindOfNativeFormat(const VXString& format) {
+  static constexpr std::pair<const char*, Kind> kWords[] = {
+      {"JPEG", Kind::kImage},  {"TIFF", Kind::kImage},      {"Encapsulated", Kind::kEPS},
+      {"EPS", Kind::kEPS},     {"Portable", Kind::kPDF},    {"Trelmo", Kind::kNativeDocument},
+      {"PNG", Kind::kImage},   {"GIF", Kind::kImage},       {"Bitmap", Kind::kImage},
+      {"Image", Kind::kImage}, {"Macintosh", Kind::kImage}, {"Meta", Kind::kMetafile}};
+  for (const auto& [word, kind] : kWords) {
+    if (Holds(format, word)) return kind;
+  }
+  return Holds(format, "Text") || Holds(format, "RTF") ? Kind::kText : Kind::kUnset;
+}
+
+class LinkDesc final : public CVXUnknown<ILinkDesc> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool InitFromLink(const UIDRef& link_ref) override;
+
+  VXString GetName() const override { return name_; }
+  VXString GetCompleteName() const override { return complete_name_; }
+  VXString GetColorTypeText() const override;
+  VXString GetColorSpaceText() const override {
+    VXString text = format_;
+    return text.Append(VXString(ColorSpaceKey(color_space_)).Translate());
+  }
+  Kind GetKind() const override { return kind_; }
+  Status GetStatus() const override { return status_; }
+  bool IsGraphic() const override {
+    switch (kind_) {
+      case Kind::kImage:
+      case Kind::kEPS:
+      case Kind::kEPSUnread:
+      case Kind::kPDF:
+      case Kind::kMetafile:
+      case Kind::kNativeDocument: return true;
+      default: return false;
+    }
+  }
+  bool NeedsAttention() const override {
+    constexpr int32_t kRGB = 2;
+    return status_ == Status::kOutOfDate || status_ == Status::kMissing || status_ == Status::kInaccessible ||
+           profile_ == ProfileStatus::kFileMissing || color_space_ == kRGB;
+  }
+  int32_t GetColorSpaceCode() const override { return color_space_; }
+  ProfileStatus GetProfileStatus() const override { return profile_; }
+  int32_t GetLayerOverrideCount() const override { return layer_overrides_; }
+  TRTime GetLinkTime() const override { return link_time_; }
+  TRTime GetFileTime() const override { return file_time_; }
+  VXString GetActualPPIText() const override { return actual_ppi_; }
+  VXString GetEffectivePPIText() const override { return effective_ppi_; }
+  VXString GetLayerOverridesText() const override { return layer_overrides_text_; }
+  UID GetPageUID() const override { return page_; }
+  bool IsOnPage(const IHostDocument&) const override {
+    return (link_.GetDataBase() || link_.GetUID() != kInvalidUID) && page_ != kInvalidUID;
+  }
+  bool IsOnVisiblePrintableLayer() const override {
+    return item_ != kInvalidUID && inventory::IsOnVisiblePrintableLayer(link_.GetDataBase(), item_);
+  }
+  // No item of this host lies in hidden conditional text, the one owner that makes a link special.
+  bool HasSpecialOwner() const override { return false; }
+
+ private:
+  void InitFromEmbeddedItem(IDataBase* database);
+  void InitGraphicData(IDataBase* database);
+  void ComputeImageResolution(IDataBase* database);
+
+  UIDRef link_;
+  UID item_;
+  UID page_;
+  VXString name_;
+  VXString complete_name_;
+  VXString format_;
+  Kind kind_ = Kind::kUnset;
+  Status status_ = Status::kLinked;
+  int32_t color_space_ = 0;
+  ProfileStatus profile_ = ProfileStatus::kNone;
+  int32_t layer_overrides_ = 0;
+  TRTime link_time_;
+  TRTime file_time_;
+  VXString actual_ppi_;
+  VXString effective_ppi_;
+  VXString layer_overrides_text_;
+};
+
+bool LinkDesc::InitFromLink(const UIDRef& link_ref) {
+  IDataBase* database = link_ref.GetDataBase();
+  const auto link = Query<IFileLink>(link_ref);
+  if (!link) return false;
+  const auto file = Query<ILinkedFile>(database, link->ResourceUID());
+  const auto links = QueryRoot<IDocumentLinks>(database);
+  link_ = link_ref;
+  if (file) {
+    complete_name_ = VXString(file->FullPath());
+    name_ = VXString(file->Name());
+    format_ = file->FormatName().SetTranslatable(false);
+  }
+  link_time_ = link->Time();
+
+  constexpr int32_t kNeedsCheck = 2;
+  if (file && links && file->Availability() == kNeedsCheck) links->Recheck(link->ResourceUID());
+  const int32_t resource_state = file ? file->Availability() : 0;
+  const bool current = link->IsCurrent() != 0;
+  if (resource_state == 0) {
+    status_ = current ? Status::kLinked : Status::kOutOfDate;
+  } else if (resource_state == 1 || resource_state == 3) {
+    status_ = Status::kMissing;
+  } else if (resource_state == 4) {
+    status_ = Status::kInaccessible;
+  }
+
+  item_ = link->OwnerUID();
+  if (item_ == kInvalidUID && link->OutermostLinkUID() != kInvalidUID) {
+    const auto outer = Query<IFileLink>(database, link->OutermostLinkUID());
+    item_ = outer ? outer->OwnerUID() : kInvalidUID;
+  }
+  page_ = inventory::GetPageOfItem(database, item_);
+
+  constexpr int32_t kStoredInDocument = 2;
+  const bool stored = file && file->Storage() == kStoredInDocument;
+  if (stored) {
+    InitFromEmbeddedItem(database);
+  } else {
+    InitGraphicData(database);
+    // The file's own time, so that the report shows when the file last changed.
+    if (file && resource_state == 0) {
+      const MFileUtility on_disk{TRFile(file->FullPath().Utf8())};
+      if (on_disk.FileExists()) file_time_ = TRTime(on_disk.GetModificationDate());
+    }
+  }
+
+  constexpr int32_t kUnreadEPS = 3;
+  if (Query<IEPSFontNames>(database, item_)) {
+    if (link->Type() == kUnreadEPS) {
+      kind_ = Kind::kEPSUnread;
+    } else if (kind_ != Kind::kEmbeddedEPS) {
+      kind_ = Kind::kEPS;
+    }
+  }
+  if (Query<IPlacedPageMarker>(database, item_)) {
+    if (database->ClassOf(item_) == kPlacedNativeDocumentClass) {
+      kind_ = KindOfNativeFormat(format_);
+    } else if (kind_ != Kind::kEmbeddedPDF) {
+      kind_ = Kind::kPDF;
+    }
+  } else if (Holds(format_, "Meta")) {
+    kind_ = Kind::kMetafile;
+  } else if (Holds(format_, "Macintosh")) {
+    kind_ = Kind::kImage;
+  }
+  if (status_ == Status::kMissing && kind_ == Kind::kUnset) {
+    if (Holds(format_, "Bitmap") || Holds(format_, "Macintosh") || Holds(format_, "JPEG") || Holds(format_, "GIF")) {
+      kind_ = Kind::kImage;
+    } else if (Holds(format_, "Encapsulated")) {
+      kind_ = Kind::kEPS;
+    } else if (Holds(format_, "Image")) {
+      kind_ = Kind::kImage;
+    }
+  }
+  // A link that owns no page item belongs to a story.
+  if (kind_ == Kind::kUnset) kind_ = database->ClassOf(item_) == kInvalidClass ? Kind::kText : Kind::kImage;
+  return true;
+}
+
+void LinkDesc::InitFromEmbeddedItem(IDataBase* database) {
+  const ClassID item_class = database->ClassOf(item_);
+  kind_ = item_class == kPlacedPDFClass      ? Kind::kEmbeddedPDF
+          : item_class == kPlacedEPSClass    ? Kind::kEmbeddedEPS
+          : item_class == kOtherGraphicClass ? Kind::kEmbeddedOther
+                                             : Kind::kEmbedded;
+  complete_name_ = Translated("W7NotAvail");
+  name_ = VXString::FromUtf8("(").Append(Translated("W7Embedded")).Append(")");
+  status_ = Status::kEmbedded;
+  format_.clear();
+  InitGraphicData(database);
+}
+
+void LinkDesc::InitGraphicData(IDataBase* database) {
+  if (const auto image = Query<IBitmapFacts>(database, item_)) {
+    if (kind_ == Kind::kUnset) kind_ = Kind::kImage;
+    color_space_ = image->Read(IBitmapFacts::Attribute::kColorSpace).value_or(0);
+  }
+  if (const auto graphic = Query<IPlacedGraphic>(database, item_); graphic && graphic->HasOwnProfile()) {
+    profile_ = ProfileStatus::kBuiltIn;
+  }
+  ComputeImageResolution(database);
+  layer_overrides_ = 0;
+  layer_overrides_text_ = Translated("W7NA");
+}
+
+void LinkDesc::ComputeImageResolution(IDataBase* database) {
+  const auto measures = UtilsBoss::QueryUtils<IImageMeasures>();
+  if (!measures || !Query<IBitmapFacts>(database, item_)) return;
+  int32_t horizontal = 0;
+  int32_t vertical = 0;
+  if (measures->ReadResolution({database, item_}, horizontal, vertical) != 0) return;
+  if (horizontal == 0 || vertical == 0) return;
+  constexpr VXReal kFixedOne = 65536;
+  const VXReal actual_x = std::floor(horizontal / kFixedOne + 0.5);
+  const VXReal actual_y = std::floor(vertical / kFixedOne + 0.5);
+  actual_ppi_ = NumberText(static_cast<int64_t>(actual_x));
+  actual_ppi_.Append("x").AppendNumber(static_cast<int64_t>(actual_y));
+  const VXMatrix matrix = InnerToPasteboardMatrix({database, item_});
+  const VXReal scale_x = matrix.GetXScale();
+  const VXReal scale_y = matrix.GetYScale();
+  // A graphic scaled to nothing has no effective resolution.
+  constexpr VXReal kSmallestScale = 1e-8;
+  if (std::abs(scale_x) < kSmallestScale || std::abs(scale_y) < kSmallestScale) return;
+  effective_ppi_ = NumberText(static_cast<int64_t>(std::abs(std::floor(actual_x / scale_x + 0.5))));
+  effective_ppi_.Append("x").AppendNumber(static_cast<int64_t>(std::abs(std::floor(actual_y / scale_y + 0.5))));
+}
+
+VXString LinkDesc::GetColorTypeText() const {
+  VXString key;
+  switch (color_space_) {
+    case 1: {
+      const auto image = Query<IBitmapFacts>(link_.GetDataBase(), item_);
+      const bool black_and_white = image && image->Read(IBitmapFacts::Attribute::kBitsPerChannel).value_or(0) == 1;
+      key = black_and_white ? "W7BlackAndWhite" : "W7Gray";
+      break;
+    }
+    case 2: key = "W7RGB"; break;
+    case 4: key = "W7CMYK"; break;
+    case 8: key = "W7Lab"; break;
+    default: key = ColorSpaceKey(color_space_); break;
+  }
+  VXString text = format_;
+  return key.IsNull() ? text : text.Append(key.Translate());
+}
+
+const Implementation<LinkDesc> kLinkDescFactory{kLinkDescImpl};
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "inventory/placement.h"
+
+#include "host/api/inventory_views.h"
+
+namespace inventory {
+
+UID GetPageOfItem(const IDataBase* database, UID item) {
+  const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
+  return locator && database && item != kInvalidUID ? locator->PageOf(*database, item) : kInvalidUID;
+}
+
+bool IsOnPage(const IDataBase* database, UID item) { return GetPageOfItem(database, item) != kInvalidUID; }
+
+bool IsOnVisiblePrintableLayer(const IDataBase* database, UID item) {
+  const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
+  return locator && database && locator->IsOnVisiblePrintableLayer(*database, item);
+}
+
+bool DocumentHasHiddenOrNonPrintingLayers(const IDataBase* database) {
+  const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
+  return locator && database && locator->HasHiddenOrNonPrintingLayers(*database);
+}
+
+bool IsItemLinkEmbedded(const UIDRef& item) {
+  const auto lookup = UtilsBoss::QueryUtils<ILinkLookup>();
+  return lookup && lookup->IsStored(item);
+}
+
+std::optional<VXString> FirstLinkedFileName(const IDataBase* database, UID item) {
+  const auto links = QueryRoot<IDocumentLinks>(database);
+  if (!links || item == kInvalidUID) return std::nullopt;
+  const N4Vector<UID> of_item = links->LinksOfItem(item);
+  if (of_item.empty()) return std::nullopt;
+  const auto link = Query<IFileLink>(database, of_item.front());
+  const auto file = link ? Query<ILinkedFile>(database, link->ResourceUID()) : nullptr;
+  if (!file) return std::nullopt;
+  return VXString(file->Name());
+}
+
+}  // namespace inventory

@@ -1,0 +1,19 @@
+// Where an item lies, as the inventory and its descriptors ask it: its page, its layer, its stored content.
+#pragma once
+
+#include "host/api/database.h"
+
+namespace inventory {
+
+// kInvalidUID on the pasteboard and off the spreads. A master spread's page counts as a page.
+UID GetPageOfItem(const IDataBase* database, UID item);
+bool IsOnPage(const IDataBase* database, UID item);
+// Shown and printing, on a shown and printing layer.
+bool IsOnVisiblePrintableLayer(const IDataBase* database, UID item);
+bool DocumentHasHiddenOrNonPrintingLayers(const IDataBase* database);
+// Whether the item's content is stored in the document rather than linked.
+bool IsItemLinkEmbedded(const UIDRef& item);
+// The name of the first link's file of the item; none when it has no link.
+std::optional<VXString> FirstLinkedFileName(const IDataBase* database, UID item);
+
+}  // namespace inventory

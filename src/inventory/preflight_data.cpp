@@ -1,0 +1,493 @@
+// The inventory of one document and the pass that fills it: spreads and their placed graphics, links, the fonts that
+// placed graphics and EPS text name, and the document's spot swatches.
+#include <cmath>
+#include <memory>
+#include <unordered_set>
+
+#include "api/inventory.h"
+#include "host/api/alerts.h"
+#include "host/api/class_table.h"
+#include "host/api/documents.h"
+#include "host/api/inventory_views.h"
+#include "host/api/layout_ids.h"
+#include "inventory/font_record.h"
+#include "inventory/placement.h"
+
+namespace {
+
+// A list of UIDs in the order found, with an index for the membership tests that the pass makes per item.
+class UIDIndex {
+ public:
+  void Bind(IDataBase* database) { list_ = UIDList(database); }
+  bool Holds(UID uid) const { return index_.contains(uid); }
+  void Append(UID uid) {
+    list_.Append(uid);
+    index_.insert(uid);
+  }
+  void Clear() {
+    list_.Clear();
+    index_.clear();
+  }
+  const UIDList& List() const { return list_; }
+
+ private:
+  UIDList list_;
+  std::unordered_set<UID> index_;
+};
+
+class PreflightData final : public CVXUnknown<IPreflightData> {
+ public:
+  explicit PreflightData(IBossIdentity* boss) : CVXUnknown(boss) {
+    IDataBase* database = GetDataBase(this);
+    links_.Bind(database);
+    stored_items_.Bind(database);
+    inks_.Bind(database);
+  }
+
+  void ResetPreflightData() override {
+    preflighted_ = false;
+    fonts_.clear();
+    font_counts_ = {};
+    links_.Clear();
+    stored_items_.Clear();
+    inks_.Clear();
+    ink_use_.clear();
+    fonts_ok_ = links_ok_ = colors_ok_ = true;
+    links_missing_ = links_out_of_date_ = links_inaccessible_ = 0;
+    duplicate_spots_ = 0;
+    source_profiles_ = SourceProfiles::kPresent;
+  }
+
+  void ClearFontRecords() override { fonts_.clear(); }
+
+  void PreflightDocument() override;
+
+  bool IsPreflighted() const override { return preflighted_; }
+  void MarkPreflighted() override { preflighted_ = true; }
+  bool AreFontsOK() const override { return fonts_ok_; }
+  bool AreLinksOK() const override { return links_ok_; }
+  bool AreColorsOK() const override { return colors_ok_; }
+  const FontCounts& GetFontCounts() const override { return font_counts_; }
+
+  int32_t GetFontCount() const override { return static_cast<int32_t>(fonts_.size()); }
+  const FontDesc* GetFontRecord(int32_t index) const override {
+    return index >= 0 && index < GetFontCount() ? fonts_[index].get() : nullptr;
+  }
+  int32_t GetLinkCount() const override { return links_.List().Count(); }
+  UIDRef GetLinkUIDRef(int32_t index) const override { return RefAt(links_.List(), index); }
+  int32_t GetInkCount() const override { return inks_.List().Count(); }
+  UIDRef GetInkUIDRef(int32_t index) const override { return RefAt(inks_.List(), index); }
+  int32_t GetInkUsage(int32_t index) const override {
+    return index >= 0 && index < static_cast<int32_t>(ink_use_.size()) ? ink_use_[index] : 2;
+  }
+  int32_t GetDuplicateSpotCount() const override { return duplicate_spots_; }
+  SourceProfiles GetSourceProfileState() const override { return source_profiles_; }
+
+ private:
+  static UIDRef RefAt(const UIDList& list, int32_t index) {
+    return index >= 0 && index < list.Count() ? list.RefAt(index) : UIDRef();
+  }
+
+  IDataBase* Database() const { return GetDataBase(this); }
+  VXString DocumentName() const {
+    const auto document = Query<IHostDocument>(this);
+    return document ? document->Name() : VXString();
+  }
+
+  FontDesc& NewFontRecord(UID item) {
+    auto& record = *fonts_.emplace_back(std::make_unique<FontDesc>());
+    record.first_use_item = item;
+    record.first_use_document_name = DocumentName();
+    return record;
+  }
+  // A later use on a visible, printing layer becomes the record's first use, so that a font used there is kept
+  // when hidden content is left out.
+  void MoveFirstUseIfVisible(FontDesc& record, UID item) const {
+    if (!record.IsFirstUseVisible() && inventory::IsOnVisiblePrintableLayer(Database(), item)) {
+      record.first_use_item = item;
+    }
+  }
+  FontDesc* FindByName(const VXString& name, FontStatus status) {
+    for (const auto& record : fonts_) {
+      if (record->MatchesNameAndStatus(name, status)) return record.get();
+    }
+    return nullptr;
+  }
+
+  void AddFontUse(const VXString& family, const VXString& style, UID item);
+  void AddNamedFont(const VXString& name, UID item, bool availability_test);
+  void AddEmbeddedFontName(const VXString& name, UID item);
+
+  bool Cancelled(const ProgressBar& bar) {
+    cancelled_ = cancelled_ || bar.CancelRequested();
+    return cancelled_;
+  }
+
+  void TraverseSpreads(const IHostDocument& document, const ProgressBar& parent);
+  void TraverseSpread(UID spread);
+  void InventoryGraphicItem(UID item);
+  void InventoryStoredPlacedFile(UID item, ClassID item_class);
+  void InventoryFontNameItem(UID item);
+  void TraverseLinks(const ProgressBar& parent);
+  void AddLink(IDocumentLinks& links, UID link_uid);
+  void PreflightEPSFonts(UID item);
+  void PreflightPlacedFileFontLists(UID item);
+  void CollectStoredLinkItems();
+  void TraverseStoryFonts();
+  void TraverseStoryRuns(const UIDRef& story);
+  void PreflightColorManagement();
+  void CollectSwatches();
+
+  bool preflighted_ = false;
+  bool cancelled_ = false;
+  bool fonts_ok_ = true;
+  bool links_ok_ = true;
+  bool colors_ok_ = true;
+  std::vector<std::unique_ptr<FontDesc>> fonts_;
+  FontCounts font_counts_;
+  UIDIndex links_;
+  int32_t links_missing_ = 0;
+  int32_t links_out_of_date_ = 0;
+  int32_t links_inaccessible_ = 0;
+  UIDIndex stored_items_;
+  UIDIndex inks_;
+  std::vector<int32_t> ink_use_;
+  int32_t duplicate_spots_ = 0;
+  SourceProfiles source_profiles_ = SourceProfiles::kPresent;
+};
+
+void PreflightData::AddFontUse(const VXString& family, const VXString& style, UID item) {
+  if (family.IsNull()) return;
+  for (const auto& record : fonts_) {
+    if (record->MatchesFamilyAndStyle(family, style)) {
+      MoveFirstUseIfVisible(*record, item);
+      return;
+    }
+  }
+  FontDesc& record = NewFontRecord(item);
+  inventory::FillFromFont(record, UIDRef(Database(), kInvalidUID), family, style);
+  ++font_counts_.total;
+  if (record.IsMissing()) {
+    ++font_counts_.missing;
+    fonts_ok_ = false;
+  }
+  if (record.status == FontStatus::kIncomplete) {
+    ++font_counts_.incomplete;
+    fonts_ok_ = false;
+  }
+  if (record.has_missing_files) ++font_counts_.with_missing_files;
+  if (!record.embeddable) ++font_counts_.protected_fonts;
+}
+
+void PreflightData::AddNamedFont(const VXString& name, UID item, bool availability_test) {
+  const inventory::HostFontFacts font = inventory::LookUpFont(Database(), name);
+  const bool missing = availability_test && !font.available;
+  const FontStatus searched = missing ? FontStatus::kMissing : FontStatus::kOK;
+  // The host may know the font under a name of its own; a record made under that name must be found again.
+  FontDesc* found = FindByName(name, searched);
+  if (!found && !font.name.IsNull() && font.name != name) found = FindByName(font.name, searched);
+  if (found) {
+    MoveFirstUseIfVisible(*found, item);
+    return;
+  }
+  FontDesc& record = NewFontRecord(item);
+  inventory::FillFromFontName(record, UIDRef(Database(), kInvalidUID), name);
+  ++font_counts_.total;
+  if (missing) {
+    ++font_counts_.missing;
+    fonts_ok_ = false;
+    return;
+  }
+  if (record.status == FontStatus::kIncomplete) {
+    ++font_counts_.incomplete;
+    fonts_ok_ = false;
+  }
+  if (record.has_missing_files) ++font_counts_.with_missing_files;
+}
+
+void PreflightData::AddEmbeddedFontName(const VXString& name, UID item) {
+  if (FindByName(name, FontStatus::kInPlacedEPS) || FindByName(name, FontStatus::kInPlacedPDF)) return;
+  FontDesc& record = NewFontRecord(item);
+  inventory::FillAsIncludedFont(record, UIDRef(Database(), kInvalidUID), name);
+  ++font_counts_.total;
+  ++font_counts_.embedded;
+}
+
+void PreflightData::PreflightDocument() {
+  ResetPreflightData();
+  cancelled_ = false;
+  const auto document = Query<IHostDocument>(this);
+  if (!document) return;
+  TaskProgressBar bar("W7PreflightDocument", 4);
+  bar.DoTask("W7TraversingSpreadsEmbedded");
+  TraverseSpreads(*document, bar);
+  bar.DoTask("W7TraversingLinks");
+  if (!Cancelled(bar)) TraverseLinks(bar);
+  CollectStoredLinkItems();
+  bar.DoTask("W7TraversingStoryListFonts");
+  if (!Cancelled(bar)) TraverseStoryFonts();
+  bar.DoTask("W7PreflightingCMS");
+  if (!Cancelled(bar)) PreflightColorManagement();
+  if (Cancelled(bar)) {
+    ErrorUtils::VXSetGlobalErrorCode(kCancel);
+  } else {
+    preflighted_ = true;
+  }
+}
+
+// Spreads first, then master spreads, which are inventoried alike.
+N4Vector<UID> AllSpreads(const IHostDocument& document) {
+  N4Vector<UID> spreads;
+  if (const auto sequence = Query<ISpreadSequence>(document)) {
+    for (int32_t i = 0; i < sequence->Count(); ++i) spreads.push_back(sequence->At(i));
+  } else {
+    return spreads;
+  }
+  if (const auto masters = Query<IMasterSpreads>(document)) {
+    for (int32_t i = 0; i < masters->Count(); ++i) spreads.push_back(masters->At(i));
+  }
+  return spreads;
+}
+
+void PreflightData::TraverseSpreads(const IHostDocument& document, const ProgressBar&) {
+  const N4Vector<UID> spreads = AllSpreads(document);
+  TaskProgressBar bar("W7TraversingSpreadsEmbedded", static_cast<int32_t>(spreads.size()));
+  for (const UID spread : spreads) {
+    bar.DoTask("W7TraversingSpreadsEmbedded");
+    if (Cancelled(bar)) return;
+    TraverseSpread(spread);
+  }
+}
+
+void PreflightData::TraverseSpread(UID spread) {
+  IDataBase* database = Database();
+  const auto tree = Query<IItemTree>(database, spread);
+  if (!tree) return;
+  for (int32_t i = 0; i < tree->ChildCount(); ++i) {
+    const auto layer = Query<IItemTree>(database, tree->ChildAt(i));
+    if (!layer) continue;
+    for (const UID item : layer->CollectBelow(IPlacedGraphic::kIID)) InventoryGraphicItem(item);
+    for (const UID item : layer->CollectBelow(IItemTree::kIID)) {
+      const ClassID item_class = database->ClassOf(item);
+      if (item_class == kPlacedEPSClass || item_class == kPlacedPDFClass) {
+        InventoryStoredPlacedFile(item, item_class);
+      } else if (item_class == kEPSTextClass) {
+        InventoryFontNameItem(item);
+      }
+    }
+  }
+}
+
+void PreflightData::InventoryGraphicItem(UID item) {
+  IDataBase* database = Database();
+  if (stored_items_.Holds(item)) return;
+  const auto image = Query<IBitmapFacts>(database, item);
+  if (!image || !inventory::IsOnPage(database, item)) return;
+  if (inventory::IsItemLinkEmbedded({database, item})) stored_items_.Append(item);
+  constexpr int32_t kRGB = 2;
+  constexpr int32_t kLab = 8;
+  const int32_t space = image->Read(IBitmapFacts::Attribute::kColorSpace).value_or(0);
+  if (space == kRGB || space == kLab) links_ok_ = false;
+}
+
+void PreflightData::InventoryStoredPlacedFile(UID item, ClassID item_class) {
+  IDataBase* database = Database();
+  if (!inventory::IsOnPage(database, item) || !inventory::IsItemLinkEmbedded({database, item})) return;
+  stored_items_.Append(item);
+  // The fonts inside a placed PDF are read through the host's PDF library, which this host does not offer.
+  if (item_class == kPlacedEPSClass) PreflightEPSFonts(item);
+}
+
+void PreflightData::InventoryFontNameItem(UID item) {
+  const auto text = Query<IEPSText>(Database(), item);
+  if (const std::optional<VXString> name = text ? text->FontRecord() : std::nullopt) AddNamedFont(*name, item, false);
+}
+
+void PreflightData::PreflightEPSFonts(UID item) {
+  const auto names = Query<IEPSFontNames>(Database(), item);
+  if (!names) return;
+  std::vector<VXString> used;
+  std::vector<VXString> included;
+  VXString name;
+  for (int32_t i = 0; names->UsedAt(i, name); ++i) used.push_back(name);
+  for (int32_t i = 0; names->IncludedAt(i, name); ++i) included.push_back(name);
+  const std::unordered_set<VXString> included_set(included.begin(), included.end());
+  const std::unordered_set<VXString> used_set(used.begin(), used.end());
+  for (const VXString& font : used) {
+    if (included_set.contains(font)) {
+      AddEmbeddedFontName(font, item);
+    } else {
+      AddNamedFont(font, item, true);
+    }
+  }
+  for (const VXString& font : included) {
+    if (!used_set.contains(font)) AddEmbeddedFontName(font, item);
+  }
+}
+
+void PreflightData::PreflightPlacedFileFontLists(UID item) {
+  const auto lists = Query<IPlacedFontNames>(Database(), item);
+  if (!lists) return;
+  N4Vector<VXString> needed;
+  N4Vector<VXString> included;
+  lists->ListFonts(needed, included);
+  for (const VXString& font : needed) AddNamedFont(font, item, true);
+  for (const VXString& font : included) AddEmbeddedFontName(font, item);
+}
+
+void PreflightData::TraverseLinks(const ProgressBar&) {
+  IDataBase* database = Database();
+  const auto links = QueryRoot<IDocumentLinks>(database);
+  if (!links) return;
+  const N4Vector<UID> all = links->AllLinks();
+  TaskProgressBar bar("W7TraversingLinks", static_cast<int32_t>(all.size()));
+  for (const UID link_uid : all) {
+    bar.DoTask("W7TraversingLinks");
+    if (Cancelled(bar)) return;
+    const auto link = Query<IFileLink>(database, link_uid);
+    if (!link) continue;
+    UID item = link->OwnerUID();
+    if (item == kInvalidUID && link->OutermostLinkUID() != kInvalidUID) {
+      const auto outer = Query<IFileLink>(database, link->OutermostLinkUID());
+      item = outer ? outer->OwnerUID() : kInvalidUID;
+    }
+    if (!inventory::IsOnPage(database, item)) continue;
+    AddLink(*links, link_uid);
+    constexpr int32_t kUnreadEPS = 3;
+    if (Query<IEPSFontNames>(database, item) && link->Type() != kUnreadEPS) PreflightEPSFonts(item);
+    if (Query<IPlacedPageMarker>(database, item) && database->ClassOf(item) == kPlacedNativeDocumentClass) {
+      PreflightPlacedFileFontLists(item);
+    }
+  }
+}
+
+void PreflightData::AddLink(IDocumentLinks& links, UID link_uid) {
+  if (links_.Holds(link_uid)) return;
+  IDataBase* database = Database();
+  const auto link = Query<IFileLink>(database, link_uid);
+  const auto file = link ? Query<ILinkedFile>(database, link->ResourceUID()) : nullptr;
+  if (!file) return;
+  constexpr int32_t kNeedsCheck = 2;
+  if (file->Availability() == kNeedsCheck) links.Recheck(link->ResourceUID());
+  const int32_t resource_state = file->Availability();
+  if (resource_state == 0 && link->IsCurrent() == 0) {
+    ++links_out_of_date_;
+    links_ok_ = false;
+  } else if (resource_state == 1 || resource_state == 3) {
+    ++links_missing_;
+    links_ok_ = false;
+  } else if (resource_state == 4) {
+    ++links_inaccessible_;
+    links_ok_ = false;
+  }
+  links_.Append(link_uid);
+}
+
+void PreflightData::CollectStoredLinkItems() {
+  IDataBase* database = Database();
+  const auto document = Query<IHostDocument>(this);
+  if (!document) return;
+  for (const UID spread : AllSpreads(*document)) {
+    const auto tree = Query<IItemTree>(database, spread);
+    for (int32_t i = 0; tree && i < tree->ChildCount(); ++i) {
+      const auto layer = Query<IItemTree>(database, tree->ChildAt(i));
+      if (!layer) continue;
+      for (const UID item : layer->CollectBelow(IPlacedGraphic::kIID)) {
+        if (inventory::IsItemLinkEmbedded({database, item})) stored_items_.Append(item);
+      }
+    }
+  }
+}
+
+void PreflightData::TraverseStoryFonts() {
+  const auto roster = QueryRoot<IStoryRoster>(Database());
+  if (!roster) return;
+  const int32_t count = roster->StoryCount();
+  TaskProgressBar bar("W7TraversingStoryListFonts", count);
+  for (int32_t i = count - 1; i >= 0; --i) {
+    if (Cancelled(bar)) return;
+    bar.DoTask("W7TraversingStoryListFonts");
+    if (Cancelled(bar)) return;
+    TraverseStoryRuns(roster->StoryAt(i));
+  }
+}
+
+// A run of one character below the blank, such as a lone paragraph end, names no font that the text shows.
+bool NamesAFont(const WideString& text) {
+  if (text.CodePointCount() != 1) return text.CodePointCount() > 1;
+  constexpr UTF32TextChar kBlank = 0x20;
+  return text.CodePointAt(0) >= kBlank;
+}
+
+void PreflightData::TraverseStoryRuns(const UIDRef& story) {
+  const auto formatting = Query<IStoryFormatting>(story);
+  if (!formatting) return;
+  std::optional<int32_t> previous;
+  for (int32_t index = 0;;) {
+    const IStoryFormatting::TextChunk chunk = formatting->FormatRunAt(index);
+    if (chunk.text.empty()) return;
+    if (chunk.format != previous) {
+      if (NamesAFont(chunk.text)) {
+        AddFontUse(chunk.font_family, chunk.font_style, formatting->FrameUIDAt(index));
+        previous = chunk.format;
+      } else {
+        // Text of the same format may follow; it must still be taken.
+        previous.reset();
+      }
+    }
+    index += chunk.text.CodePointCount();
+  }
+}
+
+void PreflightData::PreflightColorManagement() {
+  TaskProgressBar bar("W7PreflightingCMS", 3);
+  // Inks are found by drawing the pages, which this host does not do yet; the ink list stays empty.
+  bar.DoTask("W7PreflightInkList");
+  bar.DoTask("W7PreflightSwatchList");
+  if (!Cancelled(bar)) CollectSwatches();
+  bar.DoTask("W7PreflightSourceProfiles");
+}
+
+void PreflightData::CollectSwatches() {
+  IDataBase* database = Database();
+  const auto queries = UtilsBoss::QueryUtils<ISwatchQueries>();
+  const auto table = queries && database ? queries->QuerySwatches(*database) : nullptr;
+  if (!table) return;
+  const int32_t count = table->Count();
+  std::unordered_set<UID> counted;
+  for (int32_t i = 0; i + 1 < count; ++i) {
+    const UIDRef candidate = table->At(i);
+    if (!queries->IsSpot(candidate) || queries->IsBuiltIn(candidate)) continue;
+    const auto label = Query<ISwatchLabel>(candidate);
+    const auto color = Query<ISwatchColor>(candidate);
+    if (!label || label->Name().IsNull() || !color) continue;
+    const N4Vector<VXReal> components = color->Components();
+    for (int32_t j = i + 1; j < count; ++j) {
+      const UIDRef other = table->At(j);
+      const auto other_label = Query<ISwatchLabel>(other);
+      const auto other_color = Query<ISwatchColor>(other);
+      if (!other_label || other_label->Name().IsNull() || !other_color || !queries->IsSpot(other)) continue;
+      const N4Vector<VXReal> other_components = other_color->Components();
+      if (other_color->Space() != color->Space() || other_components.size() != components.size()) continue;
+      constexpr VXReal kSameColor = 1e-8;
+      bool same = true;
+      for (size_t c = 0; c < components.size() && same; ++c) {
+        same = std::abs(other_components[c] - components[c]) < kSameColor;
+      }
+      if (!same) continue;
+      // A spot swatch whose ink is meant to repeat another is no duplicate.
+      if (const auto inks = Query<ISwatchInks>(candidate); inks && inks->Kind() == 1 && !inks->Inks().empty()) {
+        const auto ink = Query<IPrintingInk>(database, inks->Inks().front());
+        if (ink && ink->SharesPlate()) break;
+      }
+      if (counted.insert(other.GetUID()).second) {
+        ++duplicate_spots_;
+        colors_ok_ = false;
+      }
+    }
+  }
+}
+
+const Implementation<PreflightData> kPreflightDataFactory{kPreflightDataImpl};
+
+}  // namespace

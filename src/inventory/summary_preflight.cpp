@@ -1,0 +1,320 @@
+// The summary preflight of one document: the inventory's links, fonts and inks filtered by the options and sorted,
+// and the counts that the reports print.
+#include <algorithm>
+#include <set>
+
+#include "api/inventory.h"
+#include "host/api/class_table.h"
+#include "host/api/documents.h"
+#include "host/api/inventory_views.h"
+#include "host/api/session.h"
+#include "inventory/font_record.h"
+#include "inventory/placement.h"
+
+namespace {
+
+using Option = IW7SPPrefs::Option;
+
+InterfacePtr<IW7SPPrefs> QueryPrefs() {
+  const IHostSession* session = GetExecutionContextSession();
+  return session ? session->QueryOnAppWorkspace<IW7SPPrefs>() : nullptr;
+}
+
+bool GetOption(Option option) {
+  const auto prefs = QueryPrefs();
+  return prefs && prefs->Get(option);
+}
+
+void SetOption(Option option, bool value) {
+  if (const auto prefs = QueryPrefs()) prefs->Set(option, value);
+}
+
+// Switches an option for the time of a call, and puts it back.
+class [[nodiscard]] OptionOverride {
+ public:
+  OptionOverride(Option option, bool value) : option_(option), saved_(GetOption(option)) { SetOption(option, value); }
+  OptionOverride(const OptionOverride&) = delete;
+  OptionOverride& operator=(const OptionOverride&) = delete;
+  ~OptionOverride() { SetOption(option_, saved_); }
+
+ private:
+  Option option_;
+  bool saved_;
+};
+
+class W7SPPreflight final : public CVXUnknown<IW7SPPreflight> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool SetDocument(IHostDocument* document) override {
+    document_ = document;
+    return IsPreflighted();
+  }
+  IHostDocument* GetDocument() const override { return document_; }
+  void Preflight() override {
+    if (const auto data = Data()) data->PreflightDocument();
+  }
+  bool IsPreflighted() const override {
+    const auto data = Data();
+    return data && data->IsPreflighted();
+  }
+  void ResetPreflightData() override {
+    if (const auto data = Data()) data->ResetPreflightData();
+  }
+  void MarkPreflighted() override {
+    if (const auto data = Data()) data->MarkPreflighted();
+  }
+  bool HasHiddenOrNonPrintingLayers() const override {
+    return document_ && inventory::DocumentHasHiddenOrNonPrintingLayers(GetDataBase(document_));
+  }
+
+  bool GetIncludeHiddenContent() const override { return GetOption(Option::kIncludeHiddenContent); }
+  void SetIncludeHiddenContent(bool value) override { SetOption(Option::kIncludeHiddenContent, value); }
+  bool GetLinkProblemsOnly() const override { return GetOption(Option::kLinkProblemsOnly); }
+  void SetLinkProblemsOnly(bool value) override { SetOption(Option::kLinkProblemsOnly, value); }
+  bool GetFontProblemsOnly() const override { return GetOption(Option::kFontProblemsOnly); }
+  void SetFontProblemsOnly(bool value) override { SetOption(Option::kFontProblemsOnly, value); }
+
+  std::optional<N4Vector<InterfacePtr<ILinkDesc>>> GetLinkDescs() const override;
+  std::optional<N4Vector<const FontDesc*>> GetFontRecords() const override;
+  std::optional<N4Vector<InterfacePtr<IInkDesc>>> GetInkDescs() const override;
+  std::optional<LinkSummary> GetLinkSummary() override;
+  std::optional<FontSummary> GetFontSummary() override;
+  std::optional<ColorSummary> GetColorSummary() const override;
+  VXString GetNonOpaqueObjectsText() const override;
+  // This host records no plug-ins with its documents.
+  N4Vector<PluginID> GetMissingPlugIns() const override { return {}; }
+  bool IsAllOK() const override {
+    const auto data = Data();
+    return data && data->AreLinksOK() && data->AreFontsOK() && data->AreColorsOK();
+  }
+
+ private:
+  InterfacePtr<IPreflightData> Data() const { return document_ ? Query<IPreflightData>(document_) : nullptr; }
+
+  IHostDocument* document_ = nullptr;
+};
+
+std::optional<N4Vector<InterfacePtr<ILinkDesc>>> W7SPPreflight::GetLinkDescs() const {
+  const auto data = Data();
+  if (!data || !data->IsPreflighted() || data->GetLinkCount() == 0) return std::nullopt;
+  const bool problems_only = GetLinkProblemsOnly();
+  const bool include_hidden = GetIncludeHiddenContent();
+  const auto pages = Query<IPageSequence>(document_);
+  struct Entry {
+    InterfacePtr<ILinkDesc> link;
+    int32_t page;  // -1 for none, which sorts last.
+  };
+  std::vector<Entry> kept;
+  for (int32_t i = 0; i < data->GetLinkCount(); ++i) {
+    auto link = CreateObject<ILinkDesc>(kLinkDescClass);
+    if (!link || !link->InitFromLink(data->GetLinkUIDRef(i))) continue;
+    if (problems_only && !link->NeedsAttention()) continue;
+    if (!include_hidden && !link->IsOnVisiblePrintableLayer()) continue;
+    if (!link->IsOnPage(*document_) && !(link->HasSpecialOwner() && include_hidden)) continue;
+    const UID page = link->GetPageUID();
+    kept.push_back({std::move(link), page == kInvalidUID || !pages ? -1 : pages->IndexOf(page)});
+  }
+  // In page order first, so that links equal in both names keep it.
+  std::ranges::stable_sort(kept, [](const Entry& a, const Entry& b) {
+    if ((a.page < 0) != (b.page < 0)) return b.page < 0;
+    return a.page < b.page;
+  });
+  std::ranges::stable_sort(kept, [](const Entry& a, const Entry& b) {
+    const VXString a_name = a.link->GetName();
+    const VXString b_name = b.link->GetName();
+    if (a_name != b_name) return a_name < b_name;
+    return a.link->GetCompleteName() < b.link->GetCompleteName();
+  });
+  N4Vector<InterfacePtr<ILinkDesc>> list;
+  list.reserve(kept.size());
+  for (Entry& entry : kept) list.push_back(std::move(entry.link));
+  return list;
+}
+
+std::optional<N4Vector<const FontDesc*>> W7SPPreflight::GetFontRecords() const {
+  const auto data = Data();
+  if (!data || !data->IsPreflighted() || data->GetFontCount() == 0) return std::nullopt;
+  const bool problems_only = GetFontProblemsOnly();
+  const bool include_hidden = GetIncludeHiddenContent();
+  N4Vector<const FontDesc*> list;
+  for (int32_t i = 0; i < data->GetFontCount(); ++i) {
+    const FontDesc* record = data->GetFontRecord(i);
+    if (problems_only && !record->IsMissing() && record->status != FontStatus::kIncomplete) continue;
+    if (!include_hidden && !record->IsFirstUseVisible()) continue;
+    list.push_back(record);
+  }
+  // Fonts of a restricted technology first, which the package does not copy; each group by name.
+  IDataBase* database = GetDataBase(document_);
+  const auto restricted = [database](const FontDesc* record) {
+    constexpr int32_t kRestricted = 2;
+    return inventory::LookUpFont(database, record->name).technology == kRestricted;
+  };
+  std::ranges::stable_sort(list, [&restricted](const FontDesc* a, const FontDesc* b) {
+    const bool a_first = restricted(a);
+    if (a_first != restricted(b)) return a_first;
+    return a->name < b->name;
+  });
+  return list;
+}
+
+// This host does not draw pages, from which the inks of a document are found, so the inventory lists none.
+std::optional<N4Vector<InterfacePtr<IInkDesc>>> W7SPPreflight::GetInkDescs() const { return std::nullopt; }
+
+std::optional<IW7SPPreflight::LinkSummary> W7SPPreflight::GetLinkSummary() {
+  if (!IsPreflighted()) return std::nullopt;
+  std::optional<N4Vector<InterfacePtr<ILinkDesc>>> links;
+  {
+    const OptionOverride all_links(Option::kLinkProblemsOnly, false);
+    links = GetLinkDescs();
+  }
+  MarkPreflighted();
+  LinkSummary summary;
+  constexpr int32_t kRGB = 2;
+  for (const auto& link : links.value_or(N4Vector<InterfacePtr<ILinkDesc>>{})) {
+    const ILinkDesc::Kind kind = link->GetKind();
+    if (link->IsGraphic() || kind == ILinkDesc::Kind::kText) ++summary.links;
+    switch (link->GetStatus()) {
+      case ILinkDesc::Status::kMissing:
+        ++summary.missing;
+        summary.all_ok = false;
+        break;
+      case ILinkDesc::Status::kOutOfDate:
+        ++summary.out_of_date;
+        summary.all_ok = false;
+        break;
+      case ILinkDesc::Status::kInaccessible:
+        ++summary.inaccessible;
+        summary.all_ok = false;
+        break;
+      default: break;
+    }
+    if (kind == ILinkDesc::Kind::kEmbedded || kind == ILinkDesc::Kind::kEmbeddedEPS ||
+        kind == ILinkDesc::Kind::kEmbeddedPDF || kind == ILinkDesc::Kind::kEmbeddedOther) {
+      ++summary.embedded;
+    }
+    if (link->GetColorSpaceCode() == kRGB) {
+      ++summary.rgb_images;
+      summary.all_ok = false;
+    }
+    if (link->GetProfileStatus() == ILinkDesc::ProfileStatus::kFileMissing) {
+      ++summary.profile_files_missing;
+      summary.all_ok = false;
+    }
+    if (link->GetLayerOverrideCount() > 0) ++summary.with_layer_overrides;
+  }
+  return summary;
+}
+
+std::optional<IW7SPPreflight::FontSummary> W7SPPreflight::GetFontSummary() {
+  const auto data = Data();
+  if (!data || !data->IsPreflighted()) return std::nullopt;
+  FontSummary summary;
+  if (GetIncludeHiddenContent()) {
+    const IPreflightData::FontCounts& counts = data->GetFontCounts();
+    summary = {data->AreFontsOK(), counts.total,           counts.missing,           counts.embedded,
+               counts.incomplete,  counts.protected_fonts, counts.with_missing_files};
+    return summary;
+  }
+  std::optional<N4Vector<const FontDesc*>> fonts;
+  {
+    const OptionOverride all_fonts(Option::kFontProblemsOnly, false);
+    fonts = GetFontRecords();
+  }
+  MarkPreflighted();
+  for (const FontDesc* record : fonts.value_or(N4Vector<const FontDesc*>{})) {
+    ++summary.fonts;
+    if (record->IsMissing()) {
+      ++summary.missing;
+      summary.all_ok = false;
+    } else if (record->IsEmbedded()) {
+      ++summary.embedded;
+    } else if (record->status == FontStatus::kIncomplete) {
+      ++summary.incomplete;
+      summary.all_ok = false;
+    }
+    if (!record->embeddable) ++summary.protected_fonts;
+    if (record->has_missing_files) ++summary.missing_files;
+  }
+  return summary;
+}
+
+std::optional<IW7SPPreflight::ColorSummary> W7SPPreflight::GetColorSummary() const {
+  const auto data = Data();
+  if (!data || !data->IsPreflighted()) return std::nullopt;
+  ColorSummary summary;
+  summary.duplicate_spots = data->GetDuplicateSpotCount();
+  summary.all_ok = data->AreColorsOK();
+  for (const auto& ink : GetInkDescs().value_or(N4Vector<InterfacePtr<IInkDesc>>{})) {
+    if (ink->GetInkKind() == IInkDesc::InkKind::kProcessName) ++summary.process_inks;
+    if (ink->GetInkKind() == IInkDesc::InkKind::kSpot) ++summary.spot_inks;
+  }
+  switch (data->GetSourceProfileState()) {
+    case IPreflightData::SourceProfiles::kBothMissing: summary.missing_source_profiles = 2; break;
+    case IPreflightData::SourceProfiles::kFirstMissing:
+    case IPreflightData::SourceProfiles::kSecondMissing: summary.missing_source_profiles = 1; break;
+    case IPreflightData::SourceProfiles::kPresent: break;
+  }
+  return summary;
+}
+
+VXString W7SPPreflight::GetNonOpaqueObjectsText() const {
+  VXString text;
+  text.SetTranslatable(false);
+  text.Append(Translated("W7NonOpaqueObjects"));
+  IDataBase* database = document_ ? GetDataBase(document_) : nullptr;
+  const auto workspace = document_ ? Query<ITransparencyTest>(document_->WorkspaceRef()) : nullptr;
+  const auto pages = Query<IPageSequence>(document_);
+  constexpr int32_t kNoPage = -2;
+  constexpr int32_t kPasteboard = -1;
+  std::set<int32_t> numbers;
+  std::set<VXString> names;
+  const bool include_hidden = GetIncludeHiddenContent();
+  if (workspace) {
+    const auto walk = database->CreateUIDWalk();
+    for (UID uid = walk->Next(); uid != kInvalidUID; uid = walk->Next()) {
+      if (!workspace->UsesTransparency(uid)) continue;
+      if (!include_hidden && !inventory::IsOnVisiblePrintableLayer(database, uid)) continue;
+      const UID page = inventory::GetPageOfItem(database, uid);
+      if (page == kInvalidUID) {
+        numbers.insert(kNoPage);
+        continue;
+      }
+      const VXString name = pages ? pages->NameOf(page) : VXString();
+      const std::optional<int32_t> number = name.GetAsNumber();
+      if (name == Translated("PB")) {
+        numbers.insert(kPasteboard);
+      } else if (number && *number != 0) {
+        numbers.insert(*number);
+      } else {
+        names.insert(name);
+      }
+    }
+  }
+  if (numbers.empty() && names.empty()) return text.Append(Translated("W7None"));
+  text.Append(Translated("W7Onpage"));
+  bool first = true;
+  const auto separate = [&text, &first] {
+    if (!first) text.Append(", ");
+    first = false;
+  };
+  for (const int32_t number : numbers) {
+    separate();
+    if (number == kNoPage) {
+      text.Append(Translated("W7NotAvail"));
+    } else if (number == kPasteboard) {
+      text.Append(Translated("PB"));
+    } else {
+      text.AppendNumber(number);
+    }
+  }
+  for (const VXString& name : names) {
+    separate();
+    text.Append(name);
+  }
+  return text;
+}
+
+const Implementation<W7SPPreflight> kSummaryPreflightFactory{kW7SPPreflightImpl};
+
+}  // namespace

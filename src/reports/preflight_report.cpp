@@ -1,0 +1,155 @@
+// The summary preflight report: the frame of header, plug-ins, non-opaque objects and section headings around the
+// sections, for an inventoried document.
+#include "api/reports.h"
+#include "host/api/alerts.h"
+#include "host/api/class_table.h"
+#include "host/api/documents.h"
+#include "host/api/inventory_views.h"
+#include "reports/report_source.h"
+
+namespace reports {
+namespace {
+
+// A document's inventory as the sections read it.
+class DocumentSource final : public ReportSource {
+ public:
+  explicit DocumentSource(IW7SPPreflight& preflight) : preflight_(preflight) {}
+
+  bool IncludeHiddenContent() const override { return preflight_.GetIncludeHiddenContent(); }
+  bool FontProblemsOnly() const override { return preflight_.GetFontProblemsOnly(); }
+  bool LinkProblemsOnly() const override { return preflight_.GetLinkProblemsOnly(); }
+  IW7SPPreflight::FontSummary FontSummary() override { return preflight_.GetFontSummary().value_or(Zero{}); }
+  IW7SPPreflight::LinkSummary LinkSummary() override { return preflight_.GetLinkSummary().value_or(Zero{}); }
+  IW7SPPreflight::ColorSummary ColorSummary() override { return preflight_.GetColorSummary().value_or(Zero{}); }
+  N4Vector<const FontDesc*> FontRecords() const override { return preflight_.GetFontRecords().value_or(Zero{}); }
+  N4Vector<InterfacePtr<ILinkDesc>> LinkDescs() const override { return preflight_.GetLinkDescs().value_or(Zero{}); }
+  N4Vector<InterfacePtr<IInkDesc>> InkDescs() const override { return preflight_.GetInkDescs().value_or(Zero{}); }
+
+  N4Vector<TRFile> FontFiles(const FontDesc& record) const override { return record.GetFontFiles(); }
+  // The document's composite fonts are not modelled by this host, so no record has component lines of its own.
+  void AddComponentLines(const FontDesc&, Lines&) const override {}
+  void AddFirstUseLine(const FontDesc& record, Lines& lines) const override {
+    lines.T("W7FirstUsed").Add(PageText(record.GetFirstUsePage()));
+    if (record.IsEmbedded() && record.first_use_item != kInvalidUID) {
+      lines.Add(" (").T(record.status == FontStatus::kInPlacedPDF ? "W7PDF" : "W7EPS").Add(") ");
+      lines.Add(record.GetFirstUseGraphicName().value_or(VXString()));
+    }
+    lines.End();
+  }
+  VXString LinkTypeText(const ILinkDesc& link) const override { return link.GetColorTypeText(); }
+  void AddLinkPageLine(const ILinkDesc& link, Lines& lines) const override {
+    lines.T("W7Onpage").Add(" ").Add(PageText(link.GetPageUID())).End();
+  }
+
+ private:
+  // Turns into the empty summaries and lists that a report shows without an inventory.
+  struct Zero {
+    template <class T>
+    operator T() const {
+      return T{};
+    }
+  };
+
+  VXString PageText(UID page) const {
+    const auto pages = Query<IPageSequence>(preflight_.GetDocument());
+    return page == kInvalidUID || !pages ? Translated("W7NotAvail") : pages->NameOf(page);
+  }
+
+  IW7SPPreflight& preflight_;
+};
+
+VXString FileDate(const std::optional<TRFile>& file, uint32_t (MFileUtility::*date)() const) {
+  if (!file) return {};
+  GlobalTime time;
+  time.SetTime((MFileUtility(*file).*date)());
+  return time.DateToString();
+}
+
+// The lines in the order in which the report gives them; the descriptor's other texts are not shown.
+void WritePrintSettings(const IHostDocument& document, IVXStream& stream) {
+  const auto settings = CreateObject<IPrintSettingsDesc>(kPrintSettingsDescClass);
+  if (!settings || !settings->Init(document)) return;
+  using Getter = VXString (IPrintSettingsDesc::*)() const;
+  static constexpr Getter kLines[] = {
+      &IPrintSettingsDesc::GetPPDText,
+      &IPrintSettingsDesc::GetPrintingToText,
+      &IPrintSettingsDesc::GetCopiesText,
+      &IPrintSettingsDesc::GetReaderSpreadsText,
+      &IPrintSettingsDesc::GetEvenOddPagesText,
+      &IPrintSettingsDesc::GetPageRangeText,
+      &IPrintSettingsDesc::GetProofText,
+      &IPrintSettingsDesc::GetTilingText,
+      &IPrintSettingsDesc::GetScaleText,
+      &IPrintSettingsDesc::GetPagePositionText,
+      &IPrintSettingsDesc::GetPrintLayersText,
+      &IPrintSettingsDesc::GetPrinterMarksText,
+      &IPrintSettingsDesc::GetBleedText,
+      &IPrintSettingsDesc::GetColorOutputText,
+      &IPrintSettingsDesc::GetTrappingText,
+      &IPrintSettingsDesc::GetImageDataText,
+      &IPrintSettingsDesc::GetOPIText,
+      &IPrintSettingsDesc::GetPageSizeText,
+      &IPrintSettingsDesc::GetPaperDimensionsText,
+      &IPrintSettingsDesc::GetOrientationText,
+      &IPrintSettingsDesc::GetNegativeText,
+      &IPrintSettingsDesc::GetFlipModeText,
+  };
+  for (const Getter line : kLines) WriteLine((settings.get()->*line)(), stream);
+}
+
+class PreflightReport final : public CVXUnknown<IPreflightReport> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool WriteReport(const TRFile& file, IHostDocument& document, bool show_alerts) override {
+    const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
+    if (!preflight || !preflight->SetDocument(&document)) return false;
+    const auto stream = StreamUtil::CreateFileStreamWrite(file);
+    if (!stream) return Failed(show_alerts);
+
+    DocumentSource source(*preflight);
+    const std::optional<TRFile> dated = GetDataBase(&document)->File();
+    GlobalTime now;
+    now.CurrentTime();
+    Lines lines;
+    lines.T("W7PreflightTitle").End().Blank().T("W7PubName").Add(document.Name()).End().Blank();
+    lines.T("W7PackageDate").Add(now.DateToString()).Add(" ").Add(now.TimeToString()).End();
+    lines.T("W7CreationDate").Add(FileDate(dated, &MFileUtility::GetCreationDate)).End();
+    lines.T("W7ModDate").Add(FileDate(dated, &MFileUtility::GetModificationDate)).End();
+    lines.T("W7SummaryHeading").End().Blank().WriteTo(*stream);
+    WriteSummary(source, *stream);
+    lines.Blank(3);
+
+    // Documents of this host record no plug-ins, so none can be missing and no names follow the count.
+    lines.T("W7Plugins").Add(" ").Add(static_cast<int64_t>(preflight->GetMissingPlugIns().size())).End();
+    lines.Blank(3).Add(preflight->GetNonOpaqueObjectsText()).End().Blank();
+
+    lines.Blank(3).T("W7FontsHeading").End().Blank().WriteTo(*stream);
+    WriteFontDetails(source, *stream);
+    lines.Blank(3).T("W7LinksAndImagesHeading").End().Blank().WriteTo(*stream);
+    WriteLinkDetails(source, *stream);
+    lines.Blank(3).T("W7ColorsAndInksHeading").End().Blank(3).WriteTo(*stream);
+    WriteInkDetails(source, *stream);
+    lines.Blank(3).T("W7PrintSettingsHeading").End().Blank().WriteTo(*stream);
+    WritePrintSettings(document, *stream);
+
+    stream->Flush();
+    stream->Close();
+    // A write that did not reach the disk leaves a cut-off file, which is no report.
+    if (stream->Failed()) return Failed(show_alerts);
+    return true;
+  }
+
+ private:
+  static bool Failed(bool show_alerts) {
+    if (show_alerts) CAlert::ErrorAlert("W7CouldNotCreate");
+    return false;
+  }
+};
+
+const Implementation<PreflightReport> kPreflightReportFactory{kPreflightReportImpl};
+
+const ClassTable kReportClasses{{kPreflightReportClass, {kPreflightReportImpl}}};
+
+}  // namespace
+}  // namespace reports

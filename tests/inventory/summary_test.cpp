@@ -1,0 +1,354 @@
+#include <filesystem>
+#include <regex>
+
+#include "api/inventory.h"
+#include "api/reports.h"
+#include "host/api/documents.h"
+#include "host/api/errors.h"
+#include "host/api/session.h"
+#include "host/layout/documents.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+constexpr const char* kBrochure = "Brochüre 𝄞.json";
+
+void SetModified(const TRFile& file, int64_t seconds) {
+  fs::last_write_time(file.Path(),
+                      std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+}
+
+// What the user reads when the program could not do its work.
+MATCHER(IsOneSentence, "is one sentence on one line") {
+  return !arg.empty() && arg.find('\n') == arg.size() - 1 && arg.ends_with(".\n");
+}
+
+class SummaryProgramTest : public FolderTest {
+ protected:
+  SummaryProgramTest() {
+    CopyIn(Fixture("inventory/brochure"), "doc");
+    // 1 June 2026, 12:00 UTC.
+    for (const char* name : {"doc/Links/photo.tif", "doc/Links/screen.png", "doc/Links/logo.eps"}) {
+      SetModified(File(name), 1780315200);
+    }
+    SetModified(File(std::string("doc/") + kBrochure), 1780315200);
+    // 2 January 2027, 09:30 UTC.
+    Write("ws/settings.json", R"({"wallClock": 1798882200, "utcOffsetMinutes": 0})");
+  }
+
+  ProgramResult Summary(const std::string& document, const std::string& report) const {
+    return RunProgram({"--workspace", File("ws").Path(), "summary", document, report});
+  }
+};
+
+TEST_F(SummaryProgramTest, WritesTheWholeReportInUtf8WithCrLf) {
+  const ProgramResult result = Summary(File(std::string("doc/") + kBrochure).Path(), "report 𝄞.txt");
+  // A missing link, an out-of-date one and a font without files are problems.
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string bytes = Read("report 𝄞.txt");
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF"));
+  EXPECT_TRUE(bytes.ends_with("Flip: off\r\n"));
+  EXPECT_EQ(std::regex_search(bytes, std::regex("[^\r]\n")), false) << "every line ends in CR LF";
+
+  std::string text = std::regex_replace(bytes, std::regex("\r\n"), "\n");
+  // The document's birth time is the disk's, and cannot be set.
+  const std::regex created("\nCreated: \\d{4}-\\d{2}-\\d{2}\n");
+  EXPECT_TRUE(std::regex_search(text, created));
+  text = std::regex_replace(text, created, "\nCreated: (birth)\n");
+  const std::string folder = File("doc/Links").CanonicalPath();
+  EXPECT_EQ(text, R"(Preflight report
+
+Publication: Brochüre 𝄞.json
+
+Report written: 2027-01-02 09:30
+Created: (birth)
+Last modified: 2026-06-01
+SUMMARY
+
+Content on hidden and non-printing layers is included.
+
+Fonts: 3 used; 0 missing, 1 embedded, 1 incomplete, 0 protected
+
+Links and images: 3 found; 1 out of date, 1 missing, 0 inaccessible
+Images: 0 embedded, 0 use RGB
+
+Colours and inks: 0 process inks; 0 spot inks, 1 duplicate spot colours
+Colour management is on.
+
+
+
+Missing plug-ins: 0
+
+
+
+Non-opaque objects: none
+
+
+
+
+FONTS
+
+3 used; 0 missing, 1 embedded, 1 incomplete, 0 protected
+
+- Name: Kestrel-Bold; Type: unknown, Status: embedded
+File name: n/a
+Full name: Kestrel-Bold
+First used on page: 1 (EPS) logo.eps
+Protected: no
+
+- Name: Ödön Sans Regular; Type: TrueType, Status: incomplete
+File name: n/a
+Full name: Ödön Sans Regular
+First used on page: 1
+Protected: no
+
+- Name: 𝔉raktur Mono; Type: Type 1, Status: missing
+File name: not installed
+Full name: 𝔉raktur Mono
+First used on page: 1
+Protected: unknown
+
+
+
+
+LINKS AND IMAGES
+
+Links and images: 3 found; 1 out of date, 1 missing, 0 inaccessible
+Images: 0 embedded, 0 use RGB
+
+- Name: gone.tif; Type: TIFFCMYK; Status: missing
+File name: gone.tif
+Link updated:  
+File last modified:  
+Actual ppi: 300x300   Effective ppi: 300x300
+Layer visibility overrides: n/a
+Path: )" + folder + R"(/gone.tif
+Profile:   none
+on page  1
+
+- Name: logo.eps; Type: Encapsulated PostScript; Status: out of date
+File name: logo.eps
+Link updated:  
+File last modified: 2026-06-01 12:00
+Actual ppi:    Effective ppi: 
+Layer visibility overrides: n/a
+Path: )" + folder + R"(/logo.eps
+Profile:   none
+on page  1
+
+- Name: photo.tif; Type: TIFFCMYK; Status: linked
+File name: photo.tif
+Link updated:  
+File last modified: 2026-06-01 12:00
+Actual ppi: 300x300   Effective ppi: 600x600
+Layer visibility overrides: n/a
+Path: )" + folder + R"(/photo.tif
+Profile:   none
+on page  1
+
+
+
+
+COLOURS AND INKS
+
+
+
+0 process inks; 0 spot inks, 1 duplicate spot colours
+
+
+
+
+PRINT SETTINGS
+
+Printer: a prepress file with device independent
+Printing to: prepress file
+Copies: 2
+Reader spreads: no
+Even and odd pages: both
+Pages: 1-2
+Proof: no
+Tiling: manual, overlapping by 18 pt
+Scale: 100%, 100%
+Page position: upper left
+Layers: visible and printable
+Printer's marks: crop marks, colour bars
+Bleed: 9 pt, 9 pt, 9 pt, 9 pt
+Colour output: in-RIP separations, 6 inks
+Trapping: none
+Image data: all
+OPI image replacement: no
+Page size: custom, 612 pt by 792 pt
+Paper: 612 pt by 792 pt
+Orientation: portrait
+Negative: no
+Flip: off
+)");
+}
+
+TEST_F(SummaryProgramTest, WhatCannotBeDoneGivesStatusTwoAndOneSentence) {
+  Write("notes.txt", "not a document");
+  const std::string document = File(std::string("doc/") + kBrochure).Path();
+  const struct {
+    const char* what;
+    std::string document;
+    std::string report;
+  } kCases[] = {
+      {"an absent document", File("absent.json").Path(), "a.txt"},
+      {"a file that is no document", File("notes.txt").Path(), "b.txt"},
+      {"a report in a folder that is not there", document, File("nowhere/c.txt").Path()},
+      {"a full disk", document, "/dev/full"},
+  };
+  for (const auto& c : kCases) {
+    const ProgramResult result = Summary(c.document, c.report);
+    EXPECT_EQ(result.status, 2) << c.what;
+    EXPECT_THAT(result.err, IsOneSentence()) << c.what;
+  }
+  EXPECT_FALSE(fs::exists(File("a.txt").Path()));
+  EXPECT_FALSE(fs::exists(File("b.txt").Path()));
+}
+
+class InventoryTest : public HostTest {
+ protected:
+  InventoryTest() { CopyIn(Fixture("inventory/brochure"), "doc"); }
+
+  InterfacePtr<IW7SPPreflight> Preflight(const std::string& name) {
+    host::Document& document = host::OpenDocument(File(name));
+    auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
+    preflight->SetDocument(QueryRoot<IHostDocument>(&document).get());
+    preflight->Preflight();
+    return preflight;
+  }
+
+  static InterfacePtr<IW7SPPrefs> Prefs() { return GetExecutionContextSession()->QueryOnAppWorkspace<IW7SPPrefs>(); }
+};
+
+TEST_F(InventoryTest, AnInstalledFontAskedForUnderTwoNamesIsOneRecordWithItsFiles) {
+  Write("Links/a.eps", "eps");
+  Write("Links/b.eps", "eps");
+  Write("fonts.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "items": [
+      {"kind": "eps", "bounds": [0, 0, 100, 100], "link": {"path": "Links/a.eps", "size": 3},
+       "facts": {"fontsUsed": ["DejaVuSans-Bold"]}}]},
+    {"kind": "graphicFrame", "bounds": [0, 100, 100, 200], "items": [
+      {"kind": "eps", "bounds": [0, 100, 100, 200], "link": {"path": "Links/b.eps", "size": 3},
+       "facts": {"fontsUsed": ["DejaVu Sans Bold"]}}]}]}]})");
+  const auto preflight = Preflight("fonts.json");
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  ASSERT_EQ(records->size(), 1U);
+  const FontDesc& font = *records->front();
+  EXPECT_EQ(font.name.Utf8(), "DejaVu Sans Bold");
+  EXPECT_EQ(font.status, FontStatus::kOK);
+  EXPECT_EQ(preflight->GetFontSummary()->fonts, 1);
+  EXPECT_TRUE(preflight->IsAllOK());
+  // The report names the font's file.
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  ASSERT_TRUE(report->WriteReport(File("report.txt"), *preflight->GetDocument(), false));
+  std::smatch file;
+  const std::string text = Read("report.txt");
+  ASSERT_TRUE(std::regex_search(text, file, std::regex("\nFile name: (/[^\r]*)\r\n")));
+  EXPECT_TRUE(fs::exists(file[1].str()));
+}
+
+TEST_F(InventoryTest, TextAfterALoneParagraphEndInItsFormatNamesItsFont) {
+  CopyIn(Fixture("inventory/story_fonts.json"), "story_fonts.json");
+  const auto preflight = Preflight("story_fonts.json");
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::string> names;
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names, ElementsAre("Kestrel Text Regular", "Ödön Serif Italic"));
+  EXPECT_EQ(preflight->GetFontSummary()->missing, 2);
+}
+
+TEST_F(InventoryTest, ACancelStopsTheInventory) {
+  ui_.cancel_at_check = 1;
+  const auto preflight = Preflight(std::string("doc/") + kBrochure);
+  EXPECT_FALSE(preflight->IsPreflighted());
+  EXPECT_EQ(ErrorUtils::StandingCode(), kCancel);
+  EXPECT_EQ(preflight->GetLinkDescs(), std::nullopt);
+  EXPECT_EQ(preflight->GetFontSummary(), std::nullopt);
+}
+
+TEST_F(InventoryTest, AFontFirstUsedOnAHiddenLayerIsKeptForItsLaterVisibleUse) {
+  Prefs()->Set(IW7SPPrefs::Option::kIncludeHiddenContent, false);
+  const auto preflight = Preflight(std::string("doc/") + kBrochure);
+  std::vector<std::string> names;
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names, ElementsAre("Kestrel-Bold", "Ödön Sans Regular", "𝔉raktur Mono"));
+  // The second use made no record of its own.
+  EXPECT_EQ(preflight->GetFontSummary()->fonts, 3);
+}
+
+TEST_F(InventoryTest, OnlyFontsWithProblemsAndLinksThatNeedAttentionAreListedWhenAsked) {
+  Prefs()->Set(IW7SPPrefs::Option::kFontProblemsOnly, true);
+  Prefs()->Set(IW7SPPrefs::Option::kLinkProblemsOnly, true);
+  const auto preflight = Preflight(std::string("doc/") + kBrochure);
+  std::vector<std::string> fonts;
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  for (const FontDesc* font : *records) fonts.push_back(font->name.Utf8());
+  EXPECT_THAT(fonts, ElementsAre("Ödön Sans Regular", "𝔉raktur Mono"));
+  std::vector<std::string> links;
+  const auto descs = preflight->GetLinkDescs();
+  ASSERT_TRUE(descs);
+  for (const auto& link : *descs) links.push_back(link->GetName().Utf8());
+  EXPECT_THAT(links, ElementsAre("gone.tif", "logo.eps"));
+  // The count takes every link, and leaves the option as it was.
+  EXPECT_EQ(preflight->GetLinkSummary()->links, 3);
+  EXPECT_TRUE(preflight->GetLinkProblemsOnly());
+}
+
+TEST_F(InventoryTest, AGraphicScaledToNothingOrOfAnImpossibleResolutionHasNoEffectiveResolution) {
+  const struct {
+    const char* what;
+    const char* transform;
+    const char* ppi;
+    const char* actual;
+  } kCases[] = {
+      {"scaled to nothing", "[0, 0, 0, 1, 0, 0]", "[300, 300]", "300x300"},
+      {"a resolution that does not fit", "[1, 0, 0, 1, 0, 0]", "[40000, 300]", ""},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    const std::string name = "scaled" + std::to_string(n++) + ".json";
+    Write(name, std::string(R"({"spreads": [{"pages": [{}], "items": [
+      {"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "items": [
+        {"kind": "image", "bounds": [0, 0, 100, 100], "transform": )") +
+                    c.transform + R"(, "link": {"path": "doc/Links/photo.tif", "size": 10},
+         "facts": {"colorSpace": "cmyk", "ppi": )" +
+                    c.ppi + "}}]}]}]}");
+    const auto links = Preflight(name)->GetLinkDescs();
+    ASSERT_TRUE(links && links->size() == 1) << c.what;
+    EXPECT_EQ(links->front()->GetActualPPIText().Utf8(), c.actual) << c.what;
+    EXPECT_THAT(links->front()->GetEffectivePPIText().Utf8(), IsEmpty()) << c.what;
+  }
+}
+
+TEST_F(InventoryTest, ADocumentWithoutInventoryHasNoListsAndNoReport) {
+  host::Document& document = host::OpenDocument(File(std::string("doc/") + kBrochure));
+  const auto host_document = QueryRoot<IHostDocument>(&document);
+  const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
+  EXPECT_FALSE(preflight->SetDocument(host_document.get()));
+  EXPECT_EQ(preflight->GetLinkSummary(), std::nullopt);
+  EXPECT_EQ(preflight->GetFontRecords(), std::nullopt);
+  EXPECT_THAT(preflight->GetNonOpaqueObjectsText().Utf8(), HasSubstr("none"));
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  EXPECT_FALSE(report->WriteReport(File("report.txt"), *host_document, true));
+  EXPECT_FALSE(fs::exists(File("report.txt").Path()));
+  EXPECT_THAT(ui_.alerts, IsEmpty());
+}
+
+}  // namespace
+}  // namespace test
