@@ -185,3 +185,45 @@ class IPortColorSetup : public IVXUnknown {
 };
 
 inline constexpr auto kPortColorSetupImpl = ImplementationID::Named("port color setup");
+
+class IInkTable;
+class IPrintJobSettings;
+
+// Keeps the inks that drawings used, in the order in which they were first found, from one drawing to the next.
+class IInkResourceData : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{7960};
+
+  // The document's ink list, through which inks are known by name.
+  virtual void Start(IInkTable* inks, IPrintJobSettings* job) = 0;
+  virtual void AddInk(UID ink) = 0;
+  virtual void AddInks(const UIDList& inks) = 0;
+  virtual void AddInksOfSwatch(UID swatch) = 0;
+  // Nothing for a name that the ink list lacks.
+  virtual void AddInkNamed(const VXString& name) = 0;
+  virtual void AddProcessInks() = 0;
+  virtual bool HasInks() const = 0;
+  virtual InterfacePtr<IInkTable> QueryInkTable() const = 0;
+  virtual int32_t Count() const = 0;
+  virtual UID At(int32_t index) const = 0;
+};
+
+// Without database. The draw driver class has no port, and so sends no drawing events.
+inline constexpr ClassID kInkSetClass{7965};
+inline constexpr ClassID kDrawDriverClass{5649};
+
+// Gathers into an ink set the inks of what is drawn within its bounds.
+class InkResourceCollector {
+ public:
+  InkResourceCollector(const VXRect& bounds, IInkResourceData* inks, IDrawDriver* driver)
+      : bounds_(bounds), inks_(inks), driver_(driver) {}
+
+  const VXRect& Bounds() const { return bounds_; }
+  IInkResourceData* Inks() const { return inks_; }
+  IDrawDriver* Driver() const { return driver_; }
+
+ private:
+  VXRect bounds_;
+  IInkResourceData* inks_;
+  IDrawDriver* driver_;
+};

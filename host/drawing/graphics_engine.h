@@ -148,6 +148,7 @@ class Paint final : public EngineObject {
   Group* PatternGroup() const { return pattern_group_.get(); }
   DisplayList* PatternList() const { return pattern_list_.get(); }
   EPSContainer* EPS() const { return eps_.get(); }
+  const std::vector<ShadingStop>& Stops() const { return stops_; }
   // The colour at a point of the paint's space, one value per component; empty where it paints nothing.
   std::vector<float> ColorAt(VXPoint point) const;
 

@@ -402,7 +402,7 @@ class Painter {
                                 item.kind == ItemKind::kNativeDocument || item.kind == ItemKind::kOtherGraphic;
     if (!is_image && !is_placed_file) return;
     const bool proxy = LinkIsMissing(item);
-    const auto utils = proxy ? UtilsBoss::QueryUtils<IPreflightUtils>() : nullptr;
+    const auto utils = proxy && spread_.drawing.target ? UtilsBoss::QueryUtils<IPreflightUtils>() : nullptr;
     if (utils) utils->BeginShapeMarker(spread_.drawing.target, item.uid, kProxySubpart);
     const float alpha = static_cast<float>(item.appearance.opacity / 100);
     const PlacedFacts& facts = item.facts;
