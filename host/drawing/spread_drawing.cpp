@@ -291,7 +291,11 @@ class Painter {
     VXReal ems = 0;
     for (int32_t index = run.start; index < run.start + run.length; ++index) {
       const char32_t c = story.text[index];
-      if (c == kClosingCharacter || c == kAnchorCharacter) continue;
+      if (c == kAnchorCharacter) {
+        ems += DrawInline(story, index, x + ems * format.size, baseline) / format.size;
+        continue;
+      }
+      if (c == kClosingCharacter) continue;
       glyphs.push_back({engine::GlyphOf(*font, c), static_cast<float>(ems), 0});
       ems += Measure(format, c) / format.size + format.tracking / 1000;
     }
@@ -309,6 +313,21 @@ class Painter {
       Mark(Path::Line({x, baseline - format.size / 4}, {x + run.width, baseline - format.size / 4}, weight), paint, 1,
            format.on.contains("strikethroughOverprintStroke"));
     }
+  }
+
+  // An inline frame or group stands on the baseline where its anchor is; answers how far it advances the text.
+  VXReal DrawInline(const StoryModel& story, int32_t index, VXReal x, VXReal baseline) {
+    for (const UID uid : story.anchored) {
+      const auto* anchored = Model().store.Find<AnchoredModel>(uid);
+      if (!anchored || anchored->index != index || anchored->kind != AnchorKind::kInline) continue;
+      const auto* item = Model().store.Find<ItemModel>(anchored->item);
+      if (!item) return 0;
+      port_.BeginGroup(VXMatrix::Translation(x - item->bounds.left, baseline - item->bounds.bottom), {}, {});
+      DrawItem(item->uid);
+      port_.EndGroup();
+      return item->bounds.Width();
+    }
+    return 0;
   }
 
   // A rule above a paragraph's first line, and one below its last, across the parcel.

@@ -652,14 +652,20 @@ void CollectLeaves(const Captured& graphic, std::vector<const Captured*>& leaves
 
 TEST_F(TextDrawingTest, EachRunIsATextMarkWithTheTypeSizeInItsCharacterMatrix) {
   const Captured root = Capture(UID(5));
-  EXPECT_EQ(Started(), (std::vector<UID>{UID(10)})) << "text content and parcels are not page items of their own";
+  EXPECT_EQ(Started(), (std::vector<UID>{UID(10), UID(341), UID(342)}))
+      << "text content and parcels are no page items of their own, but the inline frame that the text anchors is";
   std::vector<const Captured*> leaves;
   CollectLeaves(root, leaves);
   std::vector<const Captured*> texts;
   std::vector<const Captured*> strokes;
-  for (const Captured* leaf : leaves) (leaf->text ? texts : strokes).push_back(leaf);
+  for (const Captured* leaf : leaves) {
+    if (leaf->text) texts.push_back(leaf);
+    if (leaf->path_flags & kRNDPathStroked) strokes.push_back(leaf);
+  }
   ASSERT_EQ(texts.size(), 3U) << "two runs on the first line, the rest of the second on the next";
   ASSERT_EQ(strokes.size(), 2U) << "the underline and the paragraph rule";
+  const auto image = std::ranges::find(leaves, static_cast<int32_t>(RNDPaintType::kImage), &Captured::paint_type);
+  ASSERT_NE(image, leaves.end()) << "the inline's image";
 
   struct Expected {
     float size;
@@ -699,10 +705,7 @@ TEST_F(TextDrawingTest, EachRunIsATextMarkWithTheTypeSizeInItsCharacterMatrix) {
   std::memcpy(&first, Procedures<ZOLSharedBuffProcs>().GetBuffer(glyph_buffer), sizeof first);
   EXPECT_NE(first.id, 0) << "\"H\" is in the font";
 
-  for (const Captured* stroke : strokes) {
-    EXPECT_EQ(stroke->path_flags & kRNDPathStroked, kRNDPathStroked);
-    EXPECT_GT(stroke->stroke_width, 0);
-  }
+  for (const Captured* stroke : strokes) EXPECT_GT(stroke->stroke_width, 0);
 }
 
 }  // namespace
