@@ -1,19 +1,11 @@
-// What the document inventory reads of a document: its spreads and their items, its links and placed files, the
-// font names that placed files carry, its swatches and inks, and whether colour management is on.
+// What the document inventory reads of a document beyond its layout: its master spreads and links, placed files and
+// the font names that they carry, its swatches and inks, and whether colour management is on.
 #pragma once
 
 #include "host/api/clock.h"
 #include "host/api/database.h"
 #include "host/api/geometry.h"
-
-// On a document. Spreads in document order.
-class ISpreadSequence : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{1281};
-
-  virtual int32_t Count() const = 0;
-  virtual UID At(int32_t index) const = 0;
-};
+#include "host/api/layout_views.h"
 
 // On a document: its master spreads, in document order.
 class IMasterSpreads : public IVXUnknown {
@@ -22,76 +14,6 @@ class IMasterSpreads : public IVXUnknown {
 
   virtual int32_t Count() const = 0;
   virtual UID At(int32_t index) const = 0;
-};
-
-// On a document. Pages in document order.
-class IPageSequence : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{1324};
-
-  virtual int32_t Count() const = 0;
-  // -1 for a UID that is not a page of the document's spreads.
-  virtual int32_t IndexOf(UID page) const = 0;
-  // The name that the user sees: its own, its number, or a master page's prefix.
-  virtual VXString NameOf(UID page) const = 0;
-};
-
-// On spreads, spread layers and items.
-class IItemTree : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{11268};
-
-  virtual int32_t ChildCount() const = 0;
-  virtual UID ChildAt(int32_t index) const = 0;
-  // All descendants that answer the interface, depth first.
-  virtual UIDList CollectBelow(VXIID iid) const = 0;
-};
-
-// A utility: the page that an item lies on.
-class IPageLocator : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{2098};
-
-  // The page that holds the item: the first page of its spread that its bounds meet; kInvalidUID on the pasteboard
-  // and for anything that is not on a spread.
-  virtual UID PageOf(const IDataBase& database, UID item) const = 0;
-  // Whether the item's document layer is shown and prints, and the item itself is neither hidden nor non-printing.
-  virtual bool IsOnVisiblePrintableLayer(const IDataBase& database, UID item) const = 0;
-  // Whether any document layer is hidden or does not print.
-  virtual bool HasHiddenOrNonPrintingLayers(const IDataBase& database) const = 0;
-};
-
-// On a link.
-class IFileLink : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{35900};
-
-  virtual UID ResourceUID() const = 0;
-  // Invalid for an inner link.
-  virtual UID OwnerUID() const = 0;
-  // For an inner link, the top link that holds it; else invalid.
-  virtual UID OutermostLinkUID() const = 0;
-  // 1 current, 0 the file changed since it was placed; an unreachable file answers 1.
-  virtual int32_t IsCurrent() const = 0;
-  // 3 is an EPS whose fonts are not read; ordinarily 0.
-  virtual int32_t Type() const = 0;
-  // When the file was placed or last updated; unset when the document did not record it.
-  virtual TRTime Time() const = 0;
-};
-
-// On a link resource.
-class ILinkedFile : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{35901};
-
-  virtual WideString Name() const = 0;
-  virtual WideString FullPath() const = 0;
-  // Untranslated, and kept for a missing file too.
-  virtual VXString FormatName() const = 0;
-  // 0 available, 1 missing, 2 needs a fresh check, 4 inaccessible.
-  virtual int32_t Availability() const = 0;
-  // 2 when the file is stored in the document, else 0.
-  virtual int32_t Storage() const = 0;
 };
 
 // On a document.
@@ -104,15 +26,6 @@ class IDocumentLinks : public IVXUnknown {
   virtual N4Vector<UID> LinksOfItem(UID item) const = 0;
   // Reads the state from the disk at once.
   virtual void Recheck(UID resource) = 0;
-};
-
-// A utility.
-class ILinkLookup : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{35917};
-
-  // Whether the item's content is stored in the document; false for unlinked items.
-  virtual bool IsStored(const UIDRef& item) const = 0;
 };
 
 // On every placed graphic; its presence marks a graphic item.
@@ -162,15 +75,6 @@ class IEPSFontNames : public IVXUnknown {
   virtual bool IncludedAt(int32_t index, VXString& name) const = 0;
 };
 
-// On an EPS text item.
-class IEPSText : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{26115};
-
-  // The one font that the item names; none when it names none.
-  virtual std::optional<VXString> FontRecord() const = 0;
-};
-
 // On a placed EPS, PDF or native document and on an EPS text item.
 class IPlacedFontNames : public IVXUnknown {
  public:
@@ -178,15 +82,6 @@ class IPlacedFontNames : public IVXUnknown {
 
   // Both in file order.
   virtual void ListFonts(N4Vector<VXString>& needed, N4Vector<VXString>& included) const = 0;
-};
-
-// On the document workspace.
-class ISwatchTable : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{7938};
-
-  virtual int32_t Count() const = 0;
-  virtual UIDRef At(int32_t index) const = 0;
 };
 
 // On a swatch.
@@ -297,33 +192,6 @@ class IFontCatalog : public IVXUnknown {
 
   // Never nil: an unknown name gives an unavailable font that carries the name.
   virtual InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const = 0;
-};
-
-// On the document.
-class IStoryRoster : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{568};
-
-  virtual int32_t StoryCount() const = 0;
-  // In a stable order.
-  virtual UIDRef StoryAt(int32_t index) const = 0;
-};
-
-// On a story.
-class IStoryFormatting : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{563};
-
-  // The text of one format from the index on, up to and with the end of its paragraph.
-  struct TextChunk {
-    WideString text;      // Empty at the story's end.
-    int32_t format = -1;  // The same number for the same format object of the story.
-    VXString font_family;
-    VXString font_style;
-  };
-  virtual TextChunk FormatRunAt(int32_t index) const = 0;
-  // The text frame that shows the index; kInvalidUID for overset, hidden or unplaced text.
-  virtual UID FrameUIDAt(int32_t index) const = 0;
 };
 
 // On the document workspace: the print settings, as the print dialog last left them.

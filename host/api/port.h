@@ -29,7 +29,7 @@ inline constexpr uint32_t kLayerScopeOption = 2572;
 // Not 0: the port receives no shape, text-run or table markers.
 inline constexpr uint32_t kNoMarkersOption = 26115;
 
-enum class LayerScope : int32_t { kAll = 1, kVisible = 2, kVisibleAndPrintable = 3 };
+enum class DrawnLayers : int32_t { kAll = 1, kVisible = 2, kVisibleAndPrintable = 3 };
 
 // Flags of draws and walks.
 enum DrawFlags : uint32_t {

@@ -130,7 +130,7 @@ class DrawDriver final : public CVXUnknown<IDrawDriver> {
             .document = *document,
             .spread = spread.GetUID(),
             .flags = flags,
-            .layers = scope == 2 || scope == 3 ? static_cast<LayerScope>(scope) : LayerScope::kAll,
+            .layers = scope == 2 || scope == 3 ? static_cast<DrawnLayers>(scope) : DrawnLayers::kAll,
             .area = area_,
             .interrupter = interrupter_,
             .drawing = drawing,

@@ -164,9 +164,9 @@ class Painter {
 
   bool LayerIsDrawn(const LayerModel& layer) const {
     if (spread_.flags & kWithHiddenItems) return true;
-    const bool visible_only = (spread_.flags & kOnlyVisibleContent) || spread_.layers != LayerScope::kAll;
+    const bool visible_only = (spread_.flags & kOnlyVisibleContent) || spread_.layers != DrawnLayers::kAll;
     const bool printable_only =
-        (spread_.flags & kOnlyPrintableLayers) || spread_.layers == LayerScope::kVisibleAndPrintable;
+        (spread_.flags & kOnlyPrintableLayers) || spread_.layers == DrawnLayers::kVisibleAndPrintable;
     return (!visible_only || layer.visible) && (!printable_only || layer.printable);
   }
 

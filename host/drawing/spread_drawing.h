@@ -14,7 +14,7 @@ struct SpreadDrawing {
   const Document& document;
   UID spread;
   uint32_t flags = 0;
-  LayerScope layers = LayerScope::kAll;
+  DrawnLayers layers = DrawnLayers::kAll;
   std::optional<VXRect> area;  // Only items that meet it, in the spread's coordinates.
   DrawInterrupter* interrupter = nullptr;
   const ActiveDrawing& drawing;

@@ -1,4 +1,4 @@
-// Views of the model for the document inventory: spreads, pages and item trees, links and placed files, swatches and
+// Views of the model for the document inventory: master spreads, the document's links, placed files, swatches and
 // inks. Each reads the record of its own object at every call, so it follows undo and edits.
 #include <algorithm>
 #include <cmath>
@@ -33,187 +33,12 @@ UID ElementAt(const std::vector<UID>& list, int32_t index) {
   return index >= 0 && index < CountOf(list) ? list[index] : kInvalidUID;
 }
 
-class SpreadSequence final : public CVXUnknown<ISpreadSequence> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  int32_t Count() const override { return CountOf(DocumentOf(this)->Model().spreads); }
-  UID At(int32_t index) const override { return ElementAt(DocumentOf(this)->Model().spreads, index); }
-};
-
 class MasterSpreads final : public CVXUnknown<IMasterSpreads> {
  public:
   using CVXUnknown::CVXUnknown;
 
   int32_t Count() const override { return CountOf(DocumentOf(this)->Model().masters); }
   UID At(int32_t index) const override { return ElementAt(DocumentOf(this)->Model().masters, index); }
-};
-
-class PageSequence final : public CVXUnknown<IPageSequence> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  int32_t Count() const override { return CountOf(DocumentOf(this)->Model().pages); }
-  int32_t IndexOf(UID page) const override {
-    const auto& positions = DocumentOf(this)->Model().page_positions;
-    const auto found = positions.find(page);
-    return found == positions.end() ? -1 : found->second;
-  }
-  VXString NameOf(UID page) const override {
-    const Document& document = *DocumentOf(this);
-    const auto* record = document.Model().store.Find<PageModel>(page);
-    return record ? VXString::FromUtf8(PageName(document, *record)) : VXString();
-  }
-};
-
-// The children of a spread are its spread layers; of a spread layer, its top-level items.
-const std::vector<UID>* ChildrenOf(const ModelNode* node) {
-  if (!node) return nullptr;
-  if (const auto* spread = std::get_if<SpreadModel>(node)) return &spread->layers;
-  if (const auto* layer = std::get_if<SpreadLayerModel>(node)) return &layer->items;
-  if (const auto* item = std::get_if<ItemModel>(node)) return &item->children;
-  return nullptr;
-}
-
-class ItemTree final : public CVXUnknown<IItemTree> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  int32_t ChildCount() const override {
-    const auto* children = Children();
-    return children ? CountOf(*children) : 0;
-  }
-  UID ChildAt(int32_t index) const override {
-    const auto* children = Children();
-    return children ? ElementAt(*children, index) : kInvalidUID;
-  }
-  UIDList CollectBelow(VXIID iid) const override {
-    IDataBase* database = GetDataBase(this);
-    UIDList found(database);
-    Document* document = AsDocument(database);
-    if (!document) return found;
-    std::vector<UID> pending;
-    if (const auto* children = Children()) pending.assign(children->rbegin(), children->rend());
-    while (!pending.empty()) {
-      const UID uid = pending.back();
-      pending.pop_back();
-      if (database->QueryObject(uid, iid)) found.Append(uid);
-      if (const auto* children = ChildrenOf(document->Model().store.FindNode(uid))) {
-        pending.insert(pending.end(), children->rbegin(), children->rend());
-      }
-    }
-    return found;
-  }
-
- private:
-  const std::vector<UID>* Children() const {
-    const auto object = Query<IModelObject>(this);
-    return object ? ChildrenOf(object->Node()) : nullptr;
-  }
-};
-
-// The spread layer that holds the item, or nil.
-const SpreadLayerModel* SpreadLayerOf(const Document& document, UID item) {
-  const ModelStore& store = document.Model().store;
-  for (int depth = 0; depth < 1000; ++depth) {
-    if (const auto* record = store.Find<ItemModel>(item)) {
-      item = record->parent;
-    } else {
-      return store.Find<SpreadLayerModel>(item);
-    }
-  }
-  return nullptr;
-}
-
-class PageLocator final : public CVXUnknown<IPageLocator> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  UID PageOf(const IDataBase& database, UID uid) const override {
-    const Document* document = AsDocument(&database);
-    if (!document) return kInvalidUID;
-    // What lies on the pasteboard gives its spread, which is no page.
-    const UID page = host::PageOf(*document, uid);
-    return document->Model().store.Find<PageModel>(page) ? page : kInvalidUID;
-  }
-
-  bool IsOnVisiblePrintableLayer(const IDataBase& database, UID uid) const override {
-    const Document* document = AsDocument(&database);
-    if (!document) return false;
-    const ModelStore& store = document->Model().store;
-    for (const auto* item = store.Find<ItemModel>(uid); item; item = store.Find<ItemModel>(item->parent)) {
-      if (item->hidden || item->appearance.nonprinting) return false;
-    }
-    const SpreadLayerModel* spread_layer = SpreadLayerOf(*document, uid);
-    const LayerModel* layer = spread_layer ? store.Find<LayerModel>(spread_layer->layer) : nullptr;
-    return layer && layer->visible && layer->printable;
-  }
-
-  bool HasHiddenOrNonPrintingLayers(const IDataBase& database) const override {
-    const Document* document = AsDocument(&database);
-    if (!document) return false;
-    const DocumentModel& model = document->Model();
-    return std::ranges::any_of(model.layers, [&model](UID uid) {
-      const auto* layer = model.store.Find<LayerModel>(uid);
-      return layer && (!layer->visible || !layer->printable);
-    });
-  }
-};
-
-const LinkResourceModel* ResourceOf(const Document& document, UID link_uid) {
-  const auto* link = document.Model().store.Find<LinkModel>(link_uid);
-  return link ? document.Model().store.Find<LinkResourceModel>(link->resource) : nullptr;
-}
-
-class FileLink final : public CVXUnknown<IFileLink> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  UID ResourceUID() const override { return Link().resource; }
-  UID OwnerUID() const override { return Link().owner; }
-  UID OutermostLinkUID() const override { return Link().outer; }
-  int32_t IsCurrent() const override {
-    const LinkResourceModel* resource = ResourceOf(*DocumentOf(this), UIDOf(this));
-    return resource && resource->modified ? 0 : 1;
-  }
-  int32_t Type() const override { return Link().type; }
-  TRTime Time() const override {
-    const LinkResourceModel* resource = ResourceOf(*DocumentOf(this), UIDOf(this));
-    return resource && resource->time ? TRTime(*resource->time) : TRTime();
-  }
-
- private:
-  const LinkModel& Link() const {
-    static const LinkModel kNone;
-    const auto* link = RecordOf<LinkModel>(this);
-    return link ? *link : kNone;
-  }
-};
-
-class LinkedFile final : public CVXUnknown<ILinkedFile> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  WideString Name() const override {
-    const auto* resource = RecordOf<LinkResourceModel>(this);
-    return resource ? WideString(FileUtils::GetFileName(TRFile(resource->path)).Wide()) : WideString();
-  }
-  WideString FullPath() const override {
-    const auto* resource = RecordOf<LinkResourceModel>(this);
-    return resource ? WideString(DocumentOf(this)->LinkedFile(*resource).Path()) : WideString();
-  }
-  VXString FormatName() const override {
-    const auto* resource = RecordOf<LinkResourceModel>(this);
-    return resource ? VXString::FromUtf8(resource->format) : VXString();
-  }
-  int32_t Availability() const override {
-    const auto* resource = RecordOf<LinkResourceModel>(this);
-    return resource && resource->missing ? 1 : 0;
-  }
-  int32_t Storage() const override {
-    const auto* resource = RecordOf<LinkResourceModel>(this);
-    return resource && resource->stored ? 2 : 0;
-  }
 };
 
 class DocumentLinks final : public CVXUnknown<IDocumentLinks> {
@@ -238,27 +63,6 @@ class DocumentLinks final : public CVXUnknown<IDocumentLinks> {
   void Recheck(UID resource_uid) override {
     Document& document = *DocumentOf(this);
     if (auto* resource = document.Model().store.Find<LinkResourceModel>(resource_uid)) document.Recheck(*resource);
-  }
-};
-
-class LinkLookup final : public CVXUnknown<ILinkLookup> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  bool IsStored(const UIDRef& item) const override {
-    const Document* document = AsDocument(item.GetDataBase());
-    if (!document || !item.GetDataBase()->Holds(item.GetUID())) return false;
-    const auto* record = document->Model().store.Find<ItemModel>(item.GetUID());
-    if (!record) return false;
-    UID link = record->link;
-    // A frame answers for its placed content.
-    if (link == kInvalidUID && record->children.size() == 1) {
-      if (const auto* content = document->Model().store.Find<ItemModel>(record->children.front())) {
-        link = content->link;
-      }
-    }
-    const LinkResourceModel* resource = link == kInvalidUID ? nullptr : ResourceOf(*document, link);
-    return resource && resource->stored;
   }
 };
 
@@ -345,17 +149,6 @@ class EPSFontNames final : public CVXUnknown<IEPSFontNames> {
   }
 };
 
-class EPSText final : public CVXUnknown<IEPSText> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  std::optional<VXString> FontRecord() const override {
-    const auto* item = RecordOf<ItemModel>(this);
-    if (!item || item->eps_font.empty()) return std::nullopt;
-    return VXString::FromUtf8(item->eps_font);
-  }
-};
-
 class PlacedFontNames final : public CVXUnknown<IPlacedFontNames> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -380,16 +173,6 @@ UIDRef RefInWorkspace(const IVXUnknown* workspace, const std::vector<UID>& list,
   const UID uid = ElementAt(list, index);
   return uid == kInvalidUID ? UIDRef() : UIDRef(GetDataBase(workspace), uid);
 }
-
-class SwatchTable final : public CVXUnknown<ISwatchTable> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  static bool IsPresentOn(IBossIdentity& boss) { return DocumentOf(&boss) != nullptr; }
-
-  int32_t Count() const override { return CountOf(DocumentOf(this)->Model().swatches); }
-  UIDRef At(int32_t index) const override { return RefInWorkspace(this, DocumentOf(this)->Model().swatches, index); }
-};
 
 class InkTable final : public CVXUnknown<IInkTable> {
  public:
@@ -560,37 +343,22 @@ VXMatrix InnerToPasteboardMatrix(const UIDRef& object) {
 namespace host {
 namespace {
 
-std::vector<ClassTable::Row> ItemRows() {
-  std::vector<ClassTable::Row> rows{
-      {kSpreadClass, {Bind<ItemTree>()}},
-      {kMasterSpreadClass, {Bind<ItemTree>()}},
-      {kSpreadLayerClass, {Bind<ItemTree>()}},
-      {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>()}},
-      {kPlacedPDFClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>()}},
-      {kPlacedNativeDocumentClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>()}},
-      {kPlacedEPSClass, {Bind<PlacedGraphic>(), Bind<EPSFontNames>(), Bind<PlacedFontNames>()}},
-      {kOtherGraphicClass, {Bind<PlacedGraphic>()}},
-      {kEPSTextClass, {Bind<EPSText>(), Bind<PlacedFontNames>()}},
-  };
-  for (int kind = 0; kind <= static_cast<int>(ItemKind::kParcel); ++kind) {
-    rows.push_back({ClassOfKind(static_cast<ItemKind>(kind)), {Bind<ItemTree>()}});
-  }
-  return rows;
-}
-
 const ClassTable kInventoryViewClasses{
-    {kDocumentClass, {Bind<SpreadSequence>(), Bind<MasterSpreads>(), Bind<PageSequence>(), Bind<DocumentLinks>()}},
-    {kDocWorkspaceClass, {Bind<SwatchTable>(), Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>()}},
-    {kLinkClass, {Bind<FileLink>()}},
-    {kLinkResourceClass, {Bind<LinkedFile>()}},
+    {kDocumentClass, {Bind<MasterSpreads>(), Bind<DocumentLinks>()}},
+    {kDocWorkspaceClass, {Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>()}},
     {kSwatchClass, {Bind<SwatchLabel>(), Bind<SwatchColor>(), Bind<SwatchInks>()}},
     {kInkClass, {Bind<PrintingInk>()}},
-    {kUtilsClass,
-     {Bind<PageLocator>(), Bind<LinkLookup>(), Bind<ImageMeasures>(), Bind<SwatchQueries>(),
-      Bind<ColorManagementSwitch>()}},
+    {kUtilsClass, {Bind<ImageMeasures>(), Bind<SwatchQueries>(), Bind<ColorManagementSwitch>()}},
 };
 
-const ClassTable kInventoryItemClasses(ItemRows());
+const ClassTable kInventoryItemClasses{
+    {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>()}},
+    {kPlacedPDFClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>()}},
+    {kPlacedNativeDocumentClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>()}},
+    {kPlacedEPSClass, {Bind<PlacedGraphic>(), Bind<EPSFontNames>(), Bind<PlacedFontNames>()}},
+    {kOtherGraphicClass, {Bind<PlacedGraphic>()}},
+    {kEPSTextClass, {Bind<PlacedFontNames>()}},
+};
 
 }  // namespace
 }  // namespace host

@@ -83,60 +83,10 @@ class DocumentFontCatalog final : public CVXUnknown<IFontCatalog> {
   }
 };
 
-class StoryRoster final : public CVXUnknown<IStoryRoster> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  int32_t StoryCount() const override { return static_cast<int32_t>(Stories().size()); }
-  UIDRef StoryAt(int32_t index) const override {
-    const auto& stories = Stories();
-    return index >= 0 && index < StoryCount() ? UIDRef(GetDataBase(this), stories[index]) : UIDRef();
-  }
-
- private:
-  const std::vector<UID>& Stories() const { return dynamic_cast<const Document&>(*GetDataBase(this)).Model().stories; }
-};
-
-class StoryFormatting final : public CVXUnknown<IStoryFormatting> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  TextChunk FormatRunAt(int32_t index) const override {
-    TextChunk chunk;
-    const StoryModel* story = Story();
-    const auto length = story ? static_cast<int32_t>(story->text.size()) : 0;
-    if (!story || story->formats.empty() || index < 0 || index >= length) return chunk;
-    const auto after = std::ranges::upper_bound(story->formats, index, {}, &FormatRun::start);
-    const auto run = after == story->formats.begin() ? after : after - 1;
-    const int32_t run_end = after == story->formats.end() ? length : after->start;
-    int32_t end = index;
-    while (end < run_end && story->text[end] != U'\r') ++end;
-    end = std::min(end + 1, run_end);
-    for (int32_t i = index; i < end; ++i) chunk.text.Append(story->text[i]);
-    chunk.format = static_cast<int32_t>(run - story->formats.begin());
-    chunk.font_family = VXString::FromUtf8(run->format.font);
-    chunk.font_style = VXString::FromUtf8(run->format.font_style);
-    return chunk;
-  }
-
-  UID FrameUIDAt(int32_t index) const override {
-    const auto* document = dynamic_cast<const Document*>(GetDataBase(this));
-    const StoryModel* story = Story();
-    return document && story ? FrameAt(*document, *story, index) : kInvalidUID;
-  }
-
- private:
-  const StoryModel* Story() const {
-    const auto* document = dynamic_cast<const Document*>(GetDataBase(this));
-    return document ? document->Model().store.Find<StoryModel>(UIDOf(this)) : nullptr;
-  }
-};
-
 const ClassTable kFontViewClasses{
     {kHostFontClass, {Bind<HostFont>()}},
     {kSessionClass, {Bind<SessionFontCatalog>()}},
-    {kDocumentClass, {Bind<DocumentFontCatalog>(), Bind<StoryRoster>()}},
-    {kStoryClass, {Bind<StoryFormatting>()}},
+    {kDocumentClass, {Bind<DocumentFontCatalog>()}},
 };
 
 }  // namespace

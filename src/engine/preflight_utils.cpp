@@ -18,6 +18,7 @@
 #include "host/api/commands.h"
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"
+#include "host/api/layout_views.h"
 #include "host/api/notifications.h"
 #include "host/api/session.h"
 #include "host/api/value_holders.h"
@@ -127,9 +128,27 @@ class PreflightUtils final : public CVXUnknown<IPreflightUtils> {
   // have no texts.
   void BeginShapeMarker(AnyInterface, const UID&, const uint32_t&) override {}
   void EndShapeMarker(AnyInterface) override {}
-  bool IsNotExcludedByHost(const UIDRef&) override { return false; }
-  VXString GetPageName(AnyInterface) override { return {}; }
-  VXString GetPageRangeString(AnyInterface) override { return {}; }
+  // A missing reach test counts as out of reach.
+  bool IsNotExcludedByHost(const UIDRef& object) override {
+    const auto reach = UtilsBoss::QueryUtils<IItemReachTest>();
+    return reach && reach->IsOutOfReach(object.GetDataBase(), object.GetUID()) == 0;
+  }
+  VXString GetPageName(AnyInterface page) override {
+    const auto pages = QueryRoot<IPageSequence>(::GetDataBase(page));
+    VXString name;
+    if (pages && page.get()) pages->NameOf(UIDOf(page), name, IPageSequence::Numbering::kDisplayed);
+    return name;
+  }
+  VXString GetPageRangeString(AnyInterface spread) override {
+    const auto pages = QueryRoot<IPageSequence>(::GetDataBase(spread));
+    const auto page_spread = Query<IPageSpread>(spread);
+    VXString range;
+    if (!pages || !page_spread) return range;
+    UIDList list(::GetDataBase(spread));
+    for (int32_t index = 0; index < page_spread->PageCount(); ++index) list.Append(page_spread->PageAt(index));
+    pages->WriteRange(list, range, IPageSequence::Numbering::kDisplayed);
+    return range;
+  }
 
   ErrorCode CreateProfile(IDataBase* database, const VXString& name, const VXString& description, bool with_all_rules,
                           UID* created) override {

@@ -6,7 +6,10 @@ namespace inventory {
 
 UID GetPageOfItem(const IDataBase* database, UID item) {
   const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
-  return locator && database && item != kInvalidUID ? locator->PageOf(*database, item) : kInvalidUID;
+  if (!locator || !database || item == kInvalidUID) return kInvalidUID;
+  // What lies on the pasteboard gives its spread, which is no page.
+  const UID page = locator->PageOrSpreadOf(Query<IBossIdentity>(database, item));
+  return page == kInvalidUID || Query<IPageSpread>(database, page) ? kInvalidUID : page;
 }
 
 bool IsOnPage(const IDataBase* database, UID item) { return GetPageOfItem(database, item) != kInvalidUID; }

@@ -10,6 +10,7 @@
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
+#include "host/api/text_views.h"
 #include "inventory/font_record.h"
 #include "inventory/placement.h"
 
@@ -263,8 +264,8 @@ void PreflightData::TraverseSpread(UID spread) {
   IDataBase* database = Database();
   const auto tree = Query<IItemTree>(database, spread);
   if (!tree) return;
-  for (int32_t i = 0; i < tree->ChildCount(); ++i) {
-    const auto layer = Query<IItemTree>(database, tree->ChildAt(i));
+  for (int32_t i = 0; i < tree->Count(); ++i) {
+    const auto layer = tree->QueryAt(i);
     if (!layer) continue;
     for (const UID item : layer->CollectBelow(IPlacedGraphic::kIID)) InventoryGraphicItem(item);
     for (const UID item : layer->CollectBelow(IItemTree::kIID)) {
@@ -389,8 +390,8 @@ void PreflightData::CollectStoredLinkItems() {
   if (!document) return;
   for (const UID spread : AllSpreads(*document)) {
     const auto tree = Query<IItemTree>(database, spread);
-    for (int32_t i = 0; tree && i < tree->ChildCount(); ++i) {
-      const auto layer = Query<IItemTree>(database, tree->ChildAt(i));
+    for (int32_t i = 0; tree && i < tree->Count(); ++i) {
+      const auto layer = tree->QueryAt(i);
       if (!layer) continue;
       for (const UID item : layer->CollectBelow(IPlacedGraphic::kIID)) {
         if (inventory::IsItemLinkEmbedded({database, item})) stored_items_.Append(item);

@@ -280,7 +280,8 @@ VXString W7SPPreflight::GetNonOpaqueObjectsText() const {
         numbers.insert(kNoPage);
         continue;
       }
-      const VXString name = pages ? pages->NameOf(page) : VXString();
+      VXString name;
+      if (pages) pages->NameOf(page, name, IPageSequence::Numbering::kDisplayed);
       const std::optional<int32_t> number = name.GetAsNumber();
       if (name == Translated("PB")) {
         numbers.insert(kPasteboard);

@@ -31,7 +31,7 @@ constexpr const char* kBasicErrorRules[] = {"CRVL_MissingModifiedGraphics", "CRV
                                             "CRVL_OversetText", "CRVL_MissingFonts"};
 
 // The steps that each stored version still needs.
-enum class Step { kReplaceBasicProfile, kRemoveObsoleteRules, kConvertPageRange };
+enum class Step { kReplaceBasicProfile, kRemoveObsoleteRules };
 
 bool Needs(const std::optional<DataVersion>& stored, Step step) {
   if (!stored || stored->major < 8) return true;
@@ -39,7 +39,6 @@ bool Needs(const std::optional<DataVersion>& stored, Step step) {
   switch (step) {
     case Step::kReplaceBasicProfile: return stored->minor <= 12;
     case Step::kRemoveObsoleteRules: return stored->minor <= 13;
-    case Step::kConvertPageRange: return stored->minor <= 14;
   }
   return false;
 }

@@ -52,7 +52,10 @@ class DocumentSource final : public ReportSource {
 
   VXString PageText(UID page) const {
     const auto pages = Query<IPageSequence>(preflight_.GetDocument());
-    return page == kInvalidUID || !pages ? Translated("W7NotAvail") : pages->NameOf(page);
+    if (page == kInvalidUID || !pages) return Translated("W7NotAvail");
+    VXString name;
+    pages->NameOf(page, name, IPageSequence::Numbering::kDisplayed);
+    return name;
   }
 
   IW7SPPreflight& preflight_;

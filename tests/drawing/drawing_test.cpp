@@ -339,11 +339,11 @@ TEST_F(DrawingTest, AHandledItemIsSkippedWithItsContents) {
 
 TEST_F(DrawingTest, TheLayerScopeLeavesOutHiddenAndNonPrintingLayers) {
   struct Case {
-    LayerScope scope;
+    DrawnLayers scope;
     std::vector<UID> top_level;
   };
   for (const Case& scope :
-       {Case{LayerScope::kVisible, {UID(100), UID(120)}}, Case{LayerScope::kVisibleAndPrintable, {UID(100)}}}) {
+       {Case{DrawnLayers::kVisible, {UID(100), UID(120)}}, Case{DrawnLayers::kVisibleAndPrintable, {UID(100)}}}) {
     recording = {};
     options_->SetOption(kLayerScopeOption, static_cast<int32_t>(scope.scope));
     Capture(UID(10));

@@ -84,7 +84,6 @@ TEST_F(CommandsTest, ProfileCommandDataStartEmptyAndTheUpdateTargetIsItsItemList
 // Without a profile behind the reference nothing changes and no error is reported, yet the change is announced: the
 // collectors record it and undo and redo announce it again.
 TEST_F(CommandsTest, ARuleCommandOnNoProfileChangesNothingAndIsStillRecordedForUndo) {
-  AttachAppCollector();
   SubjectLog records(Query<ISubject>(AppWorkspace()), {kPreflightSettingsProtocol});
   SubjectLog commands(Query<ISubject>(AppWorkspace()), {kPreflightProfileProtocol, VXIID(80409)});
   ErrorUtils::VXSetGlobalErrorCode(kRuleNotInProfileError);
@@ -117,7 +116,6 @@ TEST_F(CommandsTest, ARuleCommandOnNoProfileChangesNothingAndIsStillRecordedForU
 
 // Entries that name no profile are skipped by the command and make no record; the deletion is announced all the same.
 TEST_F(CommandsTest, DeletingNoProfileRecordsNothing) {
-  AttachAppCollector();
   SubjectLog records(Query<ISubject>(AppWorkspace()), {kPreflightSettingsProtocol, kPreflightProfileListProtocol});
   const auto command = CmdUtils::CreateCommand(kDeletePreflightProfileCmdClass);
   Query<IDeletePreflightProfileCmdData>(command)->SetProfiles(UIDList(AppDataBase(), {kInvalidUID, kInvalidUID}));

@@ -4,6 +4,7 @@
 #include "api/profile.h"
 #include "api/profile_manager.h"
 #include "api/rule_data.h"
+#include "api/rule_manager.h"
 #include "host/api/class_table.h"
 #include "profiles_fixture.h"
 
@@ -157,6 +158,25 @@ TEST_F(FacadeTest, RenamingIsRecordedWithBothNamesAndRenamesTheWorkingProfile) {
   EXPECT_THAT(TakeRecords(), ElementsAre(Record(80600, kProfileUpdated, proof, "Press", "Proof")));
 }
 
+TEST_F(FacadeTest, AnUpdateOfNameAndRulesIsTwoRecordsThatUndoInReverse) {
+  const UIDRef proof = NewProfile("Proof");
+  const auto source = CreateObject<IPreflightProfile>(kInMemoryProfileClass);
+  source->SetName(VXString::FromUtf8("Press"));
+  const auto rule = CreateObject<IPreflightRuleInfo>(nullptr, kBareRuleClass);
+  rule->SetRuleID(WideString("TEST_Rule"));
+  Query<IPreflightProfileRules>(source)->AddRule(rule.get());
+  TakeRecords();
+  ASSERT_EQ(UtilsBoss::QueryUtils<IPreflightUtils>()->UpdateProfile(proof, source.get()), kSuccess);
+  EXPECT_EQ(TheFacade()->GetRuleCount(proof), 1);
+  EXPECT_THAT(TakeRecords(), ElementsAre(Record(80599, kProfileUpdated, proof, "Proof", "Press"),
+                                         Record(80599, kProfileContentsChanged, proof, "Proof", "Press")));
+  ASSERT_TRUE(History().Undo());
+  EXPECT_THAT(TakeRecords(), ElementsAre(Record(80600, kProfileContentsChanged, proof, "Press", "Proof"),
+                                         Record(80600, kProfileUpdated, proof, "Press", "Proof")));
+  EXPECT_EQ(NameOf(proof), "Proof");
+  EXPECT_EQ(TheFacade()->GetRuleCount(proof), 0);
+}
+
 TEST_F(FacadeTest, DeletingTheWorkingProfileFallsBackToTheDefaultName) {
   const UIDRef proof = NewProfile("Proof");
   ASSERT_EQ(TheFacade()->SetWorkingProfile(nullptr, proof), kSuccess);
@@ -298,11 +318,15 @@ TEST_F(FacadeTest, ADocumentThatLosesItsProfileFallsBackToTheApplicationsWorking
   EXPECT_FALSE(OptionsOf(document)->IsWorkingProfileEmbedded());
 }
 
-// A document saved before the default profile was the application's alone renames the default profile it embeds.
-TEST_F(FacadeTest, AnOlderDocumentsEmbeddedDefaultProfileIsRenamed) {
+// A document saved before the default profile was the application's alone renames the default profile it embeds; one
+// saved before some rules went loses them.
+TEST_F(FacadeTest, AnOlderDocumentIsBroughtUpToDateAsItOpens) {
   {
     host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));
     const UIDRef basic(AppDataBase(), AppProfiles()->GetNthProfileUID(0));
+    for (const char* rule_id : {"CRVL_PlacedPDF", "CRVL_OversetText", "TestingHelper"}) {
+      AddBareRule(basic, rule_id, RuleState::kError);
+    }
     ASSERT_EQ(TheFacade()->EmbedProfile(&document, basic, nullptr), kSuccess);
     host::SaveDocument(document);
     host::CloseDocument(document);
@@ -313,14 +337,44 @@ TEST_F(FacadeTest, AnOlderDocumentsEmbeddedDefaultProfileIsRenamed) {
   ASSERT_NE(key, std::string::npos);
   const size_t from = saved.find('[', key);
   const size_t to = saved.find(']', from) + 1;
-  for (const auto& [version, renamed] : {std::pair{"[8, 12]", true}, {"[8, 13]", false}, {"[7, 99]", true}}) {
+  const struct {
+    const char* version;
+    bool renamed;
+    int32_t rules;
+  } kVersions[] = {{"[8, 12]", true, 1}, {"[8, 13]", false, 1}, {"[8, 14]", false, 3}, {"[7, 99]", true, 1}};
+  for (const auto& [version, renamed, rules] : kVersions) {
     SCOPED_TRACE(version);
     const std::string older = saved.substr(0, from) + version + saved.substr(to);
     host::Document& document = host::OpenDocument(Write("older.json", older));
-    const auto name = ProfilesOf(document)->QueryNthProfile(0)->GetName();
-    EXPECT_EQ(name, renamed ? VXString::FromUtf8("[Basic] (document)") : VXString("kDefaultProfileName"));
+    const UIDRef embedded(&document, ProfilesOf(document)->GetNthProfileUID(0));
+    EXPECT_EQ(NameOf(embedded), renamed ? "[Basic] (document)" : "kDefaultProfileName");
+    EXPECT_EQ(TheFacade()->GetRuleCount(embedded), rules);
+    EXPECT_NE(TheFacade()->GetRuleUID(embedded, WideString("CRVL_OversetText")), kInvalidUID);
     host::CloseDocument(document);
   }
+}
+
+// Application defaults saved before the default profile was rebuilt get it anew, with every catalogued rule.
+TEST_F(FacadeTest, OlderApplicationDefaultsGetTheDefaultProfileAnew) {
+  const UIDRef first(AppDataBase(), AppProfiles()->GetNthProfileUID(0));
+  ASSERT_EQ(TheFacade()->SetProfileName(first, VXString::FromUtf8("Old")), kSuccess);
+  AddBareRule(first, "CRVL_PlacedPDF", RuleState::kError);
+  records_.reset();
+  Restart([&] {
+    std::string saved = Read("workspace/workspace.json");
+    const size_t from = saved.find('[', saved.find("\"version\""));
+    saved.replace(from, saved.find(']', from) + 1 - from, "[8, 12]");
+    Write("workspace/workspace.json", saved);
+  });
+  const UIDRef basic(AppDataBase(), AppProfiles()->GetNthProfileUID(0));
+  EXPECT_EQ(basic.GetUID(), first.GetUID());
+  EXPECT_EQ(NameOf(basic), "kDefaultProfileName");
+  VXString description;
+  TheFacade()->GetProfileDescription(basic, description);
+  EXPECT_EQ(description, VXString("kDefaultProfileDescription"));
+  const auto catalogue = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryRuleManager();
+  EXPECT_EQ(TheFacade()->GetRuleCount(basic), static_cast<int32_t>(catalogue->GetAllRuleIDs().size()));
+  EXPECT_EQ(TheFacade()->GetRuleUID(basic, WideString("CRVL_PlacedPDF")), kInvalidUID);
 }
 
 // The document's own process runs with the document's options, and follows them.

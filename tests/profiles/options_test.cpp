@@ -1,3 +1,10 @@
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "host/core/host_error.h"
+#include "host/core/json.h"
+#include "host/core/memory_stream.h"
 #include "profiles_fixture.h"
 
 namespace test {
@@ -20,6 +27,19 @@ TEST_F(OptionsTest, FreshApplicationOptionsHaveTheirDefaults) {
   EXPECT_EQ(options->GetWorkingProfileName(), kDefaultProfileName);
   EXPECT_FALSE(options->IsWorkingProfileEmbedded());
   EXPECT_FALSE(options->GetEmbedWorkingProfile());
+}
+
+// Products of the locale's families 2 and 4 start with live preflight off.
+TEST_F(OptionsTest, FreshOptionsStartOffForSomeProducts) {
+  for (const auto& [features, off] :
+       {std::pair{0x0400, true}, {0x0412, true}, {0x0200, true}, {0x0100, false}, {0x0600, false}, {0x0004, false}}) {
+    SCOPED_TRACE(features);
+    Restart([&] {
+      std::filesystem::remove(File("workspace/workspace.json").Path());
+      Write("workspace/settings.json", "{\"localeFeatures\": " + std::to_string(features) + "}");
+    });
+    EXPECT_EQ(AppOptions()->IsPreflightOff(), off);
+  }
 }
 
 // The application stores what decides how documents are checked, not the pages of one of them.
@@ -138,6 +158,32 @@ TEST_F(OptionsTest, ADocumentStoresItsPagesAndForgetsAPageRangeScope) {
   const auto read = OptionsOf(again);
   EXPECT_EQ(read->GetPageScope(), PageScope::kAllPages);
   EXPECT_EQ(read->GetPageRange(), VXString::FromUtf8("2-3"));
+}
+
+// A stored page scope that is neither all pages nor a range is damage, which the host reports; nothing guesses.
+TEST_F(OptionsTest, ADamagedPageScopeIsAnError) {
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));
+  OptionsOf(document)->SetPageRange(VXString::FromUtf8("7-9"));
+  host::SaveDocument(document);
+  host::CloseDocument(document);
+
+  nlohmann::json file = nlohmann::json::parse(Read("facing.json"));
+  std::string bytes = host::JsonValue(file["plugInData"]["bytes"], File("facing.json"), "").AsBytes();
+  host::MemoryStream range;
+  VXString::FromUtf8("7-9").ReadWrite(range);
+  const size_t found = bytes.find(range.TakeBytes());
+  ASSERT_NE(found, std::string::npos);
+  for (const int32_t scope : {1, 5}) {
+    SCOPED_TRACE(scope);
+    std::memcpy(bytes.data() + found - sizeof scope, &scope, sizeof scope);
+    file["plugInData"]["bytes"] = host::ToBase64(bytes);
+    Write("facing.json", file.dump());
+    if (scope == 1) {
+      host::CloseDocument(host::OpenDocument(File("facing.json")));
+    } else {
+      EXPECT_THROW(host::OpenDocument(File("facing.json")), host::HostError);
+    }
+  }
 }
 
 }  // namespace

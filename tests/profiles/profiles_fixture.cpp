@@ -45,8 +45,4 @@ ErrorCode ProfilesTest::SetOptions(IPreflightOptions* options, const std::functi
   return CmdUtils::ProcessCommand(*command);
 }
 
-void ProfilesTest::AttachAppCollector() {
-  Query<IObserver>(GetExecutionContextSession(), kPreflightAppSettingsObserverIID)->AutoAttach();
-}
-
 }  // namespace test

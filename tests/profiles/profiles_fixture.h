@@ -72,9 +72,6 @@ class ProfilesTest : public HostTest {
   // values changed by `change`.
   static ErrorCode SetOptions(IPreflightOptions* options, const std::function<void(IPreflightOptions&)>& change,
                               ClassID command_class = kSetPreflightOptionsCmdClass);
-
-  // The application's settings collector, attached as the engine attaches it when preflight starts.
-  static void AttachAppCollector();
 };
 
 }  // namespace test

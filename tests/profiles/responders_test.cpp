@@ -1,3 +1,7 @@
+#include "api/facade.h"
+#include "api/profile_manager.h"
+#include "host/api/host_ids.h"
+#include "host/core/signals.h"
 #include "profiles_fixture.h"
 
 namespace test {
@@ -54,6 +58,52 @@ TEST_F(RespondersTest, AnOpenedDocumentTakesTheApplicationsChoicesAndKeepsItsPag
   EXPECT_FALSE(options->IsWorkingProfileEmbedded());
   EXPECT_EQ(options->GetPageRange(), VXString::FromUtf8("1-2"));
   EXPECT_FALSE(document.HasUnsavedChanges());
+}
+
+// The host makes new documents from a file of defaults; the signal comes as it would for a new one.
+TEST_F(RespondersTest, ANewDocumentTakesTheApplicationsOptionsAndMayEmbedItsWorkingProfile) {
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  UID proof;
+  ASSERT_EQ(facade->CreateProfile(VXString::FromUtf8("Proof"), VXString(), false, &proof), kSuccess);
+  ASSERT_EQ(facade->SetWorkingProfile(nullptr, UIDRef(AppDataBase(), proof)), kSuccess);
+  ASSERT_EQ(facade->SetEmbedWorkingProfile(true), kSuccess);
+  ASSERT_EQ(facade->SetLayerScope(nullptr, LayerScope::kAllLayers), kSuccess);
+  const struct {
+    ProfileChoice source;
+    bool copy_of_file;
+    int32_t embedded;
+    bool marked;
+  } kCases[] = {
+      {ProfileChoice::kEmbeddedProfile, false, 1, true},
+      {ProfileChoice::kWorkingProfile, false, 1, false},
+      // Made from a file, it counts as opened and keeps what it has.
+      {ProfileChoice::kEmbeddedProfile, true, 0, false},
+  };
+  int index = 0;
+  for (const auto& [source, copy_of_file, embedded, marked] : kCases) {
+    SCOPED_TRACE(index);
+    ASSERT_EQ(facade->SetProfileChoice(source), kSuccess);
+    host::Document& document =
+        host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "new" + std::to_string(index++) + ".json"));
+    host::SendDocumentSignal(kDuringNewDocumentSignal, UIDRef(&document, document.RootObject()), copy_of_file);
+    const auto options = OptionsOf(document);
+    EXPECT_EQ(options->GetLayerScope(), LayerScope::kAllLayers);
+    EXPECT_EQ(options->GetWorkingProfileName(), VXString::FromUtf8("Proof"));
+    EXPECT_EQ(options->IsWorkingProfileEmbedded(), marked);
+    const auto profiles = Query<IPreflightProfileManager>(WorkspaceOf(document));
+    EXPECT_EQ(profiles->GetProfileCount(), embedded);
+    host::CloseDocument(document);
+  }
+}
+
+// The default profile is the application's own, and is never embedded into new documents.
+TEST_F(RespondersTest, ANewDocumentNeverEmbedsTheDefaultProfile) {
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  ASSERT_EQ(facade->SetEmbedWorkingProfile(true), kSuccess);
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));
+  host::SendDocumentSignal(kDuringNewDocumentSignal, UIDRef(&document, document.RootObject()));
+  EXPECT_EQ(Query<IPreflightProfileManager>(WorkspaceOf(document))->GetProfileCount(), 0);
+  EXPECT_EQ(OptionsOf(document)->GetWorkingProfileName(), VXString("kDefaultProfileName"));
 }
 
 TEST_F(RespondersTest, ADocumentsObserversListenFromItsArrivalToItsClosing) {

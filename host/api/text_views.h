@@ -1,0 +1,159 @@
+// How the plug-in reads a document's text: its stories, the holders of their text (main chain, footnotes, cells), the
+// parcels that show it and the characters themselves. Every interface is a view of the composed model.
+#pragma once
+
+#include "host/api/database.h"
+#include "host/api/vx_string.h"
+
+class IParcelChain;
+class ITextFlow;
+
+// The host's key of one parcel, stable while the parcel lives; 0 is none.
+using ParcelKey = uint32_t;
+
+// On a document.
+class IStoryRoster : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{568};
+
+  virtual int32_t StoryCount() const = 0;
+  // In a stable order.
+  virtual UIDRef StoryAt(int32_t index) const = 0;
+  // Text awaits composition; clears by itself in idle time.
+  virtual bool HasPendingComposition() const = 0;
+};
+
+// On a story.
+class IStoryText : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{514};
+
+  // The story's frame list, on its main chain.
+  virtual InterfacePtr<IParcelChain> QueryMainChain() const = 0;
+  // The flow that covers the index, in main text, cells and footnotes alike; nil outside the story and in hidden text.
+  virtual InterfacePtr<ITextFlow> QueryFlowAt(int32_t index) const = 0;
+  // All indices, nested text included.
+  virtual int32_t Length() const = 0;
+};
+
+// On a holder: the text of one flow, as a whole.
+class ITextFlow : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("ITextFlow");
+
+  // The holder, which answers IParcelRanges.
+  virtual InterfacePtr<IVXUnknown> QueryHolder() const = 0;
+  // Which flow it is: its owner's UID and a number within that owner.
+  virtual UID FlowOwnerUID() const = 0;
+  virtual uint32_t FlowNumber() const = 0;
+  virtual UIDRef Story() const = 0;
+};
+
+// On a holder: its parcels in text order, and the frames of the story.
+class IParcelChain : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{401};
+
+  virtual int32_t ParcelCount() const = 0;
+  virtual ParcelKey KeyAt(int32_t parcel_index) const = 0;
+  // Frame indices count the story's text frames in threading order.
+  virtual InterfacePtr<IVXUnknown> QueryFrameAt(int32_t frame_index) const = 0;
+  // Negative for overset, hidden or unplaced text.
+  virtual int32_t FrameIndexAt(int32_t story_index) const = 0;
+  virtual UID StoryUID() const = 0;
+};
+
+// On a holder: where its parcels lie in the story.
+class IParcelRanges : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{630};
+
+  virtual UIDRef Story() const = 0;
+  virtual InterfacePtr<ITextFlow> QueryFlow() const = 0;
+  // The parcel's first story index; for key 0 or a dead key the flow's first index.
+  virtual int32_t StartOf(ParcelKey key) const = 0;
+  // Indices shown, overset text excluded; 0 for an unknown key.
+  virtual int32_t LengthOf(ParcelKey key) const = 0;
+  // 0 when no parcel holds the index.
+  virtual ParcelKey KeyAtIndex(int32_t story_index) const = 0;
+  // The parcel awaits composition.
+  virtual bool IsUncomposed(ParcelKey key) const = 0;
+};
+
+// On a parcel box: one column of a text frame.
+class IParcelBox : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{399};
+
+  // The holder whose text the box shows; it answers IParcelRanges too.
+  virtual InterfacePtr<IParcelChain> QueryHolder() const = 0;
+  virtual ParcelKey Key() const = 0;
+};
+
+// On a story: its characters and the formats that they are set in.
+class IStoryFormatting : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{563};
+
+  // Up to `count` characters from the index; fewer at the story's end.
+  virtual void ReadCharacters(int32_t index, int32_t count, WideString& text) const = 0;
+
+  // The text of one format from the index on, up to and with the end of its paragraph.
+  struct TextChunk {
+    WideString text;      // Empty at the story's end.
+    int32_t format = -1;  // The same number for the same format object of the story.
+    VXString font_family;
+    VXString font_style;
+  };
+  virtual TextChunk FormatRunAt(int32_t index) const = 0;
+  // The text frame that shows the index; kInvalidUID for overset, hidden or unplaced text.
+  virtual UID FrameUIDAt(int32_t index) const = 0;
+};
+
+// A cell's place in its table: row and column.
+struct GridAddress {
+  int32_t row = 0;
+  int32_t column = 0;
+};
+
+// Cells from a start address to an exclusive end address. Four kNoCoordinate mean the whole table.
+struct GridArea {
+  int32_t start_row = 0;
+  int32_t start_column = 0;
+  int32_t end_row = 0;
+  int32_t end_column = 0;
+};
+
+// On a table: its cells.
+class ITableGrid : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{46598};
+
+  // The holder of the cell's text at the address; kInvalidUID where no cell starts.
+  virtual UID CellContentAt(const GridAddress& address) const = 0;
+  virtual GridArea WholeArea() const = 0;
+};
+
+// On a table frame: the rows of a table that one text frame shows.
+class ITableFrame : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{46638};
+
+  // Whether it shows any row.
+  virtual bool ShowsRows() const = 0;
+  virtual UIDRef TableRef() const = 0;
+  // The text frame that shows it.
+  virtual UID TextFrameUID() const = 0;
+  // The cells that it shows, row by row, each at its own address.
+  virtual std::vector<GridAddress> CellsShown() const = 0;
+  // The parcel of the cell at the address in this frame; 0 for none.
+  virtual ParcelKey KeyAt(const GridAddress& address) const = 0;
+};
+
+// What a range of a story anchors: footnotes, inlines and table frames, in text order.
+class ITextUtilities : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{650};
+
+  virtual std::vector<UID> CollectAnchored(const IStoryText& story, int32_t first, int32_t length) const = 0;
+};

@@ -1,0 +1,671 @@
+// The views through which the plug-in reads spreads, pages, layers, page items and links.
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+
+#include "host/api/drawing.h"
+#include "host/api/files.h"
+#include "host/api/host_ids.h"
+#include "host/api/layout_ids.h"
+#include "host/api/layout_views.h"
+#include "host/api/port.h"
+#include "host/api/scope_guard.h"
+#include "host/api/session.h"
+#include "host/core/boss.h"
+#include "host/layout/documents.h"
+#include "host/layout/file_names.h"
+#include "host/layout/lookups.h"
+
+namespace host {
+namespace {
+
+// The record behind the view's own object, and its document; nil once the object or its document is gone.
+template <class I>
+class ModelView : public CVXUnknown<I> {
+ public:
+  using CVXUnknown<I>::CVXUnknown;
+
+ protected:
+  Document* Doc() const { return FindDocument(::GetDataBase(this)); }
+  UID Own() const { return UIDOf(this); }
+  template <class T>
+  const T* Rec() const {
+    const Document* document = Doc();
+    return document && document->Holds(Own()) ? document->Model().store.Find<T>(Own()) : nullptr;
+  }
+  template <class T>
+  InterfacePtr<T> Object(UID uid) const {
+    return Query<T>(::GetDataBase(this), uid);
+  }
+};
+
+// The document and the record of any object of it.
+struct Located {
+  Document* document = nullptr;
+  UID uid;
+
+  template <class T>
+  const T* Rec() const {
+    return document && document->Holds(uid) ? document->Model().store.Find<T>(uid) : nullptr;
+  }
+};
+
+Located Locate(AnyInterface object) {
+  const UIDRef ref = GetUIDRef(object);
+  return {FindDocument(ref.GetDataBase()), ref.GetUID()};
+}
+
+Located Locate(const IDataBase* database, UID uid) { return {FindDocument(database), uid}; }
+
+// Documents.
+
+class SpreadSequence final : public ModelView<ISpreadSequence> {
+ public:
+  using ModelView::ModelView;
+
+  int32_t Count() const override { return Doc() ? static_cast<int32_t>(Doc()->Model().spreads.size()) : 0; }
+  UID At(int32_t index) const override {
+    return index >= 0 && index < Count() ? Doc()->Model().spreads[index] : kInvalidUID;
+  }
+  int32_t IndexOf(UID spread) const override {
+    if (!Doc()) return -1;
+    const auto& spreads = Doc()->Model().spreads;
+    const auto found = std::ranges::find(spreads, spread);
+    return found == spreads.end() ? -1 : static_cast<int32_t>(found - spreads.begin());
+  }
+};
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return std::string(text);
+}
+
+class PageSequence final : public ModelView<IPageSequence> {
+ public:
+  using ModelView::ModelView;
+
+  int32_t Count() const override { return Doc() ? static_cast<int32_t>(Doc()->Model().pages.size()) : 0; }
+  UID At(int32_t index) const override {
+    return index >= 0 && index < Count() ? Doc()->Model().pages[index] : kInvalidUID;
+  }
+  int32_t IndexOf(UID page) const override {
+    if (!Doc()) return -1;
+    const auto& positions = Doc()->Model().page_positions;
+    const auto found = positions.find(page);
+    return found == positions.end() ? -1 : found->second;
+  }
+
+  void WriteRange(const UIDList& pages, VXString& text, Numbering numbering) const override {
+    text.clear();
+    std::string written;
+    for (int32_t at = 0; at < pages.Count();) {
+      int32_t last = at;
+      while (last + 1 < pages.Count() && IndexOf(pages[last]) >= 0 &&
+             IndexOf(pages[last + 1]) == IndexOf(pages[last]) + 1) {
+        ++last;
+      }
+      if (!written.empty()) written += ", ";
+      written += Name(pages[at], numbering);
+      if (last > at) written += "-" + Name(pages[last], numbering);
+      at = last + 1;
+    }
+    text = VXString::FromUtf8(written);
+  }
+
+  int32_t ReadRange(const VXString& text, UIDList& pages, Numbering numbering) const override {
+    const Document* document = Doc();
+    if (!document) return 1;
+    std::unordered_map<std::string, UID> by_name;
+    for (const UID page : document->Model().pages) by_name.emplace(Name(page, numbering), page);
+    const auto find = [&](const std::string& name) {
+      const auto found = by_name.find(Trimmed(name));
+      return found == by_name.end() ? kInvalidUID : found->second;
+    };
+
+    std::vector<UID> read;
+    const std::string range = text.Utf8();
+    if (Trimmed(range).empty()) return 1;
+    size_t start = 0;
+    while (start <= range.size()) {
+      const size_t comma = std::min(range.find(',', start), range.size());
+      const std::string entry = range.substr(start, comma - start);
+      const size_t dash = entry.find('-');
+      const UID first = find(entry.substr(0, dash));
+      const UID last = dash == std::string::npos ? first : find(entry.substr(dash + 1));
+      if (first == kInvalidUID || last == kInvalidUID || IndexOf(last) < IndexOf(first)) return 1;
+      for (int32_t index = IndexOf(first); index <= IndexOf(last); ++index) read.push_back(At(index));
+      start = comma + 1;
+    }
+    pages = UIDList(pages.GetDataBase() ? pages.GetDataBase() : ::GetDataBase(this), std::move(read));
+    return 0;
+  }
+
+  void NameOf(UID page, VXString& text, Numbering numbering) const override {
+    const Document* document = Doc();
+    if (document && document->Model().store.Find<SpreadModel>(page)) {
+      text = VXString("PB", VXString::kTranslateDuringCall);
+    } else {
+      text = VXString::FromUtf8(Name(page, numbering));
+    }
+  }
+
+ private:
+  std::string Name(UID page, Numbering numbering) const {
+    const Document* document = Doc();
+    const PageModel* record = document ? document->Model().store.Find<PageModel>(page) : nullptr;
+    if (!record) return {};
+    if (numbering == Numbering::kPositions && IndexOf(page) >= 0) return std::to_string(IndexOf(page) + 1);
+    return PageName(*document, *record);
+  }
+};
+
+class LayerStack final : public ModelView<ILayerStack> {
+ public:
+  using ModelView::ModelView;
+
+  int32_t Count() const override { return Doc() ? static_cast<int32_t>(Doc()->Model().layers.size()) : 0; }
+  InterfacePtr<ILayerDefinition> QueryAt(int32_t index) const override {
+    return index >= 0 && index < Count() ? Object<ILayerDefinition>(Doc()->Model().layers[index]) : nullptr;
+  }
+};
+
+class SwatchTable final : public ModelView<ISwatchTable> {
+ public:
+  using ModelView::ModelView;
+
+  int32_t Count() const override { return Doc() ? static_cast<int32_t>(Doc()->Model().swatches.size()) : 0; }
+  UIDRef At(int32_t index) const override {
+    return index >= 0 && index < Count() ? UIDRef(Doc(), Doc()->Model().swatches[index]) : UIDRef();
+  }
+};
+
+class DocumentSetupView final : public ModelView<IDocumentSetup> {
+ public:
+  using ModelView::ModelView;
+
+  VXRect Bleed() const override { return Doc() ? Doc()->Model().setup.bleed : kEmptyRect; }
+};
+
+// Layers.
+
+class LayerDefinition final : public ModelView<ILayerDefinition> {
+ public:
+  using ModelView::ModelView;
+
+  bool IsVisible() const override { return Rec<LayerModel>() && Rec<LayerModel>()->visible; }
+  bool IsPrintable() const override { return Rec<LayerModel>() && Rec<LayerModel>()->printable; }
+};
+
+class LayerOnSpread final : public ModelView<ILayerOnSpread> {
+ public:
+  using ModelView::ModelView;
+
+  bool IsInternal() const override { return false; }
+  bool IsVisible() const override { return Layer() && Layer()->visible; }
+  bool IsPrintable() const override { return Layer() && Layer()->printable; }
+
+ private:
+  const LayerModel* Layer() const {
+    const auto* layer = Rec<SpreadLayerModel>();
+    return layer ? Doc()->Model().store.Find<LayerModel>(layer->layer) : nullptr;
+  }
+};
+
+class PageSpread final : public ModelView<IPageSpread> {
+ public:
+  using ModelView::ModelView;
+
+  InterfacePtr<ILayerOnSpread> QueryLayerFor(const ILayerDefinition& layer) const override {
+    const auto* spread = Rec<SpreadModel>();
+    if (!spread) return nullptr;
+    const UID wanted = UIDOf(layer);
+    for (const UID uid : spread->layers) {
+      const auto* spread_layer = Doc()->Model().store.Find<SpreadLayerModel>(uid);
+      if (spread_layer && spread_layer->layer == wanted) return Object<ILayerOnSpread>(uid);
+    }
+    return nullptr;
+  }
+  int32_t PageCount() const override { return Rec<SpreadModel>() ? static_cast<int32_t>(Pages().size()) : 0; }
+  UID PageAt(int32_t index) const override { return index >= 0 && index < PageCount() ? Pages()[index] : kInvalidUID; }
+
+ private:
+  const std::vector<UID>& Pages() const { return Rec<SpreadModel>()->pages; }
+};
+
+// The document layer of the spread layer that holds the item, top-level or nested; kInvalidUID for anything else.
+UID DocumentLayerOf(const Document& document, UID uid) {
+  const ModelStore& store = document.Model().store;
+  for (int depth = 0; depth < 1000; ++depth) {
+    if (const auto* item = store.Find<ItemModel>(uid)) {
+      uid = item->parent;
+    } else {
+      const auto* layer = store.Find<SpreadLayerModel>(uid);
+      return layer ? layer->layer : kInvalidUID;
+    }
+  }
+  return kInvalidUID;
+}
+
+// Walks a spread, or the part of it that one document layer holds, master items included. Around the walk and before
+// each object it sends the walk events with the callback's port: an object that a handler asks to skip is passed
+// over with its contents.
+class LayoutItem final : public ModelView<ILayoutItem> {
+ public:
+  using ModelView::ModelView;
+
+  void Walk(const VXMatrix& matrix, ICallback& callback, uint32_t flags) const override {
+    const Document* document = Doc();
+    if (!document || !document->Holds(Own())) return;
+    const auto* spread_layer = Rec<SpreadLayerModel>();
+    const UID spread = spread_layer ? spread_layer->spread : Own();
+    if (!Rec<SpreadModel>() && !spread_layer) return;
+
+    WalkOptions options;
+    options.include_hidden = (flags & kWithHiddenItems) || !(flags & kOnlyVisibleContent);
+    if (const auto driver = Query<IDrawDriver>(callback.GetPort())) options.area = driver->RestrictedArea();
+    const auto hub = QuerySession<IDrawEventHub>();
+    const auto target = Query<IPaintTarget>(callback.GetPort());
+    const ActiveDrawing drawing{target.get(), hub.get(), callback.GetPort()};
+    const auto send = [&](DrawEventID event, const IVXUnknown* object) {
+      return hub && hub->Send(event, DrawEventInfo{object, &drawing});
+    };
+
+    send(DrawEventID::kWalkOpened, nullptr);
+    const ScopeGuard closed([&] { send(DrawEventID::kWalkClosed, nullptr); });
+    // Inlines lie on no layer of their own: they go with the item whose parcel shows them.
+    bool on_layer = true;
+    WalkDrawingOrder(*document, spread, options, [&](UID uid, const VXMatrix& to_spread) {
+      if (spread_layer) {
+        const UID layer = DocumentLayerOf(*document, uid);
+        if (layer != kInvalidUID) on_layer = layer == spread_layer->layer;
+        if (!on_layer) return false;
+      }
+      const auto object = Query<IItemTree>(document, uid);
+      if (send(DrawEventID::kAskSkipWalking, object.get())) return false;
+      callback.OnItem(to_spread * matrix, object.get());
+      return true;
+    });
+  }
+};
+
+// The children that a collection goes through: a spread's spread layers, a spread layer's top-level items, an item's
+// own children. Inlines are not entered.
+const std::vector<UID>* CollectedChildrenOf(const ModelNode* node) {
+  if (!node) return nullptr;
+  if (const auto* spread = std::get_if<SpreadModel>(node)) return &spread->layers;
+  if (const auto* layer = std::get_if<SpreadLayerModel>(node)) return &layer->items;
+  if (const auto* item = std::get_if<ItemModel>(node)) return &item->children;
+  return nullptr;
+}
+
+// The tree: spreads hold spread layers, which hold the top-level items; pages hang below their spread.
+class ItemTree final : public ModelView<IItemTree> {
+ public:
+  using ModelView::ModelView;
+
+  UID OwnUID() const override { return Own(); }
+  UID HoldingSpread() const override { return Doc() ? host::HoldingSpread(*Doc(), Own()) : kInvalidUID; }
+  int32_t Count() const override { return static_cast<int32_t>(Children().size()); }
+  InterfacePtr<IItemTree> QueryAt(int32_t index) const override {
+    const auto& children = Children();
+    return index >= 0 && index < Count() ? Object<IItemTree>(children[index]) : nullptr;
+  }
+  // An inline has no container: it is owned through its anchor.
+  InterfacePtr<IItemTree> QueryContainer() const override {
+    if (const auto* item = Rec<ItemModel>()) return Object<IItemTree>(item->parent);
+    if (const auto* layer = Rec<SpreadLayerModel>()) return Object<IItemTree>(layer->spread);
+    if (const auto* page = Rec<PageModel>()) return Object<IItemTree>(page->spread);
+    return nullptr;
+  }
+  UIDList CollectBelow(VXIID iid) const override {
+    IDataBase* database = ::GetDataBase(this);
+    UIDList found(database);
+    Document* document = Doc();
+    if (!document) return found;
+    ModelStore& store = document->Model().store;
+    std::vector<UID> pending;
+    if (const auto* children = CollectedChildrenOf(store.FindNode(Own()))) {
+      pending.assign(children->rbegin(), children->rend());
+    }
+    while (!pending.empty()) {
+      const UID uid = pending.back();
+      pending.pop_back();
+      if (database->QueryObject(uid, iid)) found.Append(uid);
+      if (const auto* children = CollectedChildrenOf(store.FindNode(uid))) {
+        pending.insert(pending.end(), children->rbegin(), children->rend());
+      }
+    }
+    return found;
+  }
+
+ private:
+  // The one child of an inline, kept here so that a reference can be handed out.
+  mutable std::vector<UID> inline_children_;
+
+  const std::vector<UID>& Children() const {
+    static const std::vector<UID> kNone;
+    if (const auto* item = Rec<ItemModel>()) return item->children;
+    if (const auto* inline_object = Rec<AnchoredModel>()) {
+      if (inline_object->kind == AnchorKind::kInline) return inline_children_ = {inline_object->item};
+    }
+    if (const auto* layer = Rec<SpreadLayerModel>()) return layer->items;
+    if (const auto* spread = Rec<SpreadModel>()) return spread->layers;
+    return kNone;
+  }
+};
+
+class ItemBounds final : public ModelView<IItemBounds> {
+ public:
+  using ModelView::ModelView;
+
+  VXRect Painted(const VXMatrix* matrix) const override {
+    VXRect bounds = Outline(nullptr);
+    if (const auto* item = Rec<ItemModel>()) {
+      const VXReal half = item->appearance.stroke != kInvalidUID ? item->appearance.stroke_weight / 2 : 0;
+      bounds = {bounds.left - half, bounds.top - half, bounds.right + half, bounds.bottom + half};
+    }
+    return matrix ? matrix->Transform(bounds) : bounds;
+  }
+  VXRect Outline(const VXMatrix* matrix) const override {
+    VXRect bounds;
+    if (const auto* item = Rec<ItemModel>()) bounds = item->bounds;
+    if (const auto* page = Rec<PageModel>()) bounds = {0, 0, page->width, page->height};
+    return matrix ? matrix->Transform(bounds) : bounds;
+  }
+};
+
+class ItemPlacement final : public ModelView<IItemPlacement> {
+ public:
+  using ModelView::ModelView;
+
+  VXMatrix ToContainer() const override {
+    if (const auto* item = Rec<ItemModel>()) return item->to_parent;
+    if (const auto* page = Rec<PageModel>()) return page->to_spread;
+    return {};
+  }
+};
+
+// The text frame that carries the text on an item's path.
+class PathText final : public ModelView<IPathText> {
+ public:
+  using ModelView::ModelView;
+
+  UID FrameUID() const override { return Rec<ItemModel>() ? Rec<ItemModel>()->path_text : kInvalidUID; }
+};
+
+class EPSText final : public ModelView<IEPSText> {
+ public:
+  using ModelView::ModelView;
+
+  std::optional<VXString> FontRecord() const override {
+    const auto* item = Rec<ItemModel>();
+    if (!item || item->eps_font.empty()) return std::nullopt;
+    return VXString::FromUtf8(item->eps_font);
+  }
+};
+
+// Links.
+
+class FileLink final : public ModelView<IFileLink> {
+ public:
+  using ModelView::ModelView;
+
+  UID ResourceUID() const override { return Link().resource; }
+  UID OwnerUID() const override { return Link().owner; }
+  UID OutermostLinkUID() const override { return Link().outer; }
+  int32_t IsCurrent() const override {
+    const LinkResourceModel* resource = Resource();
+    return resource && resource->modified ? 0 : 1;
+  }
+  int32_t Type() const override { return Link().type; }
+  TRTime Time() const override {
+    const LinkResourceModel* resource = Resource();
+    return resource && resource->time ? TRTime(*resource->time) : TRTime();
+  }
+
+ private:
+  const LinkModel& Link() const {
+    static const LinkModel kNone;
+    const auto* link = Rec<LinkModel>();
+    return link ? *link : kNone;
+  }
+  const LinkResourceModel* Resource() const {
+    const auto* link = Rec<LinkModel>();
+    return link ? Doc()->Model().store.Find<LinkResourceModel>(link->resource) : nullptr;
+  }
+};
+
+class LinkedFile final : public ModelView<ILinkedFile> {
+ public:
+  using ModelView::ModelView;
+
+  WideString Name() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource ? WideString(FileUtils::GetFileName(TRFile(resource->path)).Wide()) : WideString();
+  }
+  WideString DisplayName() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    if (!resource) return {};
+    const std::string& path = resource->path;
+    return WideString(path.substr(path.find_last_of('/') + 1));
+  }
+  WideString FullPath() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource ? WideString(Doc()->LinkedFile(*resource).Path()) : WideString();
+  }
+  VXString FormatName() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource ? VXString::FromUtf8(resource->format) : VXString();
+  }
+  int32_t Availability() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource && resource->missing ? 1 : 0;
+  }
+  int32_t Storage() const override {
+    const auto* resource = Rec<LinkResourceModel>();
+    return resource && resource->stored ? 2 : 0;
+  }
+};
+
+// Utilities.
+
+class PageLocator final : public CVXUnknown<IPageLocator> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  UID PageOrSpreadOf(AnyInterface object) const override {
+    const Located at = Locate(object);
+    return at.document && at.document->Holds(at.uid) ? PageOf(*at.document, at.uid) : kInvalidUID;
+  }
+
+  bool IsOnVisiblePrintableLayer(const IDataBase& database, UID uid) const override {
+    const Document* document = FindDocument(&database);
+    if (!document) return false;
+    const ModelStore& store = document->Model().store;
+    for (const auto* item = store.Find<ItemModel>(uid); item; item = store.Find<ItemModel>(item->parent)) {
+      if (item->hidden || item->appearance.nonprinting) return false;
+    }
+    const auto* layer = store.Find<LayerModel>(DocumentLayerOf(*document, uid));
+    return layer && layer->visible && layer->printable;
+  }
+
+  bool HasHiddenOrNonPrintingLayers(const IDataBase& database) const override {
+    const Document* document = FindDocument(&database);
+    if (!document) return false;
+    const DocumentModel& model = document->Model();
+    return std::ranges::any_of(model.layers, [&model](UID uid) {
+      const auto* layer = model.store.Find<LayerModel>(uid);
+      return layer && (!layer->visible || !layer->printable);
+    });
+  }
+};
+
+const ItemModel* ItemOf(AnyInterface item) { return Locate(item).Rec<ItemModel>(); }
+
+bool KindIs(AnyInterface item, bool (*test)(ItemKind)) {
+  const auto* record = ItemOf(item);
+  return record && test(record->kind);
+}
+
+bool HasKindName(ItemKind kind) {
+  return kind == ItemKind::kButton || kind == ItemKind::kMultiState || kind == ItemKind::kFormField;
+}
+
+class ItemKinds final : public CVXUnknown<IItemKinds> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool IsShapeFrame(AnyInterface item) const override { return KindIs(item, host::IsShapeFrame); }
+  bool IsFrameOfText(AnyInterface item) const override {
+    return KindIs(item, [](ItemKind kind) { return kind == ItemKind::kTextFrame; });
+  }
+  bool IsPlacedContent(AnyInterface item) const override { return KindIs(item, IsPlacedGraphic); }
+  bool IsItemGroup(AnyInterface item) const override {
+    return KindIs(item, [](ItemKind kind) { return kind == ItemKind::kGroup; });
+  }
+  bool IsMediaItem(AnyInterface item) const override {
+    return KindIs(item, [](ItemKind kind) { return kind == ItemKind::kMedia; });
+  }
+  bool HasOwnKindName(AnyInterface item) const override { return KindIs(item, HasKindName); }
+};
+
+class ItemNames final : public CVXUnknown<IItemNames> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  VXString Describe(AnyInterface item) const override {
+    const auto* record = ItemOf(item);
+    if (!record) return {};
+    if (!record->name.empty()) return VXString::FromUtf8(record->name);
+    switch (record->kind) {
+      case ItemKind::kButton: return VXString::FromUtf8("Button");
+      case ItemKind::kMultiState: return VXString::FromUtf8("Multi-state object");
+      case ItemKind::kFormField: return VXString::FromUtf8("Form field");
+      default: return {};
+    }
+  }
+};
+
+class AppearanceQueries final : public CVXUnknown<IAppearanceQueries> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool IsKeptFromPrint(const IItemAppearance& item) const override {
+    const auto* record = ItemOf(item);
+    return record && record->appearance.nonprinting;
+  }
+};
+
+class ItemSelector final : public CVXUnknown<IItemSelector> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  // This host has no layout view, so there is nothing to select in.
+  void Select(const UIDRef& /*item*/) const override {}
+};
+
+class ItemReachTest final : public CVXUnknown<IItemReachTest> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  int32_t IsOutOfReach(const IDataBase* database, UID item) const override {
+    const Located at = Locate(database, item);
+    return !at.document || !at.document->Holds(item) || HoldingSpread(*at.document, item) == kInvalidUID;
+  }
+};
+
+class LinkLookup final : public CVXUnknown<ILinkLookup> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  UID LinkOf(const UIDRef& item) const override {
+    const Located at = Locate(item.GetDataBase(), item.GetUID());
+    const auto* record = at.Rec<ItemModel>();
+    if (!record || IsShapeFrame(record->kind)) return kInvalidUID;
+    const std::vector<UID> links = LinksOf(*at.document, item.GetUID());
+    return links.empty() ? kInvalidUID : links.front();
+  }
+  UID TextLinkOf(const UIDRef& text_frame) const override {
+    const auto* record = Locate(text_frame.GetDataBase(), text_frame.GetUID()).Rec<ItemModel>();
+    return record && record->kind == ItemKind::kTextFrame ? LinkOf(text_frame) : kInvalidUID;
+  }
+  UID ResourceOf(const UIDRef& item) const override {
+    const LinkModel* link = Link(item);
+    return link ? link->resource : kInvalidUID;
+  }
+  bool IsStored(const UIDRef& item) const override {
+    const LinkResourceModel* resource = Resource(item);
+    return resource && resource->stored;
+  }
+  bool FileOfItem(const UIDRef& item, TRFile& file) const override {
+    const LinkResourceModel* resource = Resource(item);
+    if (!resource || resource->stored) return false;
+    file = Locate(item.GetDataBase(), item.GetUID()).document->LinkedFile(*resource);
+    return true;
+  }
+
+ private:
+  // The item itself, or for a graphic frame the placed content that it holds.
+  static const LinkModel* Link(const UIDRef& item) {
+    const Located at = Locate(item.GetDataBase(), item.GetUID());
+    const auto* record = at.Rec<ItemModel>();
+    if (record && IsShapeFrame(record->kind) && !record->children.empty()) {
+      const auto* content = Located{at.document, record->children.front()}.Rec<ItemModel>();
+      if (content && IsPlacedGraphic(content->kind)) record = content;
+    }
+    if (!record) return nullptr;
+    const std::vector<UID> links = LinksOf(*at.document, record->uid);
+    return links.empty() ? nullptr : Located{at.document, links.front()}.Rec<LinkModel>();
+  }
+  static const LinkResourceModel* Resource(const UIDRef& item) {
+    const LinkModel* link = Link(item);
+    return link ? Locate(item.GetDataBase(), link->resource).Rec<LinkResourceModel>() : nullptr;
+  }
+};
+
+// This host's documents take no content from other documents.
+class LinkKindTest final : public CVXUnknown<ILinkKindTest> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool IsSharedContentLink(const IFileLink& /*link*/) const override { return false; }
+};
+
+bool HasAppearance(ItemKind kind) {
+  return kind == ItemKind::kGroup || kind == ItemKind::kTextFrame || IsShapeFrame(kind) || IsPlacedGraphic(kind);
+}
+
+const ClassTable kViewClasses = [] {
+  std::vector<ClassTable::Row> rows = {
+      {kDocumentClass, {Bind<SpreadSequence>(), Bind<PageSequence>(), Bind<LayerStack>()}},
+      {kDocWorkspaceClass, {Bind<DocumentSetupView>(), Bind<SwatchTable>()}},
+      {kDocumentLayerClass, {Bind<LayerDefinition>()}},
+      {kSpreadClass, {Bind<PageSpread>(), Bind<LayoutItem>(), Bind<ItemTree>()}},
+      {kMasterSpreadClass,
+       {Bind<PageSpread>(), Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IMasterMarker>>()}},
+      {kPageClass, {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>()}},
+      {kSpreadLayerClass, {Bind<LayerOnSpread>(), Bind<LayoutItem>(), Bind<ItemTree>()}},
+      {kLinkClass, {Bind<FileLink>()}},
+      {kLinkResourceClass, {Bind<LinkedFile>()}},
+      {kUtilsClass,
+       {Bind<PageLocator>(), Bind<ItemKinds>(), Bind<ItemNames>(), Bind<AppearanceQueries>(), Bind<ItemSelector>(),
+        Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>()}},
+      {ClassOfKind(ItemKind::kParcel), {Bind<ItemTree>()}},
+      {kInlineClass, {Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IAnchoredItem>>()}},
+  };
+  for (const auto& [name, kind] : kItemKindNames) {
+    std::vector<Binding> bindings = {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>(),
+                                     Bind<PathText>()};
+    if (HasAppearance(kind)) bindings.push_back(Bind<CVXUnknown<IItemAppearance>>());
+    if (kind == ItemKind::kEPSText) bindings.push_back(Bind<EPSText>());
+    rows.push_back({ClassOfKind(kind), std::move(bindings)});
+  }
+  rows.push_back({ClassOfKind(ItemKind::kTextContent),
+                  {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>(),
+                   Bind<CVXUnknown<ITextContent>>()}});
+  return ClassTable(std::move(rows));
+}();
+
+}  // namespace
+}  // namespace host

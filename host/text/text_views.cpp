@@ -1,0 +1,314 @@
+// The views through which the plug-in reads stories, the holders of their text and the parcels that show it.
+#include <algorithm>
+
+#include "host/api/host_ids.h"
+#include "host/api/layout_ids.h"
+#include "host/api/layout_views.h"
+#include "host/api/text_views.h"
+#include "host/core/boss.h"
+#include "host/layout/documents.h"
+#include "host/text/composition.h"
+
+namespace host {
+namespace {
+
+template <class I>
+class TextView : public CVXUnknown<I> {
+ public:
+  using CVXUnknown<I>::CVXUnknown;
+
+ protected:
+  Document* Doc() const { return FindDocument(::GetDataBase(this)); }
+  UID Own() const { return UIDOf(this); }
+  template <class T>
+  const T* Rec(UID uid) const {
+    const Document* document = Doc();
+    return document && document->Holds(uid) ? document->Model().store.Find<T>(uid) : nullptr;
+  }
+  const HolderModel* Holder() const { return Rec<HolderModel>(Own()); }
+  const StoryModel* StoryOfHolder() const { return Holder() ? Rec<StoryModel>(Holder()->story) : nullptr; }
+  const ComposedFlow* Flow() const {
+    const HolderModel* holder = Holder();
+    return holder ? FlowOf(*Doc(), holder->story, holder->uid) : nullptr;
+  }
+  const ComposedParcel* Parcel(ParcelKey key) const {
+    const ComposedFlow* flow = Flow();
+    if (!flow || key == 0) return nullptr;
+    const auto found = std::ranges::find(flow->parcels, key, &ComposedParcel::key);
+    return found == flow->parcels.end() ? nullptr : &*found;
+  }
+  template <class T>
+  InterfacePtr<T> Object(UID uid) const {
+    return Query<T>(::GetDataBase(this), uid);
+  }
+};
+
+class StoryRoster final : public TextView<IStoryRoster> {
+ public:
+  using TextView::TextView;
+
+  int32_t StoryCount() const override { return Doc() ? static_cast<int32_t>(Doc()->Model().stories.size()) : 0; }
+  UIDRef StoryAt(int32_t index) const override {
+    return index >= 0 && index < StoryCount() ? UIDRef(Doc(), Doc()->Model().stories[index]) : UIDRef();
+  }
+  bool HasPendingComposition() const override { return Doc() && host::HasPendingComposition(*Doc()); }
+};
+
+class StoryText final : public TextView<IStoryText> {
+ public:
+  using TextView::TextView;
+
+  InterfacePtr<IParcelChain> QueryMainChain() const override {
+    const auto* story = Rec<StoryModel>(Own());
+    return story && !story->holders.empty() ? Object<IParcelChain>(story->holders.front()) : nullptr;
+  }
+  InterfacePtr<ITextFlow> QueryFlowAt(int32_t index) const override {
+    const auto* story = Rec<StoryModel>(Own());
+    const HolderModel* holder = story ? HolderAt(*Doc(), *story, index) : nullptr;
+    if (!holder || holder->kind == HolderKind::kHiddenText) return nullptr;
+    return Object<ITextFlow>(holder->uid);
+  }
+  int32_t Length() const override {
+    const auto* story = Rec<StoryModel>(Own());
+    return story ? static_cast<int32_t>(story->text.size()) : 0;
+  }
+};
+
+class StoryFormatting final : public TextView<IStoryFormatting> {
+ public:
+  using TextView::TextView;
+
+  void ReadCharacters(int32_t index, int32_t count, WideString& text) const override {
+    text.clear();
+    const auto* story = Rec<StoryModel>(Own());
+    if (!story || index < 0 || count <= 0) return;
+    const auto size = static_cast<int32_t>(story->text.size());
+    for (int32_t at = index; at < std::min(size, index + count); ++at) text.Append(story->text[at]);
+  }
+
+  TextChunk FormatRunAt(int32_t index) const override {
+    TextChunk chunk;
+    const auto* story = Rec<StoryModel>(Own());
+    const auto length = story ? static_cast<int32_t>(story->text.size()) : 0;
+    if (!story || story->formats.empty() || index < 0 || index >= length) return chunk;
+    const auto after = std::ranges::upper_bound(story->formats, index, {}, &FormatRun::start);
+    const auto run = after == story->formats.begin() ? after : after - 1;
+    const int32_t run_end = after == story->formats.end() ? length : after->start;
+    int32_t end = index;
+    while (end < run_end && story->text[end] != U'\r') ++end;
+    end = std::min(end + 1, run_end);
+    for (int32_t i = index; i < end; ++i) chunk.text.Append(story->text[i]);
+    chunk.format = static_cast<int32_t>(run - story->formats.begin());
+    chunk.font_family = VXString::FromUtf8(run->format.font);
+    chunk.font_style = VXString::FromUtf8(run->format.font_style);
+    return chunk;
+  }
+
+  UID FrameUIDAt(int32_t index) const override {
+    const auto* story = Rec<StoryModel>(Own());
+    return story ? FrameAt(*Doc(), *story, index) : kInvalidUID;
+  }
+};
+
+class TextFlow final : public TextView<ITextFlow> {
+ public:
+  using TextView::TextView;
+
+  InterfacePtr<IVXUnknown> QueryHolder() const override { return Object<IParcelRanges>(Own()); }
+  UID FlowOwnerUID() const override { return Own(); }
+  uint32_t FlowNumber() const override { return 0; }
+  UIDRef Story() const override { return Holder() ? UIDRef(Doc(), Holder()->story) : UIDRef(); }
+};
+
+class ParcelChain final : public TextView<IParcelChain> {
+ public:
+  using TextView::TextView;
+
+  int32_t ParcelCount() const override { return Flow() ? static_cast<int32_t>(Flow()->parcels.size()) : 0; }
+  ParcelKey KeyAt(int32_t parcel_index) const override {
+    return parcel_index >= 0 && parcel_index < ParcelCount() ? Flow()->parcels[parcel_index].key : 0;
+  }
+  InterfacePtr<IVXUnknown> QueryFrameAt(int32_t frame_index) const override {
+    const StoryModel* story = StoryOfHolder();
+    if (!story || frame_index < 0 || frame_index >= static_cast<int32_t>(story->frames.size())) return nullptr;
+    return Object<IItemTree>(story->frames[frame_index]);
+  }
+  int32_t FrameIndexAt(int32_t story_index) const override {
+    const StoryModel* story = StoryOfHolder();
+    const UID frame = story ? FrameAt(*Doc(), *story, story_index) : kInvalidUID;
+    const auto found = story ? std::ranges::find(story->frames, frame) : std::vector<UID>::const_iterator();
+    return frame == kInvalidUID || found == story->frames.end() ? -1
+                                                                : static_cast<int32_t>(found - story->frames.begin());
+  }
+  UID StoryUID() const override { return Holder() ? Holder()->story : kInvalidUID; }
+};
+
+class ParcelRanges final : public TextView<IParcelRanges> {
+ public:
+  using TextView::TextView;
+
+  UIDRef Story() const override { return Holder() ? UIDRef(Doc(), Holder()->story) : UIDRef(); }
+  InterfacePtr<ITextFlow> QueryFlow() const override { return Object<ITextFlow>(Own()); }
+  int32_t StartOf(ParcelKey key) const override {
+    const ComposedParcel* parcel = Parcel(key);
+    return parcel ? parcel->start : (Holder() ? Holder()->start : 0);
+  }
+  int32_t LengthOf(ParcelKey key) const override {
+    const ComposedParcel* parcel = Parcel(key);
+    return parcel ? parcel->length : 0;
+  }
+  ParcelKey KeyAtIndex(int32_t story_index) const override {
+    const ComposedFlow* flow = Flow();
+    if (!flow) return 0;
+    for (const ComposedParcel& parcel : flow->parcels) {
+      if (story_index >= parcel.start && story_index < parcel.start + parcel.length) return parcel.key;
+    }
+    return 0;
+  }
+  bool IsUncomposed(ParcelKey /*key*/) const override {
+    return Doc() && Holder() && Doc()->Text().pending.contains(Holder()->story);
+  }
+};
+
+// A parcel box shows a parcel of the main chain of its frame's story; its key is its own UID.
+class ParcelBox final : public TextView<IParcelBox> {
+ public:
+  using TextView::TextView;
+
+  InterfacePtr<IParcelChain> QueryHolder() const override {
+    const auto* box = Rec<ItemModel>(Own());
+    const auto* content = box ? Rec<ItemModel>(box->parent) : nullptr;
+    const auto* frame = content ? Rec<ItemModel>(content->parent) : nullptr;
+    const auto* story = frame ? Rec<StoryModel>(frame->story) : nullptr;
+    return story && !story->holders.empty() ? Object<IParcelChain>(story->holders.front()) : nullptr;
+  }
+  ParcelKey Key() const override { return Own().value; }
+};
+
+// Where a table frame stands: its table, and its piece of the table's composition.
+struct PlacedTableFrame {
+  const AnchoredModel* table = nullptr;
+  const TableFrame* frame = nullptr;
+  int32_t piece = 0;
+};
+
+PlacedTableFrame FindTableFrame(const Document& document, UID uid) {
+  for (const auto& [key, frame_uid] : document.Text().table_frame_uids) {
+    if (frame_uid != uid) continue;
+    const auto* table = document.Model().store.Find<AnchoredModel>(key.first);
+    const auto composed = table ? document.Text().stories.find(table->story) : document.Text().stories.end();
+    if (composed == document.Text().stories.end()) return {};
+    const auto& frames = composed->second.table_frames;
+    const auto found = std::ranges::find(frames, uid, &TableFrame::uid);
+    return found == frames.end() ? PlacedTableFrame{} : PlacedTableFrame{table, &*found, key.second};
+  }
+  return {};
+}
+
+class TableGrid final : public TextView<ITableGrid> {
+ public:
+  using TextView::TextView;
+
+  UID CellContentAt(const GridAddress& address) const override {
+    const auto* table = Rec<AnchoredModel>(Own());
+    if (!table) return kInvalidUID;
+    for (const UID uid : table->cells) {
+      const auto* cell = Rec<HolderModel>(uid);
+      if (cell && cell->row == address.row && cell->column == address.column) return uid;
+    }
+    return kInvalidUID;
+  }
+  GridArea WholeArea() const override {
+    const auto* table = Rec<AnchoredModel>(Own());
+    return table ? GridArea{0, 0, table->rows, table->columns} : GridArea{};
+  }
+};
+
+class TableFrameView final : public TextView<ITableFrame> {
+ public:
+  using TextView::TextView;
+
+  bool ShowsRows() const override { return Placed().frame && Placed().frame->row_count > 0; }
+  UIDRef TableRef() const override { return Placed().table ? UIDRef(Doc(), Placed().table->uid) : UIDRef(); }
+  UID TextFrameUID() const override { return Placed().frame ? Placed().frame->frame : kInvalidUID; }
+  std::vector<GridAddress> CellsShown() const override {
+    const PlacedTableFrame placed = Placed();
+    std::vector<GridAddress> cells;
+    if (!placed.frame) return cells;
+    for (const UID uid : placed.table->cells) {
+      const auto* cell = Rec<HolderModel>(uid);
+      const int32_t first = placed.frame->first_row;
+      if (cell && cell->row >= first && cell->row < first + placed.frame->row_count) {
+        cells.push_back({cell->row, cell->column});
+      }
+    }
+    std::ranges::stable_sort(cells, {}, &GridAddress::row);
+    return cells;
+  }
+  ParcelKey KeyAt(const GridAddress& address) const override {
+    const PlacedTableFrame placed = Placed();
+    if (!placed.frame) return 0;
+    const UID cell = Object<ITableGrid>(placed.table->uid)
+                         ? Object<ITableGrid>(placed.table->uid)->CellContentAt(address)
+                         : kInvalidUID;
+    const auto& keys = Doc()->Text().nested_keys;
+    const auto found = keys.find({cell, placed.piece});
+    return found == keys.end() ? 0 : found->second;
+  }
+
+ private:
+  PlacedTableFrame Placed() const { return Doc() ? FindTableFrame(*Doc(), Own()) : PlacedTableFrame{}; }
+};
+
+// Footnotes and inlines by their anchor, table frames by the parcel in which they stand.
+class TextUtilities final : public CVXUnknown<ITextUtilities> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  std::vector<UID> CollectAnchored(const IStoryText& text, int32_t first, int32_t length) const override {
+    const Document* document = FindDocument(::GetDataBase(text));
+    const auto* story = document ? document->Model().store.Find<StoryModel>(UIDOf(text)) : nullptr;
+    if (!story) return {};
+    const ModelStore& store = document->Model().store;
+    const auto in_range = [&](int32_t index) { return index >= first && index < first + length; };
+    std::vector<std::pair<int32_t, UID>> found;
+    for (const UID uid : story->holders) {
+      const auto* holder = store.Find<HolderModel>(uid);
+      if (holder->kind == HolderKind::kFootnote && in_range(holder->anchor)) found.emplace_back(holder->anchor, uid);
+    }
+    const auto composed = document->Text().stories.find(story->uid);
+    for (const UID uid : story->anchored) {
+      const auto* anchored = store.Find<AnchoredModel>(uid);
+      if (anchored->kind == AnchorKind::kInline && in_range(anchored->index)) found.emplace_back(anchored->index, uid);
+      if (anchored->kind != AnchorKind::kTable || composed == document->Text().stories.end()) continue;
+      const ComposedFlow* main = story->holders.empty() ? nullptr : FlowOf(*document, story->uid, story->holders[0]);
+      for (const TableFrame& frame : composed->second.table_frames) {
+        if (frame.table != uid || !main) continue;
+        const auto parcel = std::ranges::find(main->parcels, frame.parcel, &ComposedParcel::key);
+        if (parcel == main->parcels.end()) continue;
+        // A table continues into later parcels, which hold no anchor of it.
+        const bool meets = parcel->start < first + length && first < parcel->start + std::max(parcel->length, 1);
+        if (meets) found.emplace_back(std::max(parcel->start, anchored->index), frame.uid);
+      }
+    }
+    std::ranges::stable_sort(found, {}, &std::pair<int32_t, UID>::first);
+    std::vector<UID> uids;
+    for (const auto& [index, uid] : found) uids.push_back(uid);
+    return uids;
+  }
+};
+
+const ClassTable kTextViewClasses = [] {
+  std::vector<ClassTable::Row> rows = {
+      {kDocumentClass, {Bind<StoryRoster>()}},      {kStoryClass, {Bind<StoryText>(), Bind<StoryFormatting>()}},
+      {kParcelClass, {Bind<ParcelBox>()}},          {kTableClass, {Bind<TableGrid>()}},
+      {kTableFrameClass, {Bind<TableFrameView>()}}, {kUtilsClass, {Bind<TextUtilities>()}},
+  };
+  for (const ClassID holder : {kMainChainClass, kFootnoteClass, kCellContentClass, kHiddenTextClass}) {
+    rows.push_back({holder, {Bind<TextFlow>(), Bind<ParcelChain>(), Bind<ParcelRanges>()}});
+  }
+  return ClassTable(std::move(rows));
+}();
+
+}  // namespace
+}  // namespace host
