@@ -1,6 +1,7 @@
 // Drawing a spread into a capture port, as the artwork analysis does, and reading the capture back by name.
 #include <cstring>
 
+#include "api/objectmodel_ids.h"
 #include "engine_support.h"
 #include "host/api/class_table.h"
 #include "host/api/drawing.h"
@@ -18,7 +19,9 @@ namespace {
 
 using ZOL_NT_MT::ZOLCheck;
 
-constexpr uint32_t kCapturePortOption = 80386;
+// An option that the host only stores; the capture port is not marked as the artwork analysis's, so that its marker
+// handler stays out of these drawings.
+constexpr uint32_t kStoredOption = 71937;
 
 // What the handler saw: the event and the UID of the drawn object.
 struct SeenEvent {
@@ -33,8 +36,8 @@ void PrintTo(const SeenEvent& seen, std::ostream* out) {
 
 struct Recording {
   std::vector<SeenEvent> events;
-  UID skipped;                // Handled at kAskSkipDrawing.
-  int32_t capture_flags = 0;  // kCapturePortOption as the events carried it, added up.
+  UID skipped;               // Handled at kAskSkipDrawing.
+  int32_t carried_port = 0;  // Events whose options are the drawing port's.
 };
 Recording recording;
 
@@ -60,7 +63,7 @@ class RecordingHandler final : public CVXUnknown<IDrwEvtHandler> {
     const UID item = info.object ? UIDOf(info.object) : kInvalidUID;
     recording.events.push_back({event, item});
     if (info.drawing && info.drawing->options)
-      recording.capture_flags += info.drawing->options->GetOption(kCapturePortOption, 0);
+      recording.carried_port += info.drawing->options->GetOption(kStoredOption, 0) == 1 ? 1 : 0;
     return event == DrawEventID::kAskSkipDrawing && item == recording.skipped ? 1 : 0;
   }
 };
@@ -71,13 +74,8 @@ class RecordingService final : public CServiceProvider {
       : CServiceProvider(boss, "recording draw events", kDrawEventHandlerService) {}
 };
 
-const auto kPortClass = ClassID::Named("test port");
-
 const ClassTable kTestClasses{
     {ClassID::Named("recording draw events"), {host::Bind<RecordingService>(), host::Bind<RecordingHandler>()}},
-    {kPortClass,
-     {kPortOptionsImpl, kDrawDriverImpl, kPortViewImpl, kPaintTargetImpl, kPortPaintStateImpl, kEnginePortHolderImpl,
-      kPortColorSetupImpl}},
 };
 
 // Stops at the check that it is told to.
@@ -217,10 +215,10 @@ class CaptureTest : public HostTest {
     ZOLCheck(Procedures<RNDNewGStateToGraphixPortProcs>().NewPort(&gstate, capture, 0));
     gstate_ = Adopt(gstate);
 
-    options_ = CreateObject<IPortOptions>(kPortClass);
+    options_ = CreateObject<IPortOptions>(kPreflightGraphicsPortClass);
     ASSERT_TRUE(options_);
     options_->Reset();
-    options_->SetOption(kCapturePortOption, 1);
+    options_->SetOption(kStoredOption, 1);
     Query<IEnginePortHolder>(options_)->SetEnginePort(gstate);
     driver_ = Query<IDrawDriver>(options_);
   }
@@ -317,7 +315,7 @@ TEST_F(DrawingTest, EventsBracketTheDrawingEachItemAndItsFillAndStroke) {
       {kItemFinished, UID(120)},   {kDrawingClosed, none},
   };
   EXPECT_EQ(recording.events, expected);
-  EXPECT_EQ(recording.capture_flags, static_cast<int32_t>(expected.size())) << "every event carries the port";
+  EXPECT_EQ(recording.carried_port, static_cast<int32_t>(expected.size())) << "every event carries the port";
 }
 
 TEST_F(DrawingTest, AnEmptySpreadIsASuccessfulCapture) {
