@@ -24,6 +24,8 @@ using engine::Path;
 constexpr uint32_t kProxySubpart = 80396;
 // Where the baseline lies in a line, from its top.
 constexpr VXReal kBaselineShare = 0.8;
+// As composition lays out table rows.
+constexpr VXReal kShortestRow = 12;
 
 struct DrawingDepth {
   int32_t open = 0;
@@ -269,15 +271,57 @@ class Painter {
     const ComposedFlow* flow = FlowOf(document, story->uid, story->holders.front());
     const ComposedParcel* composed = flow ? flow->ParcelOf(parcel.uid.value) : nullptr;
     if (!composed) return;
-    for (const ComposedLine& line : flow->lines) {
-      if (line.parcel != composed->key || line.runs.empty()) continue;
-      const VXReal baseline = composed->area.top + line.top + line.height * kBaselineShare;
-      VXReal x = composed->area.left;
+    DrawLines(*story, *flow, composed->key, composed->area);
+    DrawTables(*story, *flow, *composed);
+  }
+
+  // The lines of one parcel, within the area where its text stands.
+  void DrawLines(const StoryModel& story, const ComposedFlow& flow, ParcelKey parcel, const VXRect& area) {
+    for (const ComposedLine& line : flow.lines) {
+      if (line.parcel != parcel || line.runs.empty()) continue;
+      const VXReal baseline = area.top + line.top + line.height * kBaselineShare;
+      VXReal x = area.left;
       for (const ComposedRun& run : line.runs) {
-        DrawRun(*story, run, x, baseline);
+        DrawRun(story, run, x, baseline);
         x += run.width;
       }
-      DrawParagraphRules(*story, line, *composed);
+      DrawParagraphRules(story, line, area);
+    }
+  }
+
+  // The text of the cells of each stretch of a table that the parcel shows, row by row below the text before the
+  // table, as composition laid them out.
+  void DrawTables(const StoryModel& story, const ComposedFlow& flow, const ComposedParcel& parcel) {
+    const auto composition = spread_.document.Text().stories.find(story.uid);
+    if (composition == spread_.document.Text().stories.end()) return;
+    for (const TableFrame& slice : composition->second.table_frames) {
+      const auto* table = Model().store.Find<AnchoredModel>(slice.table);
+      if (slice.parcel != parcel.key || !table || table->columns <= 0) continue;
+      VXReal y = 0;
+      for (const ComposedLine& line : flow.lines) {
+        if (line.parcel == parcel.key && line.start < table->index) y = std::max(y, line.top + line.height);
+      }
+      const VXReal column_width = parcel.area.Width() / table->columns;
+      for (int32_t row = slice.first_row; row < slice.first_row + slice.row_count; ++row) {
+        VXReal height = kShortestRow;
+        std::vector<std::pair<const HolderModel*, const ComposedFlow*>> cells;
+        for (const UID uid : table->cells) {
+          const auto* cell = Model().store.Find<HolderModel>(uid);
+          const ComposedFlow* cell_flow = cell && cell->row == row ? FlowOf(spread_.document, story.uid, uid) : nullptr;
+          if (!cell_flow || cell_flow->parcels.empty()) continue;
+          VXReal text_height = 0;
+          for (const ComposedLine& line : cell_flow->lines) text_height += line.height;
+          height = std::max(height, text_height);
+          cells.emplace_back(cell, cell_flow);
+        }
+        for (const auto& [cell, cell_flow] : cells) {
+          const VXReal left = parcel.area.left + cell->column * column_width;
+          const VXReal top = parcel.area.top + y;
+          DrawLines(story, *cell_flow, cell_flow->parcels.front().key,
+                    {left, top, left + column_width * cell->column_span, top + height});
+        }
+        y += height;
+      }
     }
   }
 
@@ -331,20 +375,20 @@ class Painter {
   }
 
   // A rule above a paragraph's first line, and one below its last, across the parcel.
-  void DrawParagraphRules(const StoryModel& story, const ComposedLine& line, const ComposedParcel& parcel) {
+  void DrawParagraphRules(const StoryModel& story, const ComposedLine& line, const VXRect& area) {
     const CharacterFormat& format = story.formats[line.runs.front().format].format;
     const auto paint = TextPaint(format);
     if (!paint) return;
     const bool starts = line.start == 0 || story.text[line.start - 1] == kClosingCharacter;
     const bool ends = story.text[line.start + line.length - 1] == kClosingCharacter;
     const VXReal weight = format.size / 12;
-    const VXReal top = parcel.area.top + line.top;
+    const VXReal top = area.top + line.top;
     if (starts && format.on.contains("ruleAbove")) {
-      Mark(Path::Line({parcel.area.left, top}, {parcel.area.right, top}, weight), paint, 1,
+      Mark(Path::Line({area.left, top}, {area.right, top}, weight), paint, 1,
            format.on.contains("ruleAboveOverprintStroke"));
     }
     if (ends && format.on.contains("ruleBelow")) {
-      Mark(Path::Line({parcel.area.left, top + line.height}, {parcel.area.right, top + line.height}, weight), paint, 1,
+      Mark(Path::Line({area.left, top + line.height}, {area.right, top + line.height}, weight), paint, 1,
            format.on.contains("ruleBelowOverprintStroke"));
     }
   }

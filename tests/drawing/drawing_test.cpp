@@ -650,10 +650,10 @@ void CollectLeaves(const Captured& graphic, std::vector<const Captured*>& leaves
 
 TEST_F(TextDrawingTest, EachRunIsATextMarkWithTheTypeSizeInItsCharacterMatrix) {
   const Captured root = Capture(UID(5));
-  EXPECT_EQ(Started(), (std::vector<UID>{UID(10), UID(341), UID(342)}))
+  EXPECT_EQ(Started(), (std::vector<UID>{UID(10), UID(341), UID(342), UID(20)}))
       << "text content and parcels are no page items of their own, but the inline frame that the text anchors is";
   std::vector<const Captured*> leaves;
-  CollectLeaves(root, leaves);
+  CollectLeaves(root.children.at(0), leaves);
   std::vector<const Captured*> texts;
   std::vector<const Captured*> strokes;
   for (const Captured* leaf : leaves) {
@@ -704,6 +704,25 @@ TEST_F(TextDrawingTest, EachRunIsATextMarkWithTheTypeSizeInItsCharacterMatrix) {
   EXPECT_NE(first.id, 0) << "\"H\" is in the font";
 
   for (const Captured* stroke : strokes) EXPECT_GT(stroke->stroke_width, 0);
+}
+
+TEST_F(TextDrawingTest, TheCellsOfATableAreDrawnRowByRowInTheirColumns) {
+  const Captured root = Capture(UID(5));
+  std::vector<const Captured*> leaves;
+  CollectLeaves(root.children.at(1), leaves);
+  ASSERT_EQ(leaves.size(), 3U);
+  std::vector<int32_t> glyphs;
+  for (const Captured* leaf : leaves) {
+    ASSERT_TRUE(leaf->text);
+    int32_t count = 0;
+    ZOLCheck(MethodsOf<FETextProcs>(leaf->text).GetNumGlyphs(leaf->text, &count));
+    glyphs.push_back(count);
+  }
+  EXPECT_EQ(glyphs, (std::vector<int32_t>{1, 1, 4}));
+  EXPECT_EQ(leaves[0]->text_matrix.ty, leaves[1]->text_matrix.ty) << "one row";
+  EXPECT_FLOAT_EQ(leaves[1]->text_matrix.tx - leaves[0]->text_matrix.tx, 100) << "the second of two columns";
+  EXPECT_EQ(leaves[2]->text_matrix.tx, leaves[0]->text_matrix.tx);
+  EXPECT_GT(leaves[2]->text_matrix.ty, leaves[0]->text_matrix.ty) << "the next row";
 }
 
 }  // namespace
