@@ -273,6 +273,26 @@ class Painter {
     if (!composed) return;
     DrawLines(*story, *flow, composed->key, composed->area);
     DrawTables(*story, *flow, *composed);
+    DrawFootnotes(*story, *flow, *composed);
+  }
+
+  // The footnotes whose references the parcel shows, one after the other below its last line.
+  void DrawFootnotes(const StoryModel& story, const ComposedFlow& flow, const ComposedParcel& parcel) {
+    VXReal y = 0;
+    for (const ComposedLine& line : flow.lines) {
+      if (line.parcel == parcel.key) y = std::max(y, line.top + line.height);
+    }
+    for (const UID uid : story.holders) {
+      const auto* footnote = Model().store.Find<HolderModel>(uid);
+      if (!footnote || footnote->kind != HolderKind::kFootnote) continue;
+      const ComposedLine* anchor = LineAt(spread_.document, story, footnote->anchor);
+      const ComposedFlow* notes = FlowOf(spread_.document, story.uid, uid);
+      if (!anchor || anchor->parcel != parcel.key || !notes || notes->parcels.empty()) continue;
+      const VXReal top = parcel.area.top + y;
+      DrawLines(story, *notes, notes->parcels.front().key,
+                {parcel.area.left, top, parcel.area.right, top + parcel.area.Height()});
+      for (const ComposedLine& line : notes->lines) y += line.height;
+    }
   }
 
   // The lines of one parcel, within the area where its text stands.
@@ -335,13 +355,15 @@ class Painter {
     VXReal ems = 0;
     for (int32_t index = run.start; index < run.start + run.length; ++index) {
       const char32_t c = story.text[index];
-      if (c == kAnchorCharacter) {
+      if (c == kAnchorCharacter && !IsFootnoteAt(story, index)) {
         ems += DrawInline(story, index, x + ems * format.size, baseline) / format.size;
         continue;
       }
+      // A footnote's reference reads "1", as composition measures it.
+      const char32_t shown = c == kAnchorCharacter ? U'1' : c;
       if (c == kClosingCharacter) continue;
-      glyphs.push_back({engine::GlyphOf(*font, c), static_cast<float>(ems), 0});
-      ems += Measure(format, c) / format.size + format.tracking / 1000;
+      glyphs.push_back({engine::GlyphOf(*font, shown), static_cast<float>(ems), 0});
+      ems += Measure(format, shown) / format.size + format.tracking / 1000;
     }
     if (!glyphs.empty()) {
       auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
@@ -357,6 +379,13 @@ class Painter {
       Mark(Path::Line({x, baseline - format.size / 4}, {x + run.width, baseline - format.size / 4}, weight), paint, 1,
            format.on.contains("strikethroughOverprintStroke"));
     }
+  }
+
+  bool IsFootnoteAt(const StoryModel& story, int32_t index) const {
+    return std::ranges::any_of(story.holders, [&](UID uid) {
+      const auto* holder = Model().store.Find<HolderModel>(uid);
+      return holder && holder->kind == HolderKind::kFootnote && holder->anchor == index;
+    });
   }
 
   // An inline frame or group stands on the baseline where its anchor is; answers how far it advances the text.

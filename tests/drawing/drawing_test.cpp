@@ -650,7 +650,7 @@ void CollectLeaves(const Captured& graphic, std::vector<const Captured*>& leaves
 
 TEST_F(TextDrawingTest, EachRunIsATextMarkWithTheTypeSizeInItsCharacterMatrix) {
   const Captured root = Capture(UID(5));
-  EXPECT_EQ(Started(), (std::vector<UID>{UID(10), UID(341), UID(342), UID(20)}))
+  EXPECT_EQ(Started(), (std::vector<UID>{UID(10), UID(341), UID(342), UID(20), UID(30)}))
       << "text content and parcels are no page items of their own, but the inline frame that the text anchors is";
   std::vector<const Captured*> leaves;
   CollectLeaves(root.children.at(0), leaves);
@@ -723,6 +723,21 @@ TEST_F(TextDrawingTest, TheCellsOfATableAreDrawnRowByRowInTheirColumns) {
   EXPECT_FLOAT_EQ(leaves[1]->text_matrix.tx - leaves[0]->text_matrix.tx, 100) << "the second of two columns";
   EXPECT_EQ(leaves[2]->text_matrix.tx, leaves[0]->text_matrix.tx);
   EXPECT_GT(leaves[2]->text_matrix.ty, leaves[0]->text_matrix.ty) << "the next row";
+}
+
+TEST_F(TextDrawingTest, AFootnoteIsDrawnBelowTheTextThatRefersToIt) {
+  const Captured root = Capture(UID(5));
+  std::vector<const Captured*> leaves;
+  CollectLeaves(root.children.at(2), leaves);
+  ASSERT_EQ(leaves.size(), 2U);
+  std::vector<int32_t> glyphs;
+  for (const Captured* leaf : leaves) {
+    int32_t count = 0;
+    ZOLCheck(MethodsOf<FETextProcs>(leaf->text).GetNumGlyphs(leaf->text, &count));
+    glyphs.push_back(count);
+  }
+  EXPECT_EQ(glyphs, (std::vector<int32_t>{5, 7})) << "the reference, and the note's text";
+  EXPECT_GT(leaves[1]->text_matrix.ty, leaves[0]->text_matrix.ty);
 }
 
 }  // namespace
