@@ -227,7 +227,11 @@ class Painter {
     const auto object = Query<IBossIdentity>(&const_cast<Document&>(spread_.document), uid);
     if (Send(DrawEventID::kAskSkipDrawing, object.get())) return;
     Send(DrawEventID::kItemStarted, object.get());
-    port_.BeginGroup(item->to_parent, {}, {});
+    // A frame shows its content only within its shape.
+    EngineRef<Leaf> clip;
+    if (IsShapeFrame(item->kind) || item->kind == ItemKind::kTextFrame)
+      clip = NewMark(Path::Rectangle(item->bounds), {}, 1, false);
+    port_.BeginGroup(item->to_parent, std::move(clip), {});
     const Appearance& look = item->appearance;
     const float alpha = static_cast<float>(look.opacity / 100);
     if (const auto fill = SwatchPaint(look.fill, item->bounds)) {

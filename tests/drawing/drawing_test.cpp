@@ -95,6 +95,7 @@ class CountingInterrupter final : public DrawInterrupter {
 struct Captured {
   int32_t type = -1;
   HLDCoordMatrix matrix;  // A group's.
+  bool clipped = false;
   std::vector<Captured> children;
   // A leaf's.
   int32_t paint_type = -1;
@@ -129,6 +130,9 @@ Captured ReadCaptured(int32_t type, ZOLObject* graphic) {
   EXPECT_EQ(own_type, type);
   if (type == static_cast<int32_t>(RNDGraphicType::kGroup)) {
     ZOLCheck(Procedures<RNDGraphicGroupProcs>().GetGroupMatrix(graphic, &captured.matrix));
+    ZOLObject* clip = nullptr;
+    ZOLCheck(Procedures<RNDGraphicGroupProcs>().GetGroupGraphic(graphic, &clip));
+    captured.clipped = clip != nullptr;
     const auto visited = Walk(graphic);
     for (size_t i = 1; i < visited.size(); ++i)
       captured.children.push_back(ReadCaptured(visited[i].type, visited[i].graphic));
@@ -271,6 +275,8 @@ TEST_F(DrawingTest, ItemsAreCapturedInDrawingOrderWithTheirTransformsFillsAndStr
   ASSERT_EQ(group.children.size(), 1U);
   const Captured& frame = group.children[0];
   EXPECT_EQ(frame.matrix.a, 2) << "the item's transform is the group's matrix";
+  EXPECT_TRUE(frame.clipped) << "a frame clips its content";
+  EXPECT_FALSE(group.clipped);
   ASSERT_EQ(frame.children.size(), 3U) << "fill, the image's group and stroke";
 
   const Captured& fill = frame.children[0];
