@@ -2,6 +2,8 @@
 // the font names that they carry, its swatches and inks, and whether colour management is on.
 #pragma once
 
+#include <functional>
+
 #include "host/api/clock.h"
 #include "host/api/database.h"
 #include "host/api/geometry.h"
@@ -247,4 +249,78 @@ class IPrintJobSettings : public IVXUnknown {
   // The document's page size in points.
   virtual VXReal PageWidth() const = 0;
   virtual VXReal PageHeight() const = 0;
+};
+
+// On the document workspace: its working profiles, which are the source profiles of untagged content.
+class IWorkspaceProfiles : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{31748};
+
+  enum class Role : int32_t { kRGB = 0, kCMYK = 1 };
+  // 0 none, 1 read from a file, 2 to 8 built in.
+  struct Profile {
+    int32_t kind = 0;
+    TRFile file;  // For kind 1.
+  };
+  // Negative when the document has none for the role.
+  virtual int32_t PositionOf(Role role) const = 0;
+  virtual Profile At(int32_t position) const = 0;
+};
+
+// On placed PDFs and native documents that have layers. A layer whose two values differ is overridden.
+class IPlacedLayers : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{6003};
+
+  virtual bool HasLayers() const = 0;
+  virtual int32_t Count() const = 0;
+  virtual int32_t VisibilityInFile(int32_t index) const = 0;
+  virtual int32_t VisibilityInDocument(int32_t index) const = 0;
+};
+
+// On an ink set (class 7965): the inks that drawings reported, in the order first found, kept from page to page.
+class IInkResourceData : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{7960};
+
+  virtual void AddInk(UID ink) = 0;
+  virtual void AddInksOfSwatch(const UIDRef& swatch) = 0;
+  virtual void AddProcessInks(const IDataBase& database) = 0;
+  virtual int32_t Count() const = 0;
+  virtual UID At(int32_t index) const = 0;
+  virtual void Clear() = 0;
+};
+
+inline constexpr ClassID kInkSetClass{7965};
+inline constexpr ClassID kDrawDriverClass{5649};
+
+// On class 5649: draws one page, without a port, only to learn which inks its content uses.
+class IPageInkDrawer : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IPageInkDrawer");
+
+  // The drawing flags: with kVisibleContentOnly, hidden items, hidden and non-printing layers and non-printing
+  // items are left out.
+  static constexpr uint32_t kInkDrawing = 528;
+  static constexpr uint32_t kVisibleContentOnly = 4 | 256;
+
+  // Reports to the ink set the inks of the content drawn within the page's bounds, master items included.
+  virtual void DrawPageForInks(const UIDRef& page, IInkResourceData& inks, uint32_t flags) = 0;
+};
+
+// A utility: the fonts inside a placed PDF, as the PDF library reports them.
+class IPDFFontAccess : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{9659};
+
+  struct FontFacts {
+    std::string name;     // As the file gives it, with any subset tag; of any length.
+    std::string subtype;  // "Type1", "TrueType", "CIDFontType0" and so on.
+    std::string style;
+  };
+  // Calls the visitor once for each font of the item's PDF while it answers true.
+  virtual void ForEachFont(const UIDRef& item, const std::function<bool(int32_t font)>& visit) const = 0;
+  // None when the font cannot be described.
+  virtual std::optional<FontFacts> Describe(const UIDRef& item, int32_t font) const = 0;
+  virtual bool IsIncluded(const UIDRef& item, int32_t font) const = 0;
 };

@@ -9,7 +9,6 @@
 #include "host/api/unknown.h"
 
 class DrawInterrupter;
-class InkResourceCollector;
 class ShellGraphicsContext;
 
 class IPortOptions : public IVXUnknown {
@@ -60,11 +59,6 @@ class IDrawDriver : public IVXUnknown {
   virtual void Finish() = 0;
   // Whether the interrupter stopped a draw since the interrupter was set; still valid after Finish.
   virtual bool WasInterrupted() const = 0;
-
-  // Reports to the collector the inks of what the parent (a spread, or a page or layer of it) shows within the
-  // collector's bounds under the matrix. Synchronous, and without drawing events.
-  virtual bool DrawForInks(AnyInterface parent, const VXMatrix& matrix, InkResourceCollector& collector,
-                           uint32_t flags) = 0;
 };
 
 // The host's implementations of both, which the plug-in binds into its port boss.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/api/inventory_views.h"
 #include "host/core/boss.h"
+#include "host/drawing/spread_drawing.h"
 #include "host/layout/document.h"
 #include "host/layout/documents.h"
 
@@ -12,6 +12,13 @@ namespace host {
 namespace {
 
 constexpr const char* kProcessInks[] = {"Process Cyan", "Process Magenta", "Process Yellow", "Process Black"};
+
+UID InkNamed(const Document& document, const std::string& name) {
+  for (const UID uid : document.Model().inks) {
+    if (const auto* ink = document.Model().store.Find<InkModel>(uid); ink && ink->name == name) return uid;
+  }
+  return kInvalidUID;
+}
 constexpr float kNoAmount = 1e-6F;
 constexpr size_t kBlack = 3;
 
@@ -19,42 +26,59 @@ class InkSet final : public CVXUnknown<IInkResourceData> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  void Start(IInkTable* inks, IPrintJobSettings*) override { table_ = InterfacePtr<IInkTable>(inks); }
-
   void AddInk(UID ink) override {
     if (ink != kInvalidUID && std::ranges::find(inks_, ink) == inks_.end()) inks_.push_back(ink);
   }
-  void AddInks(const UIDList& inks) override {
-    for (int32_t i = 0; i < inks.Count(); ++i) AddInk(inks[i]);
-  }
-  void AddInksOfSwatch(UID swatch) override {
-    const Document* document = table_ && table_->Count() > 0 ? FindDocument(table_->At(0).GetDataBase()) : nullptr;
-    const auto* found = document ? document->Model().store.Find<SwatchModel>(swatch) : nullptr;
+  void AddInksOfSwatch(const UIDRef& swatch) override {
+    const Document* document = FindDocument(swatch.GetDataBase());
+    const auto* found = document ? document->Model().store.Find<SwatchModel>(swatch.GetUID()) : nullptr;
     if (!found) return;
     for (const UID ink : found->inks) AddInk(ink);
   }
-  void AddInkNamed(const VXString& name) override {
-    for (int32_t i = 0; table_ && i < table_->Count(); ++i) {
-      const UIDRef ink = table_->At(i);
-      if (const auto printing = Query<IPrintingInk>(ink); printing && printing->Name() == name) AddInk(ink.GetUID());
-    }
+  void AddProcessInks(const IDataBase& database) override {
+    const Document* document = FindDocument(&database);
+    if (!document) return;
+    for (const char* name : kProcessInks) AddInk(InkNamed(*document, name));
   }
-  void AddProcessInks() override {
-    for (const char* name : kProcessInks) AddInkNamed(VXString::FromUtf8(name));
-  }
-  bool HasInks() const override { return !inks_.empty(); }
-  InterfacePtr<IInkTable> QueryInkTable() const override { return table_; }
   int32_t Count() const override { return static_cast<int32_t>(inks_.size()); }
   UID At(int32_t index) const override {
     return index >= 0 && index < Count() ? inks_[static_cast<size_t>(index)] : kInvalidUID;
   }
+  void Clear() override { inks_.clear(); }
 
  private:
-  InterfacePtr<IInkTable> table_;
   std::vector<UID> inks_;
 };
 
-const ClassTable kInkClasses{{kInkSetClass, {Bind<InkSet>()}}};
+// Draws one page for the inks of what it shows, master items included, into a port that only notes them.
+class PageInkDrawer final : public CVXUnknown<IPageInkDrawer> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void DrawPageForInks(const UIDRef& page, IInkResourceData& inks, uint32_t flags) override {
+    const Document* document = FindDocument(page.GetDataBase());
+    const auto* shown = document ? document->Model().store.Find<PageModel>(page.GetUID()) : nullptr;
+    if (!shown) return;
+    InkPort port(*document, inks);
+    const ActiveDrawing silent;
+    const bool visible_only = (flags & kVisibleContentOnly) == kVisibleContentOnly;
+    DrawSpreadItems(
+        {
+            .document = *document,
+            .spread = shown->spread,
+            .flags = flags,
+            .area = shown->to_spread.Transform(VXRect{0, 0, shown->width, shown->height}),
+            .without_nonprinting = visible_only,
+            .drawing = silent,
+        },
+        port);
+  }
+};
+
+const ClassTable kInkClasses{
+    {kInkSetClass, {Bind<InkSet>()}},
+    {kDrawDriverClass, {Bind<PageInkDrawer>(), kDrawDriverImpl, kPortOptionsImpl}},
+};
 
 }  // namespace
 
@@ -110,7 +134,7 @@ void InkPort::AddInksOf(const engine::ColorSpace& space, const std::vector<float
       const bool lab = space.Family() == RNDColorFamily::kLab;
       bool prints = amounts.empty();
       for (size_t i = 0; i < 3; ++i) prints = prints || amount(i, lab && i > 0 ? 0 : 1) > kNoAmount;
-      if (prints) inks_.AddProcessInks();
+      if (prints) AddProcessInks();
       return;
     }
     case RNDColorFamily::kCMYK:
@@ -144,10 +168,14 @@ void InkPort::AddInksOf(const engine::ColorSpace& space, const std::vector<float
 // Registration prints on every process plate.
 void InkPort::AddNamed(const std::string& name) {
   if (name == "All") {
-    inks_.AddProcessInks();
+    AddProcessInks();
   } else if (name != "None") {
-    inks_.AddInkNamed(VXString::FromUtf8(name));
+    inks_.AddInk(InkNamed(document_, name));
   }
+}
+
+void InkPort::AddProcessInks() {
+  for (const char* name : kProcessInks) AddNamed(name);
 }
 
 }  // namespace host

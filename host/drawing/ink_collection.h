@@ -1,7 +1,7 @@
 // Finding the inks that drawn content prints on.
 #pragma once
 
-#include "host/api/drawing.h"
+#include "host/api/inventory_views.h"
 #include "host/drawing/graphics_engine.h"
 
 namespace host {
@@ -22,6 +22,7 @@ class InkPort final : public engine::GraphixPort {
   // `amounts` holds one value per component, or is empty when every component may print.
   void AddInksOf(const engine::ColorSpace& space, const std::vector<float>& amounts);
   void AddNamed(const std::string& name);
+  void AddProcessInks();
 
   const Document& document_;
   IInkResourceData& inks_;

@@ -6,7 +6,6 @@
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"
 #include "host/core/host.h"
-#include "host/drawing/ink_collection.h"
 #include "host/drawing/spread_drawing.h"
 #include "host/layout/document.h"
 #include "host/layout/documents.h"
@@ -140,26 +139,6 @@ class DrawDriver final : public CVXUnknown<IDrawDriver> {
     return complete;
   }
 
-  bool DrawForInks(AnyInterface parent, const VXMatrix& matrix, InkResourceCollector& collector,
-                   uint32_t flags) override {
-    const UIDRef shown = GetUIDRef(parent);
-    const Document* document = FindDocument(shown.GetDataBase());
-    if (!document || !collector.Inks()) return false;
-    const UID spread = HoldingSpread(*document, shown.GetUID());
-    if (spread == kInvalidUID) return false;
-    InkPort port(*document, *collector.Inks());
-    const ActiveDrawing silent;
-    return DrawSpreadItems(
-        {
-            .document = *document,
-            .spread = spread,
-            .flags = flags,
-            .area = matrix.Transform(collector.Bounds()),
-            .drawing = silent,
-        },
-        port);
-  }
-
   void Finish() override {
     const bool interrupted = interrupted_;
     SetInterrupter(nullptr);
@@ -257,7 +236,6 @@ const Implementation<PortColorSetup> kPortColorSetupFactory{kPortColorSetupImpl}
 
 const ClassTable kDrawingClasses{
     {kSessionClass, {Bind<DrawEventHub>()}},
-    {kDrawDriverClass, {kDrawDriverImpl, kPortOptionsImpl}},
     {kUtilsClass, {Bind<PageAreaDrawUtils>()}},
 };
 

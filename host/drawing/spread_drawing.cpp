@@ -150,16 +150,19 @@ class Painter {
       const VXMatrix to_spread = master_page->to_spread.Inverse() * page.to_spread;
       master_page_ = VXRect{0, 0, master_page->width, master_page->height};
       master_to_page_ = master_page->to_spread.Inverse();
+      overridden_ = &page.overridden;
       port_.BeginGroup(to_spread, {}, {});
       DrawLayers(*master, to_spread);
       port_.EndGroup();
       master_page_.reset();
+      overridden_ = nullptr;
     }
   }
 
-  // Master items are drawn on the pages that they meet.
+  // Master items are drawn on the pages that they meet, unless the page has its own copy.
   bool OnMasterPage(UID uid) const {
     if (!master_page_) return true;
+    if (overridden_ && std::ranges::find(*overridden_, uid) != overridden_->end()) return false;
     const auto* item = Model().store.Find<ItemModel>(uid);
     return item && Intersect((item->to_parent * master_to_page_).Transform(Outline(*item)), *master_page_);
   }
@@ -224,6 +227,7 @@ class Painter {
       return;
     }
     if (item->hidden && (spread_.flags & kOnlyVisibleContent) && !(spread_.flags & kWithHiddenItems)) return;
+    if (spread_.without_nonprinting && item->appearance.nonprinting) return;
     const auto object = Query<IBossIdentity>(&const_cast<Document&>(spread_.document), uid);
     if (Send(DrawEventID::kAskSkipDrawing, object.get())) return;
     Send(DrawEventID::kItemStarted, object.get());
@@ -277,25 +281,27 @@ class Painter {
     if (!composed) return;
     DrawLines(*story, *flow, composed->key, composed->area);
     DrawTables(*story, *flow, *composed);
-    DrawFootnotes(*story, *flow, *composed);
+    DrawFootnotes(*story, *composed);
   }
 
-  // The footnotes whose references the parcel shows, one after the other below its last line.
-  void DrawFootnotes(const StoryModel& story, const ComposedFlow& flow, const ComposedParcel& parcel) {
-    VXReal y = 0;
-    for (const ComposedLine& line : flow.lines) {
-      if (line.parcel == parcel.key) y = std::max(y, line.top + line.height);
-    }
+  // The footnotes whose references the parcel shows, one after the other at the foot of the parcel.
+  void DrawFootnotes(const StoryModel& story, const ComposedParcel& parcel) {
+    std::vector<const ComposedFlow*> shown;
+    VXReal height = 0;
     for (const UID uid : story.holders) {
       const auto* footnote = Model().store.Find<HolderModel>(uid);
       if (!footnote || footnote->kind != HolderKind::kFootnote) continue;
       const ComposedLine* anchor = LineAt(spread_.document, story, footnote->anchor);
       const ComposedFlow* notes = FlowOf(spread_.document, story.uid, uid);
       if (!anchor || anchor->parcel != parcel.key || !notes || notes->parcels.empty()) continue;
-      const VXReal top = parcel.area.top + y;
+      shown.push_back(notes);
+      for (const ComposedLine& line : notes->lines) height += line.height;
+    }
+    VXReal top = parcel.area.bottom - height;
+    for (const ComposedFlow* notes : shown) {
       DrawLines(story, *notes, notes->parcels.front().key,
-                {parcel.area.left, top, parcel.area.right, top + parcel.area.Height()});
-      for (const ComposedLine& line : notes->lines) y += line.height;
+                {parcel.area.left, top, parcel.area.right, parcel.area.bottom});
+      for (const ComposedLine& line : notes->lines) top += line.height;
     }
   }
 
@@ -549,6 +555,7 @@ class Painter {
   bool stopped_ = false;
   std::optional<VXRect> master_page_;  // While master items are drawn: the master's page, in its own coordinates.
   VXMatrix master_to_page_;
+  const std::vector<UID>* overridden_ = nullptr;  // The page's own copies of master items.
 };
 
 // A judge that stops for every reason; it is only handed out while the idle tasks run.

@@ -104,6 +104,13 @@ std::string Document::LinkPathFrom(const TRFile& target, const LinkResourceModel
   return file.lexically_relative(folder).generic_string();
 }
 
+std::string Document::PathToFile(const TRFile& file) const {
+  const std::filesystem::path path = std::filesystem::absolute(file.Path()).lexically_normal();
+  if (!File()) return path.generic_string();
+  const std::filesystem::path folder = std::filesystem::absolute(File()->Parent().Path()).lexically_normal();
+  return path.lexically_relative(folder).generic_string();
+}
+
 void Document::RebaseLinks(const TRFile& target) {
   for (const UID uid : model_.resources) {
     LinkResourceModel& resource = *model_.store.Find<LinkResourceModel>(uid);

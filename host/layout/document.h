@@ -70,6 +70,8 @@ class Document final : public Database {
   TRFile LinkedFile(const LinkResourceModel& resource) const;
   // The link's path as a file at `target` gives it, so that it leads to the same file.
   std::string LinkPathFrom(const TRFile& target, const LinkResourceModel& resource) const;
+  // How a link names the file: from the document's folder, or in full for a document that has none.
+  std::string PathToFile(const TRFile& file) const;
   // Before the document takes another file.
   void RebaseLinks(const TRFile& target);
   // Reads the state of the link's file from the disk; answers whether it changed.

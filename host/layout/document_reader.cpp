@@ -301,6 +301,9 @@ void DocumentReader::ReadPage(const JsonValue& value, SpreadModel& spread) {
     } else {
       applied_.emplace_back(page, std::nullopt);
     }
+    for (const JsonValue& item : ListOfAtMost(object, "overridden", kMostItems)) {
+      overridden_.emplace_back(page, item);
+    }
   };
   // A master's pages may be given as a count.
   if (!value.IsNumber()) value.ReadObject(read);
@@ -352,6 +355,13 @@ void DocumentReader::ResolveMasters() {
   for (const auto& [page, name] : applied_) {
     SpreadModel* master = name ? FindMaster(*name) : first_master_;
     if (master) links_.push_back([page, master] { page->master = master->uid; });
+  }
+  // Master items are named by the UIDs that the file gives them.
+  for (const auto& [page, place] : overridden_) {
+    const UID uid(
+        static_cast<uint32_t>(place.AsInteger(Document::kFirstFileUID.value, Database::kLargestStoredUID.value)));
+    if (!items_by_uid_.contains(uid)) place.Fail("no item has the UID " + std::to_string(uid.value));
+    links_.push_back([page, uid] { page->overridden.push_back(uid); });
   }
 }
 

@@ -63,6 +63,8 @@ class DocumentReader {
   // Appends a range of nested or main text, with its closing character and formats; answers its start.
   int32_t ReadText(JsonObject& object, StoryModel& story, int32_t most);
   void ReadFormat(JsonObject& object, StoryModel& story, size_t run);
+  // `target` finds the format again when the links are made, since lists of formats may move until then.
+  void ReadFormat(JsonObject& object, const std::function<CharacterFormat&()>& target);
   // The main-text index of an anchored object, which must stand on an anchor character that nothing else claims.
   int32_t ReadAnchor(JsonObject& object, StoryModel& story, int32_t main_length, std::set<int32_t>& claimed);
   void ResolveFrames();
@@ -88,6 +90,7 @@ class DocumentReader {
   SpreadModel* first_master_ = nullptr;
   std::vector<std::pair<SpreadModel*, JsonValue>> bases_;
   std::vector<std::pair<PageModel*, std::optional<JsonValue>>> applied_;  // None: the first master.
+  std::vector<std::pair<PageModel*, JsonValue>> overridden_;
   std::set<std::string> page_names_;
   std::vector<std::pair<PageModel*, JsonValue>> named_pages_;
   std::map<std::string, SwatchModel*> swatches_by_name_;

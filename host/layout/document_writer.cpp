@@ -75,7 +75,7 @@ class DocumentWriter {
     static constexpr const char* kStyleKeys[] = {"paragraph", "character", "object", "table", "cell"};
     for (const UID uid : model_.styles) {
       const auto& style = Record<StyleModel>(uid);
-      json entry = {{"uid", uid.value}, {"name", style.name}};
+      json entry = {{"uid", uid.value}, {"name", style.name}, {"format", Format(style.format)}};
       if (style.based_on != kInvalidUID) entry["basedOn"] = Record<StyleModel>(style.based_on).name;
       file["styles"][kStyleKeys[static_cast<int>(style.kind)]].push_back(entry);
     }
@@ -124,6 +124,8 @@ class DocumentWriter {
       if (!spread.is_master) {
         if (!page.name.empty()) entry["name"] = page.name;
         entry["master"] = page.master != kInvalidUID ? json(MasterName(page.master)) : json(nullptr);
+        entry["overridden"] = json::array();
+        for (const UID item : page.overridden) entry["overridden"].push_back(item.value);
       }
       written["pages"].push_back(entry);
     }
@@ -190,9 +192,10 @@ class DocumentWriter {
     json written = {{"uid", uid.value}, {"mainChainUID", main.uid.value}, {"frames", json::array()}};
     Text(written, story, main);
     if (story.link != kInvalidUID) written["link"] = Link(story.link);
-    written["misspellings"] = json::array();
-    for (const auto& [start, length] : story.misspellings) {
-      written["misspellings"].push_back({{"start", start}, {"length", length}});
+    for (auto [key, stretches] :
+         {std::pair("misspellings", &story.misspellings), std::pair("trackedChanges", &story.tracked_changes)}) {
+      written[key] = json::array();
+      for (const auto& [start, length] : *stretches) written[key].push_back({{"start", start}, {"length", length}});
     }
     for (const UID frame : story.frames) written["frames"].push_back(frame.value);
     static constexpr const char* kNestedKeys[] = {"", "footnotes", "", "hidden"};
@@ -257,26 +260,36 @@ class DocumentWriter {
       const FormatRun& format = story.formats[run];
       if (format.start < holder.start || format.start >= end) continue;
       const int32_t next = run + 1 < story.formats.size() ? std::min(story.formats[run + 1].start, end) : end;
-      json entry = {{"length", next - format.start},
-                    {"font", format.format.font},
-                    {"fontStyle", format.format.font_style},
-                    {"size", format.format.size},
-                    {"tracking", format.format.tracking},
-                    {"overprintFill", format.format.overprints_fill},
-                    {"overprintStroke", format.format.overprints_stroke},
-                    {"language", format.format.language},
-                    {"on", format.format.on},
-                    {"columnSetting", format.format.column_setting},
-                    {"conditions", format.format.conditions}};
-      if (format.format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.format.fill);
-      if (format.format.character_style != kInvalidUID) {
-        entry["characterStyle"] = Record<StyleModel>(format.format.character_style).name;
-      }
-      if (format.format.paragraph_style != kInvalidUID) {
-        entry["paragraphStyle"] = Record<StyleModel>(format.format.paragraph_style).name;
-      }
+      json entry = Format(format.format);
+      entry["length"] = next - format.start;
       written["runs"].push_back(entry);
     }
+  }
+
+  json Format(const CharacterFormat& format) const {
+    json entry = {{"font", format.font},
+                  {"fontStyle", format.font_style},
+                  {"size", format.size},
+                  {"tracking", format.tracking},
+                  {"overprintFill", format.overprints_fill},
+                  {"overprintStroke", format.overprints_stroke},
+                  {"language", format.language},
+                  {"on", format.on},
+                  {"columnSetting", format.column_setting},
+                  {"conditions", format.conditions},
+                  {"kentenKind", format.kenten_kind},
+                  {"listKind", format.list_kind}};
+    if (format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.fill);
+    if (format.character_style != kInvalidUID)
+      entry["characterStyle"] = Record<StyleModel>(format.character_style).name;
+    if (format.paragraph_style != kInvalidUID)
+      entry["paragraphStyle"] = Record<StyleModel>(format.paragraph_style).name;
+    for (auto [key, font] :
+         {std::pair("kentenFont", &format.kenten_font), std::pair("rubyFont", &format.ruby_font),
+          std::pair("bulletFont", &format.bullet_font), std::pair("numberFont", &format.number_font)}) {
+      if (*font) entry[key] = {{"family", (*font)->first}, {"style", (*font)->second}};
+    }
+    return entry;
   }
 
   static void AppendUtf8(std::string& out, char32_t c) {

@@ -6,6 +6,7 @@
 #include "host/api/host_ids.h"
 #include "host/api/notifications.h"
 #include "host/core/boss.h"
+#include "host/core/file_system.h"
 #include "host/core/host_error.h"
 #include "host/layout/file_names.h"
 #include "host/text/composition.h"
@@ -198,6 +199,19 @@ void ApplyMaster(Document& document, UID page, UID master) {
                        .change = [=](Document& changed) { changed.Change<PageModel>(page)->master = master; }});
 }
 
+void OverrideMasterItem(Document& document, UID page, UID item, bool overridden) {
+  const auto* spread = document.Model().store.Find<SpreadModel>(HoldingSpread(document, item));
+  if (!document.Model().store.Find<PageModel>(page) || !spread || !spread->is_master) {
+    throw HostError("There is no page " + std::to_string(page.value) + " or no master item " +
+                    std::to_string(item.value) + ".");
+  }
+  ApplyEdit(document, {.protocol = kMasterOverrideProtocol, .items = {item}, .change = [=](Document& changed) {
+                         std::vector<UID>& list = changed.Change<PageModel>(page)->overridden;
+                         std::erase(list, item);
+                         if (overridden) list.push_back(item);
+                       }});
+}
+
 void RecheckLink(Document& document, UID resource) {
   const auto* model = document.Model().store.Find<LinkResourceModel>(resource);
   if (!model) throw HostError("There is no link resource " + std::to_string(resource.value) + ".");
@@ -205,6 +219,31 @@ void RecheckLink(Document& document, UID resource) {
   if (!document.Recheck(checked)) return;
   ApplyEdit(document, {.protocol = kLinkResourceProtocol, .items = {resource}, .change = [=](Document& changed) {
                          *changed.Change<LinkResourceModel>(resource) = checked;
+                       }});
+}
+
+void RepointLink(Document& document, UID resource, const TRFile& file) {
+  const auto* model = document.Model().store.Find<LinkResourceModel>(resource);
+  if (!model) throw HostError("There is no link resource " + std::to_string(resource.value) + ".");
+  LinkResourceModel repointed = *model;
+  repointed.path = document.PathToFile(file);
+  document.Recheck(repointed);
+  ApplyEdit(document, {.protocol = kLinkResourceProtocol, .items = {resource}, .change = [=](Document& changed) {
+                         *changed.Change<LinkResourceModel>(resource) = repointed;
+                       }});
+}
+
+void UpdateLink(Document& document, UID resource) {
+  const auto* model = document.Model().store.Find<LinkResourceModel>(resource);
+  if (!model) throw HostError("There is no link resource " + std::to_string(resource.value) + ".");
+  const auto facts = FileSystem::Inspect(document.LinkedFile(*model));
+  if (!facts || model->stored) return;
+  LinkResourceModel updated = *model;
+  updated.size = facts->size;
+  updated.time = facts->modified;
+  document.Recheck(updated);
+  ApplyEdit(document, {.protocol = kLinkProtocol, .items = {resource}, .change = [=](Document& changed) {
+                         *changed.Change<LinkResourceModel>(resource) = updated;
                        }});
 }
 

@@ -36,8 +36,14 @@ void MoveItemToLayer(Document& document, UID item, UID spread_layer);
 // Pages and masters.
 void SetPageSize(Document& document, UID page, VXReal width, VXReal height);
 void ApplyMaster(Document& document, UID page, UID master);
+// The page no longer shows the master item, or shows it again.
+void OverrideMasterItem(Document& document, UID page, UID item, bool overridden);
 // Reads the state of the link's file again; tells the document only when it changed.
 void RecheckLink(Document& document, UID resource);
+// Points the link at another file without reading it: what was recorded stays, so an out-of-date link stays so.
+void RepointLink(Document& document, UID resource, const TRFile& file);
+// Records the file's present size and time, which brings the link up to date.
+void UpdateLink(Document& document, UID resource);
 void SetLayerVisibility(Document& document, UID layer, bool visible, bool printable);
 void SetSwatchComponents(Document& document, UID swatch, std::vector<VXReal> components);
 void SetBleed(Document& document, const VXRect& bleed);

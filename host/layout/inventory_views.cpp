@@ -129,6 +129,66 @@ class BitmapFacts final : public CVXUnknown<IBitmapFacts> {
   }
 };
 
+class PlacedLayers final : public CVXUnknown<IPlacedLayers> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) {
+    const auto* item = RecordOf<ItemModel>(&boss);
+    return item && !item->facts.layers.empty();
+  }
+
+  bool HasLayers() const override { return Count() > 0; }
+  int32_t Count() const override { return static_cast<int32_t>(Layers().size()); }
+  int32_t VisibilityInFile(int32_t index) const override {
+    return index >= 0 && index < Count() && Layers()[index].visible_in_file ? 1 : 0;
+  }
+  int32_t VisibilityInDocument(int32_t index) const override {
+    return index >= 0 && index < Count() && Layers()[index].visible_in_document ? 1 : 0;
+  }
+
+ private:
+  const std::vector<PlacedFacts::Layer>& Layers() const {
+    static const std::vector<PlacedFacts::Layer> kNone;
+    const auto* item = RecordOf<ItemModel>(this);
+    return item ? item->facts.layers : kNone;
+  }
+};
+
+// A placed PDF's fonts are those it needs and then those it includes, in file order.
+class PDFFontAccess final : public CVXUnknown<IPDFFontAccess> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void ForEachFont(const UIDRef& item, const std::function<bool(int32_t font)>& visit) const override {
+    const ItemModel* pdf = PDF(item);
+    const auto count = pdf ? static_cast<int32_t>(pdf->facts.fonts_used.size() + pdf->facts.fonts_included.size()) : 0;
+    for (int32_t font = 0; font < count && visit(font); ++font) {
+    }
+  }
+  std::optional<FontFacts> Describe(const UIDRef& item, int32_t font) const override {
+    const ItemModel* pdf = PDF(item);
+    if (!pdf || font < 0) return std::nullopt;
+    const auto& used = pdf->facts.fonts_used;
+    const auto& included = pdf->facts.fonts_included;
+    const auto index = static_cast<size_t>(font);
+    if (index < used.size()) return FontFacts{.name = used[index]};
+    if (index < used.size() + included.size()) return FontFacts{.name = included[index - used.size()]};
+    return std::nullopt;
+  }
+  bool IsIncluded(const UIDRef& item, int32_t font) const override {
+    const ItemModel* pdf = PDF(item);
+    return pdf && font >= static_cast<int32_t>(pdf->facts.fonts_used.size());
+  }
+
+ private:
+  static const ItemModel* PDF(const UIDRef& item) {
+    const Document* document = AsDocument(item.GetDataBase());
+    const auto* record = document ? document->Model().store.Find<ItemModel>(item.GetUID()) : nullptr;
+    return record && record->kind == ItemKind::kPDF ? record : nullptr;
+  }
+};
+
 bool NameAt(const std::vector<std::string>& names, int32_t index, VXString& name) {
   if (index < 0 || index >= static_cast<int32_t>(names.size())) return false;
   name = VXString::FromUtf8(names[index]);
@@ -245,6 +305,38 @@ class PrintJobSettings final : public CVXUnknown<IPrintJobSettings> {
   const DocumentSetup& Setup() const { return DocumentOf(this)->Model().setup; }
 };
 
+class WorkspaceProfiles final : public CVXUnknown<IWorkspaceProfiles> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) { return DocumentOf(&boss) != nullptr; }
+
+  int32_t PositionOf(Role role) const override {
+    return Model(static_cast<int32_t>(role)) ? static_cast<int32_t>(role) : -1;
+  }
+  Profile At(int32_t position) const override {
+    const ColorProfileModel* profile = Model(position);
+    if (!profile) return {};
+    // A path is taken from the document's folder, as a link's is.
+    const Document& document = *DocumentOf(this);
+    const TRFile folder = document.File() ? document.File()->Parent() : TRFile();
+    const bool relative = !profile->path.empty() && profile->path.front() != '/';
+    return {profile->kind, relative ? TRFile(FolderPrefix(folder) + profile->path) : TRFile(profile->path)};
+  }
+
+ private:
+  static std::string FolderPrefix(const TRFile& folder) {
+    return folder.IsEmpty() ? std::string() : folder.Path() + "/";
+  }
+  const ColorProfileModel* Model(int32_t position) const {
+    const DocumentSettings& settings = DocumentOf(this)->Model().settings;
+    const std::optional<ColorProfileModel>* profile = position == 0   ? &settings.rgb_profile
+                                                      : position == 1 ? &settings.cmyk_profile
+                                                                      : nullptr;
+    return profile && *profile ? &**profile : nullptr;
+  }
+};
+
 class SwatchLabel final : public CVXUnknown<ISwatchLabel> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -345,16 +437,18 @@ namespace {
 
 const ClassTable kInventoryViewClasses{
     {kDocumentClass, {Bind<MasterSpreads>(), Bind<DocumentLinks>()}},
-    {kDocWorkspaceClass, {Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>()}},
+    {kDocWorkspaceClass,
+     {Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>(), Bind<WorkspaceProfiles>()}},
     {kSwatchClass, {Bind<SwatchLabel>(), Bind<SwatchColor>(), Bind<SwatchInks>()}},
     {kInkClass, {Bind<PrintingInk>()}},
-    {kUtilsClass, {Bind<ImageMeasures>(), Bind<SwatchQueries>(), Bind<ColorManagementSwitch>()}},
+    {kUtilsClass, {Bind<ImageMeasures>(), Bind<SwatchQueries>(), Bind<ColorManagementSwitch>(), Bind<PDFFontAccess>()}},
 };
 
 const ClassTable kInventoryItemClasses{
     {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>()}},
-    {kPlacedPDFClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>()}},
-    {kPlacedNativeDocumentClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>()}},
+    {kPlacedPDFClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},
+    {kPlacedNativeDocumentClass,
+     {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},
     {kPlacedEPSClass, {Bind<PlacedGraphic>(), Bind<EPSFontNames>(), Bind<PlacedFontNames>()}},
     {kOtherGraphicClass, {Bind<PlacedGraphic>()}},
     {kEPSTextClass, {Bind<PlacedFontNames>()}},

@@ -48,7 +48,9 @@ class Walker {
         is_left || master->pages.size() < 2 ? 0 : std::min<size_t>(master->first_right_page, master->pages.size() - 1);
     const auto* master_page = store_.Find<PageModel>(master->pages[master_index]);
     const VXMatrix onto_page = master_page->to_spread.Inverse() * page.to_spread;
+    overridden_ = &page.overridden;
     Layers(*master, onto_page, PageRect(*master_page));
+    overridden_ = nullptr;
   }
 
   void Layers(const SpreadModel& spread, const VXMatrix& to_spread, const std::optional<VXRect>& within) {
@@ -61,6 +63,7 @@ class Walker {
     const auto* item = store_.Find<ItemModel>(uid);
     if (!item || !document_.Holds(uid) || depth > kDeepestNesting) return;
     if (item->hidden && !options_.include_hidden) return;
+    if (depth == 0 && overridden_ && std::ranges::find(*overridden_, uid) != overridden_->end()) return;
     const VXMatrix to_spread = item->to_parent * parent_to_spread;
     if (item->kind != ItemKind::kTextContent) {
       const VXRect painted = to_spread.Transform(Painted(*item));
@@ -96,6 +99,7 @@ class Walker {
   const ModelStore& store_;
   const WalkOptions& options_;
   const WalkVisitor& visit_;
+  const std::vector<UID>* overridden_ = nullptr;  // Of the page whose master items are being walked.
 };
 
 }  // namespace

@@ -110,8 +110,9 @@ struct PageModel {
 
   UID uid;
   UID spread;
-  std::string name;  // As the file gives it; empty for a page that is numbered by its position.
-  UID master;        // The master spread applied to it, if any.
+  std::string name;             // As the file gives it; empty for a page that is numbered by its position.
+  UID master;                   // The master spread applied to it, if any.
+  std::vector<UID> overridden;  // Master items that this page does not show, since it has its own copies.
   VXReal width = 0;
   VXReal height = 0;
   // The page's own coordinates run from (0, 0) to (width, height); this places them on the spread.
@@ -330,15 +331,6 @@ inline constexpr char32_t kAnchorCharacter = U'\uFFFC';
 
 enum class StyleKind : uint8_t { kParagraph, kCharacter, kObject, kTable, kCell };
 
-struct StyleModel {
-  bool operator==(const StyleModel&) const = default;
-
-  UID uid;
-  StyleKind kind = StyleKind::kParagraph;
-  std::string name;
-  UID based_on;
-};
-
 // The attributes in force over a stretch of text.
 struct CharacterFormat {
   bool operator==(const CharacterFormat&) const = default;
@@ -353,17 +345,37 @@ struct CharacterFormat {
   std::string language = "English: USA";
   UID character_style;
   UID paragraph_style;
-  std::set<std::string> on;             // Yes/no attributes that are on, by their names in kTextFlagNames.
-  int32_t column_setting = 0;           // Of the paragraph: 1 spans columns, 2 splits them.
+  std::set<std::string> on;    // Yes/no attributes that are on, by their names in kTextFlagNames.
+  int32_t column_setting = 0;  // Of the paragraph: 1 spans columns, 2 splits them.
+  // Marks drawn with the text, each with a font of its own when it has one: family and style.
+  int32_t kenten_kind = 0;  // 11: a character from a font of its own.
+  std::optional<std::pair<std::string, std::string>> kenten_font;
+  std::optional<std::pair<std::string, std::string>> ruby_font;
+  int32_t list_kind = 0;  // 1 bullet, 2 number.
+  std::optional<std::pair<std::string, std::string>> bullet_font;
+  std::optional<std::pair<std::string, std::string>> number_font;
   std::vector<std::string> conditions;  // Applied conditions, by name.
 };
 
 // The yes/no text attributes that the host knows, beside the fill and stroke overprints.
 inline constexpr const char* kTextFlagNames[] = {
-    "ruleAbove",     "ruleAboveOverprintStroke",     "ruleAboveOverprintGap",
-    "ruleBelow",     "ruleBelowOverprintStroke",     "ruleBelowOverprintGap",
-    "underline",     "underlineOverprintStroke",     "underlineOverprintGap",
-    "strikethrough", "strikethroughOverprintStroke", "strikethroughOverprintGap",
+    "ruleAbove",           "ruleAboveOverprintStroke",     "ruleAboveOverprintGap",
+    "ruleBelow",           "ruleBelowOverprintStroke",     "ruleBelowOverprintGap",
+    "underline",           "underlineOverprintStroke",     "underlineOverprintGap",
+    "strikethrough",       "strikethroughOverprintStroke", "strikethroughOverprintGap",
+    "kentenOverprintFill", "kentenOverprintStroke",        "rubyOverprintFill",
+    "rubyOverprintStroke",
+};
+
+// A style, and what it sets: text in that style that differs from it is overridden locally.
+struct StyleModel {
+  bool operator==(const StyleModel&) const = default;
+
+  UID uid;
+  StyleKind kind = StyleKind::kParagraph;
+  std::string name;
+  UID based_on;
+  CharacterFormat format;  // Paragraph and character styles; its own style fields are unused.
 };
 
 struct FormatRun {
@@ -385,7 +397,8 @@ struct StoryModel {
   std::vector<UID> sources;        // Cross-reference sources, in index order.
   // What the spelling checker found, as first index and length, in index order.
   std::vector<std::pair<int32_t, int32_t>> misspellings;
-  UID link;  // A story placed from a text file.
+  std::vector<std::pair<int32_t, int32_t>> tracked_changes;  // Changes recorded and not yet accepted or rejected.
+  UID link;                                                  // A story placed from a text file.
 };
 
 enum class HolderKind : uint8_t { kMainText, kFootnote, kCell, kHiddenText };

@@ -79,11 +79,23 @@ class FlowComposer {
   }
 
   VXReal Measure(const CharacterFormat& format, char32_t c) const {
-    if (const FontFace* face = document_.Text().fonts.Find(format.font, format.font_style)) {
-      return document_.Text().fonts.Advance(*face, c, format.size);
+    const auto [catalog, face] = FaceFor(format);
+    return face ? catalog->Advance(*face, c, format.size) : 0.5 * format.size;
+  }
+
+  // The document's fonts first, then the installed ones; looked up once for each run of formats.
+  std::pair<const FontCatalog*, const FontFace*> FaceFor(const CharacterFormat& format) const {
+    const auto [known, is_new] = faces_.try_emplace(&format);
+    if (is_new) {
+      const FontCatalog* catalog = &document_.Text().fonts;
+      const FontFace* face = catalog->Find(format.font, format.font_style);
+      if (!face) {
+        catalog = &FontCatalog::Installed();
+        face = catalog->Find(format.font, format.font_style);
+      }
+      known->second = {catalog, face};
     }
-    const FontFace* face = FontCatalog::Installed().Find(format.font, format.font_style);
-    return face ? FontCatalog::Installed().Advance(*face, c, format.size) : 0.5 * format.size;
+    return known->second;
   }
 
   VXReal Height(int32_t index) const {
@@ -112,8 +124,8 @@ class FlowComposer {
 
  private:
   // Fills the flow's parcels from `start` to `end`; with `nests`, anchored tables and footnotes are composed where
-  // their anchors fall.
-  // The inlines of main text go with the parcel that shows them, those of nested text into `nested`.
+  // their anchors fall. The inlines of main text go with the parcel that shows them, those of nested text into
+  // `nested`.
   void Lay(ComposedFlow& flow, int32_t start, int32_t end, bool nests, std::vector<UID>* nested) {
     size_t parcel = 0;
     VXReal y = 0;
@@ -132,20 +144,23 @@ class FlowComposer {
         continue;
       }
       const auto [length, width, height] = BreakLine(index, end, into.area.Width());
-      if (y + height > into.area.Height() + kRealTolerance) {
+      // A line's footnotes stand at the foot of its column, which they make shorter; they move with the line.
+      VXReal notes = 0;
+      for (int32_t at = index; nests && at < index + length; ++at) {
+        if (const auto found = footnotes_.find(at); found != footnotes_.end())
+          notes += ComposeNested(*found->second, into);
+      }
+      VXReal& notes_here = notes_in_parcel_[into.key];
+      if (y + height + notes_here + notes > into.area.Height() + kRealTolerance) {
         ++parcel;
         y = 0;
         continue;
       }
+      notes_here += notes;
       PlaceLine(flow, into, index, length, width, height, y);
       for (int32_t at = index; at < index + length; ++at) {
         if (const auto* anchored = AnchoredAt(at); anchored && anchored->kind == AnchorKind::kInline) {
           (nested ? *nested : result_.inlines[into.key]).push_back(anchored->uid);
-        }
-      }
-      if (nests) {
-        for (int32_t at = index; at < index + length; ++at) {
-          if (const auto found = footnotes_.find(at); found != footnotes_.end()) ComposeNested(*found->second, into);
         }
       }
       y += height;
@@ -307,8 +322,11 @@ class FlowComposer {
   const StoryModel& story_;
   StoryComposition& result_;
   std::map<int32_t, const AnchoredModel*> anchored_;
+  mutable std::unordered_map<const CharacterFormat*, std::pair<const FontCatalog*, const FontFace*>> faces_;
   std::map<int32_t, const HolderModel*> footnotes_;
-  std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;  // By holder: its main parcel, its inlines.
+  std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;
+  std::unordered_map<ParcelKey, VXReal> notes_in_parcel_;  // The height that footnotes take at a parcel's foot.  // By
+                                                           // holder: its main parcel, its inlines.
 };
 
 // The range of main text that each frame shows.

@@ -73,7 +73,7 @@ struct FontCatalog::Loaded {
   }
 
   std::unordered_map<const FontFace*, FT_Face> faces;
-  std::map<std::pair<const FontFace*, char32_t>, VXReal> advances;  // In ems.
+  std::unordered_map<const FontFace*, std::unordered_map<char32_t, VXReal>> advances;  // In ems.
 };
 
 FontCatalog::FontCatalog() : loaded_(std::make_unique<Loaded>()) {}
@@ -140,8 +140,8 @@ std::vector<const FontFace*> FontCatalog::Faces() const {
 
 VXReal FontCatalog::Advance(const FontFace& face, char32_t character, VXReal size) const {
   if (face.files.empty()) return face.declared_advance * size;
-  const auto key = std::pair(&face, character);
-  if (const auto known = loaded_->advances.find(key); known != loaded_->advances.end()) return known->second * size;
+  auto& measured = loaded_->advances[&face];
+  if (const auto known = measured.find(character); known != measured.end()) return known->second * size;
 
   const auto opened = static_cast<FT_Face>(Open(face));
   VXReal ems = face.declared_advance;
@@ -150,7 +150,7 @@ VXReal FontCatalog::Advance(const FontFace& face, char32_t character, VXReal siz
       FT_Get_Advance(opened, FT_Get_Char_Index(opened, character), FT_LOAD_NO_SCALE, &advance) == 0) {
     ems = static_cast<VXReal>(advance) / opened->units_per_EM;
   }
-  loaded_->advances[key] = ems;
+  measured[character] = ems;
   return ems * size;
 }
 

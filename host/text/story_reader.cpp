@@ -49,6 +49,10 @@ void DocumentReader::ReadStyle(const JsonValue& value, StyleKind kind) {
     style->uid = ReadUID(object);
     style->name = object.Require("name").AsString();
     based_on = object.Find("basedOn");
+    if (const auto format = object.Find("format")) {
+      format->ReadObject(
+          [&](JsonObject& fields) { ReadFormat(fields, [style]() -> CharacterFormat& { return style->format; }); });
+    }
   });
   const std::string key = std::to_string(static_cast<int>(kind)) + style->name;
   if (!styles_by_name_.emplace(key, style).second)
@@ -63,7 +67,11 @@ void DocumentReader::ReadStyle(const JsonValue& value, StyleKind kind) {
 }
 
 void DocumentReader::ReadFormat(JsonObject& object, StoryModel& story, size_t run) {
-  CharacterFormat& format = story.formats[run].format;
+  ReadFormat(object, [&story, run]() -> CharacterFormat& { return story.formats[run].format; });
+}
+
+void DocumentReader::ReadFormat(JsonObject& object, const std::function<CharacterFormat&()>& target) {
+  CharacterFormat& format = target();
   object.Read("font", format.font);
   object.Read("fontStyle", format.font_style);
   if (const auto size = object.Find("size")) format.size = size->AsReal(0.1, 1296);
@@ -72,6 +80,21 @@ void DocumentReader::ReadFormat(JsonObject& object, StoryModel& story, size_t ru
   object.Read("overprintStroke", format.overprints_stroke);
   object.Read("language", format.language);
   object.Read("columnSetting", format.column_setting, 0, 2);
+  object.Read("kentenKind", format.kenten_kind, 0, 100);
+  object.Read("listKind", format.list_kind, 0, 2);
+  for (auto [key, font] :
+       {std::pair("kentenFont", &CharacterFormat::kenten_font), std::pair("rubyFont", &CharacterFormat::ruby_font),
+        std::pair("bulletFont", &CharacterFormat::bullet_font),
+        std::pair("numberFont", &CharacterFormat::number_font)}) {
+    if (const auto given = object.Find(key)) {
+      auto& [family, style] = (format.*font).emplace();
+      given->ReadObject([&](JsonObject& fields) {
+        family = fields.Require("family").AsString();
+        style = "Regular";
+        fields.Read("style", style);
+      });
+    }
+  }
   for (const JsonValue& flag : ListOfAtMost(object, "on", std::size(kTextFlagNames))) {
     const std::string& name = flag.AsString();
     if (std::ranges::find(kTextFlagNames, name) == std::end(kTextFlagNames))
@@ -88,16 +111,15 @@ void DocumentReader::ReadFormat(JsonObject& object, StoryModel& story, size_t ru
   }
   if (const auto fill = object.Find("fill")) {
     SwatchModel* swatch = FindSwatch(*fill);
-    links_.push_back([&story, run, swatch] { story.formats[run].format.fill = swatch->uid; });
+    links_.push_back([target, swatch] { target().fill = swatch->uid; });
   }
-  for (auto [key, kind, target] :
+  for (auto [key, kind, member] :
        {std::tuple("characterStyle", StyleKind::kCharacter, &CharacterFormat::character_style),
         std::tuple("paragraphStyle", StyleKind::kParagraph, &CharacterFormat::paragraph_style)}) {
     if (const auto name = object.Find(key)) {
       const auto found = styles_by_name_.find(std::to_string(static_cast<int>(kind)) + name->AsString());
       if (found == styles_by_name_.end()) name->Fail("no style is named " + Quoted(name->AsString()));
-      links_.push_back(
-          [&story, run, target, style = found->second] { story.formats[run].format.*target = style->uid; });
+      links_.push_back([target, member, style = found->second] { target().*member = style->uid; });
     }
   }
 }
@@ -265,18 +287,18 @@ void DocumentReader::ReadStory(const JsonValue& value) {
     }
 
     if (const auto link = object.Find("link")) ReadLink(*link, {&story->uid, &story->link}, nullptr, 0);
-    for (const JsonValue& word : ListOfAtMost(object, "misspellings", kMostAnchored)) {
-      int32_t start = 0;
-      int32_t length = 0;
-      word.ReadObject([&](JsonObject& fields) {
-        start =
-            static_cast<int32_t>(fields.Require("start").AsInteger(0, static_cast<int64_t>(story->text.size()) - 1));
-        length = static_cast<int32_t>(
-            fields.Require("length").AsInteger(1, static_cast<int64_t>(story->text.size()) - start));
-      });
-      story->misspellings.emplace_back(start, length);
+    for (auto [key, stretches] :
+         {std::pair("misspellings", &story->misspellings), std::pair("trackedChanges", &story->tracked_changes)}) {
+      for (const JsonValue& stretch : ListOfAtMost(object, key, kMostAnchored)) {
+        auto& [start, length] = stretches->emplace_back();
+        const auto size = static_cast<int64_t>(story->text.size());
+        stretch.ReadObject([&](JsonObject& fields) {
+          start = static_cast<int32_t>(fields.Require("start").AsInteger(0, size - 1));
+          length = static_cast<int32_t>(fields.Require("length").AsInteger(1, size - start));
+        });
+      }
+      std::ranges::sort(*stretches);
     }
-    std::ranges::sort(story->misspellings);
     std::vector<std::pair<UID, JsonValue>> frames;
     for (const JsonValue& frame : ListOfAtMost(object, "frames", kMostAnchored)) {
       frames.emplace_back(

@@ -27,11 +27,13 @@ void Shift(Document& document, StoryModel& story, int32_t from, int32_t delta) {
     AnchoredModel& anchored = *document.Change<AnchoredModel>(uid);
     if (anchored.index >= from) anchored.index += delta;
   }
-  for (auto& [start, length] : story.misspellings) {
-    if (start >= from) {
-      start += delta;
-    } else if (from < start + length) {
-      length += delta;
+  for (auto* stretches : {&story.misspellings, &story.tracked_changes}) {
+    for (auto& [start, length] : *stretches) {
+      if (start >= from) {
+        start += delta;
+      } else if (from < start + length) {
+        length += delta;
+      }
     }
   }
   for (const UID uid : story.sources) {

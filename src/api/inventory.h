@@ -306,6 +306,22 @@ class IPrintSettingsDesc : public IVXUnknown {
   virtual VXString GetFlipVerticalText() const = 0;
 };
 
+// Page, layer and storage tests of page items, which the inventory, the descriptors and the packages share. On the
+// utilities object.
+class IW7SPUtils : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID = kW7SPUtilsIID;
+
+  // The page that holds the item, master pages included; kInvalidUID on the pasteboard and off the spreads.
+  virtual UID GetPageOfItem(const IDataBase* database, UID item) const = 0;
+  virtual bool IsOnPageOrMaster(UID item, const IHostDocument& document) const = 0;
+  // Shown and printing, on a shown and printing layer.
+  virtual bool IsOnVisiblePrintableLayer(const IDataBase* database, UID item) const = 0;
+  virtual bool DocumentHasHiddenOrNonPrintingLayers(const IHostDocument& document) const = 0;
+  // Whether the item's content is stored in the document rather than linked.
+  virtual bool IsItemLinkEmbedded(const UIDRef& item) const = 0;
+};
+
 // Holds one source object and a kind, for whoever reads it through the object it lives on.
 class IPreflightSrcData : public IVXUnknown {
  public:

@@ -123,9 +123,7 @@ class PreflightUtils final : public CVXUnknown<IPreflightUtils> {
                     : nullptr;
   }
 
-  // The capture port and its marked groups, the host's reach test and its page list are not part of this host yet;
-  // until they are, no marker is drawn, an item counts as out of reach, as without the host's utility, and pages
-  // have no texts.
+  // The capture port and its marked groups are not part of this host yet; until they are, no marker is drawn.
   void BeginShapeMarker(AnyInterface, const UID&, const uint32_t&) override {}
   void EndShapeMarker(AnyInterface) override {}
   // A missing reach test counts as out of reach.
@@ -133,10 +131,14 @@ class PreflightUtils final : public CVXUnknown<IPreflightUtils> {
     const auto reach = UtilsBoss::QueryUtils<IItemReachTest>();
     return reach && reach->IsOutOfReach(object.GetDataBase(), object.GetUID()) == 0;
   }
+  // A page is named as the user has chosen to see pages: by its name, or by its position in the document.
   VXString GetPageName(AnyInterface page) override {
     const auto pages = QueryRoot<IPageSequence>(::GetDataBase(page));
+    const auto choice = QuerySessionPreferences<IPageNumberingChoice>();
+    const auto numbering = choice && choice->CountsFromStart() ? IPageSequence::Numbering::kPositions
+                                                               : IPageSequence::Numbering::kDisplayed;
     VXString name;
-    if (pages && page.get()) pages->NameOf(UIDOf(page), name, IPageSequence::Numbering::kDisplayed);
+    if (pages && page.get()) pages->NameOf(UIDOf(page), name, numbering);
     return name;
   }
   VXString GetPageRangeString(AnyInterface spread) override {

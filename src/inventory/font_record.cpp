@@ -3,6 +3,7 @@
 #include "inventory/placement.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "host/api/inventory_views.h"
 #include "host/api/session.h"
@@ -87,6 +88,46 @@ void FillFromFont(FontDesc& record, const UIDRef& document, const VXString& fami
   record.full_name = font.full_name;
   record.embeddable = std::ranges::none_of(font.protection, [](int32_t code) { return code == 3 || code == 5; });
   if (!FilesComplete(font)) record.status = FontStatus::kIncomplete;
+}
+
+FontType PDFFontTypeFromName(const std::string& subtype) {
+  std::string lower = subtype;
+  std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  static constexpr std::pair<const char*, FontType> kSubtypes[] = {{"type1", FontType::kType1},
+                                                                   {"mmtype1", FontType::kType1},
+                                                                   {"truetype", FontType::kTrueType},
+                                                                   {"cidfonttype0", FontType::kPDFCIDType0},
+                                                                   {"cidfonttype2", FontType::kPDFCIDType2}};
+  for (const auto& [name, type] : kSubtypes) {
+    if (lower == name) return type;
+  }
+  return FontType::kUnknown;
+}
+
+VXString NormalizePDFFontName(const std::string& name, const std::string& style) {
+  std::string text = name;
+  if (const size_t plus = text.find('+'); plus != std::string::npos && plus >= 1) {
+    text.erase(0, plus + 1);
+    if (const size_t second = text.find('+'); second != std::string::npos && second >= 1) text.erase(second);
+  }
+  if (!style.empty()) {
+    if (const size_t at = text.find(style); at != std::string::npos && at >= 1) {
+      text.erase(at, style.size());
+      if (text[at - 1] == '-') text.erase(at - 1, 1);
+    }
+  }
+  return VXString::FromUtf8(text);
+}
+
+void FillFromPDFFont(FontDesc& record, const UIDRef& document, const VXString& name, const std::string& subtype) {
+  FillFromFontName(record, document, name);
+  if (record.IsMissing()) record.type = PDFFontTypeFromName(subtype);
+}
+
+void FillAsIncludedPDFFont(FontDesc& record, const UIDRef& document, const VXString& name, const std::string& subtype) {
+  FillAsIncludedFont(record, document, name);
+  record.type = PDFFontTypeFromName(subtype);
+  record.status = FontStatus::kInPlacedPDF;
 }
 
 void FillAsIncludedFont(FontDesc& record, const UIDRef& document, const VXString& name) {

@@ -28,6 +28,15 @@ bool FilesComplete(const HostFontFacts& font);
 void FillFromFont(FontDesc& record, const UIDRef& document, const VXString& family, const VXString& style);
 // A font known only by name, which a placed graphic needs.
 void FillFromFontName(FontDesc& record, const UIDRef& document, const VXString& name);
+// The type of a font of a placed PDF by its subtype, without regard to case.
+FontType PDFFontTypeFromName(const std::string& subtype);
+// The name of a font of a placed PDF without its subset tag and its style: ABCDEF+Kestrel-Bold in the style Bold is
+// Kestrel. A tag or a style at the very start stays.
+VXString NormalizePDFFontName(const std::string& name, const std::string& style);
+// A font that a placed PDF needs; unavailable ones are recorded under the name and the type of their subtype.
+void FillFromPDFFont(FontDesc& record, const UIDRef& document, const VXString& name, const std::string& subtype);
+// A font that a placed PDF includes.
+void FillAsIncludedPDFFont(FontDesc& record, const UIDRef& document, const VXString& name, const std::string& subtype);
 // A font that a placed EPS or placed native document carries.
 void FillAsIncludedFont(FontDesc& record, const UIDRef& document, const VXString& name);
 

@@ -9,8 +9,10 @@ namespace {
 const ClassTable kInventoryClasses{
     {kDocumentClass, {kPreflightDataImpl}},
     {kAppWorkspaceClass, {kW7SPPrefsImpl}},
+    {kUtilsClass, {kW7SPUtilsImpl}},
     {kW7SPPreflightClass, {kW7SPPreflightImpl}},
     {kLinkDescClass, {kLinkDescImpl}},
+    {kInkDescClass, {kInkDescImpl}},
     {kPrintSettingsDescClass, {kPrintSettingsDescImpl}},
     {kPreflightSrcDataClass, {kPreflightSrcDataImpl}},
 };

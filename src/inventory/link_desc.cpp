@@ -7,6 +7,7 @@
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
+#include "host/api/text_views.h"
 #include "inventory/placement.h"
 
 namespace {
@@ -191,8 +192,8 @@ bool LinkDesc::InitFromLink(const UIDRef& link_ref) {
       kind_ = Kind::kImage;
     }
   }
-  // A link that owns no page item belongs to a story.
-  if (kind_ == Kind::kUnset) kind_ = database->ClassOf(item_) == kInvalidClass ? Kind::kText : Kind::kImage;
+  // A story placed from a text file is a text link.
+  if (kind_ == Kind::kUnset) kind_ = Query<IStoryFormatting>(database, item_) ? Kind::kText : Kind::kImage;
   return true;
 }
 
@@ -220,6 +221,14 @@ void LinkDesc::InitGraphicData(IDataBase* database) {
   ComputeImageResolution(database);
   layer_overrides_ = 0;
   layer_overrides_text_ = Translated("W7NA");
+  const auto layers = Query<IPlacedLayers>(database, item_);
+  if (!layers || !Query<IPlacedPageMarker>(database, item_)) return;
+  for (int32_t i = 0; layers->HasLayers() && i < layers->Count(); ++i) {
+    if (layers->VisibilityInFile(i) != layers->VisibilityInDocument(i)) ++layer_overrides_;
+  }
+  layer_overrides_text_ = layer_overrides_ == 0
+                              ? Translated("W7No")
+                              : Translated("W7Yes").Append(" (").AppendNumber(layer_overrides_).Append(")");
 }
 
 void LinkDesc::ComputeImageResolution(IDataBase* database) {

@@ -1,5 +1,8 @@
 #include "inventory/placement.h"
 
+#include "api/inventory.h"
+#include "host/api/class_table.h"
+#include "host/api/documents.h"
 #include "host/api/inventory_views.h"
 
 namespace inventory {
@@ -40,4 +43,28 @@ std::optional<VXString> FirstLinkedFileName(const IDataBase* database, UID item)
   return VXString(file->Name());
 }
 
+namespace {
+
+class W7SPUtils final : public CVXUnknown<IW7SPUtils> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  UID GetPageOfItem(const IDataBase* database, UID item) const override {
+    return inventory::GetPageOfItem(database, item);
+  }
+  bool IsOnPageOrMaster(UID item, const IHostDocument& document) const override {
+    return IsOnPage(GetDataBase(&document), item);
+  }
+  bool IsOnVisiblePrintableLayer(const IDataBase* database, UID item) const override {
+    return inventory::IsOnVisiblePrintableLayer(database, item);
+  }
+  bool DocumentHasHiddenOrNonPrintingLayers(const IHostDocument& document) const override {
+    return inventory::DocumentHasHiddenOrNonPrintingLayers(GetDataBase(&document));
+  }
+  bool IsItemLinkEmbedded(const UIDRef& item) const override { return inventory::IsItemLinkEmbedded(item); }
+};
+
+const Implementation<W7SPUtils> kUtilsFactory{kW7SPUtilsImpl};
+
+}  // namespace
 }  // namespace inventory

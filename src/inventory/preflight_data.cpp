@@ -1,5 +1,6 @@
 // The inventory of one document and the pass that fills it: spreads and their placed graphics, links, the fonts that
 // placed graphics and EPS text name, and the document's spot swatches.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_set>
@@ -55,7 +56,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
     ink_use_.clear();
     fonts_ok_ = links_ok_ = colors_ok_ = true;
     links_missing_ = links_out_of_date_ = links_inaccessible_ = 0;
-    duplicate_spots_ = 0;
+    duplicate_spots_ = process_inks_ = spot_inks_ = 0;
     source_profiles_ = SourceProfiles::kPresent;
   }
 
@@ -133,11 +134,15 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   void AddLink(IDocumentLinks& links, UID link_uid);
   void PreflightEPSFonts(UID item);
   void PreflightPlacedFileFontLists(UID item);
+  void PreflightPDFFonts(UID item);
+  void AddPDFFont(const IPDFFontAccess& access, UID item, int32_t font);
   void CollectStoredLinkItems();
   void TraverseStoryFonts();
   void TraverseStoryRuns(const UIDRef& story);
   void PreflightColorManagement();
+  void CollectInks();
   void CollectSwatches();
+  void CheckSourceProfiles();
 
   bool preflighted_ = false;
   bool cancelled_ = false;
@@ -154,6 +159,8 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   UIDIndex inks_;
   std::vector<int32_t> ink_use_;
   int32_t duplicate_spots_ = 0;
+  int32_t process_inks_ = 0;
+  int32_t spot_inks_ = 0;
   SourceProfiles source_profiles_ = SourceProfiles::kPresent;
 };
 
@@ -295,8 +302,11 @@ void PreflightData::InventoryStoredPlacedFile(UID item, ClassID item_class) {
   IDataBase* database = Database();
   if (!inventory::IsOnPage(database, item) || !inventory::IsItemLinkEmbedded({database, item})) return;
   stored_items_.Append(item);
-  // The fonts inside a placed PDF are read through the host's PDF library, which this host does not offer.
-  if (item_class == kPlacedEPSClass) PreflightEPSFonts(item);
+  if (item_class == kPlacedEPSClass) {
+    PreflightEPSFonts(item);
+  } else {
+    PreflightPDFFonts(item);
+  }
 }
 
 void PreflightData::InventoryFontNameItem(UID item) {
@@ -336,6 +346,46 @@ void PreflightData::PreflightPlacedFileFontLists(UID item) {
   for (const VXString& font : included) AddEmbeddedFontName(font, item);
 }
 
+void PreflightData::PreflightPDFFonts(UID item) {
+  const auto access = UtilsBoss::QueryUtils<IPDFFontAccess>();
+  if (!access) return;
+  access->ForEachFont({Database(), item}, [&](int32_t font) {
+    AddPDFFont(*access, item, font);
+    return true;
+  });
+}
+
+void PreflightData::AddPDFFont(const IPDFFontAccess& access, UID item, int32_t font) {
+  const UIDRef pdf(Database(), item);
+  const std::optional<IPDFFontAccess::FontFacts> facts = access.Describe(pdf, font);
+  if (!facts) return;
+  // The texts come from the placed file and may be of any length, so they stay strings throughout.
+  const VXString name = inventory::NormalizePDFFontName(facts->name, facts->style);
+  const UIDRef document(Database(), kInvalidUID);
+  if (access.IsIncluded(pdf, font)) {
+    if (FindByName(name, FontStatus::kInPlacedEPS) || FindByName(name, FontStatus::kInPlacedPDF)) return;
+    inventory::FillAsIncludedPDFFont(NewFontRecord(item), document, name, facts->subtype);
+    ++font_counts_.total;
+    ++font_counts_.embedded;
+    return;
+  }
+  const inventory::HostFontFacts host_font = inventory::LookUpFont(Database(), name);
+  const FontStatus searched = host_font.available ? FontStatus::kOK : FontStatus::kMissing;
+  FontDesc* found = FindByName(name, searched);
+  if (!found && host_font.name != name) found = FindByName(host_font.name, searched);
+  if (found) {
+    MoveFirstUseIfVisible(*found, item);
+    return;
+  }
+  inventory::FillFromPDFFont(NewFontRecord(item), document, host_font.available ? host_font.name : name,
+                             facts->subtype);
+  ++font_counts_.total;
+  if (!host_font.available) {
+    ++font_counts_.missing;
+    fonts_ok_ = false;
+  }
+}
+
 void PreflightData::TraverseLinks(const ProgressBar&) {
   IDataBase* database = Database();
   const auto links = QueryRoot<IDocumentLinks>(database);
@@ -356,8 +406,12 @@ void PreflightData::TraverseLinks(const ProgressBar&) {
     AddLink(*links, link_uid);
     constexpr int32_t kUnreadEPS = 3;
     if (Query<IEPSFontNames>(database, item) && link->Type() != kUnreadEPS) PreflightEPSFonts(item);
-    if (Query<IPlacedPageMarker>(database, item) && database->ClassOf(item) == kPlacedNativeDocumentClass) {
-      PreflightPlacedFileFontLists(item);
+    if (Query<IPlacedPageMarker>(database, item)) {
+      if (database->ClassOf(item) == kPlacedNativeDocumentClass) {
+        PreflightPlacedFileFontLists(item);
+      } else {
+        PreflightPDFFonts(item);
+      }
     }
   }
 }
@@ -442,11 +496,83 @@ void PreflightData::TraverseStoryRuns(const UIDRef& story) {
 
 void PreflightData::PreflightColorManagement() {
   TaskProgressBar bar("W7PreflightingCMS", 3);
-  // Inks are found by drawing the pages, which this host does not do yet; the ink list stays empty.
   bar.DoTask("W7PreflightInkList");
+  if (!Cancelled(bar)) CollectInks();
   bar.DoTask("W7PreflightSwatchList");
   if (!Cancelled(bar)) CollectSwatches();
   bar.DoTask("W7PreflightSourceProfiles");
+  if (!Cancelled(bar)) CheckSourceProfiles();
+}
+
+void PreflightData::CheckSourceProfiles() {
+  const auto cms = UtilsBoss::QueryUtils<IColorManagementSwitch>();
+  if (cms && cms->IsOff()) return;
+  const auto document = Query<IHostDocument>(this);
+  const auto profiles = document ? Query<IWorkspaceProfiles>(document->WorkspaceRef()) : nullptr;
+  if (!profiles) return;
+  const auto missing = [&profiles](IWorkspaceProfiles::Role role) {
+    const int32_t position = profiles->PositionOf(role);
+    if (position < 0) return false;
+    const IWorkspaceProfiles::Profile profile = profiles->At(position);
+    constexpr int32_t kFromFile = 1;
+    return profile.kind == 0 || (profile.kind == kFromFile && !FileUtils::DoesFileExist(profile.file));
+  };
+  const bool rgb_missing = missing(IWorkspaceProfiles::Role::kRGB);
+  const bool cmyk_missing = missing(IWorkspaceProfiles::Role::kCMYK);
+  source_profiles_ = rgb_missing && cmyk_missing ? SourceProfiles::kBothMissing
+                     : rgb_missing               ? SourceProfiles::kFirstMissing
+                     : cmyk_missing              ? SourceProfiles::kSecondMissing
+                                                 : SourceProfiles::kPresent;
+  if (source_profiles_ != SourceProfiles::kPresent) colors_ok_ = false;
+}
+
+// Draws every page of the document and answers the inks found, each once, in the order first found.
+N4Vector<UID> CollectInksByDrawing(const IHostDocument& document, uint32_t flags, const ProgressBar& parent) {
+  N4Vector<UID> found;
+  const auto pages = Query<IPageSequence>(document);
+  const auto inks = CreateObject<IInkResourceData>(kInkSetClass);
+  const auto drawer = CreateObject<IPageInkDrawer>(kDrawDriverClass);
+  IDataBase* database = GetDataBase(&document);
+  if (!pages || !inks || !drawer || parent.CancelRequested()) return found;
+  TaskProgressBar bar("", pages->Count());
+  for (int32_t i = 0; i < pages->Count(); ++i) {
+    bar.DoTask("");
+    if (bar.CancelRequested()) break;
+    drawer->DrawPageForInks({database, pages->At(i)}, *inks, flags);
+  }
+  for (int32_t i = 0; i < inks->Count(); ++i) {
+    if (std::ranges::find(found, inks->At(i)) == found.end()) found.push_back(inks->At(i));
+  }
+  return found;
+}
+
+void PreflightData::CollectInks() {
+  const auto document = Query<IHostDocument>(this);
+  if (!document) return;
+  inks_.Clear();
+  TaskProgressBar bar("", 2);
+  bar.DoTask("");
+  const N4Vector<UID> drawn = CollectInksByDrawing(*document, IPageInkDrawer::kInkDrawing, bar);
+  bar.DoTask("");
+  const N4Vector<UID> visible =
+      CollectInksByDrawing(*document, IPageInkDrawer::kInkDrawing | IPageInkDrawer::kVisibleContentOnly, bar);
+  const std::unordered_set<UID> visibly_drawn(visible.begin(), visible.end());
+  IDataBase* database = Database();
+  for (const UID uid : drawn) {
+    if (uid == kInvalidUID || inks_.Holds(uid)) continue;
+    const auto ink = Query<IPrintingInk>(database, uid);
+    if (!ink) continue;
+    inks_.Append(uid);
+    ink_use_.push_back(visibly_drawn.contains(uid) ? 1 : 0);
+    const VXString name = ink->Name();
+    static constexpr const char* kProcessNames[] = {"Process Cyan", "Process Magenta", "Process Yellow",
+                                                    "Process Black"};
+    if (std::ranges::any_of(kProcessNames, [&name](const char* process) { return name == VXString(process); })) {
+      ++process_inks_;
+    } else {
+      ++spot_inks_;
+    }
+  }
 }
 
 void PreflightData::CollectSwatches() {

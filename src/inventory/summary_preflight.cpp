@@ -158,8 +158,19 @@ std::optional<N4Vector<const FontDesc*>> W7SPPreflight::GetFontRecords() const {
   return list;
 }
 
-// This host does not draw pages, from which the inks of a document are found, so the inventory lists none.
-std::optional<N4Vector<InterfacePtr<IInkDesc>>> W7SPPreflight::GetInkDescs() const { return std::nullopt; }
+std::optional<N4Vector<InterfacePtr<IInkDesc>>> W7SPPreflight::GetInkDescs() const {
+  const auto data = Data();
+  if (!data || !data->IsPreflighted() || data->GetInkCount() == 0) return std::nullopt;
+  const bool include_hidden = GetIncludeHiddenContent();
+  N4Vector<InterfacePtr<IInkDesc>> list;
+  for (int32_t i = 0; i < data->GetInkCount(); ++i) {
+    auto ink = CreateObject<IInkDesc>(kInkDescClass);
+    if (!ink || !ink->Init(data->GetInkUIDRef(i), *document_, data->GetInkUsage(i) == 1)) continue;
+    if (include_hidden || ink->IsUsed()) list.push_back(std::move(ink));
+  }
+  std::ranges::stable_sort(list, [](const auto& a, const auto& b) { return a->GetName() < b->GetName(); });
+  return list;
+}
 
 std::optional<IW7SPPreflight::LinkSummary> W7SPPreflight::GetLinkSummary() {
   if (!IsPreflighted()) return std::nullopt;

@@ -619,6 +619,7 @@ class MasterItemsTest : public CaptureTest {
   MasterItemsTest() : CaptureTest("masters.json") {}
 };
 
+// The last page shows its own copy of the master's item instead.
 TEST_F(MasterItemsTest, APageShowsTheItemsOfItsMasterPageBeneathItsOwn) {
   struct Case {
     UID spread;

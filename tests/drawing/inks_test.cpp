@@ -1,5 +1,4 @@
 // The inks that a page's content prints on, as the inventory collects them by drawing.
-#include "host/api/drawing.h"
 #include "host/api/inventory_views.h"
 #include "host/layout/document.h"
 #include "host/layout/documents.h"
@@ -10,21 +9,15 @@ namespace {
 
 class InksTest : public HostTest {
  protected:
-  InksTest() : document_(host::OpenDocument(CopyIn(Fixture("drawing/inks.json"), "inks.json"))) {
-    inks_ = CreateObject<IInkResourceData>(kInkSetClass);
-    inks_->Start(Query<IInkTable>(UIDRef(&document_, host::Document::kWorkspaceUID)).get(), nullptr);
-  }
+  InksTest()
+      : document_(host::OpenDocument(CopyIn(Fixture("drawing/inks.json"), "inks.json"))),
+        inks_(CreateObject<IInkResourceData>(kInkSetClass)) {}
 
-  // Draws the spread for the inks within the page's bounds, as the ink collection does.
+  // As the ink collection draws a page.
   void CollectPage(int32_t page_index, uint32_t flags) {
-    const auto& model = document_.Model();
-    const auto* page = model.store.Find<host::PageModel>(model.pages[page_index]);
-    const auto driver = CreateObject<IDrawDriver>(kDrawDriverClass);
-    ASSERT_TRUE(driver);
-    InkResourceCollector collector(page->to_spread.Transform(VXRect{0, 0, page->width, page->height}), inks_.get(),
-                                   driver.get());
-    const auto spread = Query<IVXUnknown>(UIDRef(&document_, page->spread), IBossIdentity::kIID);
-    EXPECT_TRUE(driver->DrawForInks(spread, VXMatrix(), collector, flags));
+    const auto drawer = CreateObject<IPageInkDrawer>(kDrawDriverClass);
+    ASSERT_TRUE(drawer && inks_);
+    drawer->DrawPageForInks({&document_, document_.Model().pages[page_index]}, *inks_, flags);
   }
 
   std::vector<std::string> Names() const {
@@ -39,8 +32,8 @@ class InksTest : public HostTest {
   InterfacePtr<IInkResourceData> inks_;
 };
 
-constexpr uint32_t kAllInks = kForOutput | kWithoutScreenAids;
-constexpr uint32_t kVisibleInks = kAllInks | kOnlyVisibleContent | kOnlyPrintableLayers;
+constexpr uint32_t kAllInks = IPageInkDrawer::kInkDrawing;
+constexpr uint32_t kVisibleInks = kAllInks | IPageInkDrawer::kVisibleContentOnly;
 
 TEST_F(InksTest, APageGivesTheInksOfWhatItShowsAndTheSetKeepsThemFromPageToPage) {
   CollectPage(0, kAllInks);
@@ -50,10 +43,14 @@ TEST_F(InksTest, APageGivesTheInksOfWhatItShowsAndTheSetKeepsThemFromPageToPage)
       << "a black-to-white gradient prints on the black plate alone";
 }
 
-TEST_F(InksTest, VisibleContentLeavesOutHiddenLayers) {
+TEST_F(InksTest, VisibleContentLeavesOutHiddenLayersAndNonPrintingItems) {
   CollectPage(0, kVisibleInks);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Gold"}));
-  EXPECT_TRUE(inks_->HasInks());
+  inks_->Clear();
+  CollectPage(1, kVisibleInks);
+  EXPECT_TRUE(Names().empty()) << "the gradient's frame does not print";
+  CollectPage(1, kAllInks);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Process Black"}));
 }
 
 }  // namespace

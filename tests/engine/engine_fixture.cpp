@@ -152,6 +152,4 @@ std::vector<Announcement> ProcessAnnouncements::Take() {
   return std::exchange(static_cast<RecordingObserver*>(observer_.get())->seen, {});
 }
 
-EngineTest::EngineTest() { QuerySession<IPreflightObjectModel>()->Startup(); }
-
 }  // namespace test

@@ -53,10 +53,8 @@ class FixedTimer final : public IdleTimer {
 // nothing.
 inline std::function<void(IPreflightExpansionHelper&)> expand_with_first_service;
 
-// Starts the object model, as the preflight manager does.
 class EngineTest : public HostTest {
  protected:
-  EngineTest();
   ~EngineTest() override { expand_with_first_service = nullptr; }
 };
 

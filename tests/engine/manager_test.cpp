@@ -1,4 +1,5 @@
 #include "api/engine_ids.h"
+#include "api/options.h"
 #include "api/preflight_manager.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
@@ -32,8 +33,12 @@ class ManagerTest : public HostTest {
   }
 };
 
-// No process targets these documents, so a closed one keeps no number; an open one keeps its own.
+// With preflight off no process targets these documents, so a closed one keeps no number; an open one keeps its own.
 TEST_F(ManagerTest, EachOpenedDocumentGetsANewNumberWhichFollowsItsFileAndIsDroppedAfterClosing) {
+  const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
+  const auto off = utils->CreateOptionsCopy(utils->QueryOptions(nullptr).get());
+  off->SetPreflightOff(true);
+  ASSERT_EQ(utils->SetOptions(nullptr, off.get()), kSuccess);
   const auto manager = Manager();
   host::Document& first = Open("first.json");
   host::Document& second = Open("second.json");
@@ -51,7 +56,9 @@ TEST_F(ManagerTest, EachOpenedDocumentGetsANewNumberWhichFollowsItsFileAndIsDrop
   host::CloseDocument(first);
   EXPECT_EQ(manager->GetDataBase(first_number), nullptr);
   EXPECT_TRUE(manager->GetDocumentFile(first_number).IsEmpty());
-  // The pruning of the close keeps the entry of the document that is still open.
+  // The pruning of the close keeps the entry of the document that is still open, though no process targets it: its
+  // undo steps name it by its number.
+  EXPECT_FALSE(utils->QueryDocumentProcess(&second));
   EXPECT_EQ(manager->GetDataBase(second_number), &second);
   EXPECT_EQ(NumberOf(second), second_number);
 

@@ -3,6 +3,7 @@
 #include "api/process.h"
 #include "api/profile.h"
 #include "api/profile_manager.h"
+#include "host/api/layout_views.h"
 #include "host/layout/documents.h"
 #include "tests/support/host_fixture.h"
 
@@ -72,6 +73,41 @@ TEST_F(UtilsTest, ANewProfileGetsAFreeNameAndItsUIDAndChangesOfNameAndDescriptio
   EXPECT_EQ(profile->GetDescription(), VXString::FromUtf8("Second"));
   EXPECT_EQ(utils->SetProfileNameAndDescription(ref, false, {}, false, {}), kSuccess);
   EXPECT_EQ(profile->GetDescription(), VXString::FromUtf8("Second"));
+}
+
+// Object descriptions name a page as the user has chosen to see pages, and a spread by the range of its pages.
+TEST_F(UtilsTest, PagesAreNamedAsTheUserChoseAndASpreadByTheRangeOfItsPages) {
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "doc.json"));
+  const auto pages = QueryRoot<IPageSequence>(&document);
+  const auto spreads = QueryRoot<ISpreadSequence>(&document);
+  ASSERT_TRUE(pages && spreads);
+  // The second spread holds the second page and the third, which is named "iv".
+  const auto second = Query<ILayoutItem>(&document, pages->At(1));
+  const auto named = Query<ILayoutItem>(&document, pages->At(2));
+  const auto spread = Query<IPageSpread>(&document, spreads->At(1));
+  ASSERT_TRUE(second && named && spread);
+  const auto utils = Utils();
+  EXPECT_EQ(utils->GetPageName(named), VXString::FromUtf8("iv"));
+  VXString range = utils->GetPageName(second);
+  range.Append("-iv");
+  EXPECT_EQ(utils->GetPageRangeString(spread), range);
+
+  TheHost().GetSettings().pages_count_from_start = true;
+  EXPECT_EQ(utils->GetPageName(named), VXString::FromUtf8("3"));
+  TheHost().GetSettings().pages_count_from_start = false;
+
+  EXPECT_TRUE(utils->GetPageName(nullptr).IsNull());
+  EXPECT_TRUE(utils->GetPageRangeString(nullptr).IsNull());
+  host::CloseDocument(document);
+}
+
+// Only an item that the user can be shown is open to the host.
+TEST_F(UtilsTest, AnItemOnASpreadIsOpenToTheHostAndOneThatIsGoneIsNot) {
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/content.json"), "doc.json"));
+  const auto utils = Utils();
+  EXPECT_TRUE(utils->IsNotExcludedByHost(UIDRef(&document, UID(101))));
+  EXPECT_FALSE(utils->IsNotExcludedByHost(UIDRef(&document, UID(99999))));
+  host::CloseDocument(document);
 }
 
 }  // namespace

@@ -35,12 +35,13 @@ class SummaryProgramTest : public FolderTest {
   SummaryProgramTest() {
     CopyIn(Fixture("inventory/brochure"), "doc");
     // 1 June 2026, 12:00 UTC.
-    for (const char* name : {"doc/Links/photo.tif", "doc/Links/screen.png", "doc/Links/logo.eps"}) {
+    for (const char* name :
+         {"doc/Links/photo.tif", "doc/Links/screen.png", "doc/Links/logo.eps", "doc/Links/map.pdf"}) {
       SetModified(File(name), 1780315200);
     }
     SetModified(File(std::string("doc/") + kBrochure), 1780315200);
     // 2 January 2027, 09:30 UTC.
-    Write("ws/settings.json", R"({"wallClock": 1798882200, "utcOffsetMinutes": 0})");
+    Write("ws/settings.json", R"({"wallClock": 1798882200, "utcOffsetMinutes": 0, "decimalSeparator": ","})");
   }
 
   ProgramResult Summary(const std::string& document, const std::string& report) const {
@@ -76,12 +77,13 @@ SUMMARY
 
 Content on hidden and non-printing layers is included.
 
-Fonts: 3 used; 0 missing, 1 embedded, 1 incomplete, 0 protected
+Fonts: 4 used; 1 missing, 1 embedded, 1 incomplete, 0 protected
 
-Links and images: 3 found; 1 out of date, 1 missing, 0 inaccessible
+Links and images: 4 found; 1 out of date, 1 missing, 0 inaccessible
 Images: 0 embedded, 0 use RGB
+Placed graphics with layer visibility overrides: 1
 
-Colours and inks: 0 process inks; 0 spot inks, 1 duplicate spot colours
+Colours and inks: 4 process inks; 1 spot inks, 1 duplicate spot colours
 Colour management is on.
 
 
@@ -97,13 +99,19 @@ Non-opaque objects: none
 
 FONTS
 
-3 used; 0 missing, 1 embedded, 1 incomplete, 0 protected
+4 used; 1 missing, 1 embedded, 1 incomplete, 0 protected
 
 - Name: Kestrel-Bold; Type: unknown, Status: embedded
 File name: n/a
 Full name: Kestrel-Bold
 First used on page: 1 (EPS) logo.eps
 Protected: no
+
+- Name: Vellum Grotesk; Type: unknown, Status: missing
+File name: not installed
+Full name: Vellum Grotesk
+First used on page: 1
+Protected: unknown
 
 - Name: Ödön Sans Regular; Type: TrueType, Status: incomplete
 File name: n/a
@@ -122,8 +130,9 @@ Protected: unknown
 
 LINKS AND IMAGES
 
-Links and images: 3 found; 1 out of date, 1 missing, 0 inaccessible
+Links and images: 4 found; 1 out of date, 1 missing, 0 inaccessible
 Images: 0 embedded, 0 use RGB
+Placed graphics with layer visibility overrides: 1
 
 - Name: gone.tif; Type: TIFFCMYK; Status: missing
 File name: gone.tif
@@ -145,6 +154,16 @@ Path: )" + folder + R"(/logo.eps
 Profile:   none
 on page  1
 
+- Name: map.pdf; Type: Portable Document Format; Status: linked
+File name: map.pdf
+Link updated:  
+File last modified: 2026-06-01 12:00
+Actual ppi:    Effective ppi: 
+Layer visibility overrides: yes (1)
+Path: )" + folder + R"(/map.pdf
+Profile:   none
+on page  1
+
 - Name: photo.tif; Type: TIFFCMYK; Status: linked
 File name: photo.tif
 Link updated:  
@@ -162,8 +181,13 @@ COLOURS AND INKS
 
 
 
-0 process inks; 0 spot inks, 1 duplicate spot colours
+4 process inks; 1 spot inks, 1 duplicate spot colours
 
+- Ink: Process Cyan; Angle: 45,000; Lines per inch: 150,000
+- Ink: Process Magenta; Angle: 45,000; Lines per inch: 150,000
+- Ink: Process Yellow; Angle: 45,000; Lines per inch: 150,000
+- Ink: Process Black; Angle: 45,000; Lines per inch: 150,000
+- Ink: Gold; Angle: 45,000; Lines per inch: 150,000
 
 
 
@@ -270,6 +294,82 @@ TEST_F(InventoryTest, TextAfterALoneParagraphEndInItsFormatNamesItsFont) {
   EXPECT_EQ(preflight->GetFontSummary()->missing, 2);
 }
 
+TEST_F(InventoryTest, AMissingSourceProfileFileCountsOnlyWhileColourManagementIsOn) {
+  Write("profiles/rgb.icc", "profile");
+  Write("profiled.json", R"({"settings": {
+    "rgbProfile": {"name": "Screen", "kind": 1, "path": "profiles/rgb.icc"},
+    "cmykProfile": {"name": "Press", "kind": 1, "path": "profiles/press.icc"}},
+    "spreads": [{"pages": [{}]}]})");
+  const auto managed = Preflight("profiled.json");
+  EXPECT_EQ(managed->GetColorSummary()->missing_source_profiles, 1);
+  EXPECT_FALSE(managed->GetColorSummary()->all_ok);
+
+  TheHost().GetSettings().color_management = false;
+  managed->Preflight();
+  EXPECT_EQ(managed->GetColorSummary()->missing_source_profiles, 0);
+  EXPECT_TRUE(managed->IsAllOK());
+}
+
+TEST_F(InventoryTest, InksComeFromDrawingThePagesAndHiddenContentMarksThemUnused) {
+  const auto preflight = Preflight(std::string("doc/") + kBrochure);
+  const auto names = [&preflight] {
+    std::vector<std::string> listed;
+    const auto inks = preflight->GetInkDescs();
+    for (const auto& ink : inks.value_or(N4Vector<InterfacePtr<IInkDesc>>{})) listed.push_back(ink->GetName().Utf8());
+    return listed;
+  };
+  // The swatches "Gold 2", "Gold 3" and "Brand Red" paint nothing, so their inks are not listed.
+  EXPECT_THAT(names(), ElementsAre("Gold", "Process Black", "Process Cyan", "Process Magenta", "Process Yellow"));
+  Prefs()->Set(IW7SPPrefs::Option::kIncludeHiddenContent, false);
+  EXPECT_THAT(names(), ElementsAre("Process Black", "Process Cyan", "Process Magenta", "Process Yellow"));
+  EXPECT_EQ(preflight->GetColorSummary()->spot_inks, 0);
+}
+
+TEST_F(InventoryTest, AStoryPlacedFromATextFileIsATextLinkOnThePageOfItsFrame) {
+  Write("Links/copy.txt", "copy");
+  Write("text_link.json", R"({
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, -300, 300, 0]}]}],
+    "stories": [{"frames": [10], "text": "Copy", "link": {"path": "Links/copy.txt", "format": "Text", "size": 4}}]})");
+  const auto preflight = Preflight("text_link.json");
+  const auto links = preflight->GetLinkDescs();
+  ASSERT_TRUE(links && links->size() == 1);
+  EXPECT_EQ(links->front()->GetName().Utf8(), "copy.txt");
+  EXPECT_EQ(links->front()->GetKind(), ILinkDesc::Kind::kText);
+  EXPECT_NE(links->front()->GetPageUID(), kInvalidUID);
+  EXPECT_EQ(preflight->GetLinkSummary()->links, 1);
+}
+
+TEST_F(InventoryTest, TheUtilitiesTellPagesLayersAndStoredContent) {
+  host::Document& document = host::OpenDocument(File(std::string("doc/") + kBrochure));
+  const auto utils = UtilsBoss::QueryUtils<IW7SPUtils>();
+  ASSERT_TRUE(utils);
+  const auto host_document = QueryRoot<IHostDocument>(&document);
+  EXPECT_TRUE(utils->DocumentHasHiddenOrNonPrintingLayers(*host_document));
+  EXPECT_TRUE(utils->IsOnPageOrMaster(UID(101), *host_document));
+  EXPECT_FALSE(utils->IsOnPageOrMaster(UID(111), *host_document)) << "on the pasteboard";
+  EXPECT_TRUE(utils->IsOnVisiblePrintableLayer(&document, UID(141)));
+  EXPECT_FALSE(utils->IsOnVisiblePrintableLayer(&document, UID(140))) << "on a hidden layer";
+  EXPECT_FALSE(utils->IsItemLinkEmbedded({&document, UID(101)}));
+}
+
+TEST_F(InventoryTest, APlacedPDFsFontsLoseTheirSubsetTagsAndKeepNamesOfAnyLength) {
+  const std::string long_name(300, 'Q');
+  Write("Links/fonts.pdf", "pdf");
+  Write("pdf_fonts.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "items": [
+      {"kind": "pdf", "bounds": [0, 0, 100, 100], "link": {"path": "Links/fonts.pdf", "size": 3},
+       "facts": {"fontsUsed": ["ABCDEF+Quill", "+Quill Two", "AB+CD+Quill Three", ")" +
+                              long_name + R"("], "fontsIncluded": ["XYZ+Quill"]}}]}]}]})");
+  const auto preflight = Preflight("pdf_fonts.json");
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::pair<std::string, FontStatus>> fonts;
+  for (const FontDesc* font : *records) fonts.emplace_back(font->name.Utf8(), font->status);
+  EXPECT_THAT(fonts, ElementsAre(std::pair("+Quill Two", FontStatus::kMissing), std::pair("CD", FontStatus::kMissing),
+                                 std::pair(long_name, FontStatus::kMissing), std::pair("Quill", FontStatus::kMissing),
+                                 std::pair("Quill", FontStatus::kInPlacedPDF)));
+}
+
 TEST_F(InventoryTest, ACancelStopsTheInventory) {
   ui_.cancel_at_check = 1;
   const auto preflight = Preflight(std::string("doc/") + kBrochure);
@@ -286,9 +386,9 @@ TEST_F(InventoryTest, AFontFirstUsedOnAHiddenLayerIsKeptForItsLaterVisibleUse) {
   const auto records = preflight->GetFontRecords();
   ASSERT_TRUE(records);
   for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
-  EXPECT_THAT(names, ElementsAre("Kestrel-Bold", "Ödön Sans Regular", "𝔉raktur Mono"));
+  EXPECT_THAT(names, ElementsAre("Kestrel-Bold", "Vellum Grotesk", "Ödön Sans Regular", "𝔉raktur Mono"));
   // The second use made no record of its own.
-  EXPECT_EQ(preflight->GetFontSummary()->fonts, 3);
+  EXPECT_EQ(preflight->GetFontSummary()->fonts, 4);
 }
 
 TEST_F(InventoryTest, OnlyFontsWithProblemsAndLinksThatNeedAttentionAreListedWhenAsked) {
@@ -299,14 +399,14 @@ TEST_F(InventoryTest, OnlyFontsWithProblemsAndLinksThatNeedAttentionAreListedWhe
   const auto records = preflight->GetFontRecords();
   ASSERT_TRUE(records);
   for (const FontDesc* font : *records) fonts.push_back(font->name.Utf8());
-  EXPECT_THAT(fonts, ElementsAre("Ödön Sans Regular", "𝔉raktur Mono"));
+  EXPECT_THAT(fonts, ElementsAre("Vellum Grotesk", "Ödön Sans Regular", "𝔉raktur Mono"));
   std::vector<std::string> links;
   const auto descs = preflight->GetLinkDescs();
   ASSERT_TRUE(descs);
   for (const auto& link : *descs) links.push_back(link->GetName().Utf8());
   EXPECT_THAT(links, ElementsAre("gone.tif", "logo.eps"));
   // The count takes every link, and leaves the option as it was.
-  EXPECT_EQ(preflight->GetLinkSummary()->links, 3);
+  EXPECT_EQ(preflight->GetLinkSummary()->links, 4);
   EXPECT_TRUE(preflight->GetLinkProblemsOnly());
 }
 
@@ -348,6 +448,39 @@ TEST_F(InventoryTest, ADocumentWithoutInventoryHasNoListsAndNoReport) {
   EXPECT_FALSE(report->WriteReport(File("report.txt"), *host_document, true));
   EXPECT_FALSE(fs::exists(File("report.txt").Path()));
   EXPECT_THAT(ui_.alerts, IsEmpty());
+}
+
+TEST_F(InventoryTest, TheOptionsStartAtTheirDefaultsAndAreKeptWithTheWorkspace) {
+  using Option = IW7SPPrefs::Option;
+  const struct {
+    Option option;
+    bool initially;
+  } kDefaults[] = {{Option::kCopyFonts, true},
+                   {Option::kIncludeHiddenLayers, false},
+                   {Option::kIncludeHiddenContent, true},
+                   {Option::kLinkProblemsOnly, false},
+                   {Option::kBookCopyLinks, true},
+                   {Option::kBookIncludeHiddenContent, false}};
+  for (const auto& [option, initially] : kDefaults) {
+    EXPECT_EQ(Prefs()->Get(option), initially) << static_cast<int>(option);
+    Prefs()->Set(option, !initially);
+  }
+  Restart();
+  for (const auto& [option, initially] : kDefaults) EXPECT_EQ(Prefs()->Get(option), !initially);
+}
+
+TEST_F(InventoryTest, TheSourceHolderKeepsWhatItIsGivenUntilItIsGivenSomethingElse) {
+  const auto holder = CreateObject<IPreflightSrcData>(kPreflightSrcDataClass);
+  ASSERT_TRUE(holder);
+  EXPECT_EQ(holder->GetSource(), nullptr);
+  EXPECT_EQ(holder->GetKind(), 0);
+  const auto source = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
+  holder->Set(source, -3);
+  EXPECT_EQ(holder->GetSource(), source.get());
+  EXPECT_EQ(holder->GetKind(), -3);
+  holder->Set(nullptr, 3);
+  EXPECT_EQ(holder->GetSource(), nullptr);
+  EXPECT_EQ(holder->GetKind(), 3);
 }
 
 }  // namespace

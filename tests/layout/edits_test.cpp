@@ -36,10 +36,10 @@ class EditObserver final : public CStandaloneUnknown<IObserver> {
 
 class EditsTest : public HostTest {
  protected:
-  static constexpr VXIID kWatched[] = {kItemTransformProtocol,  kItemLeavingProtocol,    kItemArrivedProtocol,
-                                       kItemPropertiesProtocol, kItemVisibilityProtocol, kLayersProtocol,
-                                       kDocumentSetupProtocol,  kPagesProtocol,          kAppliedMasterProtocol,
-                                       kLinkResourceProtocol};
+  static constexpr VXIID kWatched[] = {
+      kItemTransformProtocol,  kItemLeavingProtocol,  kItemArrivedProtocol,   kItemPropertiesProtocol,
+      kItemVisibilityProtocol, kLayersProtocol,       kDocumentSetupProtocol, kPagesProtocol,
+      kAppliedMasterProtocol,  kLinkResourceProtocol, kLinkProtocol};
 
   EditsTest() : document_(host::OpenDocument(CopyIn(Fixture("layout/two_spreads.json"), "two.json"))) {
     observer_.document = &document_;
@@ -155,6 +155,22 @@ TEST_F(EditsTest, PagesMastersAndLinksTellTheWholeDocument) {
   EXPECT_EQ(page.to_spread, VXMatrix::Translation(0, -396));
   EXPECT_EQ(page.master, UID(5));
   EXPECT_TRUE(document_.Model().store.Find<host::LinkResourceModel>(UID(26))->missing);
+}
+
+TEST_F(EditsTest, ALinkRepointedKeepsWhatWasRecordedUntilItIsUpdated) {
+  const auto resource = [this] { return *document_.Model().store.Find<host::LinkResourceModel>(UID(26)); };
+  Write("art.tif", "pixels");
+  host::UpdateLink(document_, UID(26));
+  EXPECT_EQ(resource().size, 6U);
+  Write("elsewhere/art.tif", "other pixels");
+  host::RepointLink(document_, UID(26), File("elsewhere/art.tif"));
+  EXPECT_EQ(resource().path, "elsewhere/art.tif");
+  EXPECT_TRUE(resource().modified);
+  host::UpdateLink(document_, UID(26));
+  EXPECT_FALSE(resource().modified);
+  EXPECT_THAT(observer_.log, ElementsAre("35900 26@0", "35901 26@0", "35900 26@0"));
+  ASSERT_TRUE(History().Undo());
+  EXPECT_TRUE(resource().modified);
 }
 
 TEST_F(EditsTest, TheDocumentKeepsWhatIsSelectedAndRefusesWhatIsGone) {

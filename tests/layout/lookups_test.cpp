@@ -1,5 +1,7 @@
 #include "host/layout/lookups.h"
+#include "host/core/undo_history.h"
 #include "host/layout/documents.h"
+#include "host/layout/edits.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -54,12 +56,21 @@ TEST_F(LookupsTest, TheLinksOfATextFrameAreThoseOfItsStory) {
 }
 
 TEST_F(LookupsTest, TheWalkGoesInDrawingOrderAndKeepsToItsArea) {
-  // The master item once for each page that shows it; containers before their contents; the inline after its parcel.
-  EXPECT_THAT(Walk({}), ElementsAre(50, 50, 60, 61, 62, 63, 64, 66, 67, 71, 72, 80, 81, 88, 89, 85, 86, 87));
+  // The master item for the page that does not override it; containers before their contents; the inline after its
+  // parcel.
+  EXPECT_THAT(Walk({}), ElementsAre(50, 60, 61, 62, 63, 64, 66, 67, 71, 72, 80, 81, 88, 89, 85, 86, 87));
   EXPECT_THAT(Walk({.include_hidden = true}),
-              ElementsAre(50, 50, 60, 61, 62, 63, 64, 66, 67, 71, 72, 65, 80, 81, 88, 89, 85, 86, 87));
+              ElementsAre(50, 60, 61, 62, 63, 64, 66, 67, 71, 72, 65, 80, 81, 88, 89, 85, 86, 87));
   // The first page: what lies on the pasteboard or only on the second page stays out.
   EXPECT_THAT(Walk({.area = VXRect{0, -396, 612, 396}}), ElementsAre(50, 61, 62, 63, 80, 81, 88, 89, 85, 86, 87));
+}
+
+TEST_F(LookupsTest, AMasterItemComesBackOnAPageThatStopsOverridingIt) {
+  host::OverrideMasterItem(document_, UID(42), UID(50), false);
+  EXPECT_THAT(Walk({.area = VXRect{612, -396, 1224, 396}}), testing::Contains(50U));
+  ASSERT_TRUE(TheHost().History().Undo());
+  EXPECT_THAT(Walk({.area = VXRect{612, -396, 1224, 396}}), testing::Not(testing::Contains(50U)));
+  EXPECT_THROW(host::OverrideMasterItem(document_, UID(42), UID(61), true), host::HostError);
 }
 
 }  // namespace

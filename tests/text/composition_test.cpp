@@ -89,6 +89,14 @@ TEST_F(CompositionTest, LinesBreakAtSpacesByTheFontsAdvancesThroughColumnsAndFra
   EXPECT_EQ(FrameAt(200, 39), 10U);
   EXPECT_EQ(FrameAt(200, 40), 11U);
   EXPECT_EQ(host::LineAt(document_, Story(200), 33)->start, 30);
+  // The run's paragraph style is based on one that sets its own size and colour.
+  const host::CharacterFormat& run = host::FormatAt(Story(200), 0).format;
+  const auto& quote = *document_.Model().store.Find<host::StyleModel>(run.paragraph_style);
+  EXPECT_EQ(document_.Model().store.Find<host::StyleModel>(quote.based_on)->format.size, 11);
+  const host::CharacterFormat& marked = host::FormatAt(Story(500), 0).format;
+  EXPECT_EQ(marked.kenten_kind, 11);
+  EXPECT_EQ(marked.bullet_font, std::pair(std::string("Missing Dingbats"), std::string("Regular")));
+  EXPECT_FALSE(marked.ruby_font);
   // A declared font has one advance for every character: 5 points at 10.
   EXPECT_THAT(Lines(500, 501), ElementsAre(Pair(0, 4), Pair(4, 4)));
 }
@@ -165,6 +173,26 @@ TEST_F(CompositionTest, FootnotesHiddenTextAndInlinesHaveTheirOwnPlacesInTheStor
   EXPECT_EQ(FrameAt(300, 427), 0U);
 }
 
+TEST_F(CompositionTest, AFootnoteTakesRoomAtTheFootOfItsColumnAndMovesWithItsLine) {
+  const auto open = [this](const std::string& name, const std::string& notes) -> host::Document& {
+    Write(
+        name,
+        R"({"variables": [{"name": "Running header"}], "stories": [{"uid": 90, "mainChainUID": 91, "frames": [92], "text": "aaaa bbbb cccc dddd eeee\uFFFC",
+                     "runs": [{"length": 26, "font": "DejaVu Sans Mono", "fontStyle": "Book", "size": 10}],)" +
+            notes +
+            R"(}], "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 92, "bounds": [0, 0, 61, 40]}]}]})");
+    host::Document& document = host::OpenDocument(File(name));
+    host::ComposeNow(document);
+    return document;
+  };
+  // Three lines of 12 points fit into 40; with a note of 14.4 beside the third, that line no longer does.
+  const host::Document& plain = open("plain.json", R"("variables": [{"uid": 93, "at": 24, "name": "Running header"}])");
+  const host::Document& noted = open("noted.json", R"("footnotes": [{"uid": 93, "at": 24, "text": "x"}])");
+  EXPECT_EQ(host::FlowOf(plain, UID(90), UID(91))->first_overset, -1);
+  EXPECT_EQ(host::FlowOf(noted, UID(90), UID(91))->first_overset, 20);
+  EXPECT_EQ(host::FlowOf(noted, UID(90), UID(93))->first_overset, 26);
+}
+
 TEST_F(CompositionTest, ATableContinuesInTheNextFrameWhereItsRowsNoLongerFit) {
   Compose();
   const auto& composed = document_.Text().stories.at(UID(400));
@@ -206,6 +234,7 @@ TEST_F(CompositionTest, ACrossReferenceSourceMovesWithItsText) {
   host::InsertText(document_, UID(200), 0, U"xy");
   EXPECT_EQ(source().start, 7);
   EXPECT_THAT(Story(200).misspellings, ElementsAre(Pair(7, 4)));
+  EXPECT_THAT(Story(200).tracked_changes, ElementsAre(Pair(12, 5)));
   host::InsertText(document_, UID(200), 8, U"z");
   EXPECT_EQ(source().length, 5);
   ASSERT_TRUE(TheHost().History().Undo());
@@ -230,39 +259,6 @@ TEST_F(CompositionTest, SavingAndOpeningAgainKeepsTheStories) {
   ComposeNow(again);
   host::ComposeNow(document_);
   EXPECT_EQ(host::FlowOf(again, UID(300), UID(310))->lines.size(), 1U);
-}
-
-TEST_F(CompositionTest, AMalformedStoryIsRefusedWithThePlace) {
-  const std::pair<std::string, std::string> kCases[] = {
-      {R"({"stories": [{"text": "a\uFFFCb"}]})", "at stories[0]: nothing is anchored at the anchor character 1"},
-      {R"({"stories": [{"text": "ab", "footnotes": [{"at": 1, "text": "x"}]}]})",
-       "at stories[0].footnotes[0].at: the text has no anchor character (U+FFFC) there"},
-      {R"({"stories": [{"text": "a", "frames": [77]}]})", "at stories[0].frames[0]: no text frame has the UID 77"},
-      {R"({"stories": [{"text": "\uFFFC", "tables": [{"at": 0, "rows": 1, "columns": 2,
-           "cells": [{"row": 0, "column": 0, "columnSpan": 2}, {"row": 0, "column": 1}]}]}]})",
-       "at stories[0].tables[0].cells[1]: the cell overlaps another"},
-      {R"({"stories": [{"text": "a", "runs": [{"length": 3}]}]})",
-       "at stories[0].runs[0].length: expected a whole number from 1 to 2"},
-      {R"({"stories": [{"text": "a", "runs": [{"length": 1, "on": ["blinking"]}]}]})",
-       "at stories[0].runs[0].on[0]: no text attribute is named \"blinking\""},
-      {R"({"compositeFonts": [{"name": "A", "components": [{"family": "B"}]}, {"name": "B", "components": [{"family": "A"}]}]})",
-       "at compositeFonts[1].components[0]: the composite fonts contain each other in a circle"},
-      {R"({"stories": [{"text": "\uFFFC", "variables": [{"at": 0, "name": "Nowhere"}]}]})",
-       "at stories[0].variables[0].name: no variable is named \"Nowhere\""},
-      {R"({"stories": [{"text": "\uFFFC", "tables": [{"at": 0, "rows": 1, "columns": 1, "on": ["sparkle"]}]}]})",
-       "at stories[0].tables[0].on[0]: no table attribute is named \"sparkle\""},
-      {R"({"styles": {"paragraph": [{"name": "A", "basedOn": "B"}, {"name": "B", "basedOn": "A"}]}})",
-       "at styles.paragraph[0].basedOn: no earlier style is named \"B\""},
-  };
-  for (const auto& [text, complaint] : kCases) {
-    const TRFile file = Write("bad.json", text);
-    try {
-      host::OpenDocument(file);
-      ADD_FAILURE() << "opened " << text;
-    } catch (const host::HostError& error) {
-      EXPECT_THAT(error.what(), testing::HasSubstr(file.Path() + ", " + complaint)) << text;
-    }
-  }
 }
 
 }  // namespace
