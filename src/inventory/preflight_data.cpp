@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "api/inventory.h"
@@ -49,6 +50,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   void ResetPreflightData() override {
     preflighted_ = false;
     fonts_.clear();
+    ClearFontIndex();
     font_counts_ = {};
     links_.Clear();
     stored_items_.Clear();
@@ -60,7 +62,10 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
     source_profiles_ = SourceProfiles::kPresent;
   }
 
-  void ClearFontRecords() override { fonts_.clear(); }
+  void ClearFontRecords() override {
+    fonts_.clear();
+    ClearFontIndex();
+  }
 
   void PreflightDocument() override;
 
@@ -109,11 +114,39 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
       record.first_use_item = item;
     }
   }
+  // The first record, in the order made, of that name and matching status.
   FontDesc* FindByName(const VXString& name, FontStatus status) {
-    for (const auto& record : fonts_) {
-      if (record->MatchesNameAndStatus(name, status)) return record.get();
+    CatchUpFontIndex();
+    const auto found = by_name_.find(name);
+    if (found == by_name_.end()) return nullptr;
+    for (FontDesc* record : found->second) {
+      if (record->MatchesNameAndStatus(name, status)) return record;
     }
     return nullptr;
+  }
+  FontDesc* FindByFamilyAndStyle(const VXString& family, const VXString& style) {
+    CatchUpFontIndex();
+    const auto found = by_family_.find(VXString(family).Append("\t").Append(style));
+    if (found == by_family_.end()) return nullptr;
+    for (FontDesc* record : found->second) {
+      if (record->MatchesFamilyAndStyle(family, style)) return record;
+    }
+    return nullptr;
+  }
+  // Records are filled right after they are made, so the index takes them in at the next search.
+  void CatchUpFontIndex() {
+    for (; indexed_fonts_ < fonts_.size(); ++indexed_fonts_) {
+      FontDesc* record = fonts_[indexed_fonts_].get();
+      by_name_[record->name].push_back(record);
+      if (!record->family_name.IsNull()) {
+        by_family_[VXString(record->family_name).Append("\t").Append(record->style_name)].push_back(record);
+      }
+    }
+  }
+  void ClearFontIndex() {
+    by_name_.clear();
+    by_family_.clear();
+    indexed_fonts_ = 0;
   }
 
   void AddFontUse(const VXString& family, const VXString& style, UID item);
@@ -150,6 +183,9 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   bool links_ok_ = true;
   bool colors_ok_ = true;
   std::vector<std::unique_ptr<FontDesc>> fonts_;
+  std::unordered_map<VXString, std::vector<FontDesc*>> by_name_;
+  std::unordered_map<VXString, std::vector<FontDesc*>> by_family_;
+  size_t indexed_fonts_ = 0;
   FontCounts font_counts_;
   UIDIndex links_;
   int32_t links_missing_ = 0;
@@ -166,11 +202,9 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
 
 void PreflightData::AddFontUse(const VXString& family, const VXString& style, UID item) {
   if (family.IsNull()) return;
-  for (const auto& record : fonts_) {
-    if (record->MatchesFamilyAndStyle(family, style)) {
-      MoveFirstUseIfVisible(*record, item);
-      return;
-    }
+  if (FontDesc* record = FindByFamilyAndStyle(family, style)) {
+    MoveFirstUseIfVisible(*record, item);
+    return;
   }
   FontDesc& record = NewFontRecord(item);
   inventory::FillFromFont(record, UIDRef(Database(), kInvalidUID), family, style);

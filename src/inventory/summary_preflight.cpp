@@ -144,17 +144,20 @@ std::optional<N4Vector<const FontDesc*>> W7SPPreflight::GetFontRecords() const {
     if (!include_hidden && !record->IsFirstUseVisible()) continue;
     list.push_back(record);
   }
-  // Fonts of a restricted technology first, which the package does not copy; each group by name.
+  // Fonts of a restricted technology first, which the package does not copy; each group by name. Each font is looked
+  // up once.
   IDataBase* database = GetDataBase(document_);
-  const auto restricted = [database](const FontDesc* record) {
-    constexpr int32_t kRestricted = 2;
-    return inventory::LookUpFont(database, record->name).technology == kRestricted;
-  };
-  std::ranges::stable_sort(list, [&restricted](const FontDesc* a, const FontDesc* b) {
-    const bool a_first = restricted(a);
-    if (a_first != restricted(b)) return a_first;
-    return a->name < b->name;
+  constexpr int32_t kRestricted = 2;
+  std::vector<std::pair<bool, const FontDesc*>> keyed;
+  keyed.reserve(list.size());
+  for (const FontDesc* record : list) {
+    keyed.emplace_back(inventory::LookUpFont(database, record->name).technology != kRestricted, record);
+  }
+  std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.second->name < b.second->name;
   });
+  for (size_t i = 0; i < keyed.size(); ++i) list[i] = keyed[i].second;
   return list;
 }
 
@@ -286,7 +289,9 @@ VXString W7SPPreflight::GetNonOpaqueObjectsText() const {
     for (UID uid = walk->Next(); uid != kInvalidUID; uid = walk->Next()) {
       if (!workspace->UsesTransparency(uid)) continue;
       if (!include_hidden && !inventory::IsOnVisiblePrintableLayer(database, uid)) continue;
-      const UID page = inventory::GetPageOfItem(database, uid);
+      // The pasteboard of a spread is named as a page is.
+      const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
+      const UID page = locator ? locator->PageOrSpreadOf(Query<IBossIdentity>(database, uid)) : kInvalidUID;
       if (page == kInvalidUID) {
         numbers.insert(kNoPage);
         continue;
@@ -294,7 +299,7 @@ VXString W7SPPreflight::GetNonOpaqueObjectsText() const {
       VXString name;
       if (pages) pages->NameOf(page, name, IPageSequence::Numbering::kDisplayed);
       const std::optional<int32_t> number = name.GetAsNumber();
-      if (name == Translated("PB")) {
+      if (name == Translated("PB") || name == VXString::FromUtf8("PB")) {
         numbers.insert(kPasteboard);
       } else if (number && *number != 0) {
         numbers.insert(*number);

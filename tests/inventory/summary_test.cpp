@@ -370,6 +370,17 @@ TEST_F(InventoryTest, APlacedPDFsFontsLoseTheirSubsetTagsAndKeepNamesOfAnyLength
                                  std::pair("Quill", FontStatus::kInPlacedPDF)));
 }
 
+TEST_F(InventoryTest, NonOpaqueObjectsAreNamedByTheirPagesInOrder) {
+  Write("opacity.json", R"({"spreads": [{"pages": [{"name": "3"}, {"name": "1"}, {"name": "A"}], "items": [
+    {"kind": "graphicFrame", "bounds": [10, 0, 20, 10], "opacity": 50},
+    {"kind": "graphicFrame", "bounds": [620, 0, 630, 10], "blendMode": "multiply"},
+    {"kind": "graphicFrame", "bounds": [1240, 0, 1250, 10], "effects": true},
+    {"kind": "graphicFrame", "bounds": [3000, 0, 3010, 10], "opacity": 99.9999999},
+    {"kind": "graphicFrame", "bounds": [30, 0, 40, 10], "opacity": 99.999999999}]}]})");
+  const auto preflight = Preflight("opacity.json");
+  EXPECT_EQ(preflight->GetNonOpaqueObjectsText().Utf8(), "Non-opaque objects: on page pasteboard, 1, 3, A");
+}
+
 TEST_F(InventoryTest, ACancelStopsTheInventory) {
   ui_.cancel_at_check = 1;
   const auto preflight = Preflight(std::string("doc/") + kBrochure);
