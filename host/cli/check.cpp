@@ -10,6 +10,7 @@
 #include "api/process.h"
 #include "api/profile.h"
 #include "api/results.h"
+#include "api/text_objects.h"
 #include "host/api/documents.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
@@ -31,7 +32,10 @@ std::string Shown(VXString text) { return text.Translate().Utf8(); }
 std::string PlaceOf(const PreflightObjectID& id) {
   const auto model = QuerySession<IPreflightObjectModel>();
   const auto object = model ? model->QueryObject(id) : nullptr;
-  const UIDRef ref = object ? object->GetUIDRef() : UIDRef();
+  UIDRef ref = object ? object->GetUIDRef() : UIDRef();
+  // Text lies where the frame that shows it lies.
+  if (const auto text = Query<IPreflightTextRangeInfo>(object))
+    ref = UIDRef(text->GetStoryRef().GetDataBase(), text->GetFrameUID());
   const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
   const auto target = ref.GetDataBase() ? Query<IVXUnknown>(ref, IBossIdentity::kIID) : nullptr;
   const UID page = locator && target ? locator->PageOrSpreadOf(target) : kInvalidUID;

@@ -29,8 +29,8 @@ TEST_F(CheckProgramTest, TheBrochureNamesEachProblemWithItsPageAndFix) {
                                     "      Problem: "));
   EXPECT_THAT(result.out, HasSubstr("      Fix: Enlarge the frame"));
   EXPECT_THAT(result.out, HasSubstr("Missing fonts [CRVL_MissingFonts]: 1\n"
-                                    "    Kestrel-Display: 1\n"
-                                    "      harbour-logo.eps \"1\" on page 1\n"
+                                    "    Garamond Premier Italic: 1\n"
+                                    "      “Open every day from ten u…” (73 characters) \"1\" on page 1\n"
                                     "        Problem: The font is not installed"));
   EXPECT_THAT(result.out, HasSubstr("Web links that cannot be reached [CRVL_InaccessibleUrlLinks]: 1\n"
                                     "    opening-times.txt \"1\" on page 1\n"

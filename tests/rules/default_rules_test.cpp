@@ -55,6 +55,14 @@ std::string Captions(const std::vector<std::string>& values, const std::string& 
   "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 40]}]}]})";
 }
 
+// One frame of text in the font of that family and style.
+std::string Styled(const std::string& family, const std::string& style) {
+  return R"({"stories": [{"uid": 200, "frames": [10], "text": "Set in one face",
+  "runs": [{"length": 15, "font": ")" +
+         family + R"(", "fontStyle": ")" + style + R"("}]}],
+  "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 40]}]}]})";
+}
+
 constexpr char kPresent[] = R"({"path": "Links/photo.tif", "size": 10, "resourceUID": 30})";
 constexpr char kShortText[] = "A short caption.";
 
@@ -123,6 +131,10 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
        {"CRVL_MissingModifiedGraphics: The linked file has changed since it was placed; the page shows the old "
         "version"}},
       {"stored link", Page(kShortText, 40, R"({"path": "Links/gone.tif", "stored": true})"), {}},
+      {"text font missing",
+       Styled("Garamond Premier", "Italic"),
+       {"CRVL_MissingFonts: The font is not installed, so the text would print in a substitute font"}},
+      {"text font installed", Styled("DejaVu Serif", "Italic"), {}},
       {"placed font missing",
        Page(kShortText, 40, kPresent,
             R"(, {"kind": "graphicFrame", "uid": 40, "bounds": [0, 100, 100, 200], "items": [{"kind": "eps",

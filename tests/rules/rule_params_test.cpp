@@ -68,5 +68,25 @@ TEST_F(RuleParamsTest, EnsuringAnIntegerKeepsAnIntegerAndReplacesAnythingElse) {
   EnsureIntParam(nullptr, "new", 6);
 }
 
+// Profiles saved by older versions kept two switches of the link rule; updating its data drops them and adds nothing.
+TEST_F(RuleParamsTest, TheLinkRuleDropsItsObsoleteSwitchesAndTheOthersDeclareNothing) {
+  const auto rules = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryRuleManager();
+  for (const char* rule_id : {"CRVL_MissingModifiedGraphics", "CRVL_InaccessibleUrlLinks", "CRVL_OversetText",
+                              "CRVL_MissingFonts", "CRVL_UnresolvedCaption"}) {
+    SCOPED_TRACE(rule_id);
+    const auto rule = rules->CreateRule(WideString(rule_id), nullptr);
+    const auto data = Query<IPreflightRuleData>(rule);
+    const auto visitor = Query<IPreflightRuleVisitor>(rule);
+    ASSERT_TRUE(data && visitor);
+    data->SetValue(VXString::FromUtf8("missing"), ScriptData(true));
+    data->SetValue(VXString::FromUtf8("modified"), ScriptData(true));
+    visitor->UpdateRuleData();
+    N4Vector<VXString> keys;
+    data->GetKeys(keys);
+    EXPECT_EQ(keys.size(), std::string(rule_id) == "CRVL_MissingModifiedGraphics" ? 0U : 2U);
+    EXPECT_EQ(visitor->ValidateRuleData(VXString::FromUtf8("anything"), ScriptData(1.5)), kSuccess);
+  }
+}
+
 }  // namespace
 }  // namespace test
