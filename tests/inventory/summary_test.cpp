@@ -294,6 +294,22 @@ TEST_F(InventoryTest, TextAfterALoneParagraphEndInItsFormatNamesItsFont) {
   EXPECT_EQ(preflight->GetFontSummary()->missing, 2);
 }
 
+TEST_F(InventoryTest, ALoneSpecialCharacterOfTheHostNamesTheFontOfItsRunAndALoneTabDoesNot) {
+  Write("special.json", R"({
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, -300, 300, 0]}]}],
+    "stories": [{"frames": [10], "text": "Note\u0007\tEnd",
+                 "runs": [{"length": 4, "font": "Kestrel Text", "fontStyle": "Regular"},
+                          {"length": 1, "font": "Kestrel Symbols", "fontStyle": "Regular"},
+                          {"length": 1, "font": "Kestrel Tabs", "fontStyle": "Regular"},
+                          {"length": 3, "font": "Kestrel Text", "fontStyle": "Regular"}]}]})");
+  const auto preflight = Preflight("special.json");
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::string> names;
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names, ElementsAre("Kestrel Symbols Regular", "Kestrel Text Regular"));
+}
+
 TEST_F(InventoryTest, AMissingSourceProfileFileCountsOnlyWhileColourManagementIsOn) {
   Write("profiles/rgb.icc", "profile");
   Write("profiled.json", R"({"settings": {
