@@ -240,6 +240,17 @@ TEST_F(SummaryProgramTest, WhatCannotBeDoneGivesStatusTwoAndOneSentence) {
   EXPECT_FALSE(fs::exists(File("b.txt").Path()));
 }
 
+TEST_F(SummaryProgramTest, AFontOfTextOnAPageIsFirstUsedOnThatPage) {
+  CopyIn(Fixture("inventory/story_fonts.json"), "story_fonts.json");
+  const ProgramResult result = Summary(File("story_fonts.json").Path(), "report.txt");
+  EXPECT_EQ(result.status, 1) << result.err;
+  const std::string text = Read("report.txt");
+  for (const char* font : {"Kestrel Text Regular", "Ödön Serif Italic"}) {
+    const std::regex block(std::string("- Name: ") + font + "; [^\r]*\r\n(?:[^\r]*\r\n){2}First used on page: 1\r\n");
+    EXPECT_TRUE(std::regex_search(text, block)) << font;
+  }
+}
+
 class InventoryTest : public HostTest {
  protected:
   InventoryTest() { CopyIn(Fixture("inventory/brochure"), "doc"); }
