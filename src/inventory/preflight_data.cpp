@@ -236,7 +236,9 @@ void PreflightData::AddNamedFont(const VXString& name, UID item, bool availabili
   FontDesc& record = NewFontRecord(item);
   inventory::FillFromFontName(record, UIDRef(Database(), kInvalidUID), name);
   ++font_counts_.total;
-  if (missing) {
+  // A font named without the availability test is still missing when the host has no such font; the count must say
+  // what the list shows.
+  if (missing || record.IsMissing()) {
     ++font_counts_.missing;
     fonts_ok_ = false;
     return;

@@ -77,7 +77,7 @@ SUMMARY
 
 Content on hidden and non-printing layers is included.
 
-Fonts: 4 used; 1 missing, 1 embedded, 1 incomplete, 0 protected
+Fonts: 4 used; 2 missing, 1 embedded, 1 incomplete, 0 protected
 
 Links and images: 4 found; 1 out of date, 1 missing, 0 inaccessible
 Images: 0 embedded, 0 use RGB
@@ -99,7 +99,7 @@ Non-opaque objects: none
 
 FONTS
 
-4 used; 1 missing, 1 embedded, 1 incomplete, 0 protected
+4 used; 2 missing, 1 embedded, 1 incomplete, 0 protected
 
 - Name: Kestrel-Bold; Type: unknown, Status: embedded
 File name: n/a
@@ -249,6 +249,16 @@ TEST_F(SummaryProgramTest, AFontOfTextOnAPageIsFirstUsedOnThatPage) {
     const std::regex block(std::string("- Name: ") + font + "; [^\r]*\r\n(?:[^\r]*\r\n){2}First used on page: 1\r\n");
     EXPECT_TRUE(std::regex_search(text, block)) << font;
   }
+}
+
+TEST_F(SummaryProgramTest, AMissingFontOfAnEPSTextIsCountedMissingAndIsAProblem) {
+  Write("eps_text.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "epsText", "bounds": [0, 100, 100, 120], "font": "Nowhere Grotesk"}]}]})");
+  const ProgramResult result = Summary(File("eps_text.json").Path(), "report.txt");
+  EXPECT_EQ(result.status, 1) << result.err;
+  const std::string text = Read("report.txt");
+  EXPECT_THAT(text, HasSubstr("\r\nFonts: 1 used; 1 missing, 0 embedded, 0 incomplete, 0 protected\r\n"));
+  EXPECT_THAT(text, HasSubstr("- Name: Nowhere Grotesk; Type: Type 1, Status: missing\r\n"));
 }
 
 class InventoryTest : public HostTest {
