@@ -39,8 +39,10 @@ std::string WebText(const std::string& link, const std::string& frames, int fram
          std::to_string(50 + frame_height) + R"(]}]}]})";
 }
 
-// A caption frame whose variables show these values; "custom" makes the first variable an ordinary one.
-std::string Captions(const std::vector<std::string>& values, const std::string& kind = "caption") {
+// A caption frame of that height whose variables read these values from the images that it touches: none, one or
+// more; "custom" makes it an ordinary variable.
+std::string Captions(const std::vector<std::string>& values, int images, int frame_height = 40,
+                     const std::string& kind = "caption") {
   std::string shown;
   std::string instances;
   for (size_t i = 0; i < values.size(); ++i) {
@@ -49,10 +51,19 @@ std::string Captions(const std::vector<std::string>& values, const std::string& 
     instances += R"({"at": )" + std::to_string(2 * i) + R"(, "name": "Credit", "value": ")" + values[i] + R"("})";
     shown += "\\ufffc ";
   }
+  std::string graphics;
+  for (int i = 0; i < images; ++i) {
+    const std::string left = std::to_string(100 * i);
+    const std::string right = std::to_string(100 * i + 90);
+    graphics += R"(, {"kind": "graphicFrame", "bounds": [)" + left + ", 40, " + right + R"(, 140], "items": [{"kind":
+      "image", "bounds": [)" +
+                left + ", 40, " + right + R"(, 140], "link": {"path": "Links/photo.tif"}}]})";
+  }
   return R"({"variables": [{"name": "Credit", "kind": ")" + kind + R"(", "provider": "author"}],
   "stories": [{"uid": 200, "frames": [10], "text": ")" +
          shown + R"(", "variables": [)" + instances + R"(]}],
-  "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 40]}]}]})";
+  "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, )" +
+         std::to_string(frame_height) + "]}" + graphics + "]}]}";
 }
 
 // One frame of text in the font of that family and style.
@@ -155,20 +166,21 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
        {"CRVL_MissingModifiedGraphics: The linked file cannot be found, so only a low-resolution preview would "
         "print"}},
       {"caption without image",
-       Captions({"#failedToFindLinkForVariable", "#failedToFindLinkForVariable"}),
+       Captions({"Mara Lind", "Mara Lind"}, 0),
        {"CRVL_UnresolvedCaption: The caption has no linked image to take its text from",
         "CRVL_UnresolvedCaption: The caption has no linked image to take its text from"}},
       {"caption over two images",
-       Captions({"#foundMultipleOverlappingLinksForVariable"}),
+       Captions({"Mara Lind"}, 2),
        {"CRVL_UnresolvedCaption: The caption touches more than one image and cannot tell which one it describes"}},
       {"caption without data",
-       Captions({"#failedToGetDataForVariable"}),
+       Captions({""}, 1),
        {"CRVL_UnresolvedCaption: The linked image carries none of the information that the caption shows"}},
+      // A frame that shows none of its text shows no caption either: only the overset is reported.
       {"overset caption",
-       Captions({"#textOversetForVariable"}),
-       {"CRVL_UnresolvedCaption: The caption cannot be filled in"}},
-      {"filled caption", Captions({"Mara Lind"}), {}},
-      {"custom variable showing an error text", Captions({"#failedToFindLinkForVariable"}, "custom"), {}},
+       Captions({"Mara Lind"}, 1, 5),
+       {"CRVL_OversetText: 2 characters of text do not fit and will not print"}},
+      {"filled caption", Captions({"Mara Lind"}, 1), {}},
+      {"custom variable without image", Captions({"Mara Lind"}, 0, 40, "custom"), {}},
       {"missing inner link",
        Page(kShortText, 40, R"({"path": "Links/photo.tif", "size": 10, "inner": [{"path": "Links/gone.tif"}]})"),
        {"CRVL_MissingModifiedGraphics: A file placed inside this linked file cannot be found"}},
