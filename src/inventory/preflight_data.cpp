@@ -151,6 +151,8 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   }
 
   void AddFontUse(const VXString& family, const VXString& style, UID item);
+  void AddCompositeComponents(FontDesc& composite, UID item);
+  void MoveComponentsIfVisible(const FontDesc& composite, UID item);
   void AddNamedFont(const VXString& name, UID item, bool availability_test);
   void AddEmbeddedFontName(const VXString& name, UID item);
 
@@ -205,6 +207,8 @@ void PreflightData::AddFontUse(const VXString& family, const VXString& style, UI
   if (family.IsNull()) return;
   if (FontDesc* record = FindByFamilyAndStyle(family, style)) {
     MoveFirstUseIfVisible(*record, item);
+    // The components were recorded with the composite font's first use, so they move with it.
+    if (record->type == FontType::kComposite) MoveComponentsIfVisible(*record, item);
     return;
   }
   FontDesc& record = NewFontRecord(item);
@@ -220,6 +224,39 @@ void PreflightData::AddFontUse(const VXString& family, const VXString& style, UI
   }
   if (record.has_missing_files) ++font_counts_.with_missing_files;
   if (!record.embeddable) ++font_counts_.protected_fonts;
+  if (record.type == FontType::kComposite) AddCompositeComponents(record, item);
+}
+
+void PreflightData::MoveComponentsIfVisible(const FontDesc& composite, UID item) {
+  const auto document = Query<IHostDocument>(this);
+  if (!document) return;
+  for (const auto& font : inventory::CompositeFontsNamed(*document, composite.name)) {
+    for (int32_t i = 0; i < font->ComponentCount(); ++i) {
+      const IFontMix::Component component = font->ComponentAt(i);
+      FontDesc* part = FindByFamilyAndStyle(component.family, component.style);
+      if (!part) continue;
+      MoveFirstUseIfVisible(*part, item);
+      if (part->type == FontType::kComposite) MoveComponentsIfVisible(*part, item);
+    }
+  }
+}
+
+// Records the components of a composite font after it, with its first use; a component that is itself composite is
+// expanded in turn.
+void PreflightData::AddCompositeComponents(FontDesc& composite, UID item) {
+  const auto document = Query<IHostDocument>(this);
+  if (!document) return;
+  const VXString name = composite.name;
+  for (const auto& font : inventory::CompositeFontsNamed(*document, name)) {
+    VXString text;
+    for (int32_t i = 0; i < font->ComponentCount(); ++i) {
+      const IFontMix::Component component = font->ComponentAt(i);
+      text.Append(component.family).Append(" ").Append(component.style);
+      if (i + 1 < font->ComponentCount()) text.Append(",");
+      AddFontUse(component.family, component.style, item);
+    }
+    composite.components_text = text;
+  }
 }
 
 void PreflightData::AddNamedFont(const VXString& name, UID item, bool availability_test) {
