@@ -187,6 +187,27 @@ class IHostFont : public IVXUnknown {
   virtual N4Vector<int32_t> ProtectionCodes() const = 0;
 };
 
+// On a story: the fonts of the marks drawn with its text, for the format run at an index.
+class IRunMarkFonts : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IRunMarkFonts");
+
+  // The family is empty where the mark has no font of its own.
+  struct FamilyAndStyle {
+    VXString family;
+    VXString style;
+  };
+  struct MarkFonts {
+    int32_t kenten_kind = 0;  // 11: a character from a font of its own.
+    FamilyAndStyle kenten;
+    FamilyAndStyle ruby;
+    int32_t list_kind = 0;  // 1 bullet, 2 number.
+    FamilyAndStyle bullet;
+    FamilyAndStyle number;
+  };
+  virtual MarkFonts MarkFontsAt(int32_t index) const = 0;
+};
+
 // On the document workspace: the document's composite fonts.
 class IFontMixRoster : public IVXUnknown {
  public:

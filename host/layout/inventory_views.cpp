@@ -244,6 +244,28 @@ class InkTable final : public CVXUnknown<IInkTable> {
   UIDRef At(int32_t index) const override { return RefInWorkspace(this, DocumentOf(this)->Model().inks, index); }
 };
 
+class RunMarkFonts final : public CVXUnknown<IRunMarkFonts> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) { return RecordOf<StoryModel>(&boss) != nullptr; }
+
+  MarkFonts MarkFontsAt(int32_t index) const override {
+    const auto& runs = RecordOf<StoryModel>(this)->formats;
+    const auto after = std::ranges::upper_bound(runs, index, {}, &FormatRun::start);
+    if (after == runs.begin()) return {};
+    const CharacterFormat& format = (after - 1)->format;
+    return {format.kenten_kind, FontOf(format.kenten_font), FontOf(format.ruby_font),
+            format.list_kind,   FontOf(format.bullet_font), FontOf(format.number_font)};
+  }
+
+ private:
+  static FamilyAndStyle FontOf(const std::optional<std::pair<std::string, std::string>>& font) {
+    if (!font) return {};
+    return {VXString::FromUtf8(font->first), VXString::FromUtf8(font->second)};
+  }
+};
+
 class FontMixRoster final : public CVXUnknown<IFontMixRoster> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -471,6 +493,7 @@ const ClassTable kInventoryViewClasses{
      {Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>(), Bind<WorkspaceProfiles>(),
       Bind<FontMixRoster>()}},
     {kCompositeFontClass, {Bind<FontMix>()}},
+    {kStoryClass, {Bind<RunMarkFonts>()}},
     {kSwatchClass, {Bind<SwatchLabel>(), Bind<SwatchColor>(), Bind<SwatchInks>()}},
     {kInkClass, {Bind<PrintingInk>()}},
     {kUtilsClass, {Bind<ImageMeasures>(), Bind<SwatchQueries>(), Bind<ColorManagementSwitch>(), Bind<PDFFontAccess>()}},

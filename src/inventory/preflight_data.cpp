@@ -175,6 +175,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   void CollectStoredLinkItems();
   void TraverseStoryFonts();
   void TraverseStoryRuns(const UIDRef& story);
+  void AddRunFonts(const UIDRef& story, int32_t index, const IStoryFormatting::TextChunk& chunk);
   void PreflightColorManagement();
   void CollectInks();
   void CollectSwatches();
@@ -559,7 +560,7 @@ void PreflightData::TraverseStoryRuns(const UIDRef& story) {
     if (chunk.text.empty()) return;
     if (chunk.format != previous) {
       if (NamesAFont(chunk.text)) {
-        AddFontUse(chunk.font_family, chunk.font_style, formatting->FrameUIDAt(index));
+        AddRunFonts(story, index, chunk);
         previous = chunk.format;
       } else {
         // Text of the same format may follow; it must still be taken.
@@ -568,6 +569,27 @@ void PreflightData::TraverseStoryRuns(const UIDRef& story) {
     }
     index += chunk.text.CodePointCount();
   }
+}
+
+// The fonts of the marks drawn with the text come before the text's own: ruby, kenten, then a list's bullet and
+// number.
+void PreflightData::AddRunFonts(const UIDRef& story, int32_t index, const IStoryFormatting::TextChunk& chunk) {
+  const auto formatting = Query<IStoryFormatting>(story);
+  const UID item = formatting ? formatting->FrameUIDAt(index) : kInvalidUID;
+  if (const auto marks = Query<IRunMarkFonts>(story)) {
+    const IRunMarkFonts::MarkFonts fonts = marks->MarkFontsAt(index);
+    const auto add = [this, item](const IRunMarkFonts::FamilyAndStyle& font) {
+      if (!font.family.IsNull()) AddFontUse(font.family, font.style, item);
+    };
+    add(fonts.ruby);
+    constexpr int32_t kKentenOfItsOwnFont = 11;
+    if (fonts.kenten_kind == kKentenOfItsOwnFont) add(fonts.kenten);
+    constexpr int32_t kBullet = 1;
+    constexpr int32_t kNumber = 2;
+    if (fonts.list_kind == kBullet) add(fonts.bullet);
+    if (fonts.list_kind == kBullet || fonts.list_kind == kNumber) add(fonts.number);
+  }
+  AddFontUse(chunk.font_family, chunk.font_style, item);
 }
 
 void PreflightData::PreflightColorManagement() {

@@ -365,6 +365,28 @@ TEST_F(InventoryTest, ACompositeFontBringsItsComponentsWhichFollowItToALaterVisi
                         "First used on page: 1\r\n"));
 }
 
+TEST_F(InventoryTest, RubyKentenBulletsAndNumbersNameTheirFontsWhereTheyHaveOne) {
+  Write("marks.json", R"({
+    "stories": [
+      {"frames": [10], "text": "marked", "runs": [{"length": 7, "font": "Body Serif", "fontStyle": "Roman",
+        "rubyFont": {"family": "Ruby Sans", "style": "Light"},
+        "kentenKind": 11, "kentenFont": {"family": "Kenten Marks", "style": "Regular"},
+        "listKind": 1, "bulletFont": {"family": "Bullet Dingbats", "style": "Regular"},
+        "numberFont": {"family": "Number Serif", "style": "Bold"}}]},
+      {"frames": [11], "text": "plain", "runs": [{"length": 6, "font": "Body Serif", "fontStyle": "Roman",
+        "kentenKind": 1, "kentenFont": {"family": "Unused Kenten", "style": "Regular"},
+        "listKind": 2, "bulletFont": {"family": "Unused Bullets", "style": "Regular"},
+        "numberFont": {"family": "Numbers Only", "style": "Regular"}}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 100]},
+                                          {"kind": "textFrame", "uid": 11, "bounds": [0, 200, 200, 300]}]}]})");
+  const auto records = Preflight("marks.json")->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::string> names;
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names, ElementsAre("Body Serif Roman", "Bullet Dingbats Regular", "Kenten Marks Regular",
+                                 "Number Serif Bold", "Numbers Only Regular", "Ruby Sans Light"));
+}
+
 TEST_F(InventoryTest, AMissingSourceProfileFileCountsOnlyWhileColourManagementIsOn) {
   Write("profiles/rgb.icc", "profile");
   Write("profiled.json", R"({"settings": {
