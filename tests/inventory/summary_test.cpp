@@ -7,6 +7,7 @@
 #include "host/api/errors.h"
 #include "host/api/session.h"
 #include "host/layout/documents.h"
+#include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -329,6 +330,61 @@ TEST_F(InventoryTest, ALoneSpecialCharacterOfTheHostNamesTheFontOfItsRunAndALone
   std::vector<std::string> names;
   for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
   EXPECT_THAT(names, ElementsAre("Kestrel Symbols Regular", "Kestrel Text Regular"));
+}
+
+TEST_F(InventoryTest, ACompositeFontBringsItsComponentsWhichFollowItToALaterVisibleUse) {
+  // Stories are taken from the last, so the hidden use comes first.
+  Write("composite.json", R"({
+    "compositeFonts": [{"name": "Mixed", "components": [{"family": "DejaVu Sans", "style": "Book"},
+                                                         {"family": "Legacy Serif", "style": "Roman"}]}],
+    "fonts": [{"family": "Legacy Serif", "style": "Roman"}],
+    "layers": [{"name": "Front"}, {"name": "Notes", "visible": false}],
+    "stories": [{"frames": [11], "text": "shown", "runs": [{"length": 6, "font": "Mixed", "fontStyle": "Regular"}]},
+                {"frames": [10], "text": "hidden", "runs": [{"length": 7, "font": "Mixed", "fontStyle": "Regular"}]}],
+    "spreads": [{"pages": [{}], "items": [
+      {"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 100], "layer": "Notes"},
+      {"kind": "textFrame", "uid": 11, "bounds": [0, 200, 200, 300]}]}]})");
+  host::Document& document = host::OpenDocument(File("composite.json"));
+  host::ComposeNow(document);
+  const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
+  preflight->SetDocument(QueryRoot<IHostDocument>(&document).get());
+  preflight->Preflight();
+  EXPECT_EQ(preflight->GetFontSummary()->fonts, 3);
+
+  Prefs()->Set(IW7SPPrefs::Option::kIncludeHiddenContent, false);
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::string> names;
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names, ElementsAre("DejaVu Sans Book", "Legacy Serif Roman", "Mixed"));
+  EXPECT_EQ(records->back()->type, FontType::kComposite);
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  ASSERT_TRUE(report->WriteReport(File("report.txt"), *preflight->GetDocument(), false));
+  EXPECT_THAT(Read("report.txt"),
+              HasSubstr("\r\nFull name: Mixed\r\nComponents: DejaVu Sans Book,Legacy Serif Roman\r\n"
+                        "First used on page: 1\r\n"));
+}
+
+TEST_F(InventoryTest, RubyKentenBulletsAndNumbersNameTheirFontsWhereTheyHaveOne) {
+  Write("marks.json", R"({
+    "stories": [
+      {"frames": [10], "text": "marked", "runs": [{"length": 7, "font": "Body Serif", "fontStyle": "Roman",
+        "rubyFont": {"family": "Ruby Sans", "style": "Light"},
+        "kentenKind": 11, "kentenFont": {"family": "Kenten Marks", "style": "Regular"},
+        "listKind": 1, "bulletFont": {"family": "Bullet Dingbats", "style": "Regular"},
+        "numberFont": {"family": "Number Serif", "style": "Bold"}}]},
+      {"frames": [11], "text": "plain", "runs": [{"length": 6, "font": "Body Serif", "fontStyle": "Roman",
+        "kentenKind": 1, "kentenFont": {"family": "Unused Kenten", "style": "Regular"},
+        "listKind": 2, "bulletFont": {"family": "Unused Bullets", "style": "Regular"},
+        "numberFont": {"family": "Numbers Only", "style": "Regular"}}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 100]},
+                                          {"kind": "textFrame", "uid": 11, "bounds": [0, 200, 200, 300]}]}]})");
+  const auto records = Preflight("marks.json")->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::string> names;
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names, ElementsAre("Body Serif Roman", "Bullet Dingbats Regular", "Kenten Marks Regular",
+                                 "Number Serif Bold", "Numbers Only Regular", "Ruby Sans Light"));
 }
 
 TEST_F(InventoryTest, AMissingSourceProfileFileCountsOnlyWhileColourManagementIsOn) {
