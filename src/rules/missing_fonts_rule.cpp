@@ -58,18 +58,24 @@ class MissingFontsRule final : public BuiltInRule {
   }
 
  private:
-  // A run's font, by the full name that its family and style give.
+  // A run whose font is missing, by the full name that its text's family and style give, else by its font's name.
   static void VisitTextRun(IPreflightVisitInfo& visit, const IPreflightObject& object) {
-    const auto range = Query<IPreflightTextRangeInfo>(&object);
-    const UIDRef story = range ? range->GetStoryRef() : UIDRef();
-    const auto formatting = Query<IStoryFormatting>(story);
-    const auto fonts = QueryRoot<IFontCatalog>(story.GetDataBase());
-    if (!formatting || !fonts) return;
-    const IStoryFormatting::TextChunk run = formatting->FormatRunAt(range->GetTextIndex());
-    if (run.font_family.IsNull()) return;
-    const VXString name = VXString(run.font_family).Append(" ").Append(run.font_style);
-    const auto font = fonts->QueryFontNamed(name);
-    if (font && font->State() != kFontAvailable) RecordMissingFont(visit, name);
+    const auto wax = Query<IPreflightWaxInfo>(&object);
+    const auto run = wax ? wax->QueryWaxRun() : nullptr;
+    const auto font = Query<IRunFont>(run);
+    if (!font || font->IsFontMissing() == 0) return;
+    VXString name = FontDisplayName(*run);
+    if (name.IsNull()) name = font->FontName();
+    RecordMissingFont(visit, name);
+  }
+
+  static VXString FontDisplayName(const IComposedRun& run) {
+    const auto story = run.QueryStory();
+    const auto formatting = Query<IStoryFormatting>(GetUIDRef(story));
+    if (!formatting || run.Start() < 0) return {};
+    const IStoryFormatting::TextChunk text = formatting->FormatRunAt(run.Start());
+    if (text.font_family.IsNull()) return {};
+    return VXString(text.font_family).Append(" ").Append(text.font_style);
   }
 
   // Each font that the placed file names and that is not installed.
