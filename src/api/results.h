@@ -177,6 +177,9 @@ class IPreflightAggregatedResultsUtils : public IVXUnknown {
   // Records of touching stretches of one story merged into one text range.
   virtual InterfacePtr<IPreflightResultRecordTable> GroupTextRecords(const IPreflightResultRecordTable* records,
                                                                      uint32_t flags) const = 0;
+  // Records of touching table cells merged into one area: along rows on the first pass, along columns on the second.
+  virtual InterfacePtr<IPreflightResultRecordTable> MergeTableCellRecords(const IPreflightResultRecordTable* records,
+                                                                          bool first_pass, uint32_t flags) const = 0;
   // The records at those positions, in list order; nil for an empty list.
   virtual InterfacePtr<IPreflightResultRecordTable> SelectRecords(const IPreflightResultRecordTable* records,
                                                                   const N4Vector<int32_t>& indices) const = 0;

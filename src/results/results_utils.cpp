@@ -120,6 +120,42 @@ struct MergedRecord {
   N4Vector<int32_t> sources;
 };
 
+// Calls `merge` with the bounds of each run of two or more sorted entries that touch. A run is linked pair by pair:
+// each entry is compared with the one before it only.
+template <class Entry, class Touches, class Merge>
+void ForEachTouchingRun(const std::vector<Entry>& entries, Touches touches, Merge merge) {
+  size_t start = 0;
+  for (size_t i = 1; i <= entries.size(); ++i) {
+    if (i < entries.size() && touches(entries[i - 1], entries[i])) continue;
+    if (i - start >= 2) merge(start, i);
+    start = i;
+  }
+}
+
+// The same problem on touching cells of one table as one frame shows it.
+struct CellKey {
+  UID table;
+  UID frame;
+  std::array<int32_t, 4> area;  // With the other axis left out.
+  uint32_t kind;
+  SingleInt single_int;
+  VXString text;
+  SingleReal single_real;
+  bool operator<(const CellKey& other) const {
+    const auto head = [](const CellKey& k) { return std::tie(k.table, k.frame, k.area, k.kind); };
+    if (head(*this) != head(other)) return head(*this) < head(other);
+    if (single_int != other.single_int) return single_int < other.single_int;
+    if (text != other.text) return text < other.text;
+    return single_real < other.single_real;
+  }
+};
+
+struct CellEntry {
+  std::array<int32_t, 4> area;  // Start row, start column, end row, end column.
+  int32_t record;
+  auto operator<=>(const CellEntry&) const = default;
+};
+
 class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggregatedResultsUtils> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -157,12 +193,64 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     return table;
   }
 
-  // Table cells are merged once the object model offers their grid areas.
   RecordTable BuildResultTree(const IPreflightProcess& process, const IPreflightResultRecordTable* records,
                               uint32_t flags) const override {
     if (!records) return nullptr;
     const auto by_owner = GroupRecordsByObject(process, records, flags);
-    return GroupTextRecords(by_owner.get(), flags);
+    const auto by_text = GroupTextRecords(by_owner.get(), flags);
+    // Cells merge into strips along one axis of the grid, and the strips into areas along the other.
+    const auto strips = MergeTableCellRecords(by_text.get(), true, flags);
+    return MergeTableCellRecords(strips.get(), false, flags);
+  }
+
+  RecordTable MergeTableCellRecords(const IPreflightResultRecordTable* records, bool first_pass,
+                                    uint32_t flags) const override {
+    if (!records) return nullptr;
+    std::map<CellKey, std::vector<CellEntry>> cells;
+    std::map<int32_t, std::pair<UIDRef, UIDRef>> tables;
+    for (int32_t i = 0; i < records->GetCount(); ++i) {
+      const auto record = records->QueryNth(i);
+      const auto cell = QueryTableCellInfo(record->GetObjectID());
+      if (!cell) continue;
+      tables[i] = {cell->GetTableModelRef(), cell->GetTableFrameRef()};
+      const std::array<int32_t, 4> area = cell->GetGridArea();
+      std::array<int32_t, 4> axis = area;
+      if (first_pass) {
+        axis[1] = axis[3] = 0;
+      } else {
+        axis[0] = axis[2] = 0;
+      }
+      const CellKey key{cell->GetTableModelRef().GetUID(),
+                        cell->GetTableFrameRef().GetUID(),
+                        axis,
+                        record->GetKind(),
+                        SingleIntOf(*record),
+                        record->GetString(),
+                        SingleRealOf(*record, (flags & 0x4) != 0)};
+      cells[key].push_back({area, i});
+    }
+    const auto object_utils = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+    N4Vector<MergedRecord> merged;
+    for (auto& [key, entries] : cells) {
+      if (entries.size() < 2 || !object_utils) continue;
+      std::sort(entries.begin(), entries.end());
+      const auto touches = [first_pass](const CellEntry& a, const CellEntry& b) {
+        return first_pass ? b.area[1] <= a.area[3] : b.area[0] <= a.area[2];
+      };
+      ForEachTouchingRun(entries, touches, [&](size_t first, size_t last) {
+        std::array<int32_t, 4> joined = entries[first].area;
+        for (size_t j = first + 1; j < last; ++j) {
+          for (size_t corner = 0; corner < 2; ++corner)
+            joined[corner] = std::min(joined[corner], entries[j].area[corner]);
+          for (size_t corner = 2; corner < 4; ++corner)
+            joined[corner] = std::max(joined[corner], entries[j].area[corner]);
+        }
+        const auto& [table, frame] = tables[entries[first].record];
+        merged.push_back(
+            MergeRun(*records, entries, first, last, object_utils->MakeTableObjectID(table, frame, joined)));
+      });
+    }
+    return ReplaceRecords(records, merged);
   }
 
   RecordTable GroupRecordsByObject(const IPreflightProcess& process, const IPreflightResultRecordTable* records,
@@ -222,29 +310,14 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     for (auto& [key, entries] : stretches) {
       if (entries.size() < 2 || !object_utils) continue;
       std::sort(entries.begin(), entries.end());
-      // A run is linked pair by pair: each stretch is compared with the one before it only.
-      size_t start = 0;
-      for (size_t i = 1; i <= entries.size(); ++i) {
-        if (i < entries.size() && entries[i].index <= entries[i - 1].index + entries[i - 1].length) continue;
-        if (i - start >= 2) {
-          const int32_t begin = entries[start].index;
-          const int32_t end = entries[i - 1].index + entries[i - 1].length;
-          const auto first = records->QueryNth(entries[start].record);
-          MergedRecord run;
-          run.record = CreateResultRecord();
-          run.record->SetObjectID(object_utils->MakeTextRangeID(stories[entries[start].record], begin, end - begin));
-          run.record->SetKind(first->GetKind());
-          run.record->SetString(first->GetString());
-          for (size_t j = start; j < i; ++j) {
-            const auto source = records->QueryNth(entries[j].record);
-            run.record->AddIntsFrom(source.get());
-            run.record->AddRealsFrom(source.get());
-            run.sources.push_back(entries[j].record);
-          }
-          merged.push_back(std::move(run));
-        }
-        start = i;
-      }
+      const auto touches = [](const TextEntry& a, const TextEntry& b) { return b.index <= a.index + a.length; };
+      ForEachTouchingRun(entries, touches, [&](size_t first, size_t last) {
+        const int32_t begin = entries[first].index;
+        const int32_t end = entries[last - 1].index + entries[last - 1].length;
+        const UIDRef story = stories[entries[first].record];
+        merged.push_back(
+            MergeRun(*records, entries, first, last, object_utils->MakeTextRangeID(story, begin, end - begin)));
+      });
     }
     return ReplaceRecords(records, merged);
   }
@@ -398,6 +471,33 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
       if (!replaced.contains(i)) table->Add(source->QueryNth(i).get());
     }
     return table;
+  }
+
+  // One record for the run of entries from `first` up to `last`, on the object that they make together.
+  template <class Entry>
+  MergedRecord MergeRun(const IPreflightResultRecordTable& records, const std::vector<Entry>& entries, size_t first,
+                        size_t last, const PreflightObjectID& object) const {
+    const auto head = records.QueryNth(entries[first].record);
+    MergedRecord run;
+    run.record = CreateResultRecord();
+    run.record->SetObjectID(object);
+    run.record->SetKind(head->GetKind());
+    run.record->SetString(head->GetString());
+    for (size_t j = first; j < last; ++j) {
+      const auto source = records.QueryNth(entries[j].record);
+      run.record->AddIntsFrom(source.get());
+      run.record->AddRealsFrom(source.get());
+      run.sources.push_back(entries[j].record);
+    }
+    return run;
+  }
+
+  static InterfacePtr<IPreflightTableCellInfo> QueryTableCellInfo(const PreflightObjectID& id) {
+    const ObjectTypeID type = id.ObjectType();
+    if (type != kOTTableCell && type != kOTTableFrameCell && type != kOTTableArea && type != kOTTableFrameArea) {
+      return nullptr;
+    }
+    return Query<IPreflightTableCellInfo>(ResolveObject(id));
   }
 
   static InterfacePtr<IPreflightTextRangeInfo> QueryTextRangeInfo(const PreflightObjectID& id) {

@@ -139,5 +139,26 @@ TEST_F(ResultsUtilsTest, RecordsOnTouchingTextMergeIntoOneRange) {
   EXPECT_EQ(apart->GetCount(), 2);
 }
 
+// Problems on touching cells read as one area: cells join along their rows, and the rows then join.
+TEST_F(ResultsUtilsTest, RecordsOnTouchingCellsMergeIntoOneArea) {
+  host::Document& document = host::OpenDocument(Write("table.json", R"({"stories": [{"uid": 200, "frames": [10],
+    "text": "\ufffc", "tables": [{"uid": 300, "at": 0, "rows": 3, "columns": 2}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 200]}]}]})"));
+  const auto objects = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  const UIDRef table(&document, UID(300));
+  const auto on_cells = [&](std::array<int32_t, 4> area, uint32_t kind) {
+    auto record = Record(kind, "", 0);
+    record->SetObjectID(objects->MakeTableObjectID(table, UIDRef(), area));
+    return record;
+  };
+  const auto cells = Table({on_cells({1, 1, 2, 2}, 5), on_cells({0, 0, 1, 1}, 5), on_cells({0, 1, 1, 2}, 5),
+                            on_cells({1, 0, 2, 1}, 5), on_cells({2, 0, 3, 1}, 6)});
+  const auto merged =
+      Utils()->MergeTableCellRecords(Utils()->MergeTableCellRecords(cells.get(), true, 0).get(), false, 0);
+  ASSERT_EQ(merged->GetCount(), 2);
+  EXPECT_EQ(merged->QueryNth(0)->GetObjectID(), objects->MakeTableObjectID(table, UIDRef(), {0, 0, 2, 2}));
+  EXPECT_EQ(merged->QueryNth(1)->GetKind(), 6U);
+}
+
 }  // namespace
 }  // namespace test
