@@ -114,6 +114,24 @@ class IScriptRequestData : public IVXUnknown {
   // The name or id looked up.
   virtual ScriptData GetLookupKey() const = 0;
   virtual const ScriptInfo::RequestContext& GetContext() const = 0;
+
+  // The parameter or property that a refusal is about; kept for the text that the script sees.
+  virtual void NoteFaultyMember(ScriptID code) = 0;
+  virtual std::optional<ScriptID> GetFaultyMember() const = 0;
+};
+
+// On the utilities boss. Each notes in the request which member was at fault and answers the code that the provider
+// returns.
+class IScriptErrorReporter : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{30476};
+
+  // kScriptMissingParameterError.
+  virtual ErrorCode ReportMissingParameter(IScriptRequestData& request, ScriptID parameter) const = 0;
+  // `reason` is kScriptInvalidParameterError or a conversion's code; answers kScriptInvalidParameterError.
+  virtual ErrorCode ReportInvalidParameter(IScriptRequestData& request, ScriptID parameter, ErrorCode reason) const = 0;
+  // kScriptReadOnlyError.
+  virtual ErrorCode ReportReadOnly(IScriptRequestData& request, ScriptID property) const = 0;
 };
 
 // Serves members of script objects. A code that an override does not handle goes to its base, which answers

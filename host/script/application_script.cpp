@@ -81,6 +81,8 @@ InterfacePtr<IScript> ScriptOf(Document& document) {
   return script;
 }
 
+InterfacePtr<IScriptErrorReporter> Reporter() { return UtilsBoss::QueryUtils<IScriptErrorReporter>(); }
+
 ScriptData ObjectValue(InterfacePtr<IScript> script) { return ScriptData::Object(std::move(script)); }
 
 class HostScriptOffer final : public CServiceProvider {
@@ -112,7 +114,9 @@ class HostScriptProvider final : public RepresentScriptProvider {
     if (target.GetObjectType(request.GetContext()) == kApplicationScriptType) {
       if (method != kOpenMethod) return RepresentScriptProvider::HandleMethod(method, request, target);
       TRFile file;
-      if (const ErrorCode code = ReadFile(request, file); code != kSuccess) return code;
+      const ErrorCode code = ReadFile(request, file);
+      if (code == kScriptMissingParameterError) return Reporter()->ReportMissingParameter(request, kFileProperty);
+      if (code != kSuccess) return code;
       request.AddResult(&target, method, ObjectValue(ScriptOf(OpenDocument(file))));
       return kSuccess;
     }
@@ -125,7 +129,8 @@ class HostScriptProvider final : public RepresentScriptProvider {
     if (method != kSaveMethod) return RepresentScriptProvider::HandleMethod(method, request, target);
     TRFile file;
     const ErrorCode code = ReadFile(request, file);
-    if (code == kScriptMissingParameterError && document->File()) {
+    if (code == kScriptMissingParameterError) {
+      if (!document->File()) return Reporter()->ReportMissingParameter(request, kFileProperty);
       SaveDocument(*document);
       return kSuccess;
     }
@@ -140,7 +145,7 @@ class HostScriptProvider final : public RepresentScriptProvider {
     }
     const Document* document = DocumentOf(target);
     if (!document) return kScriptUnavailableError;
-    if (request.IsWrite()) return kScriptReadOnlyError;
+    if (request.IsWrite()) return Reporter()->ReportReadOnly(request, property);
     if (property == kNameProperty) {
       request.AddResult(&target, property, ScriptData(document->Name()));
     } else if (property == kFileProperty) {
@@ -171,15 +176,19 @@ class HostScriptProvider final : public RepresentScriptProvider {
   }
 
  private:
-  static ErrorCode ReadFile(const IScriptRequestData& request, TRFile& file) {
+  // A missing file is reported by the caller, since saving in place needs none.
+  static ErrorCode ReadFile(IScriptRequestData& request, TRFile& file) {
     ScriptData value;
     if (const ErrorCode code = request.ReadParameter(kFileProperty, value); code != kSuccess) return code;
-    return value.GetFile(file) == kSuccess && !file.IsEmpty() ? kSuccess : kScriptInvalidParameterError;
+    if (const ErrorCode code = value.GetFile(file); code != kSuccess || file.IsEmpty()) {
+      return Reporter()->ReportInvalidParameter(request, kFileProperty, code);
+    }
+    return kSuccess;
   }
 
   static ErrorCode AccessApplicationProperty(ScriptID property, IScriptRequestData& request, IScript& target) {
     if (property == kNameProperty) {
-      if (request.IsWrite()) return kScriptReadOnlyError;
+      if (request.IsWrite()) return Reporter()->ReportReadOnly(request, property);
       request.AddResult(&target, property, ScriptData(VXString::FromUtf8("preflight")));
       return kSuccess;
     }
@@ -189,7 +198,7 @@ class HostScriptProvider final : public RepresentScriptProvider {
       if (const ErrorCode code = request.ReadParameter(property, value); code != kSuccess) return code;
       const auto script = value.QueryObject();
       Document* document = script ? DocumentOf(*script) : nullptr;
-      if (!document) return kScriptInvalidParameterError;
+      if (!document) return Reporter()->ReportInvalidParameter(request, property, kScriptInvalidParameterError);
       MakeFrontDocument(*document);
       return kSuccess;
     }

@@ -1,6 +1,8 @@
 #include "host/script/framework.h"
 
+#include "host/api/host_ids.h"
 #include "host/api/services.h"
+#include "host/core/boss.h"
 #include "host/core/file_system.h"
 #include "host/core/host.h"
 #include "host/core/json.h"
@@ -21,6 +23,26 @@ ScriptID ParseCode(const JsonValue& value) {
   for (const char c : text) number = number << 8 | static_cast<uint8_t>(c);
   return ScriptID(number);
 }
+
+class ScriptErrorReporter final : public CVXUnknown<IScriptErrorReporter> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  ErrorCode ReportMissingParameter(IScriptRequestData& request, ScriptID parameter) const override {
+    request.NoteFaultyMember(parameter);
+    return kScriptMissingParameterError;
+  }
+  ErrorCode ReportInvalidParameter(IScriptRequestData& request, ScriptID parameter, ErrorCode) const override {
+    request.NoteFaultyMember(parameter);
+    return kScriptInvalidParameterError;
+  }
+  ErrorCode ReportReadOnly(IScriptRequestData& request, ScriptID property) const override {
+    request.NoteFaultyMember(property);
+    return kScriptReadOnlyError;
+  }
+};
+
+const ClassTable kErrorReporterClasses{{kUtilsClass, {Bind<ScriptErrorReporter>()}}};
 
 struct LoadedDictionary {
   Dictionary dictionary;

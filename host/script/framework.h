@@ -55,6 +55,8 @@ class ScriptRequest final : public CStandaloneUnknown<IScriptRequestData> {
   bool IsWrite() const override { return access_ == Access::kWrite; }
   ScriptData GetLookupKey() const override { return lookup_key_; }
   const ScriptInfo::RequestContext& GetContext() const override { return context_; }
+  void NoteFaultyMember(ScriptID code) override { faulty_ = code; }
+  std::optional<ScriptID> GetFaultyMember() const override { return faulty_; }
 
  private:
   ScriptID member_;
@@ -64,6 +66,7 @@ class ScriptRequest final : public CStandaloneUnknown<IScriptRequestData> {
   std::map<ScriptID, ScriptData> parameters_;
   N4Vector<ScriptData> results_;
   ScriptInfo::RequestContext context_;
+  std::optional<ScriptID> faulty_;
 };
 
 }  // namespace host::script

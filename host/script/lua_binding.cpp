@@ -57,8 +57,18 @@ std::pair<std::string, int> CurrentPlace(lua_State* state) {
 
 [[noreturn]] void RaiseCode(lua_State* state, ErrorCode code) { RaiseError(state, code, ErrorText(code)); }
 
-void Check(lua_State* state, ErrorCode code) {
-  if (code != kSuccess) RaiseCode(state, code);
+// The text of the code, and the member at fault when the provider named one.
+void Check(lua_State* state, ErrorCode code, const ScriptRequest& request) {
+  if (code == kSuccess) return;
+  std::string text = ErrorText(code);
+  if (const auto member = request.GetFaultyMember()) {
+    const Dictionary& dictionary = Dictionary::Current();
+    std::string name = dictionary.NameOf(Section::kParameters, *member);
+    if (name == CodeText(*member)) name = dictionary.NameOf(Section::kProperties, *member);
+    if (text.ends_with('.')) text.pop_back();
+    text += " (" + name + ").";
+  }
+  RaiseError(state, code, text);
 }
 
 // Runs a provider's code; what it throws reaches the script as a failure with its sentence.
@@ -234,7 +244,7 @@ int CallMethod(lua_State* state) {
   if (!provider) RaiseError(state, kScriptUnavailableError, "The " + TypeName(target) + " has no method " + name + ".");
   ScriptRequest request(method);
   ReadArguments(state, 2, request, name);
-  Check(state, Calling(state, [&] { return provider->HandleMethod(method, request, target); }));
+  Check(state, Calling(state, [&] { return provider->HandleMethod(method, request, target); }), request);
   PushFirstResult(state, request);
   return 1;
 }
@@ -246,7 +256,7 @@ int ObjectIndex(lua_State* state) {
   const ScriptID type = target.GetObjectType(kContext);
   if (const auto [code, provider] = Resolve(Section::kProperties, Kind::kProperty, name, type); provider) {
     ScriptRequest request(code, ScriptRequest::Access::kRead);
-    Check(state, Calling(state, [&] { return provider->AccessProperty(code, request, target); }));
+    Check(state, Calling(state, [&] { return provider->AccessProperty(code, request, target); }), request);
     PushFirstResult(state, request);
     return 1;
   }
@@ -273,7 +283,7 @@ int ObjectNewIndex(lua_State* state) {
     RaiseError(state, kScriptUnavailableError, "The " + TypeName(target) + " has no property " + name + ".");
   ScriptRequest request(code, ScriptRequest::Access::kWrite);
   request.SetParameter(code, ToScriptData(state, 3));
-  Check(state, Calling(state, [&] { return provider->AccessProperty(code, request, target); }));
+  Check(state, Calling(state, [&] { return provider->AccessProperty(code, request, target); }), request);
   return 0;
 }
 
@@ -332,7 +342,7 @@ int CollectionAll(lua_State* state) {
   const auto provider = ProviderOf(state, collection);
   CollectionRequest request(collection);
   ScriptList all;
-  Check(state, Calling(state, [&] { return provider->AppendAllObjects(request, *collection.parent, all); }));
+  Check(state, Calling(state, [&] { return provider->AppendAllObjects(request, *collection.parent, all); }), request);
   lua_createtable(state, static_cast<int>(all.size()), 0);
   for (size_t i = 0; i < all.size(); ++i) {
     PushObject(state, all[i]);
@@ -347,7 +357,8 @@ int CollectionCreate(lua_State* state) {
   ScriptRequest request(kCreateMethod);
   request.SetRequestedType(collection.element_type);
   ReadArguments(state, 2, request, "create");
-  Check(state, Calling(state, [&] { return provider->HandleMethod(kCreateMethod, request, *collection.parent); }));
+  Check(state, Calling(state, [&] { return provider->HandleMethod(kCreateMethod, request, *collection.parent); }),
+        request);
   PushFirstResult(state, request);
   return 1;
 }
@@ -368,7 +379,7 @@ int CollectionIndex(lua_State* state) {
     const auto provider = ProviderOf(state, collection);
     CollectionRequest request(collection);
     request->SetLookupKey(ToScriptData(state, 2));
-    Check(state, Calling(state, [&] { return provider->GetObjectByName(request, *collection.parent); }));
+    Check(state, Calling(state, [&] { return provider->GetObjectByName(request, *collection.parent); }), request);
     PushFirstResult(state, *request.operator->());
     return 1;
   }
@@ -377,7 +388,8 @@ int CollectionIndex(lua_State* state) {
   CollectionRequest request(collection);
   ScriptList found;
   const auto n = static_cast<int32_t>(std::clamp<lua_Integer>(position - 1, -1, INT32_MAX));
-  Check(state, Calling(state, [&] { return provider->AppendNthObject(request, *collection.parent, n, found); }));
+  Check(state, Calling(state, [&] { return provider->AppendNthObject(request, *collection.parent, n, found); }),
+        request);
   PushObject(state, found.empty() ? nullptr : found.front());
   return 1;
 }

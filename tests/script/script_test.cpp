@@ -36,15 +36,16 @@ TEST_F(ScriptProgramTest, AScriptOpensSavesAndClosesADocumentThroughTheApplicati
   EXPECT_EQ(RunScript("documents.skr", {"saved.json", "again.json"}).status, 0);
 }
 
-// Every refusal reaches the script with the code that the provider chose and the text of that code.
+// Every refusal reaches the script with the code that the provider chose, the text of that code, and the member
+// that the provider named as at fault.
 TEST_F(ScriptProgramTest, ARefusedRequestGivesTheScriptItsCodeTextAndLine) {
   CopyIn(Fixture("script/blank.json"), "blank.json");
   const ProgramResult result = RunScript("errors.skr", {"blank.json"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
-            "wrong type\tfalse\t30477\tThe value is not of a kind that is allowed here.\t7\n"
-            "read-only\tfalse\t30478\tThe property cannot be changed.\t8\n"
-            "missing\tfalse\t30476\tA required parameter is missing.\t9\n"
+            "wrong type\tfalse\t30477\tThe value is not of a kind that is allowed here (active_document).\t7\n"
+            "read-only\tfalse\t30478\tThe property cannot be changed (name).\t8\n"
+            "missing\tfalse\t30476\tA required parameter is missing (file).\t9\n"
             "not found\tfalse\t30475\tThere is no such object.\t10\n"
             "past the end\tfalse\t30475\tThere is no such object.\t11\n"
             "unknown property\tfalse\t30614\tThe document has no member colour.\t12\n"
