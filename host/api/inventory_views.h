@@ -176,6 +176,8 @@ class IHostFont : public IVXUnknown {
   virtual int32_t State() const = 0;
   // QueryFontNamed of it finds this font.
   virtual VXString Name() const = 0;
+  // The family that the font belongs to; empty for a missing font.
+  virtual VXString FamilyName() const = 0;
   virtual VXString StyleName() const = 0;
   virtual VXString FullName() const = 0;
   // 0 Type 1, 1 TrueType, 2 CID, 3 composite, 4 and 5 OCF, 6 OpenType Type 1, 7 OpenType CID, 8 OpenType TrueType.

@@ -27,6 +27,7 @@ class HostFont final : public CVXUnknown<IHostFont> {
 
   int32_t State() const override { return available_ ? 1 : 2; }
   VXString Name() const override { return name_; }
+  VXString FamilyName() const override { return VXString::FromUtf8(face_.family); }
   VXString StyleName() const override { return VXString::FromUtf8(face_.style); }
   VXString FullName() const override { return VXString::FromUtf8(face_.full_name); }
   int32_t TypeNumber() const override { return face_.type_number; }

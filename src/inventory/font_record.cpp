@@ -21,6 +21,8 @@ HostFontFacts LookUpFont(const IDataBase* document, const VXString& name) {
   if (!font || font->State() != kAvailable) return facts;
   facts.available = true;
   facts.name = font->Name();
+  facts.family = font->FamilyName();
+  facts.style = font->StyleName();
   facts.full_name = font->FullName();
   facts.type_number = font->TypeNumber();
   facts.technology = font->Technology();

@@ -10,6 +10,8 @@ namespace inventory {
 struct HostFontFacts {
   bool available = false;
   VXString name;
+  VXString family;  // Empty for a font that the host lacks.
+  VXString style;
   VXString full_name;
   int32_t type_number = -1;
   int32_t technology = 0;

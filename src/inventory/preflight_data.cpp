@@ -263,6 +263,11 @@ void PreflightData::AddCompositeComponents(FontDesc& composite, UID item) {
 void PreflightData::AddNamedFont(const VXString& name, UID item, bool availability_test) {
   const inventory::HostFontFacts font = inventory::LookUpFont(Database(), name);
   const bool missing = availability_test && !font.available;
+  // A font of a known family is a use like any in the text, so that both come to one record.
+  if (!missing && !font.family.IsNull()) {
+    AddFontUse(font.family, font.style, item);
+    return;
+  }
   const FontStatus searched = missing ? FontStatus::kMissing : FontStatus::kOK;
   // The host may know the font under a name of its own; a record made under that name must be found again.
   FontDesc* found = FindByName(name, searched);
@@ -445,6 +450,10 @@ void PreflightData::AddPDFFont(const IPDFFontAccess& access, UID item, int32_t f
     return;
   }
   const inventory::HostFontFacts host_font = inventory::LookUpFont(Database(), name);
+  if (host_font.available && !host_font.family.IsNull()) {
+    AddFontUse(host_font.family, host_font.style, item);
+    return;
+  }
   const FontStatus searched = host_font.available ? FontStatus::kOK : FontStatus::kMissing;
   FontDesc* found = FindByName(name, searched);
   if (!found && host_font.name != name) found = FindByName(host_font.name, searched);

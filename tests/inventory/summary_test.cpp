@@ -387,6 +387,23 @@ TEST_F(InventoryTest, RubyKentenBulletsAndNumbersNameTheirFontsWhereTheyHaveOne)
                                  "Number Serif Bold", "Numbers Only Regular", "Ruby Sans Light"));
 }
 
+TEST_F(InventoryTest, AFontOfTheTextThatAPlacedGraphicNamesTooIsOneRecord) {
+  Write("Links/a.eps", "eps");
+  Write("shared.json", R"({
+    "fonts": [{"family": "Ödön Sans", "style": "Regular"}],
+    "stories": [{"frames": [10], "text": "text", "runs": [{"length": 5, "font": "Ödön Sans", "fontStyle": "Regular"}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 100]},
+      {"kind": "graphicFrame", "bounds": [0, 200, 100, 300], "items": [
+        {"kind": "eps", "bounds": [0, 200, 100, 300], "link": {"path": "Links/a.eps", "size": 3},
+         "facts": {"fontsUsed": ["Ödön Sans"]}}]}]}]})");
+  const auto preflight = Preflight("shared.json");
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  ASSERT_EQ(records->size(), 1U);
+  EXPECT_EQ(records->front()->style_name.Utf8(), "Regular");
+  EXPECT_EQ(preflight->GetFontSummary()->fonts, 1);
+}
+
 TEST_F(InventoryTest, AMissingSourceProfileFileCountsOnlyWhileColourManagementIsOn) {
   Write("profiles/rgb.icc", "profile");
   Write("profiled.json", R"({"settings": {
