@@ -217,6 +217,8 @@ class CaptureTest : public HostTest {
     ASSERT_TRUE(options_);
     options_->Reset();
     options_->SetOption(kCapturePortOption, 1);
+    // These tests read the host's own capture; the plug-in's shape markers are tested with the artwork.
+    options_->SetOption(kNoMarkersOption, 1);
     Query<IEnginePortHolder>(options_)->SetEnginePort(gstate);
     driver_ = Query<IDrawDriver>(options_);
   }

@@ -1,0 +1,214 @@
+// The artwork of a spread as the rules read it: its object types, the records of what was drawn, the contexts a mark
+// was drawn in, and the shape markers that tie marks to page items.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "host/api/database.h"
+#include "host/api/geometry.h"
+
+struct ZOLObject;
+
+inline constexpr ObjectTypeID kOTArtworkMark{80411};
+inline constexpr ObjectTypeID kOTArtworkGroup{80412};
+inline constexpr ObjectTypeID kOTArtworkContext{80425};
+
+inline constexpr ClassID kArtworkMarkClass{80464};
+inline constexpr ClassID kArtworkGroupClass{80465};
+inline constexpr ClassID kArtworkContextClass{80466};
+inline constexpr ClassID kArtworkPaintClass{80467};
+inline constexpr ClassID kArtworkCSClass{80468};
+
+// Subparts of a page item that its marks carry.
+inline constexpr uint32_t kSubpartNone = 80385;
+inline constexpr uint32_t kSubpartStroke = 80391;
+inline constexpr uint32_t kSubpartFill = 80392;
+inline constexpr uint32_t kSubpartContentMark = 80393;
+
+// The instance data of an artwork object's identifier.
+struct ArtworkInstanceData {
+  int32_t context = 0;  // The number of the tree, unique while the application runs.
+  uint32_t node = 0;    // The node's offset in the tree.
+};
+
+enum class ArtworkNodeKind : int32_t {
+  kInvalid = 0,
+  kRoot = 1,
+  kGroup = 2,
+  kMark = 3,
+  kShapeContext = 4,
+  kTextRunContext = 5,
+  kMetadataContext = 6,
+  kTableContext = 7,
+};
+
+// What one "PreflightShape" marker carries, in the engine dictionary under "shape_info". The dictionary holds it by
+// its count, which starts at 1 for its maker.
+struct PreflightShapeGroupInfo {
+  int32_t references = 1;
+  UID item;
+  uint32_t subpart = 0;
+};
+
+// What "PreflightTextRun" and "PreflightTable" markers carry, under "textrun_info" and "table_info".
+struct PreflightTextRunGroupInfo {
+  int32_t references = 1;
+  uint32_t words[11] = {};  // The run's position record, its run value and its adornment class.
+};
+struct PreflightTableGroupInfo {
+  int32_t references = 1;
+  UID frame;
+  UID model;
+  int32_t area[4] = {};
+};
+
+class PreflightArtworkTree;
+
+// A node of one tree; the tree lives while a node names it.
+struct ArtworkNodeRef {
+  PreflightArtworkTree* tree = nullptr;
+  uint32_t node = 0;
+};
+
+// On every artwork object.
+class IPreflightArtworkNodeInfo : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80477};
+
+  // Holds a reference to the new tree and lets go of the old.
+  virtual void SetNode(const ArtworkNodeRef& node) = 0;
+  // The tree is borrowed.
+  virtual ArtworkNodeRef GetNode() const = 0;
+  virtual ArtworkNodeKind GetKind() const = 0;
+};
+
+class IPreflightArtworkCSInfo : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80449};
+
+  // 1 other, 2 gray, 3 RGB, 4 CMYK, 5 Lab, 6 NChannel, 7 separation or other DeviceN, 8 indexed.
+  enum Family : uint32_t {
+    kOther = 1,
+    kGray = 2,
+    kRGB = 3,
+    kCMYK = 4,
+    kLab = 5,
+    kNChannel = 6,
+    kSeparation = 7,
+    kIndexed = 8
+  };
+
+  virtual void Init(ZOLObject* space) = 0;
+  virtual uint32_t GetFamily() const = 0;
+  // With alpha.
+  virtual uint32_t GetNumComponents() const = 0;
+  // 0 to n - 1 for the colour components.
+  virtual const N4Vector<int32_t>& GetColorantIndexes() const = 0;
+  // The family of the process space that the colorants belong to; 0 when there is none.
+  virtual uint32_t GetProcessFamily() const = 0;
+  // For an indexed space, the number of entries; else 0.
+  virtual uint32_t GetIndexedNumEntries() const = 0;
+};
+
+// One paint server of one mark.
+class IPreflightArtworkPaintInfo : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80447};
+
+  enum Kind : uint32_t { kOther = 1, kConstant = 2, kImage = 3, kShading = 4, kType10 = 5, kEPS = 6, kPattern = 7 };
+
+  virtual void Init(ZOLObject* paint, const VXMatrix& matrix, bool overprint) = 0;
+  virtual bool IsOverprint() const = 0;
+  virtual VXMatrix GetMatrix() const = 0;
+  // None for patterns.
+  virtual InterfacePtr<IPreflightArtworkCSInfo> GetColorSpaceInfo() const = 0;
+  virtual uint32_t GetPaintKind() const = 0;
+  // One value over the tolerance, and all others nearly 0, in a gray, CMYK, separation or DeviceN space.
+  virtual bool IsSingleColorant(double tolerance) const = 0;
+  virtual bool IsOverprintSingleColorant(double tolerance) const = 0;
+  virtual bool IsWhite(double tolerance) const = 0;
+  // Fills `values` when given; answers the number of components, 0 without constant values.
+  virtual uint32_t GetColorValues(N4Vector<double>* values) const = 0;
+  // Top, left, bottom, right of an image's pixels; zeros for other paints.
+  virtual std::array<int32_t, 4> GetImageBounds() const = 0;
+  // Pixels per inch in x and y.
+  virtual VXPoint GetImageResolution() const = 0;
+  virtual uint32_t GetImageBitsPerPixel() const = 0;
+  virtual bool HasOPIProxy() const = 0;
+};
+
+// On artwork marks.
+class IPreflightArtworkMarkInfo : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80438};
+
+  enum MarkKind : uint32_t { kOtherMark = 0, kTextMark = 1, kPathMark = 2 };
+  enum PaintOperation : uint32_t { kNoPaint = 0, kStroke = 1, kFill = 2 };
+
+  virtual InterfacePtr<IPreflightArtworkPaintInfo> GetColorPaint() = 0;
+  // The soft mask.
+  virtual InterfacePtr<IPreflightArtworkPaintInfo> GetAlphaPaint() = 0;
+  virtual void GetBounds(VXRect& bounds, const VXMatrix& matrix) = 0;
+  virtual bool IsOverprint() const = 0;
+  virtual uint32_t GetMarkKind() = 0;
+  virtual uint32_t GetPaintOperation() = 0;
+  // 0 unless stroked.
+  virtual double GetStrokeWidth() = 0;
+  // Without an array, only the count; with one, x and y of each point.
+  virtual uint32_t GetPathPoints(double* points) = 0;
+  // The groups the mark lies in, the nearest applied first.
+  virtual void GetParentMatrix(VXMatrix& matrix) = 0;
+  virtual void GetMarkMatrix(VXMatrix& matrix) = 0;
+};
+
+class IPreflightArtworkShapeContext;
+class IPreflightArtworkOPIContext;
+
+// On marks and contexts: the contexts above a node, the nearest numbered 0.
+class IPreflightArtworkContext : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80479};
+
+  virtual uint32_t CountContexts(bool first_only) const = 0;
+  // A subpart of 0 counts every shape context.
+  virtual uint32_t CountShapeContexts(uint32_t subpart, bool first_only) const = 0;
+  virtual uint32_t CountTextContexts(bool first_only) const = 0;
+  virtual uint32_t CountTableContexts(bool first_only) const = 0;
+  virtual uint32_t CountOPIContexts(bool first_only) const = 0;
+  virtual InterfacePtr<IPreflightArtworkContext> GetNthContext(uint32_t n) const = 0;
+  virtual InterfacePtr<IPreflightArtworkShapeContext> GetNthShapeContext(uint32_t n) const = 0;
+  virtual InterfacePtr<IPreflightArtworkShapeContext> GetNthShapeContextWithSubpart(uint32_t subpart,
+                                                                                    uint32_t n) const = 0;
+  virtual InterfacePtr<IPreflightArtworkOPIContext> GetNthOPIContext(uint32_t n) const = 0;
+};
+
+class IPreflightArtworkShapeContext : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80446};
+
+  // A shape context with a page item.
+  virtual bool IsValid() const = 0;
+  virtual UIDRef GetItemRef() const = 0;
+  virtual uint32_t GetSubpart() const = 0;
+  virtual UIDRef GetSpreadRef() const = 0;
+};
+
+class IPreflightArtworkOPIContext : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80448};
+
+  // The OPI and marked-content contexts among this node and those above it.
+  virtual uint32_t GetOPIDepth() const = 0;
+  virtual bool IsOPIContext() const = 0;
+};
+
+// On the utilities object: the markers that bracket what is drawn for one page item.
+class IPreflightShapeMarkers : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IPreflightShapeMarkers");
+
+  // Nothing on a port that takes no markers.
+  virtual void BeginShapeMarker(AnyInterface port, const UID& item, uint32_t subpart) = 0;
+  virtual void EndShapeMarker(AnyInterface port) = 0;
+};

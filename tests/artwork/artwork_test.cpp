@@ -1,0 +1,289 @@
+// The artwork of a spread as the object model expands it: marks, paints, groups and the contexts they were drawn in.
+#include <map>
+
+#include "api/artwork.h"
+#include "api/object_model.h"
+#include "api/objectmodel_ids.h"
+#include "api/options.h"
+#include "api/preflight_utils.h"
+#include "api/process.h"
+#include "host/api/documents.h"
+#include "host/api/layout_views.h"
+#include "host/api/session.h"
+#include "host/layout/documents.h"
+#include "host/text/composition.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+// One object of the expansion and what it was added under.
+struct Expanded {
+  PreflightObjectID id;
+  PreflightObjectID parent;
+};
+
+// Expands a spread through every object-model service, as a process's expand step does, and keeps the artwork.
+class ArtworkExpansion {
+ public:
+  ArtworkExpansion(IDataBase* database, InterfacePtr<IPreflightOptions> options, uint32_t process = 0)
+      : database_(database), options_(std::move(options)), process_(process) {}
+
+  void Expand(const PreflightObjectID& spread) {
+    std::vector<PreflightObjectID> queue{spread};
+    while (!queue.empty()) {
+      const PreflightObjectID id = queue.front();
+      queue.erase(queue.begin());
+      Helper helper(*this, id);
+      QuerySession<IPreflightObjectModel>()->ExpandNode(helper);
+      for (const Expanded& added : helper.added) {
+        if (added.id.ObjectType() != kOTArtworkGroup && added.id.ObjectType() != kOTArtworkContext &&
+            added.id.ObjectType() != kOTArtworkMark)
+          continue;
+        objects.push_back(added);
+        if (added.id.ObjectType() != kOTArtworkMark) queue.push_back(added.id);
+      }
+    }
+  }
+
+  std::vector<PreflightObjectID> OfType(ObjectTypeID type) const {
+    std::vector<PreflightObjectID> found;
+    for (const Expanded& object : objects) {
+      if (object.id.ObjectType() == type) found.push_back(object.id);
+    }
+    return found;
+  }
+
+  std::vector<Expanded> objects;
+  int postponed = 0;
+
+ private:
+  class Helper final : public IPreflightExpansionHelper {
+   public:
+    Helper(ArtworkExpansion& expansion, PreflightObjectID id) : expansion_(expansion), id_(std::move(id)) {}
+
+    InterfacePtr<IPreflightProcess> QueryProcess() const override { return nullptr; }
+    InterfacePtr<IPreflightOptions> QueryOptions() const override { return expansion_.options_; }
+    const PreflightObjectID& GetObjectID() const override { return id_; }
+    IPreflightObject* GetObject() override { return nullptr; }
+    IDataBase* GetDataBase() override { return expansion_.database_; }
+    bool IsTypeRelevant(const ObjectTypeID&) const override { return true; }
+    bool IsObjectInTree(const PreflightObjectID&) const override { return true; }
+    uint32_t AddChildObject(const PreflightObjectID& id, bool) override {
+      added.push_back({id, id_});
+      return ExpansionResult::kLinked;
+    }
+    uint32_t AddFallbackChildObject(const PreflightObjectID& id) override { return AddChildObject(id, false); }
+    void PostponeExpansion(AnyInterface, uint32_t) override { ++expansion_.postponed; }
+    bool IsCancelled(bool& node_still_exists) const override {
+      node_still_exists = true;
+      return false;
+    }
+
+    std::vector<Expanded> added;
+
+   private:
+    ArtworkExpansion& expansion_;
+    PreflightObjectID id_;
+  };
+
+  IDataBase* database_;
+  InterfacePtr<IPreflightOptions> options_;
+  uint32_t process_;
+};
+
+class ArtworkTest : public HostTest {
+ protected:
+  ArtworkTest() {
+    QuerySession<IPreflightObjectModel>()->Startup();
+    CopyIn(Fixture("drawing/Links"), "Links");
+    document_ = &host::OpenDocument(CopyIn(Fixture("artwork/marks.json"), "marks.json"));
+    host::ComposeNow(*document_);
+    const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
+    options_ = utils->CreateOptionsCopy(utils->QueryOptions(nullptr).get());
+    options_->SetLayerScope(LayerScope::kAllLayers);
+    options_->SetPageScope(PageScope::kAllPages);
+    options_->SetIncludeNonPrinting(true);
+  }
+
+  PreflightObjectID SpreadID(uint32_t uid) const {
+    const auto spread = Query<IPageSpread>(document_, UID{uid});
+    return UtilsBoss::QueryUtils<IPreflightObjectModelUtils>()->MakeSpreadID(spread);
+  }
+
+  ArtworkExpansion Expand(uint32_t spread = 10) const {
+    ArtworkExpansion expansion(document_, options_);
+    expansion.Expand(SpreadID(spread));
+    return expansion;
+  }
+
+  template <class T>
+  static InterfacePtr<T> QueryArtwork(const PreflightObjectID& id) {
+    return Query<T>(QuerySession<IPreflightObjectModel>()->QueryObject(id));
+  }
+
+  // The marks whose nearest shape context is the item's, with that context's subpart.
+  static std::vector<std::pair<PreflightObjectID, uint32_t>> MarksOf(const ArtworkExpansion& expansion, uint32_t item) {
+    std::vector<std::pair<PreflightObjectID, uint32_t>> marks;
+    for (const auto& mark : expansion.OfType(kOTArtworkMark)) {
+      const auto context = QueryArtwork<IPreflightArtworkContext>(mark);
+      const auto shape = context ? context->GetNthShapeContext(0) : nullptr;
+      if (shape && shape->GetItemRef().GetUID() == UID{item}) marks.emplace_back(mark, shape->GetSubpart());
+    }
+    return marks;
+  }
+
+  host::Document* document_ = nullptr;
+  InterfacePtr<IPreflightOptions> options_;
+};
+
+TEST_F(ArtworkTest, AddsOneGroupForTheSpreadAndItsNodesBelowIt) {
+  const ArtworkExpansion expansion = Expand();
+  ASSERT_FALSE(expansion.objects.empty());
+  const Expanded& root = expansion.objects.front();
+  EXPECT_EQ(root.id.ObjectType(), kOTArtworkGroup);
+  EXPECT_EQ(root.parent, SpreadID(10));
+  EXPECT_EQ(root.id.As<ArtworkInstanceData>().node, 4U) << "the root follows the 4 reserved bytes";
+  EXPECT_FALSE(expansion.OfType(kOTArtworkMark).empty());
+  EXPECT_FALSE(expansion.OfType(kOTArtworkContext).empty());
+  EXPECT_EQ(expansion.postponed, 0);
+  for (const Expanded& object : expansion.objects) {
+    EXPECT_EQ(object.id.As<ArtworkInstanceData>().context, root.id.As<ArtworkInstanceData>().context);
+    EXPECT_TRUE(QuerySession<IPreflightObjectModel>()->IsObjectValid(object.id));
+  }
+}
+
+TEST_F(ArtworkTest, AnEmptySpreadIsCapturedWithoutMarks) {
+  const ArtworkExpansion expansion = Expand(30);
+  EXPECT_EQ(expansion.postponed, 0);
+  ASSERT_EQ(expansion.objects.size(), 1U);
+  EXPECT_EQ(expansion.objects.front().id.ObjectType(), kOTArtworkGroup);
+}
+
+TEST_F(ArtworkTest, ExpandingAgainGivesANewContextIndexAndDropsTheOldObjects) {
+  const ArtworkExpansion first = Expand();
+  const ArtworkExpansion second = Expand();
+  const auto first_index = first.objects.front().id.As<ArtworkInstanceData>().context;
+  EXPECT_EQ(second.objects.front().id.As<ArtworkInstanceData>().context, first_index + 1);
+  const auto model = QuerySession<IPreflightObjectModel>();
+  EXPECT_FALSE(model->IsObjectValid(first.objects.front().id));
+  EXPECT_FALSE(model->QueryObject(first.objects.back().id));
+  EXPECT_TRUE(model->IsObjectValid(second.objects.front().id));
+
+  model->ObjectInvalidated(PreflightObjectID::Of(kOTPageItem, SpreadID(10).DocumentNumber(), uint32_t{110}));
+  EXPECT_TRUE(model->IsObjectValid(second.objects.front().id)) << "a page item leaves its spread's tree";
+  model->ObjectInvalidated(SpreadID(10));
+  EXPECT_FALSE(model->IsObjectValid(second.objects.front().id));
+}
+
+TEST_F(ArtworkTest, FillAndStrokeMarksKnowTheirItemAndSubpart) {
+  const auto marks = MarksOf(Expand(), 110);
+  ASSERT_EQ(marks.size(), 2U);
+  const auto fill = QueryArtwork<IPreflightArtworkMarkInfo>(marks[0].first);
+  const auto stroke = QueryArtwork<IPreflightArtworkMarkInfo>(marks[1].first);
+  EXPECT_EQ(marks[0].second, kSubpartFill);
+  EXPECT_EQ(marks[1].second, kSubpartStroke);
+  EXPECT_EQ(fill->GetPaintOperation(), IPreflightArtworkMarkInfo::kFill);
+  EXPECT_EQ(fill->GetStrokeWidth(), 0.0);
+  EXPECT_EQ(stroke->GetPaintOperation(), IPreflightArtworkMarkInfo::kStroke);
+  EXPECT_DOUBLE_EQ(stroke->GetStrokeWidth(), 4.0);
+  EXPECT_EQ(fill->GetMarkKind(), IPreflightArtworkMarkInfo::kPathMark);
+  EXPECT_TRUE(fill->IsOverprint());
+  EXPECT_FALSE(stroke->IsOverprint());
+
+  const uint32_t count = fill->GetPathPoints(nullptr);
+  EXPECT_GE(count, 4U);
+  std::vector<double> points(2 * count);
+  EXPECT_EQ(fill->GetPathPoints(points.data()), count);
+  VXRect bounds;
+  fill->GetBounds(bounds, VXMatrix());
+  EXPECT_EQ(bounds, (VXRect{10, 10, 50, 50}));
+
+  // Within the fill's own shape context lies the item's.
+  const auto context = QueryArtwork<IPreflightArtworkContext>(marks[0].first);
+  EXPECT_EQ(context->CountShapeContexts(0, false), 2U);
+  EXPECT_EQ(context->CountShapeContexts(kSubpartFill, false), 1U);
+  EXPECT_EQ(context->CountShapeContexts(kSubpartStroke, false), 0U);
+  EXPECT_EQ(context->CountShapeContexts(0, true), 1U);
+  const auto outer = context->GetNthShapeContext(1);
+  ASSERT_TRUE(outer);
+  EXPECT_EQ(outer->GetSubpart(), kSubpartNone);
+  EXPECT_EQ(outer->GetItemRef().GetUID(), UID{110});
+  EXPECT_EQ(outer->GetSpreadRef().GetUID(), UID{10});
+  EXPECT_FALSE(context->GetNthShapeContext(2));
+}
+
+TEST_F(ArtworkTest, ConstantPaintsGiveTheirColourAndItsSpace) {
+  const ArtworkExpansion expansion = Expand();
+  const auto fill = QueryArtwork<IPreflightArtworkMarkInfo>(MarksOf(expansion, 150).at(0).first);
+  const auto paint = fill->GetColorPaint();
+  ASSERT_TRUE(paint);
+  EXPECT_EQ(paint->GetPaintKind(), IPreflightArtworkPaintInfo::kConstant);
+  EXPECT_EQ(paint->GetColorSpaceInfo()->GetFamily(), IPreflightArtworkCSInfo::kCMYK);
+  N4Vector<double> values;
+  EXPECT_EQ(paint->GetColorValues(&values), 4U);
+  EXPECT_THAT(values, testing::ElementsAre(0, 1, 1, 0));
+  EXPECT_FALSE(paint->IsSingleColorant(0.5)) << "magenta and yellow";
+  EXPECT_FALSE(paint->IsWhite(0.001));
+  EXPECT_FALSE(fill->GetAlphaPaint());
+  EXPECT_EQ(fill->GetColorPaint(), paint) << "made once";
+}
+
+TEST_F(ArtworkTest, LabIsWhiteOnlyWhenNeitherAxisIsColoured) {
+  const ArtworkExpansion expansion = Expand();
+  const auto paper = QueryArtwork<IPreflightArtworkMarkInfo>(MarksOf(expansion, 120).at(0).first)->GetColorPaint();
+  const auto cold = QueryArtwork<IPreflightArtworkMarkInfo>(MarksOf(expansion, 130).at(0).first)->GetColorPaint();
+  EXPECT_EQ(paper->GetColorSpaceInfo()->GetFamily(), IPreflightArtworkCSInfo::kLab);
+  EXPECT_TRUE(paper->IsWhite(0.01));
+  EXPECT_FALSE(cold->IsWhite(0.01));
+  EXPECT_FALSE(paper->IsSingleColorant(0.5)) << "Lab is never a single colorant";
+}
+
+// 10 pt text in a group turned by 90 degrees, inside a group scaled to 30 % in width, is 3 pt tall on the page.
+TEST_F(ArtworkTest, ParentMatrixAppliesTheNearestGroupFirst) {
+  const ArtworkExpansion expansion = Expand();
+  std::vector<PreflightObjectID> text_marks;
+  for (const auto& mark : expansion.OfType(kOTArtworkMark)) {
+    if (QueryArtwork<IPreflightArtworkMarkInfo>(mark)->GetMarkKind() == IPreflightArtworkMarkInfo::kTextMark)
+      text_marks.push_back(mark);
+  }
+  ASSERT_FALSE(text_marks.empty());
+  VXMatrix parent;
+  QueryArtwork<IPreflightArtworkMarkInfo>(text_marks.front())->GetParentMatrix(parent);
+  EXPECT_NEAR(10 * parent.GetYScale(), 3, 1e-6);
+  EXPECT_NEAR(10 * parent.GetXScale(), 10, 1e-6);
+}
+
+// The placed file closes a group it never opened and leaves one open; neither reaches beyond the file's item.
+TEST_F(ArtworkTest, UnbalancedMarkersInAPlacedFileStayWithTheirItem) {
+  const ArtworkExpansion expansion = Expand();
+  int placed_marks = 0;
+  for (const auto& mark : expansion.OfType(kOTArtworkMark)) {
+    const auto context = QueryArtwork<IPreflightArtworkContext>(mark);
+    const auto shape = context->GetNthShapeContext(0);
+    ASSERT_TRUE(shape) << "every mark lies in a shape context";
+    const UID item = shape->GetItemRef().GetUID();
+    if (item == UID{141}) {
+      ++placed_marks;
+      EXPECT_EQ(context->CountOPIContexts(false), 1U);
+      const auto opi = context->GetNthOPIContext(0);
+      ASSERT_TRUE(opi);
+      EXPECT_TRUE(opi->IsOPIContext());
+      EXPECT_EQ(opi->GetOPIDepth(), 1U);
+    } else {
+      EXPECT_EQ(context->CountOPIContexts(false), 0U) << "item " << item.value;
+    }
+  }
+  EXPECT_EQ(placed_marks, 1);
+  // The item drawn after the placed file is not inside it.
+  const auto last = MarksOf(expansion, 150);
+  ASSERT_EQ(last.size(), 1U);
+  const auto context = QueryArtwork<IPreflightArtworkContext>(last[0].first);
+  for (uint32_t n = 0; n < context->CountShapeContexts(0, false); ++n) {
+    const UID item = context->GetNthShapeContext(n)->GetItemRef().GetUID();
+    EXPECT_TRUE(item == UID{150}) << item.value;
+  }
+}
+
+}  // namespace
+}  // namespace test
