@@ -7,6 +7,7 @@
 #include "api/options.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
+#include "api/process_manager.h"
 #include "host/api/documents.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
@@ -26,8 +27,9 @@ struct Expanded {
 // Expands a spread through every object-model service, as a process's expand step does, and keeps the artwork.
 class ArtworkExpansion {
  public:
-  ArtworkExpansion(IDataBase* database, InterfacePtr<IPreflightOptions> options, uint32_t process = 0)
-      : database_(database), options_(std::move(options)), process_(process) {}
+  ArtworkExpansion(IDataBase* database, InterfacePtr<IPreflightOptions> options,
+                   InterfacePtr<IPreflightProcess> process = nullptr)
+      : database_(database), options_(std::move(options)), process_(std::move(process)) {}
 
   void Expand(const PreflightObjectID& spread) {
     std::vector<PreflightObjectID> queue{spread};
@@ -62,7 +64,7 @@ class ArtworkExpansion {
    public:
     Helper(ArtworkExpansion& expansion, PreflightObjectID id) : expansion_(expansion), id_(std::move(id)) {}
 
-    InterfacePtr<IPreflightProcess> QueryProcess() const override { return nullptr; }
+    InterfacePtr<IPreflightProcess> QueryProcess() const override { return expansion_.process_; }
     InterfacePtr<IPreflightOptions> QueryOptions() const override { return expansion_.options_; }
     const PreflightObjectID& GetObjectID() const override { return id_; }
     IPreflightObject* GetObject() override { return nullptr; }
@@ -89,7 +91,7 @@ class ArtworkExpansion {
 
   IDataBase* database_;
   InterfacePtr<IPreflightOptions> options_;
-  uint32_t process_;
+  InterfacePtr<IPreflightProcess> process_;
 };
 
 class ArtworkTest : public HostTest {
@@ -111,8 +113,8 @@ class ArtworkTest : public HostTest {
     return UtilsBoss::QueryUtils<IPreflightObjectModelUtils>()->MakeSpreadID(spread);
   }
 
-  ArtworkExpansion Expand(uint32_t spread = 10) const {
-    ArtworkExpansion expansion(document_, options_);
+  ArtworkExpansion Expand(uint32_t spread = 10, InterfacePtr<IPreflightProcess> process = nullptr) const {
+    ArtworkExpansion expansion(document_, options_, std::move(process));
     expansion.Expand(SpreadID(spread));
     return expansion;
   }
@@ -174,6 +176,31 @@ TEST_F(ArtworkTest, ExpandingAgainGivesANewContextIndexAndDropsTheOldObjects) {
   EXPECT_TRUE(model->IsObjectValid(second.objects.front().id)) << "a page item leaves its spread's tree";
   model->ObjectInvalidated(SpreadID(10));
   EXPECT_FALSE(model->IsObjectValid(second.objects.front().id));
+}
+
+// Each process keeps its own tree of a spread; a process that is gone leaves its tree to the next expansion.
+TEST_F(ArtworkTest, TwoProcessesOnOneDocumentKeepTheirOwnTrees) {
+  const auto processes = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryProcessManager();
+  const auto first = processes->CreateProcess();
+  const auto second = processes->CreateProcess();
+  const auto model = QuerySession<IPreflightObjectModel>();
+  const PreflightObjectID first_tree = Expand(10, first).objects.front().id;
+  const PreflightObjectID second_tree = Expand(10, second).objects.front().id;
+  EXPECT_TRUE(model->IsObjectValid(first_tree));
+  EXPECT_TRUE(model->IsObjectValid(second_tree));
+
+  const PreflightObjectID again = Expand(10, first).objects.front().id;
+  EXPECT_FALSE(model->IsObjectValid(first_tree)) << "the expanding process's old tree goes";
+  EXPECT_TRUE(model->IsObjectValid(second_tree));
+
+  processes->RemoveProcess(processes->GetProcessIndex(second.get()));
+  Expand(10, first);
+  EXPECT_FALSE(model->IsObjectValid(second_tree)) << "a process that is gone leaves nothing behind";
+  EXPECT_FALSE(model->IsObjectValid(again));
+
+  const PreflightObjectID kept = Expand(10, second).objects.front().id;
+  model->ObjectInvalidated(SpreadID(10));
+  EXPECT_FALSE(model->IsObjectValid(kept)) << "invalidation drops the trees of every process";
 }
 
 TEST_F(ArtworkTest, FillAndStrokeMarksKnowTheirItemAndSubpart) {
