@@ -7,6 +7,7 @@
 
 #include "host/api/database.h"
 #include "host/api/geometry.h"
+#include "host/api/vx_string.h"
 
 struct ZOLObject;
 
@@ -19,6 +20,7 @@ inline constexpr ClassID kArtworkGroupClass{80465};
 inline constexpr ClassID kArtworkContextClass{80466};
 inline constexpr ClassID kArtworkPaintClass{80467};
 inline constexpr ClassID kArtworkCSClass{80468};
+inline constexpr ClassID kArtworkImageClass{80469};
 
 // Subparts of a page item that its marks carry.
 inline constexpr uint32_t kSubpartNone = 80385;
@@ -87,7 +89,8 @@ class IPreflightArtworkCSInfo : public IVXUnknown {
  public:
   static constexpr VXIID kIID{80449};
 
-  // 1 other, 2 gray, 3 RGB, 4 CMYK, 5 Lab, 6 NChannel, 7 separation or other DeviceN, 8 indexed.
+  // A DeviceN space is an NChannel one only when every component of its process space is present; a separation and
+  // any other DeviceN are kSeparation and have no base.
   enum Family : uint32_t {
     kOther = 1,
     kGray = 2,
@@ -98,17 +101,66 @@ class IPreflightArtworkCSInfo : public IVXUnknown {
     kSeparation = 7,
     kIndexed = 8
   };
+  enum ColorantKind : uint32_t {
+    kProcessColorant = 0,
+    kNamedColorant = 1,
+    kAllColorant = 2,
+    kForeignChannel = 3,  // Of a separation or DeviceN space, through a space that is no separation.
+    kAlphaColorant = 4,
+    kNoneColorant = 5,
+  };
 
   virtual void Init(ZOLObject* space) = 0;
   virtual uint32_t GetFamily() const = 0;
+  // The process space of an NChannel space, or an indexed space's base; none otherwise.
+  virtual InterfacePtr<IPreflightArtworkCSInfo> GetBaseColorSpace() const = 0;
+  // The record itself for gray, RGB, CMYK and Lab; else that of the base.
+  virtual InterfacePtr<IPreflightArtworkCSInfo> GetProcessColorSpace() const = 0;
+  virtual InterfacePtr<IPreflightArtworkCSInfo> GetAlphaVariant(bool with_alpha) const = 0;
+  // A space with one channel for each colorant; none for kOther.
+  virtual InterfacePtr<IPreflightArtworkCSInfo> GetRenderColorSpace(bool with_alpha) const = 0;
   // With alpha.
   virtual uint32_t GetNumComponents() const = 0;
-  // 0 to n - 1 for the colour components.
+  // 0 to n - 1 for the colour components, alpha left out.
   virtual const N4Vector<int32_t>& GetColorantIndexes() const = 0;
-  // The family of the process space that the colorants belong to; 0 when there is none.
-  virtual uint32_t GetProcessFamily() const = 0;
-  // For an indexed space, the number of entries; else 0.
+  // For each component of the process space, the colorant that carries it, or -1.
+  virtual const N4Vector<int32_t>& GetProcessComponentMap() const = 0;
+  // The colorant printing on the cyan, magenta, yellow and black plates, or -1.
+  virtual const N4Vector<int32_t>& GetCMYKPlateMap() const = 0;
+  virtual const N4Vector<int32_t>& GetSpotColorantIndexes() const = 0;
+  virtual const N4Vector<int32_t>& GetAllColorantIndexes() const = 0;
+  // kNoneColorant beyond the last colorant.
+  virtual uint32_t GetColorantKind(uint32_t n, uint32_t* index) const = 0;
+  virtual WideString GetColorantName(uint32_t n) const = 0;
+  // The number of entries of an indexed space; else 0.
   virtual uint32_t GetIndexedNumEntries() const = 0;
+  // Leaves `values` alone for an entry outside the table.
+  virtual void GetIndexedColor(int32_t entry, N4Vector<double>& values) const = 0;
+  // Borrowed.
+  virtual ZOLObject* GetColorSpaceRef() const = 0;
+};
+
+// The pixels a mark was rendered into. Components are interleaved, one byte each.
+class IPreflightArtworkImage : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80478};
+
+  // Top, left, bottom, right.
+  virtual std::array<int32_t, 4> GetBounds() const = 0;
+  virtual InterfacePtr<IPreflightArtworkCSInfo> GetColorSpaceInfo() const = 0;
+  virtual const std::byte* GetPixelAddress(int32_t channel, uint32_t x, uint32_t y) const = 0;
+  // The distance between neighbouring pixels of a row: every row is stepped by it.
+  virtual uint32_t GetPixelStride() const = 0;
+  virtual uint32_t GetRowBytes() const = 0;
+  virtual const std::byte* GetLineAddress(uint32_t y) const = 0;
+  virtual uint32_t GetNumComponents() const = 0;
+
+  virtual void SetColorSpaceInfo(const IPreflightArtworkCSInfo* space) = 0;
+  virtual void SetBounds(const std::array<int32_t, 4>& bounds) = 0;
+  // Holds a reference to the shared buffer.
+  virtual void SetBuffer(ZOLObject* shared_buffer, const std::byte* base, size_t size) = 0;
+  virtual void SetPixelStride(uint32_t stride) = 0;
+  virtual void SetRowBytes(uint32_t row_bytes) = 0;
 };
 
 // One paint server of one mark.
@@ -160,6 +212,8 @@ class IPreflightArtworkMarkInfo : public IVXUnknown {
   // The groups the mark lies in, the nearest applied first.
   virtual void GetParentMatrix(VXMatrix& matrix) = 0;
   virtual void GetMarkMatrix(VXMatrix& matrix) = 0;
+  // The mark alone rendered under the device matrix; none when it cannot be.
+  virtual InterfacePtr<IPreflightArtworkImage> CreateArtworkImage(const VXMatrix& device, bool with_alpha) = 0;
 };
 
 class IPreflightArtworkShapeContext;

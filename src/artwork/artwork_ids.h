@@ -14,3 +14,4 @@ inline constexpr ImplementationID kPreflightArtworkContextImpl{80608};
 inline constexpr ImplementationID kPreflightArtworkShapeContextImpl{80483};
 inline constexpr ImplementationID kPreflightArtworkOPIContextImpl{80554};
 inline constexpr ImplementationID kPreflightShapeMarkersImpl = ImplementationID::Named("preflight shape markers");
+inline constexpr ImplementationID kPreflightArtworkImageImpl{80607};

@@ -161,6 +161,7 @@ const ClassTable kArtworkObjectClasses{
       kPreflightArtworkShapeContextImpl, kPreflightArtworkOPIContextImpl}},
     {kArtworkPaintClass, {kPreflightArtworkPaintInfoImpl}},
     {kArtworkCSClass, {kPreflightArtworkCSInfoImpl}},
+    {kArtworkImageClass, {kPreflightArtworkImageImpl}},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // was drawn with.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "artwork/artwork_ids.h"
@@ -13,6 +14,7 @@ namespace {
 using namespace ZOL_NT_MT;
 
 using CSpace = TZOLContainerBase<RNDColorSpaceProcs>;
+using CEngineImage = TZOLContainerBase<RNDImageProcs>;
 using CPaint = TZOLContainerBase<RNDPaintProcs>;
 using CPath = TZOLContainerBase<RNDPathProcs>;
 using CImage = TZOLContainerBase<RNDImageProcs>;
@@ -20,11 +22,40 @@ using CImage = TZOLContainerBase<RNDImageProcs>;
 constexpr float kNearlyZero = 0.0001F;
 constexpr double kSlack = 1e-8;
 
-int32_t FamilyOf(const CSpace& space) {
+int32_t FamilyOf(ZOLObject* space) {
+  const auto* spaces = ZOLGetProcs<RNDColorSpaceProcs>();
   int32_t family = -1;
-  if (space) ZOLCheck(space->GetFamily(space.get(), &family));
+  if (space && spaces) ZOLCheck(spaces->GetFamily(space, &family));
   return family;
 }
+
+bool IsEngineFamily(ZOLObject* space, RNDColorFamily family) { return FamilyOf(space) == static_cast<int32_t>(family); }
+
+int32_t CountOf(ZOLError* (*count)(ZOLObject*, int32_t*), ZOLObject* space) {
+  int32_t n = 0;
+  if (space) ZOLCheck(count(space, &n));
+  return std::max(n, 0);
+}
+
+bool HasAlpha(const CSpace& space) {
+  bool alpha = false;
+  if (space) ZOLCheck(space->HasAlpha(space.get(), &alpha));
+  return alpha;
+}
+
+std::string_view ColorantName(const CSpace& space, int32_t component) {
+  const char* name = nullptr;
+  if (space) ZOLCheck(space->GetDeviceNColorant(space.get(), component, &name));
+  return name ? std::string_view(name) : std::string_view();
+}
+
+CSpace CloneAlpha(const CSpace& space, bool with_alpha) {
+  ZOLObject* clone = nullptr;
+  if (space) ZOLCheck(space->CloneAlpha(&clone, space.get(), with_alpha));
+  return CSpace(clone, Ownership::kAdopt);
+}
+
+InterfacePtr<IPreflightArtworkCSInfo> CreateCSInfo(ZOLObject* space);
 
 class PreflightArtworkCSInfo final : public CVXUnknown<IPreflightArtworkCSInfo> {
  public:
@@ -33,77 +64,236 @@ class PreflightArtworkCSInfo final : public CVXUnknown<IPreflightArtworkCSInfo> 
   void Init(ZOLObject* engine_space) override {
     space_ = CSpace(engine_space);
     if (!space_) return;
-    int32_t count = 0;
-    ZOLCheck(space_->NumComponents(space_.get(), &count));
-    components_ = static_cast<uint32_t>(std::max(count, 0));
-    int32_t colors = 0;
-    ZOLCheck(space_->NumColorComponents(space_.get(), &colors));
-    colorants_.clear();
-    for (int32_t i = 0; i < colors; ++i) colorants_.push_back(i);
-    family_ = SortedFamily(colors);
-    if (family_ == kIndexed) {
-      int32_t entries = 0;
-      ZOLCheck(space_->GetIndexedNumEntries(space_.get(), &entries));
-      entries_ = static_cast<uint32_t>(std::max(entries, 0));
+    family_ = FamilyFromEngine();
+    plates_.assign(4, -1);
+    const int32_t colors = CountOf(space_->NumColorComponents, space_.get());
+    for (int32_t i = 0; i < colors; ++i) SortColorant(i);
+    if (family_ == kNChannel && (process_map_.empty() || std::ranges::find(process_map_, -1) != process_map_.end())) {
+      family_ = kSeparation;
+      process_map_.clear();
+    }
+    if (HasAlpha(space_)) {
+      alpha_index_ = static_cast<int32_t>(kinds_.size());
+      kinds_.push_back({kAlphaColorant, 0});
     }
   }
-  uint32_t GetFamily() const override { return family_; }
-  uint32_t GetNumComponents() const override { return components_; }
-  const N4Vector<int32_t>& GetColorantIndexes() const override { return colorants_; }
-  uint32_t GetIndexedNumEntries() const override { return entries_; }
 
-  uint32_t GetProcessFamily() const override { return process_family_; }
+  uint32_t GetFamily() const override { return family_; }
+
+  InterfacePtr<IPreflightArtworkCSInfo> GetBaseColorSpace() const override {
+    if (family_ == kNChannel) return process_ ? CreateCSInfo(process_.get()) : nullptr;
+    if (family_ != kIndexed) return nullptr;
+    ZOLObject* base = nullptr;
+    ZOLCheck(space_->GetBaseCs(space_.get(), &base));
+    return base ? CreateCSInfo(base) : nullptr;
+  }
+
+  InterfacePtr<IPreflightArtworkCSInfo> GetProcessColorSpace() const override {
+    if (family_ >= kGray && family_ <= kLab)
+      return InterfacePtr<IPreflightArtworkCSInfo>(const_cast<PreflightArtworkCSInfo*>(this));
+    const auto base = GetBaseColorSpace();
+    return base ? base->GetProcessColorSpace() : nullptr;
+  }
+
+  InterfacePtr<IPreflightArtworkCSInfo> GetAlphaVariant(bool with_alpha) const override {
+    if ((alpha_index_ >= 0) == with_alpha) return Self();
+    const CSpace clone = CloneAlpha(space_, with_alpha);
+    return clone ? CreateCSInfo(clone.get()) : nullptr;
+  }
+
+  InterfacePtr<IPreflightArtworkCSInfo> GetRenderColorSpace(bool with_alpha) const override {
+    if (family_ == kOther || !space_) return nullptr;
+    CSpace space = space_;
+    if (IsEngineFamily(space.get(), RNDColorFamily::kIndexed)) {
+      ZOLObject* base = nullptr;
+      ZOLCheck(space->GetBaseCs(space.get(), &base));
+      space = CloneAlpha(CSpace(base), with_alpha);
+    }
+    if (IsEngineFamily(space.get(), RNDColorFamily::kSeparation)) {
+      const CSpace plain = CloneAlpha(space, false);
+      space = NChannelOf(NewList(plain.get()), with_alpha);
+    } else if (IsEngineFamily(space.get(), RNDColorFamily::kDeviceN) && !HasNChannelList(space)) {
+      space = NChannelOf(ChannelList(space), with_alpha);
+    }
+    if (space && HasAlpha(space) != with_alpha) space = CloneAlpha(space, with_alpha);
+    if (!space) return nullptr;
+    return space.get() == space_.get() ? Self() : CreateCSInfo(space.get());
+  }
+
+  uint32_t GetNumComponents() const override {
+    return space_ ? static_cast<uint32_t>(CountOf(space_->NumComponents, space_.get())) : 0;
+  }
+  const N4Vector<int32_t>& GetColorantIndexes() const override { return colorants_; }
+  const N4Vector<int32_t>& GetProcessComponentMap() const override { return process_map_; }
+  const N4Vector<int32_t>& GetCMYKPlateMap() const override { return plates_; }
+  const N4Vector<int32_t>& GetSpotColorantIndexes() const override { return named_; }
+  const N4Vector<int32_t>& GetAllColorantIndexes() const override { return all_; }
+
+  uint32_t GetColorantKind(uint32_t n, uint32_t* index) const override {
+    if (n >= kinds_.size()) return kNoneColorant;
+    if (index) *index = kinds_[n].index;
+    return kinds_[n].kind;
+  }
+  WideString GetColorantName(uint32_t n) const override {
+    return WideString(std::string(ColorantName(space_, static_cast<int32_t>(n))));
+  }
+
+  uint32_t GetIndexedNumEntries() const override {
+    return family_ == kIndexed ? static_cast<uint32_t>(CountOf(space_->GetIndexedNumEntries, space_.get())) : 0;
+  }
+
+  void GetIndexedColor(int32_t entry, N4Vector<double>& values) const override {
+    if (family_ != kIndexed || entry < 0 || static_cast<uint32_t>(entry) >= GetIndexedNumEntries()) return;
+    const uint8_t* table = nullptr;
+    ZOLCheck(space_->GetIndexedTable(space_.get(), &table));
+    if (!table) return;
+    const int32_t per_entry = CountOf(space_->GetIndexedNumComps, space_.get());
+    ZOLObject* base_object = nullptr;
+    ZOLCheck(space_->GetBaseCs(space_.get(), &base_object));
+    const CSpace base(base_object);
+    values.clear();
+    const int32_t components = base ? CountOf(base->NumComponents, base.get()) : 0;
+    for (int32_t j = 0; j < components; ++j) {
+      const double byte = table[static_cast<size_t>(per_entry) * static_cast<size_t>(entry) + static_cast<size_t>(j)];
+      ZOLObject* channel_space = nullptr;
+      int32_t channel = 0;
+      bool is_signed = false;
+      ZOLCheck(base->GetNChannelDef(base.get(), j, &channel_space, &channel, &is_signed));
+      if (IsEngineFamily(channel_space, RNDColorFamily::kLab)) {
+        values.push_back(is_signed ? byte - 128 : byte * 100 / 255);
+      } else {
+        values.push_back(byte / 255);
+      }
+    }
+  }
+
+  ZOLObject* GetColorSpaceRef() const override { return space_.get(); }
 
  private:
-  uint32_t SortedFamily(int32_t colors) {
-    switch (static_cast<RNDColorFamily>(FamilyOf(space_))) {
-      case RNDColorFamily::kGray: return process_family_ = kGray;
-      case RNDColorFamily::kRGB: return process_family_ = kRGB;
-      case RNDColorFamily::kCMYK: return process_family_ = kCMYK;
-      case RNDColorFamily::kLab: return process_family_ = kLab;
+  struct Colorant {
+    uint32_t kind;
+    uint32_t index;
+  };
+
+  InterfacePtr<IPreflightArtworkCSInfo> Self() const {
+    return InterfacePtr<IPreflightArtworkCSInfo>(const_cast<PreflightArtworkCSInfo*>(this));
+  }
+
+  static bool HasNChannelList(const CSpace& space) {
+    ZOLObject* list = nullptr;
+    ZOLCheck(space->GetNChannelCsList(space.get(), &list));
+    return list != nullptr;
+  }
+
+  uint32_t FamilyFromEngine() const {
+    switch (static_cast<RNDColorFamily>(FamilyOf(space_.get()))) {
+      case RNDColorFamily::kGray: return kGray;
+      case RNDColorFamily::kRGB: return kRGB;
+      case RNDColorFamily::kCMYK: return kCMYK;
+      case RNDColorFamily::kLab: return kLab;
       case RNDColorFamily::kSeparation: return kSeparation;
+      case RNDColorFamily::kDeviceN: return HasNChannelList(space_) ? kNChannel : kSeparation;
       case RNDColorFamily::kIndexed: return kIndexed;
-      case RNDColorFamily::kDeviceN: return IsCompleteNChannel(colors) ? kNChannel : kSeparation;
     }
     return kOther;
   }
 
-  // An NChannel space whose process components are all present.
-  bool IsCompleteNChannel(int32_t colors) {
-    ZOLObject* list = nullptr;
-    ZOLCheck(space_->GetNChannelCsList(space_.get(), &list));
-    if (!list) return false;
-    CSpace process;
-    std::vector<bool> carried;
-    for (int32_t i = 0; i < colors; ++i) {
-      ZOLObject* channel_space = nullptr;
-      int32_t channel = 0;
-      bool is_signed = false;
-      ZOLCheck(space_->GetNChannelDef(space_.get(), i, &channel_space, &channel, &is_signed));
-      const CSpace channel_cs(channel_space);
-      const int32_t family = FamilyOf(channel_cs);
-      if (!channel_cs || family == static_cast<int32_t>(RNDColorFamily::kSeparation)) continue;
-      if (!process) {
-        process = channel_cs;
-        int32_t process_colors = 0;
-        ZOLCheck(process->NumColorComponents(process.get(), &process_colors));
-        carried.assign(static_cast<size_t>(std::max(process_colors, 0)), false);
-        process_family_ = family == static_cast<int32_t>(RNDColorFamily::kRGB)   ? kRGB
-                          : family == static_cast<int32_t>(RNDColorFamily::kLab) ? kLab
-                                                                                 : kCMYK;
-      }
-      if (channel_cs.get() == process.get() && channel >= 0 && static_cast<size_t>(channel) < carried.size())
-        carried[static_cast<size_t>(channel)] = true;
+  void AddNamed(std::string_view name, int32_t i) {
+    if (name.empty() || name == "None") {
+      kinds_.push_back({kNoneColorant, 0});
+    } else if (name == "All") {
+      kinds_.push_back({kAllColorant, 0});
+      all_.push_back(i);
+    } else {
+      kinds_.push_back({kNamedColorant, 0});
+      named_.push_back(i);
     }
-    return process && std::ranges::all_of(carried, [](bool c) { return c; });
   }
 
-  CSpace space_;
-  uint32_t family_ = kOther;
-  uint32_t process_family_ = 0;
-  uint32_t components_ = 0;
-  uint32_t entries_ = 0;
+  void SortColorant(int32_t i) {
+    colorants_.push_back(i);
+    ZOLObject* channel_space = nullptr;
+    int32_t component = 0;
+    bool is_signed = false;
+    ZOLCheck(space_->GetNChannelDef(space_.get(), i, &channel_space, &component, &is_signed));
+    const CSpace channel(channel_space);
+    if (!channel) return AddNamed(ColorantName(space_, i), i);
+    if (IsEngineFamily(channel.get(), RNDColorFamily::kSeparation)) {
+      // A separation is named by its own colorant; the engine gives "None" no channel space.
+      if (ColorantName(channel, 0) == "All") {
+        kinds_.push_back({kAllColorant, 0});
+        all_.push_back(i);
+      } else {
+        kinds_.push_back({kNamedColorant, 0});
+        named_.push_back(i);
+      }
+      return;
+    }
+    const bool on_plate = component >= 0 && component < 4;
+    if (family_ == kSeparation) {
+      kinds_.push_back({kForeignChannel, static_cast<uint32_t>(component)});
+      if (on_plate) plates_[static_cast<size_t>(component)] = i;
+      return;
+    }
+    if (!process_) process_ = channel;
+    kinds_.push_back({kProcessColorant, static_cast<uint32_t>(component)});
+    if (IsEngineFamily(process_.get(), RNDColorFamily::kCMYK) && on_plate) plates_[static_cast<size_t>(component)] = i;
+    if (process_map_.empty())
+      process_map_.assign(static_cast<size_t>(CountOf(process_->NumColorComponents, process_.get())), -1);
+    if (component >= 0 && static_cast<size_t>(component) < process_map_.size())
+      process_map_[static_cast<size_t>(component)] = i;
+  }
+
+  // A new list holding the space.
+  static ZOLContainerBaseGeneric NewList(ZOLObject* first) {
+    return ZOLCreate<ZOLContainerBaseGeneric>(&RNDNewColorSpaceListProcs::NewColorSpaceList, first);
+  }
+
+  // Every separation channel's space, and the first other one.
+  static ZOLContainerBaseGeneric ChannelList(const CSpace& space) {
+    ZOLContainerBaseGeneric list;
+    const auto* lists = ZOLGetProcs<RNDColorSpaceListProcs>();
+    bool other_added = false;
+    const int32_t colors = CountOf(space->NumColorComponents, space.get());
+    for (int32_t i = 0; i < colors; ++i) {
+      ZOLObject* channel_space = nullptr;
+      int32_t component = 0;
+      bool is_signed = false;
+      ZOLCheck(space->GetNChannelDef(space.get(), i, &channel_space, &component, &is_signed));
+      if (!channel_space) continue;
+      if (!IsEngineFamily(channel_space, RNDColorFamily::kSeparation)) {
+        if (other_added) continue;
+        other_added = true;
+      }
+      if (!list) {
+        list = NewList(channel_space);
+      } else if (lists) {
+        ZOLCheck(lists->AddColorSpace(list.get(), channel_space));
+      }
+    }
+    if (!list) {
+      const auto gray = ZOLCreate<ZOLContainerBaseGeneric>(&RNDNewColorSpaceProcs::NewBaseColorSpace,
+                                                           static_cast<int32_t>(RNDColorFamily::kGray), uint32_t{2});
+      list = NewList(gray.get());
+    }
+    return list;
+  }
+
+  static CSpace NChannelOf(const ZOLContainerBaseGeneric& list, bool with_alpha) {
+    if (!list) return {};
+    return ZOLCreate<CSpace>(&RNDNewColorSpaceProcs::NewNChannelColorSpace, list.get(), with_alpha);
+  }
+
+  std::vector<Colorant> kinds_;
+  N4Vector<int32_t> process_map_;
+  N4Vector<int32_t> named_;
+  N4Vector<int32_t> all_;
+  N4Vector<int32_t> plates_;
   N4Vector<int32_t> colorants_;
+  int32_t alpha_index_ = -1;
+  CSpace space_;
+  CSpace process_;
+  uint32_t family_ = kOther;
 };
 
 InterfacePtr<IPreflightArtworkCSInfo> CreateCSInfo(ZOLObject* space) {
@@ -111,6 +301,47 @@ InterfacePtr<IPreflightArtworkCSInfo> CreateCSInfo(ZOLObject* space) {
   if (record) record->Init(space);
   return record;
 }
+
+class PreflightArtworkImage final : public CVXUnknown<IPreflightArtworkImage> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  std::array<int32_t, 4> GetBounds() const override { return bounds_; }
+  InterfacePtr<IPreflightArtworkCSInfo> GetColorSpaceInfo() const override { return space_; }
+  const std::byte* GetPixelAddress(int32_t channel, uint32_t x, uint32_t y) const override {
+    if (!base_) return nullptr;
+    const auto row = static_cast<int32_t>(y) - bounds_[0];
+    const auto column = static_cast<int32_t>(x) - bounds_[1];
+    return base_ + channel + static_cast<ptrdiff_t>(row) * row_bytes_ + static_cast<ptrdiff_t>(column) * stride_;
+  }
+  uint32_t GetPixelStride() const override { return stride_; }
+  uint32_t GetRowBytes() const override { return row_bytes_; }
+  const std::byte* GetLineAddress(uint32_t y) const override {
+    return GetPixelAddress(0, static_cast<uint32_t>(bounds_[1]), y);
+  }
+  uint32_t GetNumComponents() const override { return space_ ? space_->GetNumComponents() : 0; }
+
+  void SetColorSpaceInfo(const IPreflightArtworkCSInfo* space) override {
+    space_ = InterfacePtr<IPreflightArtworkCSInfo>(const_cast<IPreflightArtworkCSInfo*>(space));
+  }
+  void SetBounds(const std::array<int32_t, 4>& bounds) override { bounds_ = bounds; }
+  void SetBuffer(ZOLObject* shared_buffer, const std::byte* base, size_t size) override {
+    buffer_ = CZOLSharedBuffer(shared_buffer);
+    base_ = base;
+    size_ = size;
+  }
+  void SetPixelStride(uint32_t stride) override { stride_ = stride; }
+  void SetRowBytes(uint32_t row_bytes) override { row_bytes_ = row_bytes; }
+
+ private:
+  InterfacePtr<IPreflightArtworkCSInfo> space_;
+  CZOLSharedBuffer buffer_;
+  const std::byte* base_ = nullptr;
+  size_t size_ = 0;
+  std::array<int32_t, 4> bounds_{};
+  uint32_t row_bytes_ = 0;
+  uint32_t stride_ = 0;
+};
 
 class PreflightArtworkPaintInfo final : public CVXUnknown<IPreflightArtworkPaintInfo> {
  public:
@@ -147,8 +378,9 @@ class PreflightArtworkPaintInfo final : public CVXUnknown<IPreflightArtworkPaint
 
   bool IsSingleColorant(double tolerance) const override {
     if (!cs_) return false;
-    if (cs_->GetProcessFamily() == IPreflightArtworkCSInfo::kRGB ||
-        cs_->GetProcessFamily() == IPreflightArtworkCSInfo::kLab)
+    if (const auto process = cs_->GetProcessColorSpace();
+        process && (process->GetFamily() == IPreflightArtworkCSInfo::kRGB ||
+                    process->GetFamily() == IPreflightArtworkCSInfo::kLab))
       return false;
     const uint32_t family = cs_->GetFamily();
     if (kind_ != kConstant || family < IPreflightArtworkCSInfo::kGray || family > IPreflightArtworkCSInfo::kSeparation)
@@ -276,6 +508,22 @@ InterfacePtr<IPreflightArtworkPaintInfo> CreatePaintInfo(ZOLObject* paint, const
   return record;
 }
 
+// Left, top, right and bottom of the pixels that cover the box, each truncated toward zero; none when a bound is not
+// a number, does not fit 32 bits, or the pixels would need more memory than an image can have.
+std::optional<std::array<int32_t, 4>> PixelAreaOf(const VXRect& box, uint32_t components) {
+  const double sides[4] = {box.left - 0.5, box.top - 0.5, box.right + 0.5, box.bottom + 0.5};
+  std::array<int32_t, 4> area{};
+  for (size_t i = 0; i < 4; ++i) {
+    const double side = std::trunc(sides[i]);
+    if (!std::isfinite(side) || side < INT32_MIN || side > INT32_MAX) return std::nullopt;
+    area[i] = static_cast<int32_t>(side);
+  }
+  const double width = std::max<double>(static_cast<double>(area[2]) - area[0], 1);
+  const double height = std::max<double>(static_cast<double>(area[3]) - area[1], 1);
+  if (width * height * std::max<uint32_t>(components, 1) > INT32_MAX) return std::nullopt;
+  return area;
+}
+
 class PreflightArtworkMarkInfo final : public CVXUnknown<IPreflightArtworkMarkInfo> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -344,6 +592,74 @@ class PreflightArtworkMarkInfo final : public CVXUnknown<IPreflightArtworkMarkIn
     matrix = node.tree ? node.tree->GetNodeMatrix(node.node) : VXMatrix();
   }
 
+  InterfacePtr<IPreflightArtworkImage> CreateArtworkImage(const VXMatrix& device, bool with_alpha) override {
+    Load();
+    const auto color = GetColorPaint();
+    const auto alpha = GetAlphaPaint();
+    const auto space = color ? color->GetColorSpaceInfo() : nullptr;
+    const auto render = space ? space->GetRenderColorSpace(with_alpha) : nullptr;
+    if (!render) return nullptr;
+    auto image = CreateObject<IPreflightArtworkImage>(kArtworkImageClass);
+    if (!image) return nullptr;
+    image->SetColorSpaceInfo(render.get());
+
+    VXMatrix to_device;
+    GetMarkMatrix(to_device);
+    to_device.PostConcat(device);
+    VXRect box;
+    GetBounds(box, to_device);
+    const uint32_t components = render->GetNumComponents();
+    const auto area = PixelAreaOf(box, components);
+    if (!area) return nullptr;
+    const auto [left, top, right, bottom] = *area;
+
+    const ArtworkNodeRef node = Node();
+    const auto engine_image = ZOLCreate<CEngineImage>(&RNDNewImageProcs::NewAlloc, left, top, std::max(right, left + 1),
+                                                      std::max(bottom, top + 1), render->GetColorSpaceRef(),
+                                                      static_cast<int32_t>(8 * components));
+    const auto* raster_ports = ZOLGetProcs<RNDNewRasterPortProcs>();
+    const auto* rasters = ZOLGetProcs<RNDRasterPortProcs>();
+    if (!engine_image || !raster_ports || !rasters) return nullptr;
+    ZOLError* error = nullptr;
+    const ZOLContainerBaseGeneric raster(raster_ports->NewImagePort(engine_image.get(), &error), Ownership::kAdopt);
+    ZOLCheck(error);
+    if (!raster) return nullptr;
+    ZOLCheck(rasters->Erase(raster.get()));
+    const auto port =
+        ZOLCreate<TZOLContainerBase<RNDGraphixPortProcs>>(&RNDNewGraphixRasterPortProcs::NewPort, raster.get());
+    const VXMatrix path_matrix = node.tree->GetNodeMatrix(node.node);
+    const HLDCoordMatrix engine_path = path_matrix.ToEngine();
+    const HLDCoordMatrix engine_color = color->GetMatrix().ToEngine();
+    const HLDCoordMatrix engine_alpha = alpha ? alpha->GetMatrix().ToEngine() : HLDCoordMatrix{};
+    const auto leaf = ZOLCreate<ZOLContainerBaseGeneric>(
+        &RNDNewGraphicProcs::NewRNDFullGraphicLeaf, static_cast<float>(node.tree->GetMarkAlpha(node.node)),
+        node.tree->GetNodePath(node.node), &engine_path, node.tree->GetMarkColorPaint(node.node, nullptr),
+        &engine_color, IsOverprint(), node.tree->GetMarkAlphaPaint(node.node, nullptr), &engine_alpha);
+    if (port && leaf) {
+      const HLDCoordMatrix engine_device = device.ToEngine();
+      bool go_ahead = false;
+      ZOLCheck(port->StartDrawingArea(port.get(), &engine_device, 2, nullptr, 1, nullptr, &go_ahead));
+      if (go_ahead) {
+        ZOLCheck(port->DrawGraphic(port.get(), leaf.get()));
+        ZOLCheck(port->EndDrawing(port.get(), 0));
+      }
+    }
+
+    image->SetBounds({top, left, bottom, right});
+    ZOLObject* shared = nullptr;
+    ZOLCheck(engine_image->GetSharedBuffer(engine_image.get(), &shared));
+    const CZOLSharedBuffer buffer(shared);
+    const std::byte* base = buffer ? buffer->GetBuffer(buffer.get()) : nullptr;
+    // Nobody may read pixels that are not there.
+    if (!base) return nullptr;
+    image->SetBuffer(buffer.get(), base, buffer->GetSize(buffer.get()));
+    image->SetPixelStride(components);
+    int32_t row_bytes = 0;
+    ZOLCheck(engine_image->GetByteWidth(engine_image.get(), &row_bytes));
+    image->SetRowBytes(static_cast<uint32_t>(std::max(row_bytes, 0)));
+    return image;
+  }
+
  private:
   ArtworkNodeRef Node() const {
     const auto info = Query<IPreflightArtworkNodeInfo>(this);
@@ -403,6 +719,7 @@ class PreflightArtworkMarkInfo final : public CVXUnknown<IPreflightArtworkMarkIn
 };
 
 const Implementation<PreflightArtworkCSInfo> kCSInfoFactory{kPreflightArtworkCSInfoImpl};
+const Implementation<PreflightArtworkImage> kImageFactory{kPreflightArtworkImageImpl};
 const Implementation<PreflightArtworkPaintInfo> kPaintInfoFactory{kPreflightArtworkPaintInfoImpl};
 const Implementation<PreflightArtworkMarkInfo> kMarkInfoFactory{kPreflightArtworkMarkInfoImpl};
 

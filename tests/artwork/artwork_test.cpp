@@ -266,6 +266,66 @@ TEST_F(ArtworkTest, LabIsWhiteOnlyWhenNeitherAxisIsColoured) {
   EXPECT_FALSE(paper->IsSingleColorant(0.5)) << "Lab is never a single colorant";
 }
 
+TEST_F(ArtworkTest, ColourSpacesSortTheirColorantsOntoPlates) {
+  const ArtworkExpansion expansion = Expand();
+  const auto cmyk = QueryArtwork<IPreflightArtworkMarkInfo>(MarksOf(expansion, 150).at(0).first)
+                        ->GetColorPaint()
+                        ->GetColorSpaceInfo();
+  EXPECT_THAT(cmyk->GetColorantIndexes(), testing::ElementsAre(0, 1, 2, 3));
+  EXPECT_THAT(cmyk->GetCMYKPlateMap(), testing::ElementsAre(0, 1, 2, 3));
+  EXPECT_THAT(cmyk->GetProcessComponentMap(), testing::ElementsAre(0, 1, 2, 3));
+  EXPECT_TRUE(cmyk->GetSpotColorantIndexes().empty());
+  uint32_t index = 9;
+  EXPECT_EQ(cmyk->GetColorantKind(2, &index), IPreflightArtworkCSInfo::kProcessColorant);
+  EXPECT_EQ(index, 2U);
+  EXPECT_EQ(cmyk->GetColorantKind(4, nullptr), IPreflightArtworkCSInfo::kNoneColorant);
+  EXPECT_EQ(cmyk->GetProcessColorSpace(), cmyk);
+  EXPECT_FALSE(cmyk->GetBaseColorSpace());
+
+  const auto spot_paint = QueryArtwork<IPreflightArtworkMarkInfo>(MarksOf(expansion, 160).at(0).first)->GetColorPaint();
+  const auto spot = spot_paint->GetColorSpaceInfo();
+  EXPECT_EQ(spot->GetFamily(), IPreflightArtworkCSInfo::kSeparation);
+  EXPECT_THAT(spot->GetSpotColorantIndexes(), testing::ElementsAre(0));
+  EXPECT_EQ(spot->GetColorantKind(0, nullptr), IPreflightArtworkCSInfo::kNamedColorant);
+  EXPECT_THAT(spot->GetCMYKPlateMap(), testing::ElementsAre(-1, -1, -1, -1));
+  EXPECT_FALSE(spot->GetBaseColorSpace()) << "a separation has no base";
+  EXPECT_TRUE(spot_paint->IsSingleColorant(0.5));
+}
+
+TEST_F(ArtworkTest, AMarkRendersIntoAnImageOfItsDeviceBounds) {
+  const ArtworkExpansion expansion = Expand();
+  const auto fill = QueryArtwork<IPreflightArtworkMarkInfo>(MarksOf(expansion, 110).at(0).first);
+  const auto image = fill->CreateArtworkImage(VXMatrix(), false);
+  ASSERT_TRUE(image);
+  EXPECT_THAT(image->GetBounds(), testing::ElementsAre(9, 9, 50, 50));
+  EXPECT_EQ(image->GetPixelStride(), 4U);
+  EXPECT_EQ(image->GetNumComponents(), 4U);
+  EXPECT_GE(image->GetRowBytes(), 41U * 4);
+  ASSERT_TRUE(image->GetLineAddress(9));
+  EXPECT_EQ(image->GetPixelAddress(2, 9, 9) - image->GetLineAddress(9), 2);
+  EXPECT_EQ(image->GetPixelAddress(0, 9, 10) - image->GetLineAddress(9), image->GetRowBytes());
+  EXPECT_EQ(image->GetPixelAddress(0, 10, 9) - image->GetLineAddress(9), 4);
+
+  const auto with_alpha = fill->CreateArtworkImage(VXMatrix(), true);
+  ASSERT_TRUE(with_alpha);
+  EXPECT_EQ(with_alpha->GetPixelStride(), 5U);
+}
+
+// A placed file's mark can be wider than any image; it is not rendered at all.
+TEST_F(ArtworkTest, AMarkWithAbsurdBoundsIsNotRendered) {
+  const ArtworkExpansion expansion = Expand();
+  int absurd = 0;
+  for (const auto& [mark, subpart] : MarksOf(expansion, 141)) {
+    const auto info = QueryArtwork<IPreflightArtworkMarkInfo>(mark);
+    VXRect bounds;
+    info->GetBounds(bounds, VXMatrix());
+    if (bounds.Width() < 1e12) continue;
+    ++absurd;
+    EXPECT_FALSE(info->CreateArtworkImage(VXMatrix(), false));
+  }
+  EXPECT_EQ(absurd, 1);
+}
+
 // 10 pt text in a group turned by 90 degrees, inside a group scaled to 30 % in width, is 3 pt tall on the page.
 TEST_F(ArtworkTest, ParentMatrixAppliesTheNearestGroupFirst) {
   const ArtworkExpansion expansion = Expand();
@@ -301,8 +361,8 @@ TEST_F(ArtworkTest, UnbalancedMarkersInAPlacedFileStayWithTheirItem) {
       EXPECT_EQ(context->CountOPIContexts(false), 0U) << "item " << item.value;
     }
   }
-  EXPECT_EQ(placed_marks, 1);
-  // The item drawn after the placed file is not inside it.
+  EXPECT_EQ(placed_marks, 2);
+  // The items drawn after the placed file are not inside it.
   const auto last = MarksOf(expansion, 150);
   ASSERT_EQ(last.size(), 1U);
   const auto context = QueryArtwork<IPreflightArtworkContext>(last[0].first);
