@@ -190,6 +190,32 @@ class IPreflightArtworkPaintInfo : public IVXUnknown {
   virtual bool HasOPIProxy() const = 0;
 };
 
+// On text marks: the font and glyphs that were drawn.
+class IPreflightArtworkTextInfo : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80480};
+
+  // Its scale is the type size.
+  virtual VXMatrix GetCharMatrix() = 0;
+  virtual VXMatrix GetTextMatrix() = 0;
+  virtual uint32_t GetNumGlyphs() = 0;
+  // The glyph ID; `present` tells whether the font really has the glyph.
+  virtual int32_t GetGlyph(uint32_t n, VXPoint* origin, bool* present) = 0;
+  // The font engine's codes plus one; 0 without a font.
+  virtual uint32_t GetFontType() = 0;
+  virtual uint32_t GetFontTechnology() = 0;
+  // True when one of the three embedding permissions is missing, despite its name: rules read it as "protected".
+  virtual bool IsEmbeddingPermitted() = 0;
+  virtual bool IsFontAvailable() = 0;
+  // Without a subset prefix for an embedded font.
+  virtual VXString GetFontName() = 0;
+  virtual bool IsCFF() = 0;
+  virtual bool IsSING() = 0;
+  virtual bool HasOutlines() = 0;
+  virtual bool WasEmbedded() = 0;
+  virtual bool HasDesignAxes() = 0;
+};
+
 // On artwork marks.
 class IPreflightArtworkMarkInfo : public IVXUnknown {
  public:
@@ -201,6 +227,8 @@ class IPreflightArtworkMarkInfo : public IVXUnknown {
   virtual InterfacePtr<IPreflightArtworkPaintInfo> GetColorPaint() = 0;
   // The soft mask.
   virtual InterfacePtr<IPreflightArtworkPaintInfo> GetAlphaPaint() = 0;
+  // None unless the mark is a text.
+  virtual InterfacePtr<IPreflightArtworkTextInfo> QueryTextInfo() = 0;
   virtual void GetBounds(VXRect& bounds, const VXMatrix& matrix) = 0;
   virtual bool IsOverprint() const = 0;
   virtual uint32_t GetMarkKind() = 0;

@@ -15,3 +15,4 @@ inline constexpr ImplementationID kPreflightArtworkShapeContextImpl{80483};
 inline constexpr ImplementationID kPreflightArtworkOPIContextImpl{80554};
 inline constexpr ImplementationID kPreflightShapeMarkersImpl = ImplementationID::Named("preflight shape markers");
 inline constexpr ImplementationID kPreflightArtworkImageImpl{80607};
+inline constexpr ImplementationID kPreflightArtworkTextInfoImpl{80609};

@@ -153,7 +153,7 @@ const Implementation<PreflightArtworkOPIContext> kOPIContextFactory{kPreflightAr
 
 const ClassTable kArtworkObjectClasses{
     {kArtworkMarkClass,
-     {kPreflightObjectImpl, kPreflightArtworkNodeInfoImpl, kPreflightArtworkMarkInfoImpl,
+     {kPreflightObjectImpl, kPreflightArtworkNodeInfoImpl, kPreflightArtworkMarkInfoImpl, kPreflightArtworkTextInfoImpl,
       kPreflightArtworkContextImpl}},
     {kArtworkGroupClass, {kPreflightObjectImpl, kPreflightArtworkNodeInfoImpl}},
     {kArtworkContextClass,

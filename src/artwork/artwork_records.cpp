@@ -535,6 +535,11 @@ class PreflightArtworkMarkInfo final : public CVXUnknown<IPreflightArtworkMarkIn
     return PaintRecord(alpha_, &PreflightArtworkTree::GetMarkAlphaPaint);
   }
 
+  InterfacePtr<IPreflightArtworkTextInfo> QueryTextInfo() override {
+    Load();
+    return mark_kind_ == kTextMark ? Query<IPreflightArtworkTextInfo>(this) : nullptr;
+  }
+
   void GetBounds(VXRect& bounds, const VXMatrix& matrix) override {
     Load();
     bounds = kEmptyRect;

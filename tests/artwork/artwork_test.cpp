@@ -337,8 +337,44 @@ TEST_F(ArtworkTest, ParentMatrixAppliesTheNearestGroupFirst) {
   ASSERT_FALSE(text_marks.empty());
   VXMatrix parent;
   QueryArtwork<IPreflightArtworkMarkInfo>(text_marks.front())->GetParentMatrix(parent);
-  EXPECT_NEAR(10 * parent.GetYScale(), 3, 1e-6);
-  EXPECT_NEAR(10 * parent.GetXScale(), 10, 1e-6);
+  const auto mark = QueryArtwork<IPreflightArtworkMarkInfo>(text_marks.front());
+  const auto text = mark->QueryTextInfo();
+  ASSERT_TRUE(text);
+  VXMatrix size = text->GetCharMatrix();
+  EXPECT_NEAR(size.GetYScale(), 10, 1e-6) << "the type size is in the character matrix";
+  size.PostConcat(parent);
+  EXPECT_NEAR(size.GetYScale(), 3, 1e-6);
+  EXPECT_NEAR(size.GetXScale(), 10, 1e-6);
+}
+
+TEST_F(ArtworkTest, TextMarksTellTheirFontAndGlyphs) {
+  const ArtworkExpansion expansion = Expand();
+  InterfacePtr<IPreflightArtworkTextInfo> text;
+  for (const auto& mark : expansion.OfType(kOTArtworkMark)) {
+    const auto info = QueryArtwork<IPreflightArtworkMarkInfo>(mark);
+    if (auto found = info->QueryTextInfo()) text = found;
+  }
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->GetFontName().Utf8(), "DejaVu Sans");
+  EXPECT_TRUE(text->IsFontAvailable());
+  EXPECT_FALSE(text->IsEmbeddingPermitted()) << "an ordinary font has all three permissions";
+  EXPECT_TRUE(text->HasOutlines());
+  EXPECT_NE(text->GetFontType(), 0U);
+  ASSERT_EQ(text->GetNumGlyphs(), 4U);
+  bool present = false;
+  VXPoint first;
+  VXPoint second;
+  EXPECT_NE(text->GetGlyph(0, &first, &present), 0);
+  EXPECT_TRUE(present);
+  text->GetGlyph(1, &second, nullptr);
+  EXPECT_GT(second.x, first.x);
+  present = true;
+  EXPECT_EQ(text->GetGlyph(4, &first, &present), 0);
+  EXPECT_FALSE(present);
+  EXPECT_EQ(first.x, 0);
+
+  const auto path_mark = QueryArtwork<IPreflightArtworkMarkInfo>(MarksOf(expansion, 150).at(0).first);
+  EXPECT_FALSE(path_mark->QueryTextInfo());
 }
 
 // The placed file closes a group it never opened and leaves one open; neither reaches beyond the file's item.
