@@ -215,11 +215,10 @@ struct ConstKDXDictionaryTraitsProcs {
 
 struct RNDNewGraphicGroupProcs {
   static constexpr const char* kInterface = "RNDNewGraphicGroupInterface";
-  static constexpr const char* kSelectors[] = {"NewGroup", "NewGroupWithMatrix"};
+  static constexpr const char* kSelectors[] = {"NewGroup"};
 
   // Empty, with the identity matrix. Options may be null.
   ZOLError* (*NewGroup)(ZOLObject** out, ZOLObject* options);
-  ZOLProc NewGroupWithMatrix;
 };
 
 struct RNDNewGraphixCapturePortProcs {
@@ -257,7 +256,7 @@ struct RNDGraphicBaseProcs {
 struct RNDGraphicGroupProcs {
   static constexpr const char* kInterface = "RNDGraphicGroupInterface";
   static constexpr const char* kSelectors[] = {"IterateGraphics", "GetGroupGraphic", "GetGroupMatrix",
-                                               "GetGroupColorSpace", "CountGraphics"};
+                                               "GetGroupColorSpace"};
 
   // The callback sees the group itself first, then each child in order, descending into child groups when it answers
   // kDescend for them. kStop ends the whole walk.
@@ -267,8 +266,6 @@ struct RNDGraphicGroupProcs {
   // Into the parent's space.
   ZOLError* (*GetGroupMatrix)(ZOLObject* group, HLDCoordMatrix* out);
   ZOLError* (*GetGroupColorSpace)(ZOLObject* group, ZOLObject** out);
-  // Direct children.
-  ZOLError* (*CountGraphics)(ZOLObject* group, int32_t* out);
 };
 
 struct RNDNewGraphicIteratorProcs {
@@ -309,12 +306,11 @@ struct RNDGraphicProcs {
 
 struct RNDGraphicMetadataProcs {
   static constexpr const char* kInterface = "RNDGraphicMetadataInterface";
-  static constexpr const char* kSelectors[] = {"GetMetadataType", "GetMetadataDict", "GetMetadataName"};
+  static constexpr const char* kSelectors[] = {"GetMetadataType", "GetMetadataDict"};
 
   ZOLError* (*GetMetadataType)(ZOLObject* graphic, int32_t* out);
   // The dictionary is null for the end of a marked group.
   ZOLError* (*GetMetadataDict)(ZOLObject* graphic, ZOLAtom** name, ZOLObject** dictionary);
-  ZOLProc GetMetadataName;
 };
 
 struct RNDPathProcs {

@@ -4,7 +4,9 @@
 
 #include <optional>
 
+#include <array>
 #include "host/api/clock.h"
+
 #include "host/api/database.h"
 #include "host/api/geometry.h"
 #include "host/api/vx_string.h"
@@ -328,4 +330,54 @@ class IEPSText : public IVXUnknown {
 class IMasterMarker : public IVXUnknown {
  public:
   static constexpr VXIID kIID{5122};
+};
+
+// Selection in a document's layout view. A database's selection is found in three steps; a document without a
+// layout view gives nil at each.
+class IViewSelection : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IViewSelection");
+
+  virtual void Clear() = 0;
+};
+
+class ITextSelector : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("ITextSelector");
+
+  // The range may be empty. False when it lies outside one text of the story.
+  virtual bool SelectRange(const UIDRef& story, int32_t start, int32_t end) = 0;
+};
+
+class ICellSelector : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("ICellSelector");
+
+  // Start row, start column, end row, end column; false for an area outside the table.
+  virtual bool SelectArea(const UIDRef& table, const std::array<int32_t, 4>& area) = 0;
+};
+
+class ILayoutViewFinder : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{91170};
+
+  // The database's front layout view, or nil.
+  virtual InterfacePtr<IVXUnknown> ViewOf(const IDataBase* database) const = 0;
+};
+
+class IViewContextFinder : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{118846};
+
+  // The view's editing context, or nil.
+  virtual InterfacePtr<IVXUnknown> ContextOf(AnyInterface view) const = 0;
+};
+
+class ISelectionAccess : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{90371};
+
+  virtual InterfacePtr<IViewSelection> QuerySelectionIn(AnyInterface context) const = 0;
+  virtual InterfacePtr<ITextSelector> QueryTextSelector(AnyInterface selection) const = 0;
+  virtual InterfacePtr<ICellSelector> QueryCellSelector(AnyInterface selection) const = 0;
 };

@@ -2,6 +2,8 @@
 // parcels that show it and the characters themselves. Every interface is a view of the composed model.
 #pragma once
 
+#include <memory>
+
 #include "host/api/database.h"
 #include "host/api/vx_string.h"
 
@@ -156,4 +158,143 @@ class ITextUtilities : public IVXUnknown {
   static constexpr VXIID kIID{650};
 
   virtual std::vector<UID> CollectAnchored(const IStoryText& story, int32_t first, int32_t length) const = 0;
+};
+
+// On a cross-reference source: a range of text that refers to something else.
+class ICrossRefMark : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{79108};
+
+  // Its cross-reference, in the same database.
+  virtual UID ReferenceUID() const = 0;
+};
+
+// On a cross-reference source: where its text starts.
+class ICrossRefLocator : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{79145};
+
+  virtual UIDRef Story() const = 0;
+  virtual int32_t Start() const = 0;
+};
+
+// On a cross-reference. All three tests are false for a sound one.
+class ICrossRefStatus : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{79106};
+
+  virtual VXString Name() const = 0;
+  virtual bool IsTargetGone() const = 0;
+  virtual bool IsTargetDocumentGone() const = 0;
+  virtual bool IsOutdated() const = 0;
+};
+
+// A utility.
+class ICrossRefTools : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{79135};
+
+  // The sources in the range, in text order.
+  virtual UIDList ListSourcesIn(const IStoryText& story, int32_t first, int32_t length) const = 0;
+  // 0 when the source can be selected; 1 for nil or a source in hidden text.
+  virtual int32_t SelectionObstacle(const ICrossRefMark* source) const = 0;
+};
+
+class IComposedLine;
+
+// A run of composed text: the glyphs of one line with one set of attribute values. It stays readable after its
+// cursor is gone.
+class IComposedRun : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IComposedRun");
+
+  virtual int32_t Length() const = 0;
+  // Its first story index.
+  virtual int32_t Start() const = 0;
+  virtual InterfacePtr<IComposedLine> QueryLine() const = 0;
+  // The classes of its adornments.
+  virtual std::vector<ClassID> ListAdornments() const = 0;
+  virtual InterfacePtr<IStoryText> QueryStory() const = 0;
+};
+
+// On a run, optionally.
+class IRunGlyphs : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{590};
+
+  // The same on every call for an unchanged run.
+  virtual uint32_t Tag() const = 0;
+};
+
+// On a run.
+class IRunFont : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{591};
+
+  // Non-zero when the font is missing.
+  virtual int16_t IsFontMissing() const = 0;
+  virtual VXString FontName() const = 0;
+};
+
+// A line of composed text, shown in one parcel.
+class IComposedLine : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IComposedLine");
+
+  virtual ParcelKey Key() const = 0;
+  // Borrowed from the line.
+  virtual IComposedRun* RunAt(int32_t run_index) const = 0;
+  virtual int32_t RunCount() const = 0;
+  virtual int32_t StartOfRun(const IComposedRun& run) const = 0;
+  virtual InterfacePtr<ITextFlow> QueryFlow() const = 0;
+  // The line awaits recomposition.
+  virtual bool IsStale() const = 0;
+};
+
+// Walks the lines of a whole story in story-index order, cells and footnotes included.
+class LineCursor {
+ public:
+  virtual ~LineCursor() = default;
+
+  // The line that holds the index, or nil; it becomes the current line. `run` receives the run that holds it.
+  virtual IComposedLine* SeekLine(int32_t story_index, int32_t* run) = 0;
+  // The next line, nil at the end.
+  virtual IComposedLine* StepLine() = 0;
+  virtual IComposedLine* CurrentLine() const = 0;
+  virtual int32_t CurrentStart() const = 0;
+};
+
+// On the main chain of a story.
+class ILineSource : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{583};
+
+  // Over the whole story; nil when it has no composed text.
+  virtual std::unique_ptr<LineCursor> NewLineCursor() const = 0;
+};
+
+// On a style, a style group and a tree root.
+class IStyleNode : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{51723};
+
+  enum class Kind : int32_t { kRoot = 0, kGroup = 1, kStyle = 2 };
+
+  // The UIDs below this node that answer the interface, in a stable order.
+  virtual UIDList ListBelow(VXIID iid) const = 0;
+  virtual Kind NodeKind() const = 0;
+};
+
+// On the document workspace, under one number for each kind of style: paragraph, character, object, table, cell.
+class IStyleCatalog : public IVXUnknown {
+ public:
+  static constexpr VXIID kParagraphStylesIID{51724};
+  static constexpr VXIID kCharacterStylesIID{51725};
+  static constexpr VXIID kObjectStylesIID{112932};
+  static constexpr VXIID kTableStylesIID{46696};
+  static constexpr VXIID kCellStylesIID{46697};
+  static constexpr VXIID kIID = kParagraphStylesIID;
+
+  // The node that lists the styles.
+  virtual InterfacePtr<IStyleNode> QueryTreeRoot() const = 0;
 };

@@ -121,7 +121,6 @@ const BrokerInterface kNewDictionary{RNDNewDictionaryProcs{
 
 const BrokerInterface kNewGroup{RNDNewGraphicGroupProcs{
     .NewGroup = [](ZOLObject** out, ZOLObject*) { return Hand(out, EngineRef<Group>::Make()); },
-    .NewGroupWithMatrix = NeverCalled,
 }};
 
 const BrokerInterface kNewCapturePort{RNDNewGraphixCapturePortProcs{
@@ -166,10 +165,6 @@ const BrokerInterface kGroups{RNDGraphicGroupProcs{
     .GetGroupColorSpace =
         [](ZOLObject* group, ZOLObject** out) {
           return With<Group>(group, [&](const Group& g) { *out = g.space.get(); });
-        },
-    .CountGraphics =
-        [](ZOLObject* group, int32_t* out) {
-          return With<Group>(group, [&](const Group& g) { *out = static_cast<int32_t>(g.children.size()); });
         },
 }};
 
@@ -235,7 +230,6 @@ const BrokerInterface kMetadata{RNDGraphicMetadataProcs{
             *dictionary = m.dictionary.get();
           });
         },
-    .GetMetadataName = NeverCalled,
 }};
 
 const BrokerInterface kPaths{RNDPathProcs{

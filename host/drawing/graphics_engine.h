@@ -148,6 +148,7 @@ class Paint final : public EngineObject {
   Group* PatternGroup() const { return pattern_group_.get(); }
   DisplayList* PatternList() const { return pattern_list_.get(); }
   EPSContainer* EPS() const { return eps_.get(); }
+  const std::vector<ShadingStop>& Stops() const { return stops_; }
   // The colour at a point of the paint's space, one value per component; empty where it paints nothing.
   std::vector<float> ColorAt(VXPoint point) const;
 
@@ -285,11 +286,6 @@ class CapturePort final : public GraphixPort {
   void BeginGroup(const VXMatrix& matrix, EngineRef<Leaf> clip, EngineRef<ColorSpace> space) override;
   void EndGroup() override;
   void Draw(EngineRef<Graphic> graphic) override;
-
-  // The captured graphics.
-  Group& Root() const { return *root_; }
-  // How many groups are open.
-  size_t Depth() const { return open_.size() - 1; }
 
  private:
   EngineRef<Group> root_;

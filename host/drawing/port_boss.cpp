@@ -7,6 +7,7 @@
 #include "host/api/host_ids.h"
 #include "host/core/host.h"
 #include "host/drawing/spread_drawing.h"
+#include "host/layout/document.h"
 #include "host/layout/documents.h"
 
 namespace host {

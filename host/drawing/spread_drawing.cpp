@@ -24,6 +24,8 @@ using engine::Path;
 constexpr uint32_t kProxySubpart = 80396;
 // Where the baseline lies in a line, from its top.
 constexpr VXReal kBaselineShare = 0.8;
+// As composition lays out table rows.
+constexpr VXReal kShortestRow = 12;
 
 struct DrawingDepth {
   int32_t open = 0;
@@ -148,16 +150,19 @@ class Painter {
       const VXMatrix to_spread = master_page->to_spread.Inverse() * page.to_spread;
       master_page_ = VXRect{0, 0, master_page->width, master_page->height};
       master_to_page_ = master_page->to_spread.Inverse();
+      overridden_ = &page.overridden;
       port_.BeginGroup(to_spread, {}, {});
       DrawLayers(*master, to_spread);
       port_.EndGroup();
       master_page_.reset();
+      overridden_ = nullptr;
     }
   }
 
-  // Master items are drawn on the pages that they meet.
+  // Master items are drawn on the pages that they meet, unless the page has its own copy.
   bool OnMasterPage(UID uid) const {
     if (!master_page_) return true;
+    if (overridden_ && std::ranges::find(*overridden_, uid) != overridden_->end()) return false;
     const auto* item = Model().store.Find<ItemModel>(uid);
     return item && Intersect((item->to_parent * master_to_page_).Transform(Outline(*item)), *master_page_);
   }
@@ -222,10 +227,15 @@ class Painter {
       return;
     }
     if (item->hidden && (spread_.flags & kOnlyVisibleContent) && !(spread_.flags & kWithHiddenItems)) return;
+    if (spread_.without_nonprinting && item->appearance.nonprinting) return;
     const auto object = Query<IBossIdentity>(&const_cast<Document&>(spread_.document), uid);
     if (Send(DrawEventID::kAskSkipDrawing, object.get())) return;
     Send(DrawEventID::kItemStarted, object.get());
-    port_.BeginGroup(item->to_parent, {}, {});
+    // A frame shows its content only within its shape.
+    EngineRef<Leaf> clip;
+    if (IsShapeFrame(item->kind) || item->kind == ItemKind::kTextFrame)
+      clip = NewMark(Path::Rectangle(item->bounds), {}, 1, false);
+    port_.BeginGroup(item->to_parent, std::move(clip), {});
     const Appearance& look = item->appearance;
     const float alpha = static_cast<float>(look.opacity / 100);
     if (const auto fill = SwatchPaint(look.fill, item->bounds)) {
@@ -269,15 +279,79 @@ class Painter {
     const ComposedFlow* flow = FlowOf(document, story->uid, story->holders.front());
     const ComposedParcel* composed = flow ? flow->ParcelOf(parcel.uid.value) : nullptr;
     if (!composed) return;
-    for (const ComposedLine& line : flow->lines) {
-      if (line.parcel != composed->key || line.runs.empty()) continue;
-      const VXReal baseline = composed->area.top + line.top + line.height * kBaselineShare;
-      VXReal x = composed->area.left;
+    DrawLines(*story, *flow, composed->key, composed->area);
+    DrawTables(*story, *flow, *composed);
+    DrawFootnotes(*story, *composed);
+  }
+
+  // The footnotes whose references the parcel shows, one after the other at the foot of the parcel.
+  void DrawFootnotes(const StoryModel& story, const ComposedParcel& parcel) {
+    std::vector<const ComposedFlow*> shown;
+    VXReal height = 0;
+    for (const UID uid : story.holders) {
+      const auto* footnote = Model().store.Find<HolderModel>(uid);
+      if (!footnote || footnote->kind != HolderKind::kFootnote) continue;
+      const ComposedLine* anchor = LineAt(spread_.document, story, footnote->anchor);
+      const ComposedFlow* notes = FlowOf(spread_.document, story.uid, uid);
+      if (!anchor || anchor->parcel != parcel.key || !notes || notes->parcels.empty()) continue;
+      shown.push_back(notes);
+      for (const ComposedLine& line : notes->lines) height += line.height;
+    }
+    VXReal top = parcel.area.bottom - height;
+    for (const ComposedFlow* notes : shown) {
+      DrawLines(story, *notes, notes->parcels.front().key,
+                {parcel.area.left, top, parcel.area.right, parcel.area.bottom});
+      for (const ComposedLine& line : notes->lines) top += line.height;
+    }
+  }
+
+  // The lines of one parcel, within the area where its text stands.
+  void DrawLines(const StoryModel& story, const ComposedFlow& flow, ParcelKey parcel, const VXRect& area) {
+    for (const ComposedLine& line : flow.lines) {
+      if (line.parcel != parcel || line.runs.empty()) continue;
+      const VXReal baseline = area.top + line.top + line.height * kBaselineShare;
+      VXReal x = area.left;
       for (const ComposedRun& run : line.runs) {
-        DrawRun(*story, run, x, baseline);
+        DrawRun(story, run, x, baseline);
         x += run.width;
       }
-      DrawParagraphRules(*story, line, *composed);
+      DrawParagraphRules(story, line, area);
+    }
+  }
+
+  // The text of the cells of each stretch of a table that the parcel shows, row by row below the text before the
+  // table, as composition laid them out.
+  void DrawTables(const StoryModel& story, const ComposedFlow& flow, const ComposedParcel& parcel) {
+    const auto composition = spread_.document.Text().stories.find(story.uid);
+    if (composition == spread_.document.Text().stories.end()) return;
+    for (const TableFrame& slice : composition->second.table_frames) {
+      const auto* table = Model().store.Find<AnchoredModel>(slice.table);
+      if (slice.parcel != parcel.key || !table || table->columns <= 0) continue;
+      VXReal y = 0;
+      for (const ComposedLine& line : flow.lines) {
+        if (line.parcel == parcel.key && line.start < table->index) y = std::max(y, line.top + line.height);
+      }
+      const VXReal column_width = parcel.area.Width() / table->columns;
+      for (int32_t row = slice.first_row; row < slice.first_row + slice.row_count; ++row) {
+        VXReal height = kShortestRow;
+        std::vector<std::pair<const HolderModel*, const ComposedFlow*>> cells;
+        for (const UID uid : table->cells) {
+          const auto* cell = Model().store.Find<HolderModel>(uid);
+          const ComposedFlow* cell_flow = cell && cell->row == row ? FlowOf(spread_.document, story.uid, uid) : nullptr;
+          if (!cell_flow || cell_flow->parcels.empty()) continue;
+          VXReal text_height = 0;
+          for (const ComposedLine& line : cell_flow->lines) text_height += line.height;
+          height = std::max(height, text_height);
+          cells.emplace_back(cell, cell_flow);
+        }
+        for (const auto& [cell, cell_flow] : cells) {
+          const VXReal left = parcel.area.left + cell->column * column_width;
+          const VXReal top = parcel.area.top + y;
+          DrawLines(story, *cell_flow, cell_flow->parcels.front().key,
+                    {left, top, left + column_width * cell->column_span, top + height});
+        }
+        y += height;
+      }
     }
   }
 
@@ -291,9 +365,15 @@ class Painter {
     VXReal ems = 0;
     for (int32_t index = run.start; index < run.start + run.length; ++index) {
       const char32_t c = story.text[index];
-      if (c == kClosingCharacter || c == kAnchorCharacter) continue;
-      glyphs.push_back({engine::GlyphOf(*font, c), static_cast<float>(ems), 0});
-      ems += Measure(format, c) / format.size + format.tracking / 1000;
+      if (c == kAnchorCharacter && !IsFootnoteAt(story, index)) {
+        ems += DrawInline(story, index, x + ems * format.size, baseline) / format.size;
+        continue;
+      }
+      // A footnote's reference reads "1", as composition measures it.
+      const char32_t shown = c == kAnchorCharacter ? U'1' : c;
+      if (c == kClosingCharacter) continue;
+      glyphs.push_back({engine::GlyphOf(*font, shown), static_cast<float>(ems), 0});
+      ems += Measure(format, shown) / format.size + format.tracking / 1000;
     }
     if (!glyphs.empty()) {
       auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
@@ -311,21 +391,43 @@ class Painter {
     }
   }
 
+  bool IsFootnoteAt(const StoryModel& story, int32_t index) const {
+    return std::ranges::any_of(story.holders, [&](UID uid) {
+      const auto* holder = Model().store.Find<HolderModel>(uid);
+      return holder && holder->kind == HolderKind::kFootnote && holder->anchor == index;
+    });
+  }
+
+  // An inline frame or group stands on the baseline where its anchor is; answers how far it advances the text.
+  VXReal DrawInline(const StoryModel& story, int32_t index, VXReal x, VXReal baseline) {
+    for (const UID uid : story.anchored) {
+      const auto* anchored = Model().store.Find<AnchoredModel>(uid);
+      if (!anchored || anchored->index != index || anchored->kind != AnchorKind::kInline) continue;
+      const auto* item = Model().store.Find<ItemModel>(anchored->item);
+      if (!item) return 0;
+      port_.BeginGroup(VXMatrix::Translation(x - item->bounds.left, baseline - item->bounds.bottom), {}, {});
+      DrawItem(item->uid);
+      port_.EndGroup();
+      return item->bounds.Width();
+    }
+    return 0;
+  }
+
   // A rule above a paragraph's first line, and one below its last, across the parcel.
-  void DrawParagraphRules(const StoryModel& story, const ComposedLine& line, const ComposedParcel& parcel) {
+  void DrawParagraphRules(const StoryModel& story, const ComposedLine& line, const VXRect& area) {
     const CharacterFormat& format = story.formats[line.runs.front().format].format;
     const auto paint = TextPaint(format);
     if (!paint) return;
     const bool starts = line.start == 0 || story.text[line.start - 1] == kClosingCharacter;
     const bool ends = story.text[line.start + line.length - 1] == kClosingCharacter;
     const VXReal weight = format.size / 12;
-    const VXReal top = parcel.area.top + line.top;
+    const VXReal top = area.top + line.top;
     if (starts && format.on.contains("ruleAbove")) {
-      Mark(Path::Line({parcel.area.left, top}, {parcel.area.right, top}, weight), paint, 1,
+      Mark(Path::Line({area.left, top}, {area.right, top}, weight), paint, 1,
            format.on.contains("ruleAboveOverprintStroke"));
     }
     if (ends && format.on.contains("ruleBelow")) {
-      Mark(Path::Line({parcel.area.left, top + line.height}, {parcel.area.right, top + line.height}, weight), paint, 1,
+      Mark(Path::Line({area.left, top + line.height}, {area.right, top + line.height}, weight), paint, 1,
            format.on.contains("ruleBelowOverprintStroke"));
     }
   }
@@ -366,10 +468,18 @@ class Painter {
     port_.Draw(NewMark(std::move(path), std::move(paint), alpha, overprint));
   }
 
+  // A pattern's graphics lie in a group of their own under the identity; the mark's paint matrix places them.
+  static EngineRef<Paint> ArtworkPaint(const PlacedArtwork& mark, float alpha) {
+    if (mark.pattern.empty()) return Paint::Constant(SpaceOf(mark.space), ValuesOf(mark.space, mark.components));
+    auto tile = EngineRef<engine::Group>::Make();
+    tile->children = ArtworkOf(mark.pattern, alpha);
+    return Paint::Pattern(std::move(tile));
+  }
+
   // The recorded artwork of a placed file, with its own marked groups however they pair.
-  static std::vector<EngineRef<engine::Graphic>> ArtworkOf(const PlacedFacts& facts, float alpha) {
+  static std::vector<EngineRef<engine::Graphic>> ArtworkOf(const std::vector<PlacedArtwork>& artwork, float alpha) {
     std::vector<EngineRef<engine::Graphic>> graphics;
-    for (const PlacedArtwork& element : facts.artwork) {
+    for (const PlacedArtwork& element : artwork) {
       switch (element.kind) {
         case PlacedArtwork::Kind::kBeginGroup:
           graphics.emplace_back(
@@ -381,9 +491,7 @@ class Painter {
           break;
         case PlacedArtwork::Kind::kMark:
           graphics.emplace_back(
-              NewMark(Path::Rectangle(element.box),
-                      Paint::Constant(SpaceOf(element.space), ValuesOf(element.space, element.components)), alpha,
-                      element.overprint));
+              NewMark(Path::Rectangle(element.box), ArtworkPaint(element, alpha), alpha, element.overprint));
       }
     }
     return graphics;
@@ -396,7 +504,7 @@ class Painter {
                                 item.kind == ItemKind::kNativeDocument || item.kind == ItemKind::kOtherGraphic;
     if (!is_image && !is_placed_file) return;
     const bool proxy = LinkIsMissing(item);
-    const auto utils = proxy ? UtilsBoss::QueryUtils<IPreflightUtils>() : nullptr;
+    const auto utils = proxy && spread_.drawing.target ? UtilsBoss::QueryUtils<IPreflightUtils>() : nullptr;
     if (utils) utils->BeginShapeMarker(spread_.drawing.target, item.uid, kProxySubpart);
     const float alpha = static_cast<float>(item.appearance.opacity / 100);
     const PlacedFacts& facts = item.facts;
@@ -421,11 +529,11 @@ class Painter {
       port_.Draw(std::move(leaf));
     } else if (item.kind == ItemKind::kEPS) {
       auto container = EngineRef<EPSContainer>::Make();
-      container->artwork = ArtworkOf(facts, alpha);
+      container->artwork = ArtworkOf(facts.artwork, alpha);
       container->opi = OPIOf(facts);
       Mark(Path::Rectangle(item.bounds), Paint::OfEPS(SpaceOf(facts.color_space), std::move(container)), alpha, false);
     } else {
-      for (auto& graphic : ArtworkOf(facts, alpha)) port_.Draw(std::move(graphic));
+      for (auto& graphic : ArtworkOf(facts.artwork, alpha)) port_.Draw(std::move(graphic));
     }
     if (utils) utils->EndShapeMarker(spread_.drawing.target);
   }
@@ -447,6 +555,7 @@ class Painter {
   bool stopped_ = false;
   std::optional<VXRect> master_page_;  // While master items are drawn: the master's page, in its own coordinates.
   VXMatrix master_to_page_;
+  const std::vector<UID>* overridden_ = nullptr;  // The page's own copies of master items.
 };
 
 // A judge that stops for every reason; it is only handed out while the idle tasks run.

@@ -15,7 +15,8 @@ struct SpreadDrawing {
   UID spread;
   uint32_t flags = 0;
   DrawnLayers layers = DrawnLayers::kAll;
-  std::optional<VXRect> area;  // Only items that meet it, in the spread's coordinates.
+  std::optional<VXRect> area;        // Only items that meet it, in the spread's coordinates.
+  bool without_nonprinting = false;  // Leaves out items marked non-printing, as output does.
   DrawInterrupter* interrupter = nullptr;
   const ActiveDrawing& drawing;
 };

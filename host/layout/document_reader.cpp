@@ -661,8 +661,10 @@ void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
 }
 
 // A placed file may record what it likes, so boxes are read far beyond what a page could hold.
-void DocumentReader::ReadArtwork(const JsonValue& value, std::vector<PlacedArtwork>& artwork) {
+void DocumentReader::ReadArtwork(const JsonValue& value, std::vector<PlacedArtwork>& artwork, int depth) {
   constexpr double kFarthest = 1e15;
+  constexpr int kDeepestPattern = 8;
+  if (depth > kDeepestPattern) value.Fail("patterns are nested more than " + std::to_string(kDeepestPattern) + " deep");
   value.ReadObject([&](JsonObject& object) {
     PlacedArtwork& element = artwork.emplace_back();
     if (const auto begin = object.Find("begin")) {
@@ -681,6 +683,8 @@ void DocumentReader::ReadArtwork(const JsonValue& value, std::vector<PlacedArtwo
         element.components.push_back(component.AsReal(-128, 255));
       }
       object.Read("overprint", element.overprint);
+      for (const JsonValue& tile : ListOfAtMost(object, "pattern", 10000))
+        ReadArtwork(tile, element.pattern, depth + 1);
     }
   });
 }

@@ -49,7 +49,7 @@ class DocumentReader {
   void ReadTextFrame(JsonObject& object, ItemModel& frame);
   void ReadAppearance(JsonObject& object, ItemModel& item);
   void ReadFacts(const JsonValue& value, PlacedFacts& facts);
-  void ReadArtwork(const JsonValue& value, std::vector<PlacedArtwork>& artwork);
+  void ReadArtwork(const JsonValue& value, std::vector<PlacedArtwork>& artwork, int depth = 0);
   // A graphic, media item or story: its UID, and where it keeps its link.
   struct LinkOwner {
     UID* uid = nullptr;

@@ -337,6 +337,20 @@ class DocumentWriter {
     return written;
   }
 
+  static json Artwork(const PlacedArtwork& element) {
+    switch (element.kind) {
+      case PlacedArtwork::Kind::kBeginGroup: return {{"begin", element.group}};
+      case PlacedArtwork::Kind::kEndGroup: return {{"end", element.group}};
+      case PlacedArtwork::Kind::kMark: break;
+    }
+    json written = {{"box", {element.box.left, element.box.top, element.box.right, element.box.bottom}},
+                    {"space", JsonNameOf(element.space, kColorSpaceNames)},
+                    {"components", element.components},
+                    {"overprint", element.overprint}};
+    for (const PlacedArtwork& tile : element.pattern) written["pattern"].push_back(Artwork(tile));
+    return written;
+  }
+
   static json Facts(const PlacedFacts& facts) {
     json written = {{"colorSpace", JsonNameOf(facts.color_space, kColorSpaceNames)},
                     {"spotChannels", facts.spot_channels},
@@ -359,18 +373,7 @@ class DocumentWriter {
     if (!facts.palette.empty()) written["palette"] = facts.palette;
     written["opi"] = JsonNameOf(facts.opi, kOPINames);
     written["softMask"] = facts.soft_mask;
-    for (const PlacedArtwork& element : facts.artwork) {
-      switch (element.kind) {
-        case PlacedArtwork::Kind::kBeginGroup: written["artwork"].push_back({{"begin", element.group}}); break;
-        case PlacedArtwork::Kind::kEndGroup: written["artwork"].push_back({{"end", element.group}}); break;
-        case PlacedArtwork::Kind::kMark:
-          written["artwork"].push_back(
-              {{"box", {element.box.left, element.box.top, element.box.right, element.box.bottom}},
-               {"space", JsonNameOf(element.space, kColorSpaceNames)},
-               {"components", element.components},
-               {"overprint", element.overprint}});
-      }
-    }
+    for (const PlacedArtwork& element : facts.artwork) written["artwork"].push_back(Artwork(element));
     return written;
   }
 

@@ -561,8 +561,68 @@ class ItemSelector final : public CVXUnknown<IItemSelector> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  // This host has no layout view, so there is nothing to select in.
-  void Select(const UIDRef& /*item*/) const override {}
+  void Select(const UIDRef& item) const override {
+    if (Document* document = FindDocument(item.GetDataBase())) SelectItems(*document, {item.GetUID()});
+  }
+};
+
+// Every open document has one layout view, which is its own object; its selection is the document's.
+class LayoutViewFinder final : public CVXUnknown<ILayoutViewFinder> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<IVXUnknown> ViewOf(const IDataBase* database) const override {
+    return FindDocument(database) ? QueryRoot<IVXUnknown>(database, IViewSelection::kIID) : nullptr;
+  }
+};
+
+class ViewContextFinder final : public CVXUnknown<IViewContextFinder> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<IVXUnknown> ContextOf(AnyInterface view) const override { return Query<IViewSelection>(view); }
+};
+
+class SelectionAccess final : public CVXUnknown<ISelectionAccess> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<IViewSelection> QuerySelectionIn(AnyInterface context) const override {
+    return Query<IViewSelection>(context);
+  }
+  InterfacePtr<ITextSelector> QueryTextSelector(AnyInterface selection) const override {
+    return Query<ITextSelector>(selection);
+  }
+  InterfacePtr<ICellSelector> QueryCellSelector(AnyInterface selection) const override {
+    return Query<ICellSelector>(selection);
+  }
+};
+
+class DocumentSelection final : public ModelView<IViewSelection> {
+ public:
+  using ModelView::ModelView;
+
+  void Clear() override {
+    if (Doc()) Doc()->Selected() = {};
+  }
+};
+
+class DocumentTextSelector final : public ModelView<ITextSelector> {
+ public:
+  using ModelView::ModelView;
+
+  bool SelectRange(const UIDRef& story, int32_t start, int32_t end) override {
+    return Doc() && story.GetDataBase() == Doc() && SelectText(*Doc(), story.GetUID(), start, end);
+  }
+};
+
+class DocumentCellSelector final : public ModelView<ICellSelector> {
+ public:
+  using ModelView::ModelView;
+
+  bool SelectArea(const UIDRef& table, const std::array<int32_t, 4>& area) override {
+    return Doc() && table.GetDataBase() == Doc() && SelectCells(*Doc(), table.GetUID(), area);
+  }
 };
 
 class ItemReachTest final : public CVXUnknown<IItemReachTest> {
@@ -638,7 +698,9 @@ bool HasAppearance(ItemKind kind) {
 
 const ClassTable kViewClasses = [] {
   std::vector<ClassTable::Row> rows = {
-      {kDocumentClass, {Bind<SpreadSequence>(), Bind<PageSequence>(), Bind<LayerStack>()}},
+      {kDocumentClass,
+       {Bind<SpreadSequence>(), Bind<PageSequence>(), Bind<LayerStack>(), Bind<DocumentSelection>(),
+        Bind<DocumentTextSelector>(), Bind<DocumentCellSelector>()}},
       {kDocWorkspaceClass, {Bind<DocumentSetupView>(), Bind<SwatchTable>()}},
       {kDocumentLayerClass, {Bind<LayerDefinition>()}},
       {kSpreadClass, {Bind<PageSpread>(), Bind<LayoutItem>(), Bind<ItemTree>()}},
@@ -650,7 +712,8 @@ const ClassTable kViewClasses = [] {
       {kLinkResourceClass, {Bind<LinkedFile>()}},
       {kUtilsClass,
        {Bind<PageLocator>(), Bind<ItemKinds>(), Bind<ItemNames>(), Bind<AppearanceQueries>(), Bind<ItemSelector>(),
-        Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>()}},
+        Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>(), Bind<LayoutViewFinder>(),
+        Bind<ViewContextFinder>(), Bind<SelectionAccess>()}},
       {ClassOfKind(ItemKind::kParcel), {Bind<ItemTree>()}},
       {kInlineClass, {Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IAnchoredItem>>()}},
   };

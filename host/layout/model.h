@@ -196,6 +196,7 @@ struct PlacedArtwork {
   ColorSpace space = ColorSpace::kCMYK;
   std::vector<VXReal> components;  // As a swatch of that space gives them.
   bool overprint = false;
+  std::vector<PlacedArtwork> pattern;  // Not empty: the mark is painted with a pattern whose tile draws these.
 };
 
 enum class OPIKind : uint8_t { kNone, kFull, kProxy };

@@ -298,11 +298,134 @@ class TextUtilities final : public CVXUnknown<ITextUtilities> {
   }
 };
 
+class CrossRefMark final : public TextView<ICrossRefMark> {
+ public:
+  using TextView::TextView;
+
+  UID ReferenceUID() const override {
+    const auto* source = Rec<CrossRefSourceModel>(Own());
+    return source ? source->reference : kInvalidUID;
+  }
+};
+
+class CrossRefLocator final : public TextView<ICrossRefLocator> {
+ public:
+  using TextView::TextView;
+
+  UIDRef Story() const override {
+    const auto* source = Rec<CrossRefSourceModel>(Own());
+    return source ? UIDRef(Doc(), source->story) : UIDRef();
+  }
+  int32_t Start() const override {
+    const auto* source = Rec<CrossRefSourceModel>(Own());
+    return source ? source->start : 0;
+  }
+};
+
+class CrossRefStatus final : public TextView<ICrossRefStatus> {
+ public:
+  using TextView::TextView;
+
+  VXString Name() const override {
+    const auto* reference = Rec<CrossRefModel>(Own());
+    return reference ? VXString::FromUtf8(reference->name) : VXString();
+  }
+  bool IsTargetGone() const override { return Rec<CrossRefModel>(Own()) && Rec<CrossRefModel>(Own())->target_gone; }
+  bool IsTargetDocumentGone() const override {
+    return Rec<CrossRefModel>(Own()) && Rec<CrossRefModel>(Own())->target_document_gone;
+  }
+  bool IsOutdated() const override { return Rec<CrossRefModel>(Own()) && Rec<CrossRefModel>(Own())->outdated; }
+};
+
+class CrossRefTools final : public CVXUnknown<ICrossRefTools> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  UIDList ListSourcesIn(const IStoryText& text, int32_t first, int32_t length) const override {
+    const Document* document = FindDocument(::GetDataBase(text));
+    UIDList sources(const_cast<Document*>(document));
+    const auto* story = document ? document->Model().store.Find<StoryModel>(UIDOf(text)) : nullptr;
+    if (!story) return sources;
+    for (const UID uid : story->sources) {
+      const auto* source = document->Model().store.Find<CrossRefSourceModel>(uid);
+      if (source && source->start >= first && source->start < first + length) sources.Append(uid);
+    }
+    return sources;
+  }
+
+  int32_t SelectionObstacle(const ICrossRefMark* source) const override {
+    const Document* document = source ? FindDocument(::GetDataBase(*source)) : nullptr;
+    const auto* model = document ? document->Model().store.Find<CrossRefSourceModel>(UIDOf(*source)) : nullptr;
+    const auto* story = model ? document->Model().store.Find<StoryModel>(model->story) : nullptr;
+    const HolderModel* holder = story ? HolderAt(*document, *story, model->start) : nullptr;
+    return !holder || holder->kind == HolderKind::kHiddenText ? 1 : 0;
+  }
+};
+
+class StyleNode final : public TextView<IStyleNode> {
+ public:
+  using TextView::TextView;
+
+  UIDList ListBelow(VXIID /*iid*/) const override { return UIDList(::GetDataBase(this)); }
+  Kind NodeKind() const override { return Kind::kStyle; }
+};
+
+// The root of one kind of styles: a snapshot that lists the document's styles of that kind.
+class StyleRoot final : public IStyleNode {
+ public:
+  StyleRoot(Document& document, StyleKind kind) : document_(document), kind_(kind) {}
+
+  InterfacePtr<IVXUnknown> QueryInterface(VXIID iid) const override {
+    return iid == IStyleNode::kIID ? InterfacePtr<IVXUnknown>(const_cast<StyleRoot*>(this)) : nullptr;
+  }
+  void AddRef() const override { ++references_; }
+  void Release() const override {
+    if (--references_ == 0) delete this;
+  }
+
+  UIDList ListBelow(VXIID iid) const override {
+    UIDList styles(&document_);
+    for (const UID uid : document_.Model().styles) {
+      const auto* style = document_.Model().store.Find<StyleModel>(uid);
+      if (style && style->kind == kind_ && document_.QueryObject(uid, iid)) styles.Append(uid);
+    }
+    return styles;
+  }
+  Kind NodeKind() const override { return Kind::kRoot; }
+
+ private:
+  Document& document_;
+  StyleKind kind_;
+  mutable int32_t references_ = 0;
+};
+
+template <StyleKind kKind>
+class StyleCatalog final : public TextView<IStyleCatalog> {
+ public:
+  using TextView::TextView;
+
+  InterfacePtr<IStyleNode> QueryTreeRoot() const override {
+    return Doc() ? InterfacePtr<IStyleNode>(new StyleRoot(*Doc(), kKind)) : nullptr;
+  }
+};
+
 const ClassTable kTextViewClasses = [] {
   std::vector<ClassTable::Row> rows = {
-      {kDocumentClass, {Bind<StoryRoster>()}},      {kStoryClass, {Bind<StoryText>(), Bind<StoryFormatting>()}},
-      {kParcelClass, {Bind<ParcelBox>()}},          {kTableClass, {Bind<TableGrid>()}},
-      {kTableFrameClass, {Bind<TableFrameView>()}}, {kUtilsClass, {Bind<TextUtilities>()}},
+      {kDocumentClass, {Bind<StoryRoster>()}},
+      {kStoryClass, {Bind<StoryText>(), Bind<StoryFormatting>()}},
+      {kParcelClass, {Bind<ParcelBox>()}},
+      {kTableClass, {Bind<TableGrid>()}},
+      {kTableFrameClass, {Bind<TableFrameView>()}},
+      {kUtilsClass, {Bind<TextUtilities>(), Bind<CrossRefTools>()}},
+      {kCrossRefSourceClass, {Bind<CrossRefMark>(), Bind<CrossRefLocator>()}},
+      {kCrossRefClass, {Bind<CrossRefStatus>()}},
+      {kStyleClass, {Bind<StyleNode>()}},
+      {kDocWorkspaceClass,
+       {Bind<StyleCatalog<StyleKind::kParagraph>>(IStyleCatalog::kParagraphStylesIID),
+        Bind<StyleCatalog<StyleKind::kCharacter>>(IStyleCatalog::kCharacterStylesIID),
+        Bind<StyleCatalog<StyleKind::kObject>>(IStyleCatalog::kObjectStylesIID),
+        Bind<StyleCatalog<StyleKind::kTable>>(IStyleCatalog::kTableStylesIID),
+        Bind<StyleCatalog<StyleKind::kCell>>(IStyleCatalog::kCellStylesIID)}},
   };
   for (const ClassID holder : {kMainChainClass, kFootnoteClass, kCellContentClass, kHiddenTextClass}) {
     rows.push_back({holder, {Bind<TextFlow>(), Bind<ParcelChain>(), Bind<ParcelRanges>()}});

@@ -2,6 +2,8 @@
 // for one preflight object, and the contexts that the engine hands to those services and to the rules.
 #pragma once
 
+#include <array>
+
 #include "host/api/database.h"
 #include "host/api/preflight_object_id.h"
 
@@ -149,6 +151,10 @@ class IPreflightObjectModelUtils : public IVXUnknown {
   virtual PreflightObjectID MakeWaxRunID(const UIDRef& story, int32_t index) const = 0;
   virtual PreflightObjectID MakeWaxRunAdornmentID(const UIDRef& story, int32_t index, const ClassID& kind) const = 0;
   virtual PreflightObjectID MakeCharacterID(const UIDRef& story, int32_t index) const = 0;
+  // An area of a table, by start row, start column, end row and end column; four kBadCoord are the whole table, which
+  // is named by its frame as an OTTableFrame. Nil without a valid reference.
+  virtual PreflightObjectID MakeTableObjectID(const UIDRef& table_model, const UIDRef& table_frame,
+                                              const std::array<int32_t, 4>& area) const = 0;
   virtual PreflightObjectID MakeSpellingID(AnyInterface document) const = 0;
   virtual PreflightObjectID MakeTrackedChangeID(AnyInterface document) const = 0;
   // {type, the document number of the reference's database, the UID}.

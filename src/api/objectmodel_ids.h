@@ -63,6 +63,11 @@ inline constexpr ObjectTypeID kOTEPSTextItem{80444};
 // Implementations.
 inline constexpr ImplementationID kPreflightNativeObjectModelServiceImpl{80420};
 inline constexpr ImplementationID kPreflightObjectModelUtilsImpl{80588};
+// The caches on the objects of text positions, wax runs and table areas.
+inline constexpr ImplementationID kPreflightTextRangeInfoImpl{80604};
+inline constexpr ImplementationID kPreflightWaxInfoImpl{80592};
+inline constexpr ImplementationID kPreflightWaxAdornmentInfoImpl{80613};
+inline constexpr ImplementationID kPreflightTableCellInfoImpl{80593};
 
 // The object that stands for one native object identified by a UID; text positions, wax runs and table areas.
 inline constexpr ClassID kPreflightUIDObjectClass{80470};

@@ -36,3 +36,26 @@ class IPreflightTableCellInfo : public IVXUnknown {
   virtual UIDRef GetTableFrameRef() const = 0;
   virtual void Init() = 0;
 };
+
+class IComposedRun;
+
+// On the object of a wax run or adornment: its record, read once, and the composed run that it stands for.
+class IPreflightWaxInfo : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80442};
+
+  virtual uint32_t GetRunValue() const = 0;
+  // The run that holds the record's story index, fixed at the first call.
+  virtual InterfacePtr<IComposedRun> QueryWaxRun() = 0;
+  virtual void Init() = 0;
+};
+
+// On the object of a wax run or adornment.
+class IPreflightWaxAdornmentInfo : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80484};
+
+  // kInvalidClass before Init, and for a plain run.
+  virtual ClassID GetAdornmentClass() const = 0;
+  virtual void Init() = 0;
+};

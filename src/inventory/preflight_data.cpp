@@ -8,6 +8,7 @@
 
 #include "api/inventory.h"
 #include "host/api/alerts.h"
+#include "host/api/characters.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
@@ -235,7 +236,9 @@ void PreflightData::AddNamedFont(const VXString& name, UID item, bool availabili
   FontDesc& record = NewFontRecord(item);
   inventory::FillFromFontName(record, UIDRef(Database(), kInvalidUID), name);
   ++font_counts_.total;
-  if (missing) {
+  // A font named without the availability test is still missing when the host has no such font; the count must say
+  // what the list shows.
+  if (missing || record.IsMissing()) {
     ++font_counts_.missing;
     fonts_ok_ = false;
     return;
@@ -501,11 +504,13 @@ void PreflightData::TraverseStoryFonts() {
   }
 }
 
-// A run of one character below the blank, such as a lone paragraph end, names no font that the text shows.
+// A run of one control character, such as a lone paragraph end, names no font that the text shows; the host's own
+// special characters, such as a footnote reference, are drawn in their run's font.
 bool NamesAFont(const WideString& text) {
   if (text.CodePointCount() != 1) return text.CodePointCount() > 1;
   constexpr UTF32TextChar kBlank = 0x20;
-  return text.CodePointAt(0) >= kBlank;
+  const UTF32TextChar character = text.CodePointAt(0);
+  return character >= kBlank || TextChar::IsN4SpecificChar(character);
 }
 
 void PreflightData::TraverseStoryRuns(const UIDRef& story) {

@@ -147,6 +147,16 @@ class NativeObjectHandler_TextFootnote final : public NativeObjectHandler_Keyed 
   void ExpandNode(IPreflightExpansionHelper& helper) const override;
 };
 
+// A cross-reference in the text, described by the name of what it refers to.
+class NativeObjectHandler_XRefInText final : public NativeObjectHandler_UIDBased {
+ public:
+  using NativeObjectHandler_UIDBased::NativeObjectHandler_UIDBased;
+  VXString GetObjectTypeDescription(IPreflightObject* object) const override;
+  bool CheckObject(const PreflightObjectID& id) const override;
+  bool CheckObjectStrict(const PreflightObjectID& id) const override;
+  VXString GetObjectName(const PreflightObjectID& id) const override;
+};
+
 // Tables.
 
 class NativeObjectHandler_TableFrame final : public NativeObjectHandler_Keyed {
@@ -163,6 +173,31 @@ class NativeObjectHandler_TableFrameCell final : public NativeObjectHandler_Tabl
   using NativeObjectHandler_TableCellBase::NativeObjectHandler_TableCellBase;
   void ExpandNode(IPreflightExpansionHelper& helper) const override;
 };
+
+// A composed run of a line, or one of its adornments.
+class NativeObjectHandler_WaxRun : public NativeObjectHandler_TextBase {
+ public:
+  using NativeObjectHandler_TextBase::NativeObjectHandler_TextBase;
+  InterfacePtr<IPreflightObject> CreateObjectInfo(const PreflightObjectID& id) const override;
+  // One object for each adornment of the run.
+  void ExpandNode(IPreflightExpansionHelper& helper) const override;
+};
+
+// Named by its kind where it has a name of its own, else quoted like the text it adorns.
+class NativeObjectHandler_WaxRunAdornment final : public NativeObjectHandler_WaxRun {
+ public:
+  using NativeObjectHandler_WaxRun::NativeObjectHandler_WaxRun;
+  VXString GetObjectTypeDescription(IPreflightObject* object) const override;
+  // Bullets and numbering are selected as the place where they stand.
+  bool CheckObjectStrict(const PreflightObjectID& id) const override;
+  // An adornment has no parts of its own.
+  void ExpandNode(IPreflightExpansionHelper& /*helper*/) const override {}
+};
+
+class IParcelRanges;
+
+// Adds the composed runs that show the parcel of the node's record.
+void AddParcelWaxRuns(IPreflightExpansionHelper& helper, const TextPositionRecord& node, const IParcelRanges& parcels);
 
 // A single character, described by its Unicode name and code point.
 class NativeObjectHandler_TextCharacter final : public NativeObjectHandler_TextBase {

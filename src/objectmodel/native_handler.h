@@ -89,6 +89,8 @@ class NativeObjectHandler_StyleListBase : public NativeObjectHandler_UIDBased {
   VXString GetObjectTypeDescription(IPreflightObject* /*object*/) const override { return VXString(label_); }
   bool CheckObject(const PreflightObjectID& /*id*/) const override { return false; }
   bool CheckObjectStrict(const PreflightObjectID& /*id*/) const override { return false; }
+  // The document's styles of the list's kind; groups and roots are left out.
+  void ExpandNode(IPreflightExpansionHelper& helper) const override;
 
   ObjectTypeID ItemType() const { return item_type_; }
   VXIID StyleTable() const { return style_table_; }

@@ -11,6 +11,7 @@
 #include "objectmodel/native_handler.h"
 #include "objectmodel/object_ids.h"
 #include "objectmodel/shared_operations.h"
+#include "objectmodel/wax_run_lookup.h"
 
 namespace {
 
@@ -161,12 +162,21 @@ class PreflightObjectModelUtils final : public CVXUnknown<IPreflightObjectModelU
   PreflightObjectID MakeWaxRunID(const UIDRef& story, int32_t index) const override {
     return MakeWaxRunAdornmentID(story, index, kInvalidClass);
   }
-  PreflightObjectID MakeWaxRunAdornmentID(const UIDRef& /*story*/, int32_t /*index*/,
-                                          const ClassID& /*kind*/) const override {
-    return {};
+  PreflightObjectID MakeWaxRunAdornmentID(const UIDRef& story, int32_t index, const ClassID& kind) const override {
+    WaxRunLookup lookup{nullptr, story.GetDataBase(), story.GetUID(), index};
+    const auto run = QueryWaxRun(lookup);
+    if (!run) return {};
+    WaxRunRecord record;
+    FillTextRunRecordFromWax(record, *run, kind);
+    return PreflightObjectID::Of(kind == kInvalidClass ? kOTWaxRun : kOTWaxRunAdornment,
+                                 DocumentNumberOf(story.GetDataBase()), record);
   }
   PreflightObjectID MakeCharacterID(const UIDRef& story, int32_t index) const override {
     return MakeTextPositionID(kOTTextCharacter, story, index, 1);
+  }
+  PreflightObjectID MakeTableObjectID(const UIDRef& table_model, const UIDRef& table_frame,
+                                      const std::array<int32_t, 4>& area) const override {
+    return ::MakeTableObjectID(table_model, table_frame, area);
   }
   PreflightObjectID MakeSpellingID(AnyInterface document) const override {
     return MakeObjectIDFromObject(kOTSpelling, document);

@@ -41,7 +41,8 @@ PreflightObjectID MakeObjectIDFromObject(ObjectTypeID type, AnyInterface object)
   return MakeObjectIDFromUIDRef(type, GetUIDRef(object));
 }
 
-PreflightObjectID MakeTableObjectID(const UIDRef& table_model, const UIDRef& table_frame, const int32_t (&area)[4]) {
+PreflightObjectID MakeTableObjectID(const UIDRef& table_model, const UIDRef& table_frame,
+                                    const std::array<int32_t, 4>& area) {
   if (!IsValidRef(table_model) && !IsValidRef(table_frame)) return {};
   const bool whole_table = std::ranges::all_of(area, [](int32_t value) { return value == kBadCoord; });
   // A whole table without frame is named by its model, under the frame's type.

@@ -1,6 +1,8 @@
 // Identifiers of native objects, and the pages and spreads that a run's page scope selects.
 #pragma once
 
+#include <array>
+
 #include "api/object_model.h"
 #include "api/objectmodel_ids.h"
 #include "host/api/geometry.h"
@@ -20,7 +22,8 @@ PreflightObjectID MakeUIDObjectID(ObjectTypeID type, uint32_t document_number, U
 
 // The identifier of a table area: the frame's OTTableFrame for the whole table, OTTableFrameArea for an area of a
 // frame, OTTableArea for an area of a table without frame; nil without any valid reference.
-PreflightObjectID MakeTableObjectID(const UIDRef& table_model, const UIDRef& table_frame, const int32_t (&area)[4]);
+PreflightObjectID MakeTableObjectID(const UIDRef& table_model, const UIDRef& table_frame,
+                                    const std::array<int32_t, 4>& area);
 
 // The spread's pages in its order.
 UIDList SpreadPageUIDs(const IPageSpread& spread);

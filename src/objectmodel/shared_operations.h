@@ -4,6 +4,7 @@
 #include <array>
 
 #include "api/object_model.h"
+#include "api/objectmodel_ids.h"
 
 // The name of the page that holds the object; for an object on the pasteboard, the page range of its spread.
 VXString GetItemPageName(AnyInterface object);
@@ -18,6 +19,10 @@ class IParcelBox;
 
 // The page of the frame that shows the story index; empty for overset and hidden text.
 VXString GetTextIndexPageName(IDataBase* database, UID story, int32_t index);
+class IViewSelection;
+
+// The selection of the database's layout view, emptied; nil when it has no layout view.
+InterfacePtr<IViewSelection> QueryClearedSelection(const IDataBase* database);
 // Selects the story's range in the layout; false when the document has no layout view.
 bool SelectTextRange(const UIDRef& story, int32_t index, int32_t length);
 // The OTTextParcel of one parcel of a holder; its offset is 0 and its length the parcel's span.
@@ -31,3 +36,11 @@ int32_t RemoveIgnoredCharacters(WideString& text);
 VXString GetTableFramePageName(IDataBase* database, UID table_frame);
 // Selects the area of the table in the layout; false when the document has no layout view.
 bool SelectTableCells(const UIDRef& table, const std::array<int32_t, 4>& area);
+
+class IParcelRanges;
+
+// The parcel list that holds the record's parcel: through the holder that it names, else through its flow.
+InterfacePtr<IParcelRanges> QueryParcelList(const TextPositionRecord& record, IDataBase* database);
+// Fills words 0 to 6 of a record from the parcel list that shows the index.
+void FillTextRecordFromParcel(TextPositionRecord& record, UID story, const IParcelRanges& parcels, uint32_t key,
+                              int32_t index, int32_t length);

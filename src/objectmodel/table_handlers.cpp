@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr ImplementationID kPreflightTableCellInfoImpl{80593};
-
 class PreflightTableCellInfo final : public CVXUnknown<IPreflightTableCellInfo> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -48,8 +46,14 @@ VXString GetTableFramePageName(IDataBase* database, UID table_frame) {
   return text_frame ? GetItemPageName(text_frame) : VXString();
 }
 
-// This host has no layout view, so there is no selection to put the cells in.
-bool SelectTableCells(const UIDRef& /*table*/, const std::array<int32_t, 4>& /*area*/) { return false; }
+bool SelectTableCells(const UIDRef& table, const std::array<int32_t, 4>& area) {
+  if (!table.GetDataBase()) return false;
+  const auto selection = QueryClearedSelection(table.GetDataBase());
+  if (!selection) return false;
+  const auto access = UtilsBoss::QueryUtils<ISelectionAccess>();
+  if (const auto cells = access->QueryCellSelector(selection)) cells->SelectArea(table, area);
+  return true;
+}
 
 VXString NativeObjectHandler_TableCellBase::GetObjectKey(const PreflightObjectID& id) const {
   VXString key = GetKeyPrefix(id);

@@ -8,43 +8,16 @@
 #include "host/api/characters.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
+#include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
+#include "host/api/session.h"
 #include "host/api/text_views.h"
 #include "objectmodel/handlers.h"
 #include "objectmodel/object_ids.h"
 #include "objectmodel/shared_operations.h"
 
 namespace {
-
-constexpr ImplementationID kPreflightTextRangeInfoImpl{80604};
-
-// The parcel list that holds the record's parcel: through the holder it names, else through the flow that the story
-// finds for its frame UID and value.
-InterfacePtr<IParcelRanges> QueryParcelList(const TextPositionRecord& record, IDataBase* database) {
-  if (!database) return nullptr;
-  if (record.holder != kInvalidUID.value) {
-    const auto holder = Query<IParcelChain>(database, UID(record.holder));
-    return holder ? Query<IParcelRanges>(holder) : nullptr;
-  }
-  // Without a holder, the flow whose owner the record names.
-  const auto flow = Query<ITextFlow>(database, UID(record.frame));
-  return flow && flow->FlowNumber() == record.frame_value ? Query<IParcelRanges>(flow->QueryHolder()) : nullptr;
-}
-
-// Fills words 0 to 6 of a record from the parcel list that shows the index.
-void FillTextRecordFromParcel(TextPositionRecord& record, UID story, const IParcelRanges& parcels, ParcelKey key,
-                              int32_t index, int32_t length) {
-  record.story = story.value;
-  if (const auto flow = parcels.QueryFlow()) {
-    record.frame = flow->FlowOwnerUID().value;
-    record.frame_value = flow->FlowNumber();
-  }
-  record.holder = UIDOf(parcels).value;
-  record.parcel_key = key;
-  record.parcel_offset = index - parcels.StartOf(key);
-  record.length = length;
-}
 
 class PreflightTextRangeInfo final : public CVXUnknown<IPreflightTextRangeInfo> {
  public:
@@ -89,6 +62,33 @@ constexpr UTF32TextChar kShownAsSpace[] = {13, 10, 9};
 constexpr int32_t kQuoteLimit = 25;
 
 }  // namespace
+
+// The parcel list that holds the record's parcel: through the holder it names, else through the flow that the story
+// finds for its frame UID and value.
+InterfacePtr<IParcelRanges> QueryParcelList(const TextPositionRecord& record, IDataBase* database) {
+  if (!database) return nullptr;
+  if (record.holder != kInvalidUID.value) {
+    const auto holder = Query<IParcelChain>(database, UID(record.holder));
+    return holder ? Query<IParcelRanges>(holder) : nullptr;
+  }
+  // Without a holder, the flow whose owner the record names.
+  const auto flow = Query<ITextFlow>(database, UID(record.frame));
+  return flow && flow->FlowNumber() == record.frame_value ? Query<IParcelRanges>(flow->QueryHolder()) : nullptr;
+}
+
+// Fills words 0 to 6 of a record from the parcel list that shows the index.
+void FillTextRecordFromParcel(TextPositionRecord& record, UID story, const IParcelRanges& parcels, ParcelKey key,
+                              int32_t index, int32_t length) {
+  record.story = story.value;
+  if (const auto flow = parcels.QueryFlow()) {
+    record.frame = flow->FlowOwnerUID().value;
+    record.frame_value = flow->FlowNumber();
+  }
+  record.holder = UIDOf(parcels).value;
+  record.parcel_key = key;
+  record.parcel_offset = index - parcels.StartOf(key);
+  record.length = length;
+}
 
 int32_t RemoveIgnoredCharacters(WideString& text) {
   int32_t removed = 0;
@@ -194,8 +194,26 @@ VXString GetTextIndexPageName(IDataBase* database, UID story, int32_t index) {
   return frame ? GetItemPageName(Query<IItemTree>(frame)) : VXString();
 }
 
-// This host has no layout view, so there is no selection to put the range in.
-bool SelectTextRange(const UIDRef& /*story*/, int32_t /*index*/, int32_t /*length*/) { return false; }
+InterfacePtr<IViewSelection> QueryClearedSelection(const IDataBase* database) {
+  const auto views = UtilsBoss::QueryUtils<ILayoutViewFinder>();
+  const auto contexts = UtilsBoss::QueryUtils<IViewContextFinder>();
+  const auto access = UtilsBoss::QueryUtils<ISelectionAccess>();
+  if (!views || !contexts || !access) return nullptr;
+  auto selection = access->QuerySelectionIn(contexts->ContextOf(views->ViewOf(database)));
+  if (selection) selection->Clear();
+  return selection;
+}
+
+bool SelectTextRange(const UIDRef& story, int32_t index, int32_t length) {
+  if (!story.GetDataBase()) return false;
+  const auto selection = QueryClearedSelection(story.GetDataBase());
+  if (!selection) return false;
+  int32_t start = std::max(index, 0);
+  int32_t end = length == 0 ? start : std::max(index + length, start);
+  const auto access = UtilsBoss::QueryUtils<ISelectionAccess>();
+  if (const auto text = access->QueryTextSelector(selection)) text->SelectRange(story, start, end);
+  return true;
+}
 
 PreflightObjectID MakeTextParcelID(AnyInterface holder, uint32_t parcel_key, uint32_t document_number) {
   const auto parcels = Query<IParcelRanges>(holder);
@@ -248,8 +266,8 @@ const ClassTable kTextObjectClasses{
 
 }  // namespace
 
-// What the parcel's text anchors: footnotes, inline items and table frames, in the order the host lists them. The
-// composed runs and the cross-references of the text are not presented yet.
+// What the parcel's text anchors: footnotes, inline items and table frames, in the order the host lists them; then
+// its cross-references. The composed runs of the text are not presented yet.
 void NativeObjectHandler_TextParcel::ExpandNode(IPreflightExpansionHelper& helper) const {
   const PreflightObjectID id = helper.GetObjectID();
   const auto record = id.As<TextPositionRecord>();
@@ -270,6 +288,38 @@ void NativeObjectHandler_TextParcel::ExpandNode(IPreflightExpansionHelper& helpe
       if (database->ClassOf(uid) == host_class) helper.AddChildObject(MakeUIDObjectID(type, id.DocumentNumber(), uid));
     }
   }
+  if (helper.IsTypeRelevant(kOTWaxRun)) AddParcelWaxRuns(helper, record, *parcels);
+  const auto xrefs = UtilsBoss::QueryUtils<ICrossRefTools>();
+  if (!xrefs || !helper.IsTypeRelevant(kOTXRefInText)) return;
+  for (const UID uid : xrefs->ListSourcesIn(*text, first, record.length)) {
+    helper.AddChildObject(MakeUIDObjectID(kOTXRefInText, id.DocumentNumber(), uid));
+  }
+}
+
+VXString NativeObjectHandler_XRefInText::GetObjectTypeDescription(IPreflightObject* object) const {
+  const UIDRef ref = object ? object->GetUIDRef() : UIDRef();
+  const auto source = Query<ICrossRefMark>(ref);
+  const auto reference = source ? Query<ICrossRefStatus>(ref.GetDataBase(), source->ReferenceUID()) : nullptr;
+  if (!reference) return {};
+  return Translated("kPreflightOD_CrossReference ^1", {reference->Name().Translate()});
+}
+
+// Asks the host whether the source can be selected; selecting it selects nothing and always succeeds.
+bool NativeObjectHandler_XRefInText::CheckObject(const PreflightObjectID& id) const {
+  const auto tools = UtilsBoss::QueryUtils<ICrossRefTools>();
+  const auto source = Query<ICrossRefMark>(ResolveObjectUIDRef(id));
+  return tools && tools->SelectionObstacle(source.get()) == 0;
+}
+
+bool NativeObjectHandler_XRefInText::CheckObjectStrict(const PreflightObjectID& id) const {
+  return Query<ICrossRefMark>(ResolveObjectUIDRef(id)) != nullptr;
+}
+
+VXString NativeObjectHandler_XRefInText::GetObjectName(const PreflightObjectID& id) const {
+  const auto locator = Query<ICrossRefLocator>(ResolveObjectUIDRef(id));
+  if (!locator) return {};
+  const UIDRef story = locator->Story();
+  return GetTextIndexPageName(story.GetDataBase(), story.GetUID(), locator->Start());
 }
 
 namespace {
@@ -308,5 +358,21 @@ void NativeObjectHandler_TextFootnote::ExpandNode(IPreflightExpansionHelper& hel
   const int32_t count = chain->ParcelCount();
   for (int32_t index = 0; index < count; ++index) {
     helper.AddChildObject(MakeTextParcelID(chain, chain->KeyAt(index), helper.GetObjectID().DocumentNumber()));
+  }
+}
+
+void NativeObjectHandler_StyleListBase::ExpandNode(IPreflightExpansionHelper& helper) const {
+  IPreflightObject* node = helper.GetObject();
+  const auto document = node ? Query<IHostDocument>(node->GetUIDRef()) : nullptr;
+  const UIDRef workspace = document ? document->WorkspaceRef() : UIDRef();
+  if (!Query<IHostWorkspace>(workspace) || !helper.IsTypeRelevant(ItemType())) return;
+  const auto catalog = Query<IStyleCatalog>(workspace, StyleTable());
+  const auto root = catalog ? catalog->QueryTreeRoot() : nullptr;
+  if (!root) return;
+  for (const UID uid : root->ListBelow(IStyleNode::kIID)) {
+    const auto style = Query<IStyleNode>(workspace.GetDataBase(), uid);
+    if (style && style->NodeKind() == IStyleNode::Kind::kStyle) {
+      helper.AddChildObject(MakeUIDObjectID(ItemType(), helper.GetObjectID().DocumentNumber(), uid));
+    }
   }
 }

@@ -1,6 +1,7 @@
 // Drawing a spread into a capture port, as the artwork analysis does, and reading the capture back by name.
 #include <cstring>
 
+#include "api/objectmodel_ids.h"
 #include "engine_support.h"
 #include "host/api/class_table.h"
 #include "host/api/drawing.h"
@@ -18,7 +19,9 @@ namespace {
 
 using ZOL_NT_MT::ZOLCheck;
 
-constexpr uint32_t kCapturePortOption = 80386;
+// An option that the host only stores; the capture port is not marked as the artwork analysis's, so that its marker
+// handler stays out of these drawings.
+constexpr uint32_t kStoredOption = 71937;
 
 // What the handler saw: the event and the UID of the drawn object.
 struct SeenEvent {
@@ -33,8 +36,8 @@ void PrintTo(const SeenEvent& seen, std::ostream* out) {
 
 struct Recording {
   std::vector<SeenEvent> events;
-  UID skipped;                // Handled at kAskSkipDrawing.
-  int32_t capture_flags = 0;  // kCapturePortOption as the events carried it, added up.
+  UID skipped;               // Handled at kAskSkipDrawing.
+  int32_t carried_port = 0;  // Events whose options are the drawing port's.
 };
 Recording recording;
 
@@ -60,7 +63,7 @@ class RecordingHandler final : public CVXUnknown<IDrwEvtHandler> {
     const UID item = info.object ? UIDOf(info.object) : kInvalidUID;
     recording.events.push_back({event, item});
     if (info.drawing && info.drawing->options)
-      recording.capture_flags += info.drawing->options->GetOption(kCapturePortOption, 0);
+      recording.carried_port += info.drawing->options->GetOption(kStoredOption, 0) == 1 ? 1 : 0;
     return event == DrawEventID::kAskSkipDrawing && item == recording.skipped ? 1 : 0;
   }
 };
@@ -71,13 +74,8 @@ class RecordingService final : public CServiceProvider {
       : CServiceProvider(boss, "recording draw events", kDrawEventHandlerService) {}
 };
 
-const auto kPortClass = ClassID::Named("test port");
-
 const ClassTable kTestClasses{
     {ClassID::Named("recording draw events"), {host::Bind<RecordingService>(), host::Bind<RecordingHandler>()}},
-    {kPortClass,
-     {kPortOptionsImpl, kDrawDriverImpl, kPortViewImpl, kPaintTargetImpl, kPortPaintStateImpl, kEnginePortHolderImpl,
-      kPortColorSetupImpl}},
 };
 
 // Stops at the check that it is told to.
@@ -97,6 +95,7 @@ class CountingInterrupter final : public DrawInterrupter {
 struct Captured {
   int32_t type = -1;
   HLDCoordMatrix matrix;  // A group's.
+  bool clipped = false;
   std::vector<Captured> children;
   // A leaf's.
   int32_t paint_type = -1;
@@ -131,6 +130,9 @@ Captured ReadCaptured(int32_t type, ZOLObject* graphic) {
   EXPECT_EQ(own_type, type);
   if (type == static_cast<int32_t>(RNDGraphicType::kGroup)) {
     ZOLCheck(Procedures<RNDGraphicGroupProcs>().GetGroupMatrix(graphic, &captured.matrix));
+    ZOLObject* clip = nullptr;
+    ZOLCheck(Procedures<RNDGraphicGroupProcs>().GetGroupGraphic(graphic, &clip));
+    captured.clipped = clip != nullptr;
     const auto visited = Walk(graphic);
     for (size_t i = 1; i < visited.size(); ++i)
       captured.children.push_back(ReadCaptured(visited[i].type, visited[i].graphic));
@@ -164,13 +166,17 @@ Captured ReadCaptured(int32_t type, ZOLObject* graphic) {
     ZOLCheck(paints.GetType(paint, &captured.paint_type));
     ZOLObject* space = nullptr;
     ZOLCheck(paints.GetColorSpace(paint, &space));
-    captured.family = FamilyOf(space);
-    if (captured.family == static_cast<int32_t>(RNDColorFamily::kIndexed)) {
-      ZOLCheck(Procedures<RNDColorSpaceProcs>().GetIndexedNumEntries(space, &captured.indexed_entries));
+    // Only a pattern has no colour space.
+    EXPECT_EQ(space == nullptr, captured.paint_type == static_cast<int32_t>(RNDPaintType::kPattern));
+    if (space) {
+      captured.family = FamilyOf(space);
+      if (captured.family == static_cast<int32_t>(RNDColorFamily::kIndexed)) {
+        ZOLCheck(Procedures<RNDColorSpaceProcs>().GetIndexedNumEntries(space, &captured.indexed_entries));
+      }
+      const char* colorant = nullptr;
+      ZOLCheck(Procedures<RNDColorSpaceProcs>().GetDeviceNColorant(space, 0, &colorant));
+      captured.colorant = colorant ? colorant : "";
     }
-    const char* colorant = nullptr;
-    ZOLCheck(Procedures<RNDColorSpaceProcs>().GetDeviceNColorant(space, 0, &colorant));
-    captured.colorant = colorant ? colorant : "";
     if (captured.paint_type == static_cast<int32_t>(RNDPaintType::kConstant)) {
       const float* values = nullptr;
       int32_t value_count = 0;
@@ -213,12 +219,10 @@ class CaptureTest : public HostTest {
     ZOLCheck(Procedures<RNDNewGStateToGraphixPortProcs>().NewPort(&gstate, capture, 0));
     gstate_ = Adopt(gstate);
 
-    options_ = CreateObject<IPortOptions>(kPortClass);
+    options_ = CreateObject<IPortOptions>(kPreflightGraphicsPortClass);
     ASSERT_TRUE(options_);
     options_->Reset();
-    options_->SetOption(kCapturePortOption, 1);
-    // These tests read the host's own capture; the plug-in's shape markers are tested with the artwork.
-    options_->SetOption(kNoMarkersOption, 1);
+    options_->SetOption(kStoredOption, 1);
     Query<IEnginePortHolder>(options_)->SetEnginePort(gstate);
     driver_ = Query<IDrawDriver>(options_);
   }
@@ -271,6 +275,8 @@ TEST_F(DrawingTest, ItemsAreCapturedInDrawingOrderWithTheirTransformsFillsAndStr
   ASSERT_EQ(group.children.size(), 1U);
   const Captured& frame = group.children[0];
   EXPECT_EQ(frame.matrix.a, 2) << "the item's transform is the group's matrix";
+  EXPECT_TRUE(frame.clipped) << "a frame clips its content";
+  EXPECT_FALSE(group.clipped);
   ASSERT_EQ(frame.children.size(), 3U) << "fill, the image's group and stroke";
 
   const Captured& fill = frame.children[0];
@@ -315,7 +321,7 @@ TEST_F(DrawingTest, EventsBracketTheDrawingEachItemAndItsFillAndStroke) {
       {kItemFinished, UID(120)},   {kDrawingClosed, none},
   };
   EXPECT_EQ(recording.events, expected);
-  EXPECT_EQ(recording.capture_flags, static_cast<int32_t>(expected.size())) << "every event carries the port";
+  EXPECT_EQ(recording.carried_port, static_cast<int32_t>(expected.size())) << "every event carries the port";
 }
 
 TEST_F(DrawingTest, AnEmptySpreadIsASuccessfulCapture) {
@@ -549,6 +555,21 @@ TEST_F(PlacedContentTest, APlacedFileDrawsItsRecordedArtworkWithItsMarkersUnbala
   EXPECT_FLOAT_EQ(box.left, -1e14F) << "absurd bounds come through as the file gives them";
 }
 
+TEST_F(PlacedContentTest, APatternPaintGivesItsTileAsAGroupUnderTheIdentity) {
+  const Captured root = Capture(UID(10));
+  const Captured& mark = LeafOf(root, 9);
+  ASSERT_EQ(mark.paint_type, static_cast<int32_t>(RNDPaintType::kPattern));
+  bool has_graphics = false;
+  ZOLCheck(Procedures<RNDPaintProcs>().PatternHasGraphics(mark.paint, &has_graphics));
+  ASSERT_TRUE(has_graphics);
+  ZOLObject* tile = nullptr;
+  ZOLCheck(Procedures<RNDPaintProcs>().GetPatternParameters2(mark.paint, &tile));
+  const Captured pattern = ReadCaptured(static_cast<int32_t>(RNDGraphicType::kGroup), tile);
+  EXPECT_EQ(VXMatrix(pattern.matrix), VXMatrix());
+  ASSERT_EQ(pattern.children.size(), 1U);
+  EXPECT_EQ(pattern.children[0].values, (std::vector<float>{0, 0, 0, 1}));
+}
+
 TEST_F(PlacedContentTest, AnEPSIsOnePaintThatPlaysItsArtwork) {
   const Captured root = Capture(UID(10));
   const Captured& eps = LeafOf(root, 4);
@@ -581,7 +602,7 @@ TEST_F(PlacedContentTest, AnEPSIsOnePaintThatPlaysItsArtwork) {
 TEST_F(PlacedContentTest, SavingKeepsGradientsPalettesAndRecordedArtwork) {
   host::WriteDocumentCopy(document_, File("copy.json"));
   const host::Document& copy = host::OpenDocument(File("copy.json"));
-  for (const UID uid : {UID(121), UID(131), UID(141)}) {
+  for (const UID uid : {UID(121), UID(131), UID(141), UID(191)}) {
     EXPECT_EQ(copy.Model().store.Find<host::ItemModel>(uid)->facts,
               document_.Model().store.Find<host::ItemModel>(uid)->facts);
   }
@@ -598,6 +619,7 @@ class MasterItemsTest : public CaptureTest {
   MasterItemsTest() : CaptureTest("masters.json") {}
 };
 
+// The last page shows its own copy of the master's item instead.
 TEST_F(MasterItemsTest, APageShowsTheItemsOfItsMasterPageBeneathItsOwn) {
   struct Case {
     UID spread;
@@ -635,14 +657,20 @@ void CollectLeaves(const Captured& graphic, std::vector<const Captured*>& leaves
 
 TEST_F(TextDrawingTest, EachRunIsATextMarkWithTheTypeSizeInItsCharacterMatrix) {
   const Captured root = Capture(UID(5));
-  EXPECT_EQ(Started(), (std::vector<UID>{UID(10)})) << "text content and parcels are not page items of their own";
+  EXPECT_EQ(Started(), (std::vector<UID>{UID(10), UID(341), UID(342), UID(20), UID(30)}))
+      << "text content and parcels are no page items of their own, but the inline frame that the text anchors is";
   std::vector<const Captured*> leaves;
-  CollectLeaves(root, leaves);
+  CollectLeaves(root.children.at(0), leaves);
   std::vector<const Captured*> texts;
   std::vector<const Captured*> strokes;
-  for (const Captured* leaf : leaves) (leaf->text ? texts : strokes).push_back(leaf);
+  for (const Captured* leaf : leaves) {
+    if (leaf->text) texts.push_back(leaf);
+    if (leaf->path_flags & kRNDPathStroked) strokes.push_back(leaf);
+  }
   ASSERT_EQ(texts.size(), 3U) << "two runs on the first line, the rest of the second on the next";
   ASSERT_EQ(strokes.size(), 2U) << "the underline and the paragraph rule";
+  const auto image = std::ranges::find(leaves, static_cast<int32_t>(RNDPaintType::kImage), &Captured::paint_type);
+  ASSERT_NE(image, leaves.end()) << "the inline's image";
 
   struct Expected {
     float size;
@@ -682,10 +710,41 @@ TEST_F(TextDrawingTest, EachRunIsATextMarkWithTheTypeSizeInItsCharacterMatrix) {
   std::memcpy(&first, Procedures<ZOLSharedBuffProcs>().GetBuffer(glyph_buffer), sizeof first);
   EXPECT_NE(first.id, 0) << "\"H\" is in the font";
 
-  for (const Captured* stroke : strokes) {
-    EXPECT_EQ(stroke->path_flags & kRNDPathStroked, kRNDPathStroked);
-    EXPECT_GT(stroke->stroke_width, 0);
+  for (const Captured* stroke : strokes) EXPECT_GT(stroke->stroke_width, 0);
+}
+
+TEST_F(TextDrawingTest, TheCellsOfATableAreDrawnRowByRowInTheirColumns) {
+  const Captured root = Capture(UID(5));
+  std::vector<const Captured*> leaves;
+  CollectLeaves(root.children.at(1), leaves);
+  ASSERT_EQ(leaves.size(), 3U);
+  std::vector<int32_t> glyphs;
+  for (const Captured* leaf : leaves) {
+    ASSERT_TRUE(leaf->text);
+    int32_t count = 0;
+    ZOLCheck(MethodsOf<FETextProcs>(leaf->text).GetNumGlyphs(leaf->text, &count));
+    glyphs.push_back(count);
   }
+  EXPECT_EQ(glyphs, (std::vector<int32_t>{1, 1, 4}));
+  EXPECT_EQ(leaves[0]->text_matrix.ty, leaves[1]->text_matrix.ty) << "one row";
+  EXPECT_FLOAT_EQ(leaves[1]->text_matrix.tx - leaves[0]->text_matrix.tx, 100) << "the second of two columns";
+  EXPECT_EQ(leaves[2]->text_matrix.tx, leaves[0]->text_matrix.tx);
+  EXPECT_GT(leaves[2]->text_matrix.ty, leaves[0]->text_matrix.ty) << "the next row";
+}
+
+TEST_F(TextDrawingTest, AFootnoteIsDrawnBelowTheTextThatRefersToIt) {
+  const Captured root = Capture(UID(5));
+  std::vector<const Captured*> leaves;
+  CollectLeaves(root.children.at(2), leaves);
+  ASSERT_EQ(leaves.size(), 2U);
+  std::vector<int32_t> glyphs;
+  for (const Captured* leaf : leaves) {
+    int32_t count = 0;
+    ZOLCheck(MethodsOf<FETextProcs>(leaf->text).GetNumGlyphs(leaf->text, &count));
+    glyphs.push_back(count);
+  }
+  EXPECT_EQ(glyphs, (std::vector<int32_t>{5, 7})) << "the reference, and the note's text";
+  EXPECT_GT(leaves[1]->text_matrix.ty, leaves[0]->text_matrix.ty);
 }
 
 }  // namespace

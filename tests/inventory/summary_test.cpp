@@ -77,7 +77,7 @@ SUMMARY
 
 Content on hidden and non-printing layers is included.
 
-Fonts: 4 used; 1 missing, 1 embedded, 1 incomplete, 0 protected
+Fonts: 4 used; 2 missing, 1 embedded, 1 incomplete, 0 protected
 
 Links and images: 4 found; 1 out of date, 1 missing, 0 inaccessible
 Images: 0 embedded, 0 use RGB
@@ -99,7 +99,7 @@ Non-opaque objects: none
 
 FONTS
 
-4 used; 1 missing, 1 embedded, 1 incomplete, 0 protected
+4 used; 2 missing, 1 embedded, 1 incomplete, 0 protected
 
 - Name: Kestrel-Bold; Type: unknown, Status: embedded
 File name: n/a
@@ -240,6 +240,27 @@ TEST_F(SummaryProgramTest, WhatCannotBeDoneGivesStatusTwoAndOneSentence) {
   EXPECT_FALSE(fs::exists(File("b.txt").Path()));
 }
 
+TEST_F(SummaryProgramTest, AFontOfTextOnAPageIsFirstUsedOnThatPage) {
+  CopyIn(Fixture("inventory/story_fonts.json"), "story_fonts.json");
+  const ProgramResult result = Summary(File("story_fonts.json").Path(), "report.txt");
+  EXPECT_EQ(result.status, 1) << result.err;
+  const std::string text = Read("report.txt");
+  for (const char* font : {"Kestrel Text Regular", "Ödön Serif Italic"}) {
+    const std::regex block(std::string("- Name: ") + font + "; [^\r]*\r\n(?:[^\r]*\r\n){2}First used on page: 1\r\n");
+    EXPECT_TRUE(std::regex_search(text, block)) << font;
+  }
+}
+
+TEST_F(SummaryProgramTest, AMissingFontOfAnEPSTextIsCountedMissingAndIsAProblem) {
+  Write("eps_text.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "epsText", "bounds": [0, 100, 100, 120], "font": "Nowhere Grotesk"}]}]})");
+  const ProgramResult result = Summary(File("eps_text.json").Path(), "report.txt");
+  EXPECT_EQ(result.status, 1) << result.err;
+  const std::string text = Read("report.txt");
+  EXPECT_THAT(text, HasSubstr("\r\nFonts: 1 used; 1 missing, 0 embedded, 0 incomplete, 0 protected\r\n"));
+  EXPECT_THAT(text, HasSubstr("- Name: Nowhere Grotesk; Type: Type 1, Status: missing\r\n"));
+}
+
 class InventoryTest : public HostTest {
  protected:
   InventoryTest() { CopyIn(Fixture("inventory/brochure"), "doc"); }
@@ -292,6 +313,22 @@ TEST_F(InventoryTest, TextAfterALoneParagraphEndInItsFormatNamesItsFont) {
   for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
   EXPECT_THAT(names, ElementsAre("Kestrel Text Regular", "Ödön Serif Italic"));
   EXPECT_EQ(preflight->GetFontSummary()->missing, 2);
+}
+
+TEST_F(InventoryTest, ALoneSpecialCharacterOfTheHostNamesTheFontOfItsRunAndALoneTabDoesNot) {
+  Write("special.json", R"({
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, -300, 300, 0]}]}],
+    "stories": [{"frames": [10], "text": "Note\u0007\tEnd",
+                 "runs": [{"length": 4, "font": "Kestrel Text", "fontStyle": "Regular"},
+                          {"length": 1, "font": "Kestrel Symbols", "fontStyle": "Regular"},
+                          {"length": 1, "font": "Kestrel Tabs", "fontStyle": "Regular"},
+                          {"length": 3, "font": "Kestrel Text", "fontStyle": "Regular"}]}]})");
+  const auto preflight = Preflight("special.json");
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::string> names;
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names, ElementsAre("Kestrel Symbols Regular", "Kestrel Text Regular"));
 }
 
 TEST_F(InventoryTest, AMissingSourceProfileFileCountsOnlyWhileColourManagementIsOn) {

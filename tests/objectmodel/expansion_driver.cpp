@@ -2,7 +2,7 @@
 
 #include "api/process.h"
 
-#include "engine_stand_in.h"
+#include "expansion_driver.h"
 
 namespace test {
 

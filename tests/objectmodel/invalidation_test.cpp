@@ -5,7 +5,7 @@
 #include "api/process.h"
 #include "api/process_manager.h"
 #include "api/profile.h"
-#include "engine_stand_in.h"
+#include "expansion_driver.h"
 #include "host/api/documents.h"
 #include "host/api/notifications.h"
 #include "host/api/session.h"

@@ -1,8 +1,11 @@
 #include "api/objectmodel_ids.h"
-#include "engine_stand_in.h"
+#include "api/text_objects.h"
+#include "expansion_driver.h"
 #include "host/api/documents.h"
 #include "host/api/session.h"
+#include "host/api/text_views.h"
 #include "host/layout/documents.h"
+#include "host/layout/edits.h"
 #include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
@@ -49,7 +52,8 @@ class NativeModelTest : public HostTest {
 };
 
 // Every kind of layout content, with the keys, descriptions and page names that the handlers give; items inside a
-// group and a frame belong to their container, not to the layer that the walk found them on.
+// group and a frame belong to their container, not to the layer that the walk found them on. An item on the pasteboard
+// is named by its spread's pages.
 TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
   EXPECT_EQ(Expand().TreeText(), R"tree(OTDocument OCL80386:1 "Document"
   OTSpread OCL80387:100 "Spread 1" on 1
@@ -70,11 +74,15 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
                   OTPageItem OCL80390:176 "Page item" on 1
                     OTTextContent OCL80402:176 "Text frame" on 1
                       OTTextParcel TXT:510:0 "“round ” (6 characters)" on 1
+                        OTWaxRun TXT:510:0 "“round ” (6 characters)" on 1
+                        OTXRefInText OCL80427:515 "Cross-reference See page 2" on 1
           OTPageItem OCL80390:122 "Text frame" on 1
             OTTextFrame OCL80396:122 "Text frame" on 1
               OTPageItem OCL80390:123 "Page item" on 1
                 OTTextContent OCL80402:123 "Text frame" on 1
                   OTTextParcel TXT:500:0 "“Proof of  the cover ” (24 characters)" on 1
+                    OTWaxRun TXT:500:0 "“Proof of  the cover ” (23 characters)" on 1
+                    OTWaxRun TXT:500:23 "“ ” (1 character)" on 1
               OTTextFrameWithLink OCL80432:122 "cover.txt" on 1
           OTPageItem OCL80390:170 "Text frame" on 1
             OTTextFrame OCL80396:170 "Text frame" on 1
@@ -92,8 +100,12 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
                                     OTPageItem OCL80390:542 "photo.tif" on 1
                                       OTGraphic OCL80391:542 "photo.tif" on 1
                                         OTImage OCL80392:542 "photo.tif" on 1
+                          OTWaxRun TXT:520:2 "“A ” (3 characters)" on 1
                       OTTableFrameCell OCL80423:530:1:0:2:1 "Table cell" on 1
                         OTTextParcel TXT:520:5 "“B ” (2 characters)" on 1
+                          OTWaxRun TXT:520:5 "“B ” (2 characters)" on 1
+                    OTWaxRun TXT:520:0 "(no text) (1 character)" on 1
+                    OTWaxRun TXT:520:1 "“ ” (1 character)" on 1
           OTPageItem OCL80390:125 "Graphic frame" on 1
             OTGraphicFrame OCL80401:125 "Embedded graphic" on 1
               OTPageItem OCL80390:126 "Embedded graphic" on 1
@@ -117,6 +129,8 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
     OTSpreadLayer OCL80400:203 "Layer"
       OTPageItem OCL80390:210 "Graphic frame" on 3
         OTGraphicFrame OCL80401:210 "Graphic" on 3
+      OTPageItem OCL80390:211 "Graphic frame" on 2-3
+        OTGraphicFrame OCL80401:211 "Graphic" on 2-3
     OTSpreadLayer OCL80400:204 "Layer"
     OTSpreadLayer OCL80400:205 "Layer"
   OTSpread OCL80387:300 "Spread 4-5" on 4-5
@@ -139,10 +153,14 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
     OTSwatch OCL80403:21 "Swatch"
     OTSwatch OCL80403:22 "Swatch"
   OTCharStyleList OCL80435:1 "Character style list"
+    OTCharStyle OCL80404:62 "Character style"
   OTParaStyleList OCL80436:1 "Paragraph style list"
+    OTParaStyle OCL80405:60 "Paragraph style"
+    OTParaStyle OCL80405:61 "Paragraph style"
   OTObjectStyleList OCL80437:1 "Object style list"
   OTTableStyleList OCL80438:1 "Table style list"
   OTTableCellStyleList OCL80439:1 "Cell style list"
+    OTTableCellStyle OCL80421:63 "Cell style"
 )tree");
 }
 
@@ -174,7 +192,7 @@ TEST_F(NativeModelTest, OptionsChooseWhatIsReached) {
       {"without the pasteboard",
        [](IPreflightOptions& o) { o.SetIncludePasteboard(false); },
        {in_bleed, nonprinting, ID(kOTPageItem, 210)},
-       {on_pasteboard}},
+       {on_pasteboard, ID(kOTPageItem, 211)}},
       {"without non-printing items",
        [](IPreflightOptions& o) { o.SetIncludeNonPrinting(false); },
        {on_pasteboard, in_bleed},
@@ -302,6 +320,129 @@ TEST_F(NativeModelTest, TextPositionsAreNamedByTheirParcel) {
   EXPECT_EQ(record.parcel_key, 124U);
   EXPECT_EQ(record.parcel_offset, 0);
   EXPECT_EQ(record.length, 24);
+}
+
+TEST_F(NativeModelTest, WaxRunsAreFoundAgainByTheirStoryIndex) {
+  const auto service = NativeService();
+  const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  const UIDRef story(&document_, UID(500));
+  const PreflightObjectID run = ids->MakeWaxRunID(story, 4);
+  ASSERT_EQ(run.ObjectType(), kOTWaxRun);
+  const auto record = run.As<WaxRunRecord>();
+  EXPECT_EQ(record.position.story, 500U);
+  EXPECT_EQ(record.position.parcel_offset, 0);
+  EXPECT_EQ(record.position.length, 23);
+  EXPECT_EQ(record.adornment, kInvalidClass.value);
+  // The parcel's expansion finds the same run under the same identifier, since no adornment class is 0 here too.
+  const ExpansionDriver driver = Expand();
+  const auto parcel = driver.ChildrenOf(PreflightObjectID::Of(kOTTextContent, 1, uint32_t{123}));
+  ASSERT_EQ(parcel.size(), 1U);
+  EXPECT_THAT(driver.ChildrenOf(parcel[0]), testing::Contains(run));
+  EXPECT_EQ(service->GetObjectKey(run), VXString::FromUtf8("TXT:500:0"));
+  const auto object = service->CreateObjectInfo(run);
+  const auto wax = Query<IPreflightWaxInfo>(object);
+  ASSERT_TRUE(wax);
+  const auto found = wax->QueryWaxRun();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->Start(), 0);
+  EXPECT_EQ(found->Length(), 23);
+  EXPECT_FALSE(Query<IRunFont>(found)->IsFontMissing());
+  // No run holds an index past the story.
+  EXPECT_TRUE(ids->MakeWaxRunID(story, 500).IsNil());
+
+  // Adornments are named by their kind where it has a name; bullets and numbering select where they stand.
+  const auto adornment = [&](uint32_t kind) { return ids->MakeWaxRunAdornmentID(story, 4, ClassID(kind)); };
+  EXPECT_EQ(adornment(689).ObjectType(), kOTWaxRunAdornment);
+  EXPECT_EQ(service->GetObjectDescription(adornment(689)), VXString("Kenten"));
+  EXPECT_EQ(service->GetObjectDescription(adornment(692)), VXString("Ruby"));
+  EXPECT_EQ(service->GetObjectDescription(adornment(647)).Translate(),
+            VXString::FromUtf8("“Proof of  the cover ” (23 characters)"));
+  EXPECT_TRUE(service->CheckObjectStrict(adornment(8215)));
+  EXPECT_EQ(document_.Selected().start, 0);
+  EXPECT_EQ(document_.Selected().end, 0);
+  EXPECT_TRUE(service->CheckObjectStrict(adornment(647)));
+  EXPECT_EQ(document_.Selected().end, 23);
+}
+
+// Areas are keyed by the table and the area's values second, first, fourth, third; a whole-table area counts 0 cells.
+TEST_F(NativeModelTest, TableAreasAreKeyedAndCountedByTheirRecord) {
+  const auto service = NativeService();
+  Expand();
+  const auto area = [](ObjectTypeID type, uint32_t frame, std::array<int32_t, 4> cells) {
+    return PreflightObjectID::Of(type, 1, TablePositionRecord{frame, 530, {cells[0], cells[1], cells[2], cells[3]}});
+  };
+  EXPECT_EQ(service->GetObjectKey(area(kOTTableArea, 0, {0, 0, 1, 2})), VXString::FromUtf8("OCL80428:530:0:0:2:1"));
+  EXPECT_EQ(service->GetObjectDescription(area(kOTTableArea, 0, {0, 0, 1, 2})).Translate(),
+            VXString::FromUtf8("2 table cells"));
+  EXPECT_EQ(service->GetObjectDescription(area(kOTTableArea, 0, {-1, -1, -1, -1})).Translate(),
+            VXString::FromUtf8("0 table cells"));
+  EXPECT_EQ(service->GetObjectDescription(area(kOTTableFrameCell, 549, {0, 1, 1, 2})).Translate(),
+            VXString::FromUtf8("Table cell"));
+  // The page is that of the frame that shows the table; without a frame there is none.
+  EXPECT_EQ(service->GetObjectName(area(kOTTableFrameArea, 549, {0, 0, 1, 2})), VXString::FromUtf8("1"));
+  EXPECT_TRUE(service->GetObjectName(area(kOTTableArea, 0, {0, 0, 1, 2})).IsNull());
+  EXPECT_FALSE(service->CheckObject(area(kOTTableArea, 0, {0, 0, 1, 2})));
+
+  const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  const UIDRef table(&document_, UID(530));
+  const UIDRef frame(&document_, UID(549));
+  constexpr std::array<int32_t, 4> kWholeTable{kBadCoord, kBadCoord, kBadCoord, kBadCoord};
+  EXPECT_EQ(ids->MakeTableObjectID(table, frame, kWholeTable), PreflightObjectID::Of(kOTTableFrame, 1, uint32_t{549}));
+  // A whole table without frame is named by its model.
+  EXPECT_EQ(ids->MakeTableObjectID(table, UIDRef(), kWholeTable),
+            PreflightObjectID::Of(kOTTableFrame, 1, uint32_t{530}));
+  EXPECT_EQ(ids->MakeTableObjectID(table, frame, {0, kBadCoord, kBadCoord, kBadCoord}).ObjectType(), kOTTableFrameArea);
+  EXPECT_EQ(ids->MakeTableObjectID(table, UIDRef(), {0, 0, 1, 1}), area(kOTTableArea, 0, {0, 0, 1, 1}));
+  EXPECT_TRUE(ids->MakeTableObjectID(UIDRef(), UIDRef(), {0, 0, 1, 1}).IsNil());
+}
+
+// Footnotes anchored in a parcel's text come before its runs, and hold the parcels of their own text.
+TEST_F(NativeModelTest, FootnotesHoldTheParcelsOfTheirText) {
+  host::Document& stories = host::OpenDocument(CopyIn(Fixture("text/stories.json"), "stories.json"));
+  host::ComposeNow(stories);
+  const auto service = NativeService();
+  const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  ExpansionDriver driver(&stories, options_);
+  driver.Expand(ids->MakeDocumentID(QueryRoot<IHostDocument>(&stories)));
+  const uint32_t number = ids->MakeDocumentID(QueryRoot<IHostDocument>(&stories)).DocumentNumber();
+  const PreflightObjectID footnote = PreflightObjectID::Of(kOTTextFootnote, number, uint32_t{310});
+  ASSERT_TRUE(driver.Holds(footnote));
+  const auto parcels = driver.ChildrenOf(footnote);
+  ASSERT_EQ(parcels.size(), 1U);
+  EXPECT_EQ(parcels[0].ObjectType(), kOTTextParcel);
+  EXPECT_EQ(parcels[0].As<TextPositionRecord>().holder, 310U);
+  EXPECT_EQ(service->GetObjectDescription(parcels[0]).Translate(), VXString::FromUtf8("“Fn text ” (8 characters)"));
+  EXPECT_EQ(service->GetObjectDescription(footnote).Translate(), VXString::FromUtf8("Footnote"));
+  EXPECT_EQ(service->GetObjectName(footnote), VXString::FromUtf8("1"));
+  EXPECT_TRUE(service->CheckObject(footnote));
+  // Selecting it selects the text of its first parcel.
+  EXPECT_TRUE(service->CheckObjectStrict(footnote));
+  EXPECT_EQ(stories.Selected().story, UID(300));
+  EXPECT_EQ(stories.Selected().end - stories.Selected().start, 8);
+}
+
+// Selecting an object really selects it in the document: an item, or for a placed graphic its frame; a range of text;
+// the cells of a table.
+TEST_F(NativeModelTest, SelectingAnObjectSelectsItInTheDocument) {
+  const auto service = NativeService();
+  const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  Expand();
+  EXPECT_TRUE(service->CheckObjectStrict(ID(kOTPageItem, 111)));
+  EXPECT_THAT(document_.Selected().items, ElementsAre(UID(110)));
+  EXPECT_TRUE(service->CheckObjectStrict(ids->MakeTextRangeID(UIDRef(&document_, UID(500)), 5, 2)));
+  EXPECT_TRUE(document_.Selected().items.empty());
+  EXPECT_EQ(document_.Selected().story, UID(500));
+  EXPECT_EQ(document_.Selected().start, 5);
+  EXPECT_EQ(document_.Selected().end, 7);
+  const auto cell = PreflightObjectID::Of(kOTTableFrameCell, 1, TablePositionRecord{549, 530, {0, 1, 1, 2}});
+  EXPECT_TRUE(service->CheckObjectStrict(cell));
+  EXPECT_EQ(document_.Selected().table, UID(530));
+  EXPECT_EQ(document_.Selected().cells, (std::array<int32_t, 4>{0, 1, 1, 2}));
+  // An item that is gone cannot be brought into view.
+  host::DeleteItem(document_, UID(131));
+  EXPECT_FALSE(service->CheckObjectStrict(ID(kOTPageItem, 131)));
+  // Layers and documents are not selected.
+  EXPECT_FALSE(service->CheckObjectStrict(ID(kOTSpreadLayer, 102)));
 }
 
 // A closed document's objects are described without their host objects.

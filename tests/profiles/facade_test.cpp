@@ -141,6 +141,18 @@ TEST_F(FacadeTest, DuplicatingWhatIsNoProfileFailsAndRecordsNothing) {
   EXPECT_TRUE(TakeRecords().empty());
 }
 
+// A target that names no profile is not updated: nothing is copied into it, no working profile is renamed after it and
+// no record says otherwise.
+TEST_F(FacadeTest, RenamingWhatIsNoProfileChangesNothing) {
+  const VXString working = AppOptions()->GetWorkingProfileName();
+  const UIDRef root(AppDataBase(), AppDataBase()->RootObject());
+  TheFacade()->SetProfileName(root, VXString::FromUtf8("Press"));
+  TheFacade()->SetProfileName(UIDRef(AppDataBase(), kInvalidUID), VXString::FromUtf8("Press"));
+  EXPECT_EQ(AppOptions()->GetWorkingProfileName(), working);
+  EXPECT_EQ(AppProfiles()->GetProfileIndexByName(VXString::FromUtf8("Press")), -1);
+  EXPECT_TRUE(TakeRecords().empty());
+}
+
 TEST_F(FacadeTest, RenamingIsRecordedWithBothNamesAndRenamesTheWorkingProfile) {
   const UIDRef proof = NewProfile("Proof");
   ASSERT_EQ(TheFacade()->SetWorkingProfile(nullptr, proof), kSuccess);

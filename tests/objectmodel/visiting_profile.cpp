@@ -1,6 +1,5 @@
 // What the tests of the native object model bring of their own: a profile in memory whose one rule visits the types
 // that a test names, so that a real process expands a document as far as those types need.
-#include "engine_stand_in.h"
 #include "api/book.h"
 #include "api/engine_ids.h"
 #include "api/object_model.h"
@@ -15,6 +14,7 @@
 #include "api/profile_manager.h"
 #include "api/rule_manager.h"
 #include "api/rule_visitor.h"
+#include "expansion_driver.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"

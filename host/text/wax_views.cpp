@@ -1,0 +1,189 @@
+// Composed lines and runs as the plug-in reads them: snapshots of one line of a flow, counted by themselves, so that
+// what a caller holds stays readable after its cursor is gone.
+#include <algorithm>
+
+#include "host/api/class_table.h"
+#include "host/api/layout_ids.h"
+#include "host/api/text_views.h"
+#include "host/core/boss.h"
+#include "host/layout/documents.h"
+#include "host/text/composition.h"
+
+namespace host {
+namespace {
+
+// Where a line stands: its story, its holder and its place among the holder's lines.
+struct LinePlace {
+  const Document* document = nullptr;
+  UID story;
+  UID holder;
+  size_t line = 0;
+
+  const ComposedLine* Line() const {
+    const ComposedFlow* flow = FlowOf(*document, story, holder);
+    return flow && line < flow->lines.size() ? &flow->lines[line] : nullptr;
+  }
+};
+
+// Reference counting for the snapshots; they have no component object of their own.
+class RefCount {
+ public:
+  void Add() const { ++count_; }
+  bool Drop() const { return --count_ == 0; }
+
+ private:
+  mutable int32_t count_ = 0;
+};
+
+InterfacePtr<IComposedLine> MakeLine(const LinePlace& place);
+
+class WaxRun final : public IComposedRun, public IRunGlyphs, public IRunFont {
+ public:
+  WaxRun(const LinePlace& place, const ComposedRun& run, uint32_t index) : place_(place), run_(run), index_(index) {}
+
+  InterfacePtr<IVXUnknown> QueryInterface(VXIID iid) const override {
+    const IVXUnknown* answer = nullptr;
+    if (iid == IComposedRun::kIID) answer = static_cast<const IComposedRun*>(this);
+    if (iid == IRunGlyphs::kIID) answer = static_cast<const IRunGlyphs*>(this);
+    if (iid == IRunFont::kIID) answer = static_cast<const IRunFont*>(this);
+    return InterfacePtr<IVXUnknown>(const_cast<IVXUnknown*>(answer));
+  }
+  void AddRef() const override { references_.Add(); }
+  void Release() const override {
+    if (references_.Drop()) delete this;
+  }
+
+  int32_t Length() const override { return run_.length; }
+  int32_t Start() const override { return run_.start; }
+  InterfacePtr<IComposedLine> QueryLine() const override { return MakeLine(place_); }
+  std::vector<ClassID> ListAdornments() const override { return {}; }
+  InterfacePtr<IStoryText> QueryStory() const override { return Query<IStoryText>(place_.document, place_.story); }
+  // Its index in its line.
+  uint32_t Tag() const override { return index_; }
+  int16_t IsFontMissing() const override { return Format() && !FaceOf(*place_.document, *Format()) ? 1 : 0; }
+  VXString FontName() const override { return Format() ? VXString::FromUtf8(Format()->font) : VXString(); }
+
+ private:
+  const CharacterFormat* Format() const {
+    const auto* story = place_.document->Model().store.Find<StoryModel>(place_.story);
+    return story && run_.format < story->formats.size() ? &story->formats[run_.format].format : nullptr;
+  }
+
+  LinePlace place_;
+  ComposedRun run_;
+  uint32_t index_;
+  RefCount references_;
+};
+
+class WaxLine final : public IComposedLine {
+ public:
+  WaxLine(const LinePlace& place, const ComposedLine& line) : place_(place), key_(line.parcel) {
+    for (size_t index = 0; index < line.runs.size(); ++index) {
+      runs_.emplace_back(new WaxRun(place, line.runs[index], static_cast<uint32_t>(index)));
+    }
+  }
+
+  InterfacePtr<IVXUnknown> QueryInterface(VXIID iid) const override {
+    return iid == IComposedLine::kIID ? InterfacePtr<IVXUnknown>(const_cast<WaxLine*>(this)) : nullptr;
+  }
+  void AddRef() const override { references_.Add(); }
+  void Release() const override {
+    if (references_.Drop()) delete this;
+  }
+
+  ParcelKey Key() const override { return key_; }
+  IComposedRun* RunAt(int32_t run_index) const override {
+    return run_index >= 0 && run_index < RunCount() ? runs_[run_index].get() : nullptr;
+  }
+  int32_t RunCount() const override { return static_cast<int32_t>(runs_.size()); }
+  int32_t StartOfRun(const IComposedRun& run) const override { return run.Start(); }
+  InterfacePtr<ITextFlow> QueryFlow() const override { return Query<ITextFlow>(place_.document, place_.holder); }
+  bool IsStale() const override { return place_.document->Text().pending.contains(place_.story); }
+
+ private:
+  LinePlace place_;
+  ParcelKey key_;
+  std::vector<InterfacePtr<IComposedRun>> runs_;
+  RefCount references_;
+};
+
+InterfacePtr<IComposedLine> MakeLine(const LinePlace& place) {
+  const ComposedLine* line = place.Line();
+  return line ? InterfacePtr<IComposedLine>(new WaxLine(place, *line)) : nullptr;
+}
+
+class StoryLineCursor final : public LineCursor {
+ public:
+  StoryLineCursor(const Document& document, const StoryModel& story) : document_(document), story_(story) {}
+
+  IComposedLine* SeekLine(int32_t story_index, int32_t* run) override {
+    current_ = nullptr;
+    const HolderModel* holder = HolderAt(document_, story_, story_index);
+    const ComposedFlow* flow = holder ? FlowOf(document_, story_.uid, holder->uid) : nullptr;
+    if (!flow) return nullptr;
+    const auto after = std::ranges::upper_bound(flow->lines, story_index, {}, &ComposedLine::start);
+    if (after == flow->lines.begin()) return nullptr;
+    const auto line = after - 1;
+    if (story_index >= line->start + line->length) return nullptr;
+    holder_ = static_cast<size_t>(std::ranges::find(story_.holders, holder->uid) - story_.holders.begin());
+    Enter(static_cast<size_t>(line - flow->lines.begin()));
+    if (run) {
+      *run = 0;
+      for (size_t index = 0; index < line->runs.size(); ++index) {
+        const ComposedRun& piece = line->runs[index];
+        if (story_index >= piece.start && story_index < piece.start + piece.length) *run = static_cast<int32_t>(index);
+      }
+    }
+    return current_.get();
+  }
+
+  IComposedLine* StepLine() override {
+    if (!current_) return nullptr;
+    size_t line = line_ + 1;
+    for (; holder_ < story_.holders.size(); ++holder_, line = 0) {
+      const ComposedFlow* flow = FlowOf(document_, story_.uid, story_.holders[holder_]);
+      if (flow && line < flow->lines.size()) {
+        Enter(line);
+        return current_.get();
+      }
+    }
+    current_ = nullptr;
+    return nullptr;
+  }
+
+  IComposedLine* CurrentLine() const override { return current_.get(); }
+  int32_t CurrentStart() const override {
+    const ComposedLine* line = current_ ? Place().Line() : nullptr;
+    return line ? line->start : 0;
+  }
+
+ private:
+  LinePlace Place() const { return {&document_, story_.uid, story_.holders[holder_], line_}; }
+  void Enter(size_t line) {
+    line_ = line;
+    current_ = MakeLine(Place());
+  }
+
+  const Document& document_;
+  const StoryModel& story_;
+  size_t holder_ = 0;
+  size_t line_ = 0;
+  InterfacePtr<IComposedLine> current_;
+};
+
+class LineSource final : public CVXUnknown<ILineSource> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  std::unique_ptr<LineCursor> NewLineCursor() const override {
+    const Document* document = FindDocument(::GetDataBase(this));
+    const auto* holder = document ? document->Model().store.Find<HolderModel>(UIDOf(this)) : nullptr;
+    const auto* story = holder ? document->Model().store.Find<StoryModel>(holder->story) : nullptr;
+    return story ? std::make_unique<StoryLineCursor>(*document, *story) : nullptr;
+  }
+};
+
+const ClassTable kWaxClasses{{kMainChainClass, {Bind<LineSource>()}}};
+
+}  // namespace
+}  // namespace host

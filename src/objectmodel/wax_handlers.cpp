@@ -1,0 +1,177 @@
+// Wax runs: the composed runs of a parcel's lines, and the cache that finds the run of a wax object again.
+#include <algorithm>
+
+#include "api/engine_ids.h"
+#include "api/text_objects.h"
+#include "host/api/class_table.h"
+#include "objectmodel/handlers.h"
+#include "objectmodel/object_ids.h"
+#include "objectmodel/shared_operations.h"
+#include "objectmodel/wax_run_lookup.h"
+
+InterfacePtr<IComposedRun> QueryWaxRun(WaxRunLookup& lookup) {
+  if (!lookup.finder) {
+    const auto text = Query<IStoryText>(lookup.database, lookup.story);
+    const auto lines = text ? Query<ILineSource>(text->QueryMainChain()) : nullptr;
+    if (lines) lookup.finder = lines->NewLineCursor();
+  }
+  if (!lookup.finder) return nullptr;
+  int32_t position = 0;
+  IComposedLine* line = lookup.finder->SeekLine(lookup.text_index, &position);
+  return line ? InterfacePtr<IComposedRun>(line->RunAt(position)) : nullptr;
+}
+
+void FillTextRunRecordFromWax(WaxRunRecord& record, const IComposedRun& run, ClassID adornment) {
+  const auto line = run.QueryLine();
+  const auto flow = line ? line->QueryFlow() : nullptr;
+  const auto parcels = flow ? Query<IParcelRanges>(flow->QueryHolder()) : nullptr;
+  if (parcels) {
+    FillTextRecordFromParcel(record.position, flow->Story().GetUID(), *parcels, line->Key(), run.Start(), run.Length());
+  }
+  const auto glyphs = Query<IRunGlyphs>(&run);
+  record.run_value = glyphs ? glyphs->Tag() : 0;
+  record.adornment = adornment.value;
+}
+
+namespace {
+
+class PreflightWaxInfo final : public CVXUnknown<IPreflightWaxInfo> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  uint32_t GetRunValue() const override { return record_.run_value; }
+
+  InterfacePtr<IComposedRun> QueryWaxRun() override {
+    if (!lookup_) {
+      lookup_ = std::make_unique<WaxRunLookup>();
+      lookup_->database = database_;
+      lookup_->story = UID(record_.position.story);
+      const auto parcels = QueryParcelList(record_.position, database_);
+      lookup_->text_index =
+          parcels ? parcels->StartOf(record_.position.parcel_key) + record_.position.parcel_offset : 0;
+    }
+    return ::QueryWaxRun(*lookup_);
+  }
+
+  void Init() override {
+    const auto object = Query<IPreflightObject>(this);
+    if (!object) return;
+    const PreflightObjectID id = object->GetObjectID();
+    database_ = DataBaseOfNumber(id.DocumentNumber());
+    record_ = id.As<WaxRunRecord>();
+  }
+
+ private:
+  WaxRunRecord record_;
+  IDataBase* database_ = nullptr;
+  std::unique_ptr<WaxRunLookup> lookup_;
+};
+
+class PreflightWaxAdornmentInfo final : public CVXUnknown<IPreflightWaxAdornmentInfo> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  ClassID GetAdornmentClass() const override { return adornment_; }
+  void Init() override {
+    const auto object = Query<IPreflightObject>(this);
+    if (object) adornment_ = ClassID(object->GetObjectID().As<WaxRunRecord>().adornment);
+  }
+
+ private:
+  ClassID adornment_ = kInvalidClass;
+};
+
+}  // namespace
+
+InterfacePtr<IPreflightObject> NativeObjectHandler_WaxRun::CreateObjectInfo(const PreflightObjectID& id) const {
+  auto object = CreateObject<IPreflightObject>(kPreflightWaxRunObjectClass);
+  if (!object) return nullptr;
+  object->SetObjectID(id);
+  if (const auto wax = Query<IPreflightWaxInfo>(object)) wax->Init();
+  if (const auto range = Query<IPreflightTextRangeInfo>(object)) range->Init();
+  if (id.ObjectType() == kOTWaxRunAdornment) {
+    if (const auto adornment = Query<IPreflightWaxAdornmentInfo>(object)) adornment->Init();
+  }
+  return object;
+}
+
+namespace {
+
+constexpr struct {
+  ClassID adornment;
+  const char* name;
+} kNamedAdornments[] = {{ClassID(689), "Kenten"}, {ClassID(692), "Ruby"}, {ClassID(8215), "Bullets and Numbering"}};
+constexpr ClassID kBulletsAndNumbering{8215};
+
+ClassID AdornmentOf(IPreflightObject* object) {
+  const auto adornment = Query<IPreflightWaxAdornmentInfo>(object);
+  return adornment ? adornment->GetAdornmentClass() : kInvalidClass;
+}
+
+}  // namespace
+
+VXString NativeObjectHandler_WaxRunAdornment::GetObjectTypeDescription(IPreflightObject* object) const {
+  const ClassID kind = AdornmentOf(object);
+  for (const auto& [adornment, name] : kNamedAdornments) {
+    if (kind == adornment) return VXString(name);
+  }
+  return NativeObjectHandler_WaxRun::GetObjectTypeDescription(object);
+}
+
+bool NativeObjectHandler_WaxRunAdornment::CheckObjectStrict(const PreflightObjectID& id) const {
+  const auto object = CreateObjectInfo(id);
+  const auto range = Query<IPreflightTextRangeInfo>(object);
+  if (!range || !Query<IPreflightWaxAdornmentInfo>(object)) return false;
+  if (AdornmentOf(object.get()) == kBulletsAndNumbering) {
+    return SelectTextRange(range->GetStoryRef(), range->GetTextIndex(), 0);
+  }
+  return NativeObjectHandler_WaxRun::CheckObjectStrict(id);
+}
+
+void NativeObjectHandler_WaxRun::ExpandNode(IPreflightExpansionHelper& helper) const {
+  if (!helper.IsTypeRelevant(kOTWaxRunAdornment)) return;
+  IPreflightObject* node = helper.GetObject();
+  const auto wax = Query<IPreflightWaxInfo>(node);
+  const auto range = Query<IPreflightTextRangeInfo>(node);
+  const auto run = wax ? wax->QueryWaxRun() : nullptr;
+  const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  if (!run || !range || !ids) return;
+  for (const ClassID adornment : run->ListAdornments()) {
+    helper.AddChildObject(ids->MakeWaxRunAdornmentID(range->GetStoryRef(), range->GetTextIndex(), adornment));
+  }
+}
+
+// The runs of the lines that show the parcel, from its first line to the first that starts at or after its end.
+void AddParcelWaxRuns(IPreflightExpansionHelper& helper, const TextPositionRecord& node, const IParcelRanges& parcels) {
+  const auto text = Query<IStoryText>(helper.GetDataBase(), UID(node.story));
+  const auto lines = text ? Query<ILineSource>(text->QueryMainChain()) : nullptr;
+  const auto cursor = lines ? lines->NewLineCursor() : nullptr;
+  if (!cursor || parcels.IsUncomposed(node.parcel_key)) return;
+  const int32_t start = parcels.StartOf(node.parcel_key) + node.parcel_offset;
+  const int32_t end = start + node.length;
+  const PreflightObjectID id = helper.GetObjectID();
+  for (IComposedLine* line = cursor->SeekLine(start, nullptr); line; line = cursor->StepLine()) {
+    if (cursor->CurrentStart() >= end || !helper.IsObjectInTree(id) || line->IsStale()) break;
+    for (int32_t index = 0; index < line->RunCount(); ++index) {
+      const IComposedRun* run = line->RunAt(index);
+      WaxRunRecord record;
+      FillTextRecordFromParcel(record.position, UID(node.story), parcels, node.parcel_key, line->StartOfRun(*run),
+                               run->Length());
+      const auto glyphs = Query<IRunGlyphs>(run);
+      record.run_value = glyphs ? glyphs->Tag() : 0;
+      helper.AddChildObject(PreflightObjectID::Of(kOTWaxRun, id.DocumentNumber(), record));
+    }
+  }
+}
+
+namespace {
+
+const Implementation<PreflightWaxInfo> kWaxInfoFactory{kPreflightWaxInfoImpl};
+const Implementation<PreflightWaxAdornmentInfo> kWaxAdornmentInfoFactory{kPreflightWaxAdornmentInfoImpl};
+
+const ClassTable kWaxObjectClasses{
+    {kPreflightWaxRunObjectClass,
+     {kPreflightObjectImpl, kPreflightWaxInfoImpl, kPreflightTextRangeInfoImpl, kPreflightWaxAdornmentInfoImpl}},
+};
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The inks that a page's content prints on, as the inventory collects them by drawing.
+#include "host/api/inventory_views.h"
+#include "host/layout/document.h"
+#include "host/layout/documents.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+class InksTest : public HostTest {
+ protected:
+  InksTest()
+      : document_(host::OpenDocument(CopyIn(Fixture("drawing/inks.json"), "inks.json"))),
+        inks_(CreateObject<IInkResourceData>(kInkSetClass)) {}
+
+  // As the ink collection draws a page.
+  void CollectPage(int32_t page_index, uint32_t flags) {
+    const auto drawer = CreateObject<IPageInkDrawer>(kDrawDriverClass);
+    ASSERT_TRUE(drawer && inks_);
+    drawer->DrawPageForInks({&document_, document_.Model().pages[page_index]}, *inks_, flags);
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < inks_->Count(); ++i) {
+      names.push_back(Query<IPrintingInk>(UIDRef(&document_, inks_->At(i)))->Name().Utf8());
+    }
+    return names;
+  }
+
+  host::Document& document_;
+  InterfacePtr<IInkResourceData> inks_;
+};
+
+constexpr uint32_t kAllInks = IPageInkDrawer::kInkDrawing;
+constexpr uint32_t kVisibleInks = kAllInks | IPageInkDrawer::kVisibleContentOnly;
+
+TEST_F(InksTest, APageGivesTheInksOfWhatItShowsAndTheSetKeepsThemFromPageToPage) {
+  CollectPage(0, kAllInks);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Gold", "Teal"})) << "a hidden layer prints unless left out";
+  CollectPage(1, kAllInks);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Gold", "Teal", "Process Black"}))
+      << "a black-to-white gradient prints on the black plate alone";
+}
+
+TEST_F(InksTest, VisibleContentLeavesOutHiddenLayersAndNonPrintingItems) {
+  CollectPage(0, kVisibleInks);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Gold"}));
+  inks_->Clear();
+  CollectPage(1, kVisibleInks);
+  EXPECT_TRUE(Names().empty()) << "the gradient's frame does not print";
+  CollectPage(1, kAllInks);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Process Black"}));
+}
+
+}  // namespace
+}  // namespace test
