@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "api/objectmodel_ids.h"
 #include "host/api/database.h"
 #include "host/api/geometry.h"
 #include "host/api/vx_string.h"
@@ -56,13 +57,13 @@ struct PreflightShapeGroupInfo {
 // What "PreflightTextRun" and "PreflightTable" markers carry, under "textrun_info" and "table_info".
 struct PreflightTextRunGroupInfo {
   int32_t references = 1;
-  uint32_t words[11] = {};  // The run's position record, its run value and its adornment class.
+  WaxRunRecord record;
+  uint32_t run_value = 0;  // As the host passed it with the run.
+  ClassID adornment;
 };
 struct PreflightTableGroupInfo {
   int32_t references = 1;
-  UID frame;
-  UID model;
-  int32_t area[4] = {};
+  TablePositionRecord table;
 };
 
 class PreflightArtworkTree;
@@ -245,6 +246,8 @@ class IPreflightArtworkMarkInfo : public IVXUnknown {
 };
 
 class IPreflightArtworkShapeContext;
+class IPreflightArtworkTextContext;
+class IPreflightArtworkTableContext;
 class IPreflightArtworkOPIContext;
 
 // On marks and contexts: the contexts above a node, the nearest numbered 0.
@@ -262,6 +265,8 @@ class IPreflightArtworkContext : public IVXUnknown {
   virtual InterfacePtr<IPreflightArtworkShapeContext> GetNthShapeContext(uint32_t n) const = 0;
   virtual InterfacePtr<IPreflightArtworkShapeContext> GetNthShapeContextWithSubpart(uint32_t subpart,
                                                                                     uint32_t n) const = 0;
+  virtual InterfacePtr<IPreflightArtworkTextContext> GetNthTextContext(uint32_t n) const = 0;
+  virtual InterfacePtr<IPreflightArtworkTableContext> GetNthTableContext(uint32_t n) const = 0;
   virtual InterfacePtr<IPreflightArtworkOPIContext> GetNthOPIContext(uint32_t n) const = 0;
 };
 
@@ -274,6 +279,37 @@ class IPreflightArtworkShapeContext : public IVXUnknown {
   virtual UIDRef GetItemRef() const = 0;
   virtual uint32_t GetSubpart() const = 0;
   virtual UIDRef GetSpreadRef() const = 0;
+};
+
+// A text run's context; every answer but IsValid is empty when it is not valid.
+class IPreflightArtworkTextContext : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80450};
+
+  virtual bool IsValid() const = 0;
+  virtual UIDRef GetStoryRef() const = 0;
+  virtual UID GetFrameUID() const = 0;
+  virtual uint32_t GetFrameValue() const = 0;
+  virtual uint32_t GetParcelKey() const = 0;
+  virtual int32_t GetParcelOffset() const = 0;
+  virtual int32_t GetLength() const = 0;
+  virtual uint32_t GetRunValue() const = 0;
+  virtual ClassID GetAdornmentClass() const = 0;
+};
+
+class IPreflightArtworkTableContext : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80451};
+
+  virtual bool IsValid() const = 0;
+  // Table contexts among this node and those above it.
+  virtual uint32_t CountTableContexts(bool first_only) const = 0;
+  // The nearest one above; none for the outermost.
+  virtual InterfacePtr<IPreflightArtworkTableContext> GetParentTableContext() const = 0;
+  virtual UIDRef GetTableModelRef() const = 0;
+  virtual UIDRef GetTableFrameRef() const = 0;
+  // Top, left, bottom, right; four kBadCoord for the whole table.
+  virtual std::array<int32_t, 4> GetGridArea() const = 0;
 };
 
 class IPreflightArtworkOPIContext : public IVXUnknown {

@@ -16,3 +16,6 @@ inline constexpr ImplementationID kPreflightArtworkOPIContextImpl{80554};
 inline constexpr ImplementationID kPreflightShapeMarkersImpl = ImplementationID::Named("preflight shape markers");
 inline constexpr ImplementationID kPreflightArtworkImageImpl{80607};
 inline constexpr ImplementationID kPreflightArtworkTextInfoImpl{80609};
+inline constexpr ImplementationID kPreflightArtworkTextContextImpl{80598};
+inline constexpr ImplementationID kPreflightArtworkTableContextImpl{80599};
+inline constexpr ImplementationID kPreflightDynamicDocsContextImpl{80587};

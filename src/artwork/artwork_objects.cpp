@@ -1,5 +1,7 @@
 // The artwork objects: each names one node of a tree, and answers what the rules ask of the node and of the contexts
 // it was drawn in.
+#include <optional>
+
 #include "api/engine_ids.h"
 #include "artwork/artwork_ids.h"
 #include "artwork/artwork_tree.h"
@@ -101,6 +103,12 @@ class PreflightArtworkContext final : public CVXUnknown<IPreflightArtworkContext
                                                                             uint32_t n) const override {
     return AncestorSearch{ArtworkNodeKind::kShapeContext, subpart}.Fetch<IPreflightArtworkShapeContext>(Node(), n);
   }
+  InterfacePtr<IPreflightArtworkTextContext> GetNthTextContext(uint32_t n) const override {
+    return AncestorSearch{ArtworkNodeKind::kTextRunContext}.Fetch<IPreflightArtworkTextContext>(Node(), n);
+  }
+  InterfacePtr<IPreflightArtworkTableContext> GetNthTableContext(uint32_t n) const override {
+    return AncestorSearch{ArtworkNodeKind::kTableContext}.Fetch<IPreflightArtworkTableContext>(Node(), n);
+  }
   InterfacePtr<IPreflightArtworkOPIContext> GetNthOPIContext(uint32_t n) const override {
     return AncestorSearch{ArtworkNodeKind::kMetadataContext}.Fetch<IPreflightArtworkOPIContext>(Node(), n);
   }
@@ -132,6 +140,90 @@ class PreflightArtworkShapeContext final : public CVXUnknown<IPreflightArtworkSh
   }
 };
 
+class PreflightArtworkTextContext final : public CVXUnknown<IPreflightArtworkTextContext> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool IsValid() const override { return Read().has_value(); }
+  UIDRef GetStoryRef() const override {
+    const auto run = Read();
+    return run ? UIDRef(NodeOf(this).tree->GetTreeDatabase(), UID{run->record.position.story}) : UIDRef();
+  }
+  UID GetFrameUID() const override {
+    const auto run = Read();
+    return run ? UID{run->record.position.frame} : kInvalidUID;
+  }
+  uint32_t GetFrameValue() const override { return Field(&TextPositionRecord::frame_value); }
+  uint32_t GetParcelKey() const override { return Field(&TextPositionRecord::parcel_key); }
+  int32_t GetParcelOffset() const override { return Field(&TextPositionRecord::parcel_offset); }
+  int32_t GetLength() const override { return Field(&TextPositionRecord::length); }
+  uint32_t GetRunValue() const override {
+    const auto run = Read();
+    return run ? run->run_value : 0;
+  }
+  ClassID GetAdornmentClass() const override {
+    const auto run = Read();
+    return run ? run->adornment : kInvalidClass;
+  }
+
+ private:
+  struct Run {
+    WaxRunRecord record;
+    uint32_t run_value = 0;
+    ClassID adornment;
+  };
+
+  std::optional<Run> Read() const {
+    const ArtworkNodeRef node = NodeOf(this);
+    Run run;
+    if (!node.tree || !node.tree->GetTextRunNodeRecord(node.node, &run.record, &run.run_value, &run.adornment))
+      return std::nullopt;
+    return run;
+  }
+
+  template <class Value>
+  Value Field(Value TextPositionRecord::*field) const {
+    const auto run = Read();
+    return run ? run->record.position.*field : Value{};
+  }
+};
+
+class PreflightArtworkTableContext final : public CVXUnknown<IPreflightArtworkTableContext> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool IsValid() const override { return Read().has_value(); }
+  uint32_t CountTableContexts(bool first_only) const override {
+    const uint32_t own = IsValid() ? 1 : 0;
+    if (first_only && own) return 1;
+    return own + AncestorSearch{ArtworkNodeKind::kTableContext}.Count(NodeOf(this), first_only && !own);
+  }
+  InterfacePtr<IPreflightArtworkTableContext> GetParentTableContext() const override {
+    return AncestorSearch{ArtworkNodeKind::kTableContext}.Fetch<IPreflightArtworkTableContext>(NodeOf(this), 0);
+  }
+  UIDRef GetTableModelRef() const override {
+    const auto table = Read();
+    return table ? UIDRef(NodeOf(this).tree->GetTreeDatabase(), UID{table->model}) : UIDRef();
+  }
+  UIDRef GetTableFrameRef() const override {
+    const auto table = Read();
+    return table ? UIDRef(NodeOf(this).tree->GetTreeDatabase(), UID{table->frame}) : UIDRef();
+  }
+  std::array<int32_t, 4> GetGridArea() const override {
+    const auto table = Read();
+    if (!table) return {kBadCoord, kBadCoord, kBadCoord, kBadCoord};
+    return {table->area[0], table->area[1], table->area[2], table->area[3]};
+  }
+
+ private:
+  std::optional<TablePositionRecord> Read() const {
+    const ArtworkNodeRef node = NodeOf(this);
+    TablePositionRecord table;
+    if (!node.tree || !node.tree->GetTableNodeRecord(node.node, &table)) return std::nullopt;
+    return table;
+  }
+};
+
 class PreflightArtworkOPIContext final : public CVXUnknown<IPreflightArtworkOPIContext> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -150,6 +242,8 @@ const Implementation<PreflightArtworkNodeInfo> kNodeInfoFactory{kPreflightArtwor
 const Implementation<PreflightArtworkContext> kContextFactory{kPreflightArtworkContextImpl};
 const Implementation<PreflightArtworkShapeContext> kShapeContextFactory{kPreflightArtworkShapeContextImpl};
 const Implementation<PreflightArtworkOPIContext> kOPIContextFactory{kPreflightArtworkOPIContextImpl};
+const Implementation<PreflightArtworkTextContext> kTextContextFactory{kPreflightArtworkTextContextImpl};
+const Implementation<PreflightArtworkTableContext> kTableContextFactory{kPreflightArtworkTableContextImpl};
 
 const ClassTable kArtworkObjectClasses{
     {kArtworkMarkClass,
@@ -158,7 +252,8 @@ const ClassTable kArtworkObjectClasses{
     {kArtworkGroupClass, {kPreflightObjectImpl, kPreflightArtworkNodeInfoImpl}},
     {kArtworkContextClass,
      {kPreflightObjectImpl, kPreflightArtworkNodeInfoImpl, kPreflightArtworkContextImpl,
-      kPreflightArtworkShapeContextImpl, kPreflightArtworkOPIContextImpl}},
+      kPreflightArtworkShapeContextImpl, kPreflightArtworkTextContextImpl, kPreflightArtworkTableContextImpl,
+      kPreflightArtworkOPIContextImpl}},
     {kArtworkPaintClass, {kPreflightArtworkPaintInfoImpl}},
     {kArtworkCSClass, {kPreflightArtworkCSInfoImpl}},
     {kArtworkImageClass, {kPreflightArtworkImageImpl}},

@@ -52,7 +52,9 @@ struct ShapeNode {
 
 struct TextRunNode {
   NodeHeader header{ArtworkNodeKind::kTextRunContext};
-  uint32_t words[11] = {};
+  WaxRunRecord record;
+  uint32_t run_value = 0;
+  ClassID adornment;
 };
 
 struct MetadataNode {
@@ -61,9 +63,7 @@ struct MetadataNode {
 
 struct TableNode {
   NodeHeader header{ArtworkNodeKind::kTableContext};
-  UID frame;
-  UID model;
-  int32_t area[4] = {};
+  TablePositionRecord table;
 };
 
 // The sizes that the arena's step is measured against.
@@ -246,6 +246,22 @@ UIDRef PreflightArtworkTree::GetShapeNodeItemRef(uint32_t node) const {
   if (GetNodeKind(node) != ArtworkNodeKind::kShapeContext) return {};
   const UID item = Read<ShapeNode>(node).item;
   return item == kInvalidUID ? UIDRef() : UIDRef(GetTreeDatabase(), item);
+}
+
+bool PreflightArtworkTree::GetTextRunNodeRecord(uint32_t node, WaxRunRecord* record, uint32_t* run_value,
+                                                ClassID* adornment) const {
+  if (GetNodeKind(node) != ArtworkNodeKind::kTextRunContext) return false;
+  const auto run = Read<TextRunNode>(node);
+  if (record) *record = run.record;
+  if (run_value) *run_value = run.run_value;
+  if (adornment) *adornment = run.adornment;
+  return true;
+}
+
+bool PreflightArtworkTree::GetTableNodeRecord(uint32_t node, TablePositionRecord* record) const {
+  if (GetNodeKind(node) != ArtworkNodeKind::kTableContext) return false;
+  if (record) *record = Read<TableNode>(node).table;
+  return true;
 }
 
 uint32_t PreflightArtworkTree::GetShapeNodeSubpart(uint32_t node) const {
@@ -436,18 +452,17 @@ void PreflightArtworkTree::AddMarker(ZOLObject* graphic, NodeStack& stack, size_
     }
     case ArtworkNodeKind::kTextRunContext: {
       TextRunNode node;
-      if (const auto* info = InfoOf<PreflightTextRunGroupInfo>(dictionary, "textrun_info"))
-        std::memcpy(node.words, info->words, sizeof node.words);
+      if (const auto* info = InfoOf<PreflightTextRunGroupInfo>(dictionary, "textrun_info")) {
+        node.record = info->record;
+        node.run_value = info->run_value;
+        node.adornment = info->adornment;
+      }
       offset = AppendNode(node, parent);
       break;
     }
     case ArtworkNodeKind::kTableContext: {
       TableNode node;
-      if (const auto* info = InfoOf<PreflightTableGroupInfo>(dictionary, "table_info")) {
-        node.frame = info->frame;
-        node.model = info->model;
-        std::memcpy(node.area, info->area, sizeof node.area);
-      }
+      if (const auto* info = InfoOf<PreflightTableGroupInfo>(dictionary, "table_info")) node.table = info->table;
       offset = AppendNode(node, parent);
       break;
     }

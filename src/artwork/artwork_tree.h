@@ -48,6 +48,9 @@ class PreflightArtworkTree {
   double GetMarkAlpha(uint32_t node) const;
   UIDRef GetShapeNodeItemRef(uint32_t node) const;
   uint32_t GetShapeNodeSubpart(uint32_t node) const;
+  // False for other kinds; each output is filled when given.
+  bool GetTextRunNodeRecord(uint32_t node, WaxRunRecord* record, uint32_t* run_value, ClassID* adornment) const;
+  bool GetTableNodeRecord(uint32_t node, TablePositionRecord* record) const;
   bool IsMetadataNode(uint32_t node) const { return GetNodeKind(node) == ArtworkNodeKind::kMetadataContext; }
 
  private:

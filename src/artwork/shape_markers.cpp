@@ -3,7 +3,7 @@
 #include "api/artwork.h"
 #include "api/objectmodel_ids.h"
 #include "artwork/artwork_ids.h"
-#include "artwork/zol_binding.h"
+#include "artwork/markers.h"
 #include "host/api/class_table.h"
 #include "host/api/drawing.h"
 #include "host/api/host_ids.h"
@@ -17,40 +17,14 @@ using namespace ZOL_NT_MT;
 constexpr uint32_t kCapturePortOption = 80386;
 constexpr const char* kShapeMarkerName = "PreflightShape";
 
-bool TakesMarkers(const IPortOptions* port) { return port && port->GetOption(kNoMarkersOption, 0) == 0; }
-
-void RetainInfo(void* info) {
-  if (info) ++static_cast<PreflightShapeGroupInfo*>(info)->references;
-}
-
-void ReleaseInfo(void* info) {
-  auto* shape = static_cast<PreflightShapeGroupInfo*>(info);
-  if (shape && --shape->references == 0) delete shape;
-}
-
 class PreflightShapeMarkers final : public CVXUnknown<IPreflightShapeMarkers> {
  public:
   using CVXUnknown::CVXUnknown;
 
   void BeginShapeMarker(AnyInterface port, const UID& item, uint32_t subpart) override {
-    const auto target = Query<IPaintTarget>(port);
-    if (!target || !TakesMarkers(Query<IPortOptions>(port).get())) return;
-    const auto dictionary = ZOLCreate<ZOLContainerBaseGeneric>(&RNDNewDictionaryProcs::NewDictionary);
-    const auto* write = dictionary ? ZOLVTabListLookup<KDXDictionaryTraitsProcs>(dictionary.get()) : nullptr;
-    if (!write) return;
-    // The dictionary holds the info by its count; the maker's own count is given up once it is stored.
-    auto* info = new PreflightShapeGroupInfo{1, item, subpart};
-    const ZOLStringAtom key("shape_info");
-    ZOLError* error = write->Set(dictionary.get(), key.get(), info, &RetainInfo, &ReleaseInfo);
-    ReleaseInfo(info);
-    ZOLCheck(error);
-    target->BeginMarkedGroup(VXString(kShapeMarkerName), dictionary.get());
+    BeginMarker(port, kShapeMarkerName, "shape_info", PreflightShapeGroupInfo{1, item, subpart});
   }
-
-  void EndShapeMarker(AnyInterface port) override {
-    const auto target = Query<IPaintTarget>(port);
-    if (target && TakesMarkers(Query<IPortOptions>(port).get())) target->EndMarkedGroup(VXString(kShapeMarkerName));
-  }
+  void EndShapeMarker(AnyInterface port) override { EndMarker(port, kShapeMarkerName); }
 };
 
 // Switches its item sub-events on at the start of each item drawn into the capture port, and off at its end.
@@ -63,15 +37,16 @@ class PreflightRNDDrwEvtHandler final : public CVXUnknown<IDrwEvtHandler> {
 
   int16_t HandleDrawEvent(DrawEventID event, const DrawEventInfo& info) override {
     const IPortOptions* port = info.drawing ? info.drawing->options : nullptr;
+    const auto takes_markers = [&] { return port && port->GetOption(kNoMarkersOption, 0) == 0; };
     IDrawEventHub* hub = info.drawing ? info.drawing->hub : nullptr;
     switch (event) {
       case DrawEventID::kDrawingOpened:
       case DrawEventID::kSoloDrawingOpened:
-        if (hub && TakesMarkers(port) && port->GetOption(kCapturePortOption, 0) != 0) EnableSubEvents(*hub, true);
+        if (hub && takes_markers() && port->GetOption(kCapturePortOption, 0) != 0) EnableSubEvents(*hub, true);
         return 0;
       case DrawEventID::kDrawingClosed:
       case DrawEventID::kSoloDrawingClosed:
-        if (hub && (!port || TakesMarkers(port))) EnableSubEvents(*hub, false);
+        if (hub && (!port || takes_markers())) EnableSubEvents(*hub, false);
         return 0;
       case DrawEventID::kItemStarted: return MarkShape(info, true, kSubpartNone);
       case DrawEventID::kItemFinished: return MarkShape(info, false, kSubpartNone);

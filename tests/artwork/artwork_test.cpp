@@ -2,15 +2,20 @@
 #include <map>
 
 #include "api/artwork.h"
+#include "api/dynamic_documents.h"
 #include "api/object_model.h"
 #include "api/objectmodel_ids.h"
 #include "api/options.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/process_manager.h"
+#include "host/api/class_table.h"
 #include "host/api/documents.h"
+#include "host/api/drawing.h"
 #include "host/api/layout_views.h"
+#include "host/api/services.h"
 #include "host/api/session.h"
+#include "host/core/boss.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
@@ -94,9 +99,67 @@ class ArtworkExpansion {
   InterfacePtr<IPreflightProcess> process_;
 };
 
+// Tells the port which text runs and tables it draws, as the host's text and table drawing would: item 102 is drawn
+// as an adornment's run with a plain run inside, item 150 as a cell of a table, and item 110 as a run without a
+// context object.
+bool tell_runs_and_tables = false;
+constexpr UID kTableModel{900};
+
+class RunAndTableTeller final : public CVXUnknown<IDrwEvtHandler> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  // Around the plug-in's own shape markers, which come at priority 2.
+  void Register(IDrawEventHub& hub) override {
+    hub.Subscribe(DrawEventID::kItemStarted, this, 1);
+    hub.Subscribe(DrawEventID::kItemFinished, this, 3);
+  }
+  void UnRegister(IDrawEventHub& hub) override {
+    hub.Unsubscribe(DrawEventID::kItemStarted, this);
+    hub.Unsubscribe(DrawEventID::kItemFinished, this);
+  }
+  int16_t HandleDrawEvent(DrawEventID event, const DrawEventInfo& info) override {
+    const auto context = info.drawing ? Query<IDynamicDocumentsContext>(info.drawing->target) : nullptr;
+    if (!tell_runs_and_tables || !context || !info.object) return 0;
+    const UID item = UIDOf(info.object);
+    const bool begin = event == DrawEventID::kItemStarted;
+    if (item == UID{102} && begin) {
+      context->PushContextObject(info.object);
+      context->BeginTextRun(nullptr, 7, info.object);
+      context->BeginTextRun(nullptr, 8, nullptr);
+    } else if (item == UID{102}) {
+      context->EndTextRun();
+      context->EndTextRun();
+      context->PopContextObject();
+    } else if (item == UID{150} && begin) {
+      context->BeginTable(UIDRef(GetDataBase(info.object), kTableModel), item);
+      context->BeginTableCells({2, 3});
+    } else if (item == UID{150}) {
+      context->EndTableCells();
+      context->EndTable();
+    } else if (item == UID{110} && begin) {
+      context->BeginTextRun(nullptr, 9, nullptr);
+    } else if (item == UID{110}) {
+      context->EndTextRun();
+    }
+    return 0;
+  }
+};
+
+class RunAndTableService final : public CServiceProvider {
+ public:
+  explicit RunAndTableService(IBossIdentity* boss)
+      : CServiceProvider(boss, "run and table teller", kDrawEventHandlerService) {}
+};
+
+const ClassTable kTestClasses{
+    {ClassID::Named("run and table teller"), {host::Bind<RunAndTableService>(), host::Bind<RunAndTableTeller>()}},
+};
+
 class ArtworkTest : public HostTest {
  protected:
   ArtworkTest() {
+    tell_runs_and_tables = false;
     QuerySession<IPreflightObjectModel>()->Startup();
     CopyIn(Fixture("drawing/Links"), "Links");
     document_ = &host::OpenDocument(CopyIn(Fixture("artwork/marks.json"), "marks.json"));
@@ -406,6 +469,45 @@ TEST_F(ArtworkTest, UnbalancedMarkersInAPlacedFileStayWithTheirItem) {
     const UID item = context->GetNthShapeContext(n)->GetItemRef().GetUID();
     EXPECT_TRUE(item == UID{150}) << item.value;
   }
+}
+
+TEST_F(ArtworkTest, TextRunsAndTableCellsBecomeContextsOfTheirMarks) {
+  tell_runs_and_tables = true;
+  const ArtworkExpansion expansion = Expand();
+
+  std::vector<PreflightObjectID> text_marks;
+  for (const auto& mark : expansion.OfType(kOTArtworkMark)) {
+    if (QueryArtwork<IPreflightArtworkMarkInfo>(mark)->QueryTextInfo()) text_marks.push_back(mark);
+  }
+  ASSERT_FALSE(text_marks.empty());
+  const auto in_text = QueryArtwork<IPreflightArtworkContext>(text_marks.front());
+  EXPECT_EQ(in_text->CountTextContexts(false), 1U) << "a plain run inside an adornment's run has no group";
+  const auto run = in_text->GetNthTextContext(0);
+  ASSERT_TRUE(run);
+  EXPECT_TRUE(run->IsValid());
+  EXPECT_EQ(run->GetRunValue(), 7U);
+  EXPECT_NE(run->GetAdornmentClass(), kInvalidClass);
+  EXPECT_FALSE(in_text->GetNthTextContext(1));
+  EXPECT_EQ(in_text->GetNthShapeContext(0)->GetItemRef().GetUID(), UID{102});
+
+  const auto without_object = QueryArtwork<IPreflightArtworkContext>(MarksOf(expansion, 110).at(0).first);
+  EXPECT_EQ(without_object->CountTextContexts(false), 0U) << "no context object was pushed";
+
+  const auto in_cell = QueryArtwork<IPreflightArtworkContext>(MarksOf(expansion, 150).at(0).first);
+  EXPECT_EQ(in_cell->CountTableContexts(false), 2U);
+  EXPECT_EQ(in_cell->CountTableContexts(true), 1U);
+  const auto cell = in_cell->GetNthTableContext(0);
+  ASSERT_TRUE(cell);
+  EXPECT_THAT(cell->GetGridArea(), testing::ElementsAre(2, 3, 3, 4));
+  EXPECT_EQ(cell->GetTableModelRef().GetUID(), kTableModel);
+  EXPECT_EQ(cell->GetTableFrameRef().GetUID(), UID{150});
+  EXPECT_EQ(cell->CountTableContexts(false), 2U) << "a table context counts itself";
+  EXPECT_EQ(Query<IPreflightArtworkContext>(cell)->CountTableContexts(false), 1U) << "a context does not";
+  const auto table = cell->GetParentTableContext();
+  ASSERT_TRUE(table);
+  EXPECT_THAT(table->GetGridArea(), testing::ElementsAre(kBadCoord, kBadCoord, kBadCoord, kBadCoord));
+  EXPECT_FALSE(table->GetParentTableContext());
+  EXPECT_FALSE(Query<IPreflightArtworkTextContext>(table)->IsValid());
 }
 
 }  // namespace
