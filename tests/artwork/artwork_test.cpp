@@ -12,10 +12,13 @@
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/drawing.h"
+#include "host/api/idle.h"
 #include "host/api/layout_views.h"
 #include "host/api/services.h"
 #include "host/api/session.h"
 #include "host/core/boss.h"
+#include "host/core/host.h"
+#include "host/core/idle_loop.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
@@ -152,8 +155,24 @@ class RunAndTableService final : public CServiceProvider {
       : CServiceProvider(boss, "run and table teller", kDrawEventHandlerService) {}
 };
 
+// Does its work in one idle slice, as the preflight idle task would.
+class SliceTask final : public CIdleTask {
+ public:
+  using CIdleTask::CIdleTask;
+
+  int32_t RunTask(IdleTimer&) override {
+    UninstallTask();
+    if (work) std::exchange(work, nullptr)();
+    return 0;
+  }
+  const char* GetTaskName() const override { return "artwork slice"; }
+
+  static inline std::function<void()> work;
+};
+
 const ClassTable kTestClasses{
     {ClassID::Named("run and table teller"), {host::Bind<RunAndTableService>(), host::Bind<RunAndTableTeller>()}},
+    {ClassID::Named("artwork slice"), {host::Bind<SliceTask>()}},
 };
 
 class ArtworkTest : public HostTest {
@@ -223,6 +242,37 @@ TEST_F(ArtworkTest, AnEmptySpreadIsCapturedWithoutMarks) {
   EXPECT_EQ(expansion.postponed, 0);
   ASSERT_EQ(expansion.objects.size(), 1U);
   EXPECT_EQ(expansion.objects.front().id.ObjectType(), kOTArtworkGroup);
+}
+
+// A click that is pending while the spread is drawn in idle time stops the drawing; the spread is drawn later. Runs
+// outside idle time are never stopped.
+TEST_F(ArtworkTest, PendingInputInterruptsADrawingInIdleTimeOnly) {
+  auto& idle = TheHost().Idle();
+  idle.PostUserEvent(UserEvent(UserEvent::Kind::kLeftMouseDown));
+  const ArtworkExpansion forced = Expand();
+  EXPECT_EQ(forced.postponed, 0);
+  EXPECT_FALSE(forced.objects.empty());
+
+  std::optional<ArtworkExpansion> interrupted;
+  SliceTask::work = [&] {
+    idle.PostUserEvent(UserEvent(UserEvent::Kind::kKeyDown, UserEvent::kCommandModifier, WideString(".")));
+    interrupted = Expand();
+  };
+  // The scheduler holds no reference to its tasks.
+  const auto task = CreateObject<IIdleTask>(ClassID::Named("artwork slice"));
+  task->InstallTask(0);
+  ASSERT_TRUE(idle.RunUntil([&] { return interrupted.has_value(); }, std::chrono::milliseconds(100)));
+  EXPECT_EQ(interrupted->postponed, 1);
+  EXPECT_TRUE(interrupted->objects.empty()) << "no tree for a drawing that was stopped";
+  EXPECT_FALSE(QuerySession<IPreflightObjectModel>()->IsObjectValid(forced.objects.front().id))
+      << "the old tree went first";
+
+  std::optional<ArtworkExpansion> later;
+  SliceTask::work = [&] { later = Expand(); };
+  task->InstallTask(0);
+  ASSERT_TRUE(idle.RunUntil([&] { return later.has_value(); }, std::chrono::milliseconds(100)));
+  EXPECT_EQ(later->postponed, 0) << "the key was delivered in between";
+  EXPECT_FALSE(later->objects.empty());
 }
 
 TEST_F(ArtworkTest, ExpandingAgainGivesANewContextIndexAndDropsTheOldObjects) {
