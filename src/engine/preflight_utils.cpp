@@ -1,6 +1,7 @@
 // The common entry of every subsystem into the engine: the session's engine objects, the profile lists, options and
 // subjects of each database, a document's own process, and the commands through which profiles and options change.
 #include "api/preflight_utils.h"
+#include "api/artwork.h"
 #include "api/book.h"
 #include "api/command_data.h"
 #include "api/engine_ids.h"
@@ -123,9 +124,14 @@ class PreflightUtils final : public CVXUnknown<IPreflightUtils> {
                     : nullptr;
   }
 
-  // The capture port and its marked groups are not part of this host yet; until they are, no marker is drawn.
-  void BeginShapeMarker(AnyInterface, const UID&, const uint32_t&) override {}
-  void EndShapeMarker(AnyInterface) override {}
+  // The artwork analysis writes the markers, since it alone knows the engine's dictionaries.
+  void BeginShapeMarker(AnyInterface port, const UID& item, const uint32_t& subpart) override {
+    if (const auto markers = UtilsBoss::QueryUtils<IPreflightShapeMarkers>())
+      markers->BeginShapeMarker(port, item, subpart);
+  }
+  void EndShapeMarker(AnyInterface port) override {
+    if (const auto markers = UtilsBoss::QueryUtils<IPreflightShapeMarkers>()) markers->EndShapeMarker(port);
+  }
   // A missing reach test counts as out of reach.
   bool IsNotExcludedByHost(const UIDRef& object) override {
     const auto reach = UtilsBoss::QueryUtils<IItemReachTest>();

@@ -1,0 +1,183 @@
+// The text record of a text mark: the font and glyphs that the font engine drew.
+#include <cstring>
+
+#include "artwork/artwork_ids.h"
+#include "artwork/artwork_tree.h"
+#include "host/api/class_table.h"
+
+namespace {
+
+using namespace ZOL_NT_MT;
+
+constexpr uint32_t kFontTypeCount = 10;
+constexpr uint32_t kFontTechnologyCount = 5;
+
+// One reference to a font, counted through the font engine.
+class FontRef {
+ public:
+  FontRef() = default;
+  explicit FontRef(ZOLObject* font) {
+    const auto* base = ZOLGetProcs<FEBaseProcs>();
+    if (font && base && ZOLGetProcs<FEFontDictProcs>() && base->AddRef(font) != 0) font_ = font;
+  }
+  FontRef(const FontRef&) = delete;
+  FontRef& operator=(const FontRef&) = delete;
+  FontRef& operator=(FontRef&& other) noexcept {
+    std::swap(font_, other.font_);
+    return *this;
+  }
+  ~FontRef() {
+    const auto* base = ZOLGetProcs<FEBaseProcs>();
+    if (font_ && base) base->Release(font_);
+  }
+
+  ZOLObject* get() const { return font_; }
+  const FEFontDictProcs* operator->() const { return ZOLGetProcs<FEFontDictProcs>(); }
+  explicit operator bool() const { return font_ != nullptr; }
+
+ private:
+  ZOLObject* font_ = nullptr;
+};
+
+class PreflightArtworkTextInfo final : public CVXUnknown<IPreflightArtworkTextInfo> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  VXMatrix GetCharMatrix() override {
+    if (!Load()) return {};
+    HLDCoordMatrix matrix;
+    ZOLCheck(text_->GetCharMatrix(text_.get(), &matrix));
+    return VXMatrix(matrix);
+  }
+  VXMatrix GetTextMatrix() override { return Load() ? VXMatrix(text_matrix_) : VXMatrix(); }
+  uint32_t GetNumGlyphs() override {
+    if (!Load()) return 0;
+    int32_t count = 0;
+    ZOLCheck(text_->GetNumGlyphs(text_.get(), &count));
+    return static_cast<uint32_t>(std::max(count, 0));
+  }
+
+  int32_t GetGlyph(uint32_t n, VXPoint* origin, bool* present) override {
+    if (origin) *origin = {};
+    if (present) *present = false;
+    if (!Load() || n >= GetNumGlyphs()) return 0;
+    ZOLObject* glyphs = nullptr;
+    ZOLObject* advances = nullptr;
+    ZOLObject* clusters = nullptr;
+    ZOLCheck(text_->GetGlyphs(text_.get(), &glyphs, &advances, &clusters));
+    const CZOLSharedBuffer records(glyphs);
+    if (!records || records->GetSize(records.get()) < (n + 1) * sizeof(FEGlyph)) return 0;
+    FEGlyph glyph{};
+    std::memcpy(&glyph, records->GetBuffer(records.get()) + n * sizeof(FEGlyph), sizeof glyph);
+    if (origin) *origin = {glyph.x, glyph.y};
+    if (present) *present = IsPresent(glyph.id);
+    return glyph.id;
+  }
+
+  uint32_t GetFontType() override {
+    const int32_t type = FontValue(&FEFontDictProcs::GetFontType, int32_t{-1});
+    return type >= 0 && static_cast<uint32_t>(type) < kFontTypeCount ? static_cast<uint32_t>(type) + 1 : 0;
+  }
+  uint32_t GetFontTechnology() override {
+    const int32_t technology = FontValue(&FEFontDictProcs::GetFontTechnology, int32_t{-1});
+    return technology >= 0 && static_cast<uint32_t>(technology) < kFontTechnologyCount
+               ? static_cast<uint32_t>(technology) + 1
+               : 0;
+  }
+  bool IsEmbeddingPermitted() override {
+    if (!Load() || !font_) return false;
+    return (FontValue(&FEFontDictProcs::GetPermissions, uint32_t{0}) & kFEEmbeddingPermitted) < kFEEmbeddingPermitted;
+  }
+  bool IsFontAvailable() override {
+    return Load() && font_ && FontValue(&FEFontDictProcs::GetFontStatus, int32_t{-1}) == 0;
+  }
+
+  VXString GetFontName() override {
+    if (!Load() || !font_) return {};
+    const char* substitute = nullptr;
+    const char* substituted = nullptr;
+    ZOLCheck(font_->GetSubstituteData(font_.get(), &substitute, &substituted));
+    std::string name = substitute ? substitute : "";
+    if (name.empty()) {
+      std::u16string buffer(kFEFullNameCapacity, u'\0');
+      int32_t length = 0;
+      bool success = false;
+      ZOLCheck(font_->GetFullName(font_.get(), buffer.data(), &length, &success));
+      if (success && length > 0) {
+        buffer.resize(static_cast<size_t>(std::min(length, kFEFullNameCapacity)));
+        name = WideString(buffer).Utf8();
+      }
+    }
+    if (name.empty()) {
+      const char* font_name = nullptr;
+      ZOLCheck(font_->GetFontName(font_.get(), &font_name));
+      name = font_name ? font_name : "";
+    }
+    if (const size_t plus = name.find('+'); WasEmbedded() && plus != std::string::npos) name.erase(0, plus + 1);
+    return VXString::FromUtf8(name);
+  }
+
+  bool IsCFF() override { return FontValue(&FEFontDictProcs::IsCFF, false); }
+  bool IsSING() override { return FontValue(&FEFontDictProcs::IsSING, false); }
+  bool HasOutlines() override { return FontValue(&FEFontDictProcs::HasOutlines, false); }
+  bool WasEmbedded() override { return FontValue(&FEFontDictProcs::WasEmbedded, false); }
+  bool HasDesignAxes() override { return FontValue(&FEFontDictProcs::GetNumDesignAxes, int32_t{0}) != 0; }
+
+ private:
+  // Once: whether the mark's path is a text.
+  bool Load() {
+    if (loaded_) return valid_;
+    loaded_ = true;
+    const auto info = Query<IPreflightArtworkNodeInfo>(this);
+    const ArtworkNodeRef node = info ? info->GetNode() : ArtworkNodeRef{};
+    const TZOLContainerBase<RNDPathProcs> path(node.tree ? node.tree->GetNodePath(node.node) : nullptr);
+    if (!path) return false;
+    int32_t type = -1;
+    ZOLCheck(path->GetPathType(path.get(), &type));
+    if (type != static_cast<int32_t>(RNDPathType::kText)) return false;
+    ZOLObject* text = nullptr;
+    const HLDCoordMatrix* matrix = nullptr;
+    float width = 0;
+    uint32_t flags = 0;
+    ZOLCheck(path->GetPathText(path.get(), &text, &matrix, &width, &flags));
+    if (matrix) text_matrix_ = *matrix;
+    text_ = TZOLContainerBase<FETextProcs>(text);
+    if (!text_) return false;
+    ZOLObject* font = nullptr;
+    ZOLCheck(text_->GetFont(text_.get(), &font));
+    font_ = FontRef(font);
+    valid_ = true;
+    return true;
+  }
+
+  // The font's answer, or `none` without a font.
+  template <class Value, class Procedure>
+  Value FontValue(Procedure FEFontDictProcs::*query, Value none) {
+    if (!Load() || !font_) return none;
+    Value value = none;
+    ZOLCheck((font_.operator->()->*query)(font_.get(), &value));
+    return value;
+  }
+
+  bool IsPresent(int32_t glyph) {
+    if (!font_ || glyph == FontValue(&FEFontDictProcs::GetNotdefGlyphID, int32_t{0})) return false;
+    const int32_t ranges = FontValue(&FEFontDictProcs::GetNumValidGlyphIDRanges, int32_t{0});
+    for (int32_t i = 0; i < ranges; ++i) {
+      int32_t first = 0;
+      int32_t last = -1;
+      ZOLCheck(font_->GetNthValidGlyphIDRange(font_.get(), i, &first, &last));
+      if (glyph >= first && glyph <= last) return true;
+    }
+    return false;
+  }
+
+  TZOLContainerBase<FETextProcs> text_;
+  FontRef font_;
+  HLDCoordMatrix text_matrix_;
+  bool loaded_ = false;
+  bool valid_ = false;
+};
+
+const Implementation<PreflightArtworkTextInfo> kTextInfoFactory{kPreflightArtworkTextInfoImpl};
+
+}  // namespace

@@ -1,0 +1,472 @@
+#include "artwork/artwork_tree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <string_view>
+
+namespace {
+
+using namespace ZOL_NT_MT;
+
+struct NodeHeader {
+  ArtworkNodeKind kind = ArtworkNodeKind::kInvalid;
+  uint32_t parent = 0;
+  uint32_t next = 0;
+  uint32_t first = 0;
+  uint32_t last = 0;
+};
+
+struct RootNode {
+  NodeHeader header{ArtworkNodeKind::kRoot};
+};
+
+struct GroupNode {
+  NodeHeader header{ArtworkNodeKind::kGroup};
+  ZOLObject* clip = nullptr;  // Retained, as are all handles in nodes.
+  HLDCoordMatrix clip_matrix;
+  ZOLObject* space = nullptr;
+  HLDCoordMatrix matrix;
+};
+
+struct MarkNode {
+  NodeHeader header{ArtworkNodeKind::kMark};
+  ZOLObject* path = nullptr;
+  HLDCoordMatrix path_matrix;
+  ZOLObject* color_paint = nullptr;
+  HLDCoordMatrix color_matrix;
+  ZOLObject* alpha_paint = nullptr;
+  HLDCoordMatrix alpha_matrix;
+  float alpha = 1;
+  uint8_t overprint = 0;
+  uint8_t overprint_mode = 0;
+  uint32_t blending_mode = 0x40000000;
+  int32_t render_intent = -1;
+};
+
+struct ShapeNode {
+  NodeHeader header{ArtworkNodeKind::kShapeContext};
+  UID item;
+  uint32_t subpart = 0;
+};
+
+struct TextRunNode {
+  NodeHeader header{ArtworkNodeKind::kTextRunContext};
+  WaxRunRecord record;
+  uint32_t run_value = 0;
+  ClassID adornment;
+};
+
+struct MetadataNode {
+  NodeHeader header{ArtworkNodeKind::kMetadataContext};
+};
+
+struct TableNode {
+  NodeHeader header{ArtworkNodeKind::kTableContext};
+  TablePositionRecord table;
+};
+
+// The sizes that the arena's step is measured against.
+static_assert(sizeof(RootNode) == 20 && sizeof(GroupNode) == 88 && sizeof(MarkNode) == 136 && sizeof(ShapeNode) == 28 &&
+              sizeof(TextRunNode) == 64 && sizeof(MetadataNode) == 20 && sizeof(TableNode) == 44);
+
+constexpr uint32_t kReservedBytes = 4;
+
+void Retain(ZOLObject* object) {
+  if (const auto* container = ZOLGetProcs<ZOLContainerProcs>(); object && container) container->AddRef(object);
+}
+
+void ReleaseHandle(ZOLObject* object) {
+  if (const auto* container = ZOLGetProcs<ZOLContainerProcs>(); object && container) container->Release(object);
+}
+
+// Fills a group node from the engine group; the handles are retained.
+GroupNode GroupNodeOf(ZOLObject* group) {
+  GroupNode node;
+  const auto* groups = ZOLGetProcs<RNDGraphicGroupProcs>();
+  const auto* graphics = ZOLGetProcs<RNDGraphicProcs>();
+  if (!groups) return node;
+  ZOLObject* own_graphic = nullptr;
+  ZOLCheck(groups->GetGroupGraphic(group, &own_graphic));
+  int32_t type = -1;
+  if (own_graphic && graphics) ZOLCheck(graphics->GetType(own_graphic, &type));
+  if (type == static_cast<int32_t>(RNDGraphicType::kLeaf)) {
+    ZOLCheck(graphics->GetPath(own_graphic, &node.clip, &node.clip_matrix));
+    Retain(node.clip);
+  }
+  ZOLCheck(groups->GetGroupMatrix(group, &node.matrix));
+  ZOLCheck(groups->GetGroupColorSpace(group, &node.space));
+  Retain(node.space);
+  return node;
+}
+
+// The kind of context that a marker of this name opens; kInvalid for names the tree does not know.
+ArtworkNodeKind MarkerKind(std::string_view name) {
+  if (name == "PreflightShape") return ArtworkNodeKind::kShapeContext;
+  if (name == "PreflightTextRun") return ArtworkNodeKind::kTextRunContext;
+  if (name == "PreflightTable") return ArtworkNodeKind::kTableContext;
+  if (name == "OPI_META" || name == "PDFR_MCMETA" || name == "OPI_13" || name == "OPI_20")
+    return ArtworkNodeKind::kMetadataContext;
+  return ArtworkNodeKind::kInvalid;
+}
+
+// The info object stored under `key`, borrowed from the dictionary; null when there is none.
+template <class Info>
+const Info* InfoOf(ZOLObject* dictionary, const char* key) {
+  const auto* read = ZOLVTabListLookup<ConstKDXDictionaryTraitsProcs>(dictionary);
+  if (!read) return nullptr;
+  const ZOLStringAtom atom(key);
+  void* value = nullptr;
+  ZOLCheck(read->Get(dictionary, atom.get(), &value));
+  return static_cast<const Info*>(value);
+}
+
+}  // namespace
+
+struct PreflightArtworkTree::Walk {
+  PreflightArtworkTree* tree;
+  uint32_t calls = 0;
+  NodeStack* stack;
+  size_t base;  // Entries below were opened by enclosing walks.
+  std::exception_ptr failure;
+};
+
+PreflightArtworkTree* PreflightArtworkTree::Create(const UIDRef& spread) {
+  auto* tree = new PreflightArtworkTree(spread);
+  tree->AddRef();
+  return tree;
+}
+
+PreflightArtworkTree::PreflightArtworkTree(const UIDRef& spread) : spread_(spread) {
+  AllocNode(kReservedBytes);
+  root_ = AppendNode(RootNode{}, 0);
+}
+
+PreflightArtworkTree::~PreflightArtworkTree() {
+  if (root_) ReleaseNodeObjects(root_);
+}
+
+void PreflightArtworkTree::Release() {
+  if (references_ == 0) return;
+  if (--references_ == 0) delete this;
+}
+
+uint32_t PreflightArtworkTree::AllocNode(uint32_t size) {
+  size = (size + 3) & ~3U;
+  if (static_cast<uint64_t>(used_) + size > capacity_) {
+    if (static_cast<uint64_t>(capacity_) + kArenaStep > UINT32_MAX) return 0;
+    capacity_ += kArenaStep;
+    // The arena's stated step stays, but memory is reserved in doubling amounts so that a large spread is not
+    // copied at every step.
+    if (arena_.capacity() < capacity_) arena_.reserve(std::max<size_t>(capacity_, 2 * arena_.capacity()));
+    arena_.resize(capacity_);
+  }
+  const uint32_t offset = used_;
+  used_ += size;
+  return offset;
+}
+
+template <class Node>
+Node PreflightArtworkTree::Read(uint32_t node) const {
+  Node image{};
+  if (IsValid(node) && static_cast<uint64_t>(node) + sizeof(Node) <= used_)
+    std::memcpy(static_cast<void*>(&image), arena_.data() + node, sizeof(Node));
+  return image;
+}
+
+template <class Node>
+void PreflightArtworkTree::Write(uint32_t offset, const Node& node) {
+  std::memcpy(arena_.data() + offset, static_cast<const void*>(&node), sizeof(Node));
+}
+
+template <class Node>
+uint32_t PreflightArtworkTree::AppendNode(Node node, uint32_t parent) {
+  const uint32_t offset = AllocNode(sizeof(Node));
+  if (offset == 0) return 0;
+  node.header.parent = parent;
+  Write(offset, node);
+  if (parent == 0 || !IsValid(parent)) return offset;
+  auto parent_header = Read<NodeHeader>(parent);
+  if (parent_header.last) {
+    auto previous = Read<NodeHeader>(parent_header.last);
+    previous.next = offset;
+    Write(parent_header.last, previous);
+  } else {
+    parent_header.first = offset;
+  }
+  parent_header.last = offset;
+  Write(parent, parent_header);
+  return offset;
+}
+
+ArtworkNodeKind PreflightArtworkTree::GetNodeKind(uint32_t node) const { return Read<NodeHeader>(node).kind; }
+uint32_t PreflightArtworkTree::GetParentNode(uint32_t node) const { return Read<NodeHeader>(node).parent; }
+uint32_t PreflightArtworkTree::GetFirstChildNode(uint32_t node) const { return Read<NodeHeader>(node).first; }
+uint32_t PreflightArtworkTree::GetNextSiblingNode(uint32_t node) const { return Read<NodeHeader>(node).next; }
+
+ZOLObject* PreflightArtworkTree::GetNodePath(uint32_t node) const {
+  switch (GetNodeKind(node)) {
+    case ArtworkNodeKind::kMark: return Read<MarkNode>(node).path;
+    case ArtworkNodeKind::kGroup: return Read<GroupNode>(node).clip;
+    default: return nullptr;
+  }
+}
+
+VXMatrix PreflightArtworkTree::GetNodeMatrix(uint32_t node) const {
+  switch (GetNodeKind(node)) {
+    case ArtworkNodeKind::kMark: return VXMatrix(Read<MarkNode>(node).path_matrix);
+    case ArtworkNodeKind::kGroup: return VXMatrix(Read<GroupNode>(node).matrix);
+    default: return {};
+  }
+}
+
+ZOLObject* PreflightArtworkTree::GetMarkColorPaint(uint32_t node, VXMatrix* matrix) const {
+  if (GetNodeKind(node) != ArtworkNodeKind::kMark) return nullptr;
+  const auto mark = Read<MarkNode>(node);
+  if (matrix) *matrix = VXMatrix(mark.color_matrix);
+  return mark.color_paint;
+}
+
+ZOLObject* PreflightArtworkTree::GetMarkAlphaPaint(uint32_t node, VXMatrix* matrix) const {
+  if (GetNodeKind(node) != ArtworkNodeKind::kMark) return nullptr;
+  const auto mark = Read<MarkNode>(node);
+  if (matrix) *matrix = VXMatrix(mark.alpha_matrix);
+  return mark.alpha_paint;
+}
+
+bool PreflightArtworkTree::GetMarkOverprint(uint32_t node) const {
+  return GetNodeKind(node) == ArtworkNodeKind::kMark && Read<MarkNode>(node).overprint != 0;
+}
+
+double PreflightArtworkTree::GetMarkAlpha(uint32_t node) const {
+  return GetNodeKind(node) == ArtworkNodeKind::kMark ? Read<MarkNode>(node).alpha : 1.0;
+}
+
+UIDRef PreflightArtworkTree::GetShapeNodeItemRef(uint32_t node) const {
+  if (GetNodeKind(node) != ArtworkNodeKind::kShapeContext) return {};
+  const UID item = Read<ShapeNode>(node).item;
+  return item == kInvalidUID ? UIDRef() : UIDRef(GetTreeDatabase(), item);
+}
+
+bool PreflightArtworkTree::GetTextRunNodeRecord(uint32_t node, WaxRunRecord* record, uint32_t* run_value,
+                                                ClassID* adornment) const {
+  if (GetNodeKind(node) != ArtworkNodeKind::kTextRunContext) return false;
+  const auto run = Read<TextRunNode>(node);
+  if (record) *record = run.record;
+  if (run_value) *run_value = run.run_value;
+  if (adornment) *adornment = run.adornment;
+  return true;
+}
+
+bool PreflightArtworkTree::GetTableNodeRecord(uint32_t node, TablePositionRecord* record) const {
+  if (GetNodeKind(node) != ArtworkNodeKind::kTableContext) return false;
+  if (record) *record = Read<TableNode>(node).table;
+  return true;
+}
+
+uint32_t PreflightArtworkTree::GetShapeNodeSubpart(uint32_t node) const {
+  return GetNodeKind(node) == ArtworkNodeKind::kShapeContext ? Read<ShapeNode>(node).subpart : 0;
+}
+
+void PreflightArtworkTree::ReleaseNodeObjects(uint32_t node) {
+  for (uint32_t child = GetFirstChildNode(node); child; child = GetNextSiblingNode(child)) ReleaseNodeObjects(child);
+  switch (GetNodeKind(node)) {
+    case ArtworkNodeKind::kMark: {
+      const auto mark = Read<MarkNode>(node);
+      ReleaseHandle(mark.path);
+      ReleaseHandle(mark.color_paint);
+      ReleaseHandle(mark.alpha_paint);
+      break;
+    }
+    case ArtworkNodeKind::kGroup: {
+      const auto group = Read<GroupNode>(node);
+      ReleaseHandle(group.clip);
+      ReleaseHandle(group.space);
+      break;
+    }
+    default: break;
+  }
+}
+
+void PreflightArtworkTree::WalkCapturedGroup(ZOLObject* group) {
+  NodeStack stack;
+  WalkGroup(group, stack);
+}
+
+void PreflightArtworkTree::WalkGroup(ZOLObject* group, NodeStack& stack) {
+  const bool own_root = stack.empty();
+  if (own_root) stack.push_back({root_, ArtworkNodeKind::kRoot});
+  const size_t base = stack.size();
+  const auto* groups = ZOLGetProcs<RNDGraphicGroupProcs>();
+  const auto iterator =
+      ZOLCreate<ZOLContainerBaseGeneric>(&RNDNewGraphicIteratorProcs::NewRNDGraphicIterator, group, 0, 0);
+  Walk walk{this, 0, &stack, base, nullptr};
+  if (groups) ZOLCheck(groups->IterateGraphics(group, iterator.get(), &AddArtworkElement, &walk));
+  // Begin markers without their end close with the walk that opened them, so that nothing drawn later falls under
+  // them.
+  stack.resize(own_root ? 0 : base);
+  if (walk.failure) std::rethrow_exception(walk.failure);
+}
+
+// The engine cannot carry the plug-in's exceptions, so they wait in the walk until it ends.
+int32_t PreflightArtworkTree::AddArtworkElement(int32_t type, ZOLObject* graphic, void* state) {
+  auto& walk = *static_cast<Walk*>(state);
+  // The engine hands over the walked group itself first.
+  if (walk.calls++ == 0) return static_cast<int32_t>(RNDIterateAnswer::kDescend);
+  if (walk.failure) return static_cast<int32_t>(RNDIterateAnswer::kStop);
+  try {
+    walk.tree->AddGraphic(type, graphic, *walk.stack, walk.base);
+  } catch (...) {
+    walk.failure = std::current_exception();
+    return static_cast<int32_t>(RNDIterateAnswer::kStop);
+  }
+  // The tree descends into groups itself.
+  return static_cast<int32_t>(RNDIterateAnswer::kSkipChildren);
+}
+
+void PreflightArtworkTree::AddGraphic(int32_t type, ZOLObject* graphic, NodeStack& stack, size_t walk_base) {
+  const auto* graphics = ZOLGetProcs<RNDGraphicProcs>();
+  if (!graphics || !graphic) return;
+  int32_t own_type = -1;
+  ZOLCheck(graphics->GetType(graphic, &own_type));
+  if (own_type != type) return;
+  switch (static_cast<RNDGraphicType>(type)) {
+    case RNDGraphicType::kLeaf: AddMark(graphic, stack); break;
+    case RNDGraphicType::kGroup: AddGroup(graphic, {}, {}, stack); break;
+    case RNDGraphicType::kMetadata: AddMarker(graphic, stack, walk_base); break;
+  }
+}
+
+void PreflightArtworkTree::AddMark(ZOLObject* graphic, NodeStack& stack) {
+  const auto& graphics = *ZOLGetProcs<RNDGraphicProcs>();
+  MarkNode mark;
+  ZOLCheck(graphics.GetPath(graphic, &mark.path, &mark.path_matrix));
+  Retain(mark.path);
+  ZOLCheck(graphics.GetColorServer(graphic, &mark.color_paint, &mark.color_matrix));
+  Retain(mark.color_paint);
+  ZOLCheck(graphics.GetAlphaServer(graphic, &mark.alpha_paint, &mark.alpha_matrix));
+  Retain(mark.alpha_paint);
+  ZOLCheck(graphics.GetAlpha(graphic, &mark.alpha));
+  bool flag = false;
+  ZOLCheck(graphics.GetOverPrint(graphic, &flag));
+  mark.overprint = flag ? 1 : 0;
+  flag = false;
+  ZOLCheck(graphics.GetOverPrintMode(graphic, &flag));
+  mark.overprint_mode = flag ? 1 : 0;
+  int32_t code = 0;
+  ZOLCheck(graphics.GetBlendingMode(graphic, &code));
+  mark.blending_mode = static_cast<uint32_t>(code);
+  ZOLCheck(graphics.GetRenderIntent(graphic, &mark.render_intent));
+  if (AppendNode(mark, stack.back().node) == 0) {
+    // Not linked, so nobody else lets go of them.
+    ReleaseHandle(mark.path);
+    ReleaseHandle(mark.color_paint);
+    ReleaseHandle(mark.alpha_paint);
+    return;
+  }
+  if (mark.color_paint) AddPattern(mark.color_paint, {mark.path_matrix, mark.color_matrix}, stack);
+}
+
+// A pattern's marks follow the mark that it fills, as a group of their own.
+void PreflightArtworkTree::AddPattern(ZOLObject* paint, const MarkNodeMatrices& mark, NodeStack& stack) {
+  const auto* paints = ZOLGetProcs<RNDPaintProcs>();
+  int32_t type = -1;
+  if (!paints) return;
+  ZOLCheck(paints->GetType(paint, &type));
+  if (type != static_cast<int32_t>(RNDPaintType::kPattern)) return;
+  bool has_graphics = false;
+  ZOLCheck(paints->PatternHasGraphics(paint, &has_graphics));
+  ZOLObject* parameters = nullptr;
+  ZOLCheck(paints->GetPatternParameters2(paint, &parameters));
+  if (!parameters) return;
+  ZOLContainerBaseGeneric pattern_group(parameters);
+  if (!has_graphics) {
+    pattern_group = ZOLCreate<ZOLContainerBaseGeneric>(&RNDNewGraphicGroupProcs::NewGroup, nullptr);
+    const auto capture =
+        ZOLCreate<ZOLContainerBaseGeneric>(&RNDNewGraphixCapturePortProcs::NewPort, pattern_group.get());
+    const auto port =
+        ZOLCreate<ZOLContainerBaseGeneric>(&RNDNewGStateToGraphixPortProcs::NewPort, capture.get(), int32_t{0});
+    const auto progress = ZOLCreate<CZOLProgress>(&ZOLProgressProcs::NewNullProgress);
+    const auto* lists = ZOLGetProcs<RNDDisplayListProcs>();
+    if (!pattern_group || !port || !lists) return;
+    ZOLCheck(lists->PlayDisplayList(parameters, port.get(), progress.get(), 0));
+  }
+  AddGroup(pattern_group.get(), VXMatrix(mark.color), VXMatrix(mark.path), stack);
+}
+
+void PreflightArtworkTree::AddGroup(ZOLObject* group, const VXMatrix& before_matrix, const VXMatrix& before_clip,
+                                    NodeStack& stack) {
+  GroupNode node = GroupNodeOf(group);
+  VXMatrix matrix(node.matrix);
+  matrix.PreConcat(before_matrix);
+  node.matrix = matrix.ToEngine();
+  VXMatrix clip(node.clip_matrix);
+  clip.PreConcat(before_clip);
+  node.clip_matrix = clip.ToEngine();
+  const uint32_t offset = AppendNode(node, stack.back().node);
+  if (offset == 0) {
+    ReleaseHandle(node.clip);
+    ReleaseHandle(node.space);
+  }
+  stack.push_back({offset, ArtworkNodeKind::kGroup});
+  WalkGroup(group, stack);
+  stack.pop_back();
+}
+
+void PreflightArtworkTree::AddMarker(ZOLObject* graphic, NodeStack& stack, size_t walk_base) {
+  const auto* metadata = ZOLGetProcs<RNDGraphicMetadataProcs>();
+  if (!metadata) return;
+  int32_t type = 0;
+  ZOLCheck(metadata->GetMetadataType(graphic, &type));
+  if (type != static_cast<int32_t>(RNDMetadataType::kMarkedGroup)) return;
+  ZOLAtom* name_atom = nullptr;
+  ZOLObject* dictionary = nullptr;
+  ZOLCheck(metadata->GetMetadataDict(graphic, &name_atom, &dictionary));
+  const ZOLStringAtom name(name_atom);
+  const ArtworkNodeKind kind = MarkerKind(name.Text() ? name.Text() : "");
+  if (kind == ArtworkNodeKind::kInvalid) return;
+
+  if (!dictionary) {
+    // Markers may come from placed files, so an end closes only what this walk opened of its kind, and a stray end
+    // closes nothing.
+    for (size_t i = stack.size(); i > walk_base; --i) {
+      if (stack[i - 1].kind == kind) {
+        stack.resize(i - 1);
+        return;
+      }
+    }
+    return;
+  }
+
+  const uint32_t parent = stack.back().node;
+  uint32_t offset = 0;
+  switch (kind) {
+    case ArtworkNodeKind::kShapeContext: {
+      ShapeNode node;
+      if (const auto* info = InfoOf<PreflightShapeGroupInfo>(dictionary, "shape_info")) {
+        node.item = info->item;
+        node.subpart = info->subpart;
+      }
+      offset = AppendNode(node, parent);
+      break;
+    }
+    case ArtworkNodeKind::kTextRunContext: {
+      TextRunNode node;
+      if (const auto* info = InfoOf<PreflightTextRunGroupInfo>(dictionary, "textrun_info")) {
+        node.record = info->record;
+        node.run_value = info->run_value;
+        node.adornment = info->adornment;
+      }
+      offset = AppendNode(node, parent);
+      break;
+    }
+    case ArtworkNodeKind::kTableContext: {
+      TableNode node;
+      if (const auto* info = InfoOf<PreflightTableGroupInfo>(dictionary, "table_info")) node.table = info->table;
+      offset = AppendNode(node, parent);
+      break;
+    }
+    default: offset = AppendNode(MetadataNode{}, parent); break;
+  }
+  stack.push_back({offset, kind});
+}

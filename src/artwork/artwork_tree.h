@@ -1,0 +1,135 @@
+// The artwork tree of one spread: everything that one drawing captured, as nodes in one byte arena addressed by offset.
+// A tree is built once, never changed afterwards, and lives while anything holds a reference to it.
+#pragma once
+
+#include <vector>
+
+#include "api/artwork.h"
+#include "api/object_model.h"
+#include "artwork/zol_binding.h"
+
+// Node offsets are byte offsets into the arena. 0 is never a node: every accessor answers 0, false, the identity or
+// an empty value for 0 and for any offset at or beyond the bytes handed out.
+class PreflightArtworkTree {
+ public:
+  // The arena grows by this step, enough for any node.
+  static constexpr uint32_t kArenaStep = 16384;
+
+  // With the first reference, for the caller.
+  static PreflightArtworkTree* Create(const UIDRef& spread);
+  PreflightArtworkTree(const PreflightArtworkTree&) = delete;
+  PreflightArtworkTree& operator=(const PreflightArtworkTree&) = delete;
+
+  void AddRef() { ++references_; }
+  // The last release lets go of every engine object the nodes hold.
+  void Release();
+
+  // Walks one captured group into the tree under the root. Engine errors are thrown.
+  void WalkCapturedGroup(ZOLObject* group);
+
+  uint32_t GetRootNode() const { return root_; }
+  IDataBase* GetTreeDatabase() const { return spread_.GetDataBase(); }
+  UIDRef GetTreeSpreadRef() const { return spread_; }
+  uint32_t UsedBytes() const { return used_; }
+
+  ArtworkNodeKind GetNodeKind(uint32_t node) const;
+  uint32_t GetParentNode(uint32_t node) const;
+  uint32_t GetFirstChildNode(uint32_t node) const;
+  uint32_t GetNextSiblingNode(uint32_t node) const;
+
+  // A mark's path or a group's clip path; borrowed, null for other kinds.
+  ZOLObject* GetNodePath(uint32_t node) const;
+  // A mark's path matrix, a group's group matrix, else the identity.
+  VXMatrix GetNodeMatrix(uint32_t node) const;
+  // Borrowed; null for other kinds or when the mark has none.
+  ZOLObject* GetMarkColorPaint(uint32_t node, VXMatrix* matrix) const;
+  ZOLObject* GetMarkAlphaPaint(uint32_t node, VXMatrix* matrix) const;
+  bool GetMarkOverprint(uint32_t node) const;
+  double GetMarkAlpha(uint32_t node) const;
+  UIDRef GetShapeNodeItemRef(uint32_t node) const;
+  uint32_t GetShapeNodeSubpart(uint32_t node) const;
+  // False for other kinds; each output is filled when given.
+  bool GetTextRunNodeRecord(uint32_t node, WaxRunRecord* record, uint32_t* run_value, ClassID* adornment) const;
+  bool GetTableNodeRecord(uint32_t node, TablePositionRecord* record) const;
+  bool IsMetadataNode(uint32_t node) const { return GetNodeKind(node) == ArtworkNodeKind::kMetadataContext; }
+
+ private:
+  struct StackEntry {
+    uint32_t node;
+    ArtworkNodeKind kind;
+  };
+  struct Walk;
+  struct MarkNodeMatrices {
+    HLDCoordMatrix path;
+    HLDCoordMatrix color;
+  };
+  using NodeStack = std::vector<StackEntry>;
+
+  explicit PreflightArtworkTree(const UIDRef& spread);
+  ~PreflightArtworkTree();
+
+  bool IsValid(uint32_t node) const { return node != 0 && node < used_; }
+  // 0 when the arena cannot grow.
+  uint32_t AllocNode(uint32_t size);
+  // Copies a node image in and links it as the last child of `parent`; 0 when it cannot be had.
+  template <class Node>
+  uint32_t AppendNode(Node node, uint32_t parent);
+  template <class Node>
+  Node Read(uint32_t node) const;
+  template <class Node>
+  void Write(uint32_t offset, const Node& node);
+
+  // Walks a group's graphics under the top of the stack, which it leaves as it found it.
+  void WalkGroup(ZOLObject* group, NodeStack& stack);
+  static int32_t AddArtworkElement(int32_t type, ZOLObject* graphic, void* state);
+  void AddGraphic(int32_t type, ZOLObject* graphic, NodeStack& stack, size_t walk_base);
+  void AddMark(ZOLObject* graphic, NodeStack& stack);
+  void AddPattern(ZOLObject* paint, const MarkNodeMatrices& mark, NodeStack& stack);
+  void AddGroup(ZOLObject* group, const VXMatrix& before_matrix, const VXMatrix& before_clip, NodeStack& stack);
+  void AddMarker(ZOLObject* graphic, NodeStack& stack, size_t walk_base);
+  void ReleaseNodeObjects(uint32_t node);
+
+  // Nodes are 4-aligned; what they hold is copied in and out.
+  std::vector<std::byte> arena_;
+  uint32_t capacity_ = 0;
+  uint32_t used_ = 0;
+  uint32_t references_ = 0;
+  uint32_t root_ = 0;
+  UIDRef spread_;
+};
+
+// A counted hold on a tree.
+class ArtworkTreeRef {
+ public:
+  ArtworkTreeRef() = default;
+  // Adds a reference.
+  explicit ArtworkTreeRef(PreflightArtworkTree* tree) : tree_(tree) {
+    if (tree_) tree_->AddRef();
+  }
+  // Takes over the reference that Create handed out.
+  static ArtworkTreeRef Adopt(PreflightArtworkTree* tree) {
+    ArtworkTreeRef ref;
+    ref.tree_ = tree;
+    return ref;
+  }
+  ArtworkTreeRef(const ArtworkTreeRef& other) : ArtworkTreeRef(other.tree_) {}
+  ArtworkTreeRef(ArtworkTreeRef&& other) noexcept : tree_(std::exchange(other.tree_, nullptr)) {}
+  ArtworkTreeRef& operator=(ArtworkTreeRef other) noexcept {
+    std::swap(tree_, other.tree_);
+    return *this;
+  }
+  ~ArtworkTreeRef() {
+    if (tree_) tree_->Release();
+  }
+
+  PreflightArtworkTree* get() const { return tree_; }
+  PreflightArtworkTree* operator->() const { return tree_; }
+  explicit operator bool() const { return tree_ != nullptr; }
+
+ private:
+  PreflightArtworkTree* tree_ = nullptr;
+};
+
+// An artwork object for one node, of the class of its node kind; nil when it cannot be made.
+InterfacePtr<IPreflightObject> CreateArtworkObject(const ArtworkNodeRef& node);
+InterfacePtr<IPreflightObject> CreateArtworkObject(ClassID object_class, const ArtworkNodeRef& node);
