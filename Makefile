@@ -5,8 +5,9 @@ ONLY ?=
 
 .PHONY: run build test lint format packages
 
+# Checks the example brochure; its problems make the status 1, which is the point of the example.
 run: build
-	build/release/bin/preflight
+	@cd examples && ../build/release/bin/preflight check brochure.json || test $$? -eq 1
 
 build: build/release/build.ninja
 	@cmake --build build/release -j $(JOBS)

@@ -187,6 +187,53 @@ class IHostFont : public IVXUnknown {
   virtual N4Vector<int32_t> ProtectionCodes() const = 0;
 };
 
+// On a story: the fonts of the marks drawn with its text, for the format run at an index.
+class IRunMarkFonts : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IRunMarkFonts");
+
+  // The family is empty where the mark has no font of its own.
+  struct FamilyAndStyle {
+    VXString family;
+    VXString style;
+  };
+  struct MarkFonts {
+    int32_t kenten_kind = 0;  // 11: a character from a font of its own.
+    FamilyAndStyle kenten;
+    FamilyAndStyle ruby;
+    int32_t list_kind = 0;  // 1 bullet, 2 number.
+    FamilyAndStyle bullet;
+    FamilyAndStyle number;
+  };
+  virtual MarkFonts MarkFontsAt(int32_t index) const = 0;
+};
+
+// On the document workspace: the document's composite fonts.
+class IFontMixRoster : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{51972};
+
+  virtual int32_t Count() const = 0;
+  // A composite font; kInvalidUID past the end.
+  virtual UID EntryAt(int32_t index) const = 0;
+  // The one entry that callers pass over; kInvalidUID when there is none.
+  virtual UID BaseEntry() const = 0;
+};
+
+// On a composite font: its name, which is also the name of its host font, and its components in order.
+class IFontMix : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{51969};
+
+  struct Component {
+    VXString family;
+    VXString style;
+  };
+  virtual VXString Name() const = 0;
+  virtual int32_t ComponentCount() const = 0;
+  virtual Component ComponentAt(int32_t index) const = 0;
+};
+
 // On the session, for the installed fonts, and on a document, for its own fonts and then the installed ones.
 class IFontCatalog : public IVXUnknown {
  public:

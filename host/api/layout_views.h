@@ -258,6 +258,8 @@ class IFileLink : public IVXUnknown {
   virtual int32_t Type() const = 0;
   // When the file was placed or last updated; unset when the document did not record it.
   virtual TRTime Time() const = 0;
+  // The links inside the placed file, in the file's order.
+  virtual N4Vector<UID> InnerLinks() const = 0;
 };
 
 // On a link resource.
@@ -287,6 +289,16 @@ class ILinkKindTest : public IVXUnknown {
   virtual bool IsSharedContentLink(const IFileLink& link) const = 0;
 };
 
+// On a text frame: its place in the chain of frames that show one story.
+class ITextFrameColumn : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{5837};
+
+  // From 0, in threading order.
+  virtual int32_t FrameOrdinal() const = 0;
+  virtual UID StoryUID() const = 0;
+};
+
 // On a page item that has text on its path.
 class IPathText : public IVXUnknown {
  public:
@@ -311,10 +323,19 @@ class IAnchoredItem : public IVXUnknown {
   static constexpr VXIID kIID{596};
 };
 
-// Marks the text content of a text frame, between the frame and its parcel boxes.
+// The text content of a text frame, between the frame and its parcel boxes.
 class ITextContent : public IVXUnknown {
  public:
   static constexpr VXIID kIID{51730};
+
+  // Whether text of its story does not fit; only the last frame of a chain is overset.
+  virtual bool IsOverset() const = 0;
+  // The holder of its story's main text, which answers IParcelRanges; nil for a frame without story.
+  virtual InterfacePtr<IVXUnknown> QueryTextContainer() const = 0;
+  // The story whose text the frame shows, and the stretch of it that the frame shows.
+  virtual UIDRef StoryRef() const = 0;
+  virtual int32_t FirstShownIndex() const = 0;
+  virtual int32_t ShownCount() const = 0;
 };
 
 // Marks the text of a placed EPS file.

@@ -80,6 +80,10 @@ class IParcelRanges : public IVXUnknown {
   virtual ParcelKey KeyAtIndex(int32_t story_index) const = 0;
   // The parcel awaits composition.
   virtual bool IsUncomposed(ParcelKey key) const = 0;
+  // The first index that no parcel shows, or -1 when all of the holder's text fits.
+  virtual int32_t FirstOversetIndex() const = 0;
+  // The holder's first story index and how many characters it holds, hidden ones and its closing one included.
+  virtual void GetSpan(int32_t& first, int32_t& length) const = 0;
 };
 
 // On a parcel box: one column of a text frame.
@@ -150,6 +154,39 @@ class ITableFrame : public IVXUnknown {
   virtual std::vector<GridAddress> CellsShown() const = 0;
   // The parcel of the cell at the address in this frame; 0 for none.
   virtual ParcelKey KeyAt(const GridAddress& address) const = 0;
+};
+
+// On a document's workspace: its text variables, by name.
+class IVariableCatalog : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{707};
+
+  // A caption shows data of the linked item that goes with its frame.
+  static constexpr ClassID kCaptionKind{51904};
+
+  virtual bool HasVariable(const VXString& name) const = 0;
+  // kInvalidClass for a variable that does not exist.
+  virtual ClassID KindClassOf(const VXString& name) const = 0;
+  // What the variable shows at the instance. A caption that cannot be filled in shows exactly one of the texts of
+  // "#failedToFindLinkForVariable", "#foundMultipleGroupedLinksForVariable",
+  // "#foundMultipleOverlappingLinksForVariable", "#failedToGetDataForVariable", "#textOversetForVariable",
+  // "#metadataVarNoOwnedItem" and "#failedToFindLinkInfoProviderForVariable".
+  virtual WideString ResolveAt(const VXString& name, UID instance) const = 0;
+  // The translatable name of the data that a caption's link-info provider gives; empty without one.
+  virtual VXString ProviderCategoryOf(const VXString& name) const = 0;
+};
+
+// A utility.
+class IVariableTools : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{500};
+
+  struct Instance {
+    int32_t index;
+    UID uid;  // Answers IStoredString with the variable's name.
+  };
+  // The variable instances from start up to end, in text order.
+  virtual std::vector<Instance> InstancesIn(const UIDRef& story, int32_t start, int32_t end) const = 0;
 };
 
 // What a range of a story anchors: footnotes, inlines and table frames, in text order.

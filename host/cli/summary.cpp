@@ -6,6 +6,7 @@
 #include "host/cli/subcommand.h"
 #include "host/core/host_error.h"
 #include "host/layout/documents.h"
+#include "host/text/composition.h"
 
 namespace cli {
 namespace {
@@ -14,6 +15,8 @@ ExitStatus RunSummary(const Arguments& arguments) {
   const TRFile document_file(arguments.at("DOC").front());
   const TRFile report_file(arguments.at("FILE").front());
   host::Document& document = host::OpenDocument(document_file);
+  // The user asks for the summary of a document on screen, whose text the application has long composed.
+  host::ComposeNow(document);
   const auto host_document = QueryRoot<IHostDocument>(&document);
   return host::CallingPlugIn([&] {
     const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);

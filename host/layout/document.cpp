@@ -120,6 +120,10 @@ void Document::RebaseLinks(const TRFile& target) {
 
 bool Document::Recheck(LinkResourceModel& resource) {
   const LinkResourceModel before = resource;
+  if (resource.url) {
+    resource.missing = resource.modified = false;
+    return !(resource == before);
+  }
   const std::optional<FileFacts> facts = resource.stored ? std::nullopt : FileSystem::Inspect(LinkedFile(resource));
   resource.missing = !resource.stored && (!facts || !facts->is_regular);
   resource.modified =

@@ -700,6 +700,8 @@ LinkModel* DocumentReader::ReadLink(const JsonValue& value, LinkOwner owner, Lin
     if (resource->path.empty()) object.Fail("a link's path is empty");
     object.Read("format", resource->format);
     object.Read("stored", resource->stored);
+    object.Read("url", resource->url);
+    object.Read("reachable", resource->reachable);
     object.Read("type", link->type, 0, 100);
     object.Read("sharedContent", link->shared_content);
     if (const auto size = object.Find("size")) resource->size = static_cast<uint64_t>(size->AsInteger(0, INT64_MAX));

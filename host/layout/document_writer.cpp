@@ -382,11 +382,15 @@ class DocumentWriter {
     const auto& resource = Record<LinkResourceModel>(link.resource);
     json written = {{"uid", uid.value},
                     {"resourceUID", link.resource.value},
-                    {"path", document_.LinkPathFrom(target_, resource)},
+                    {"path", resource.url ? resource.path : document_.LinkPathFrom(target_, resource)},
                     {"format", resource.format},
                     {"stored", resource.stored},
                     {"type", link.type},
                     {"sharedContent", link.shared_content}};
+    if (resource.url) {
+      written["url"] = true;
+      written["reachable"] = resource.reachable;
+    }
     if (resource.size) written["size"] = *resource.size;
     if (resource.time) written["time"] = *resource.time;
     for (const UID inner : link.inner) written["inner"].push_back(Link(inner));

@@ -233,6 +233,8 @@ void CloseDocument(Document& document) {
   if (list.front == &document) list.front = list.documents.empty() ? nullptr : list.documents.back().get();
 }
 
+void MakeFrontDocument(Document& document) { TheList().front = &document; }
+
 void WriteDocumentCopy(const Document& document, const TRFile& target) {
   FileSystem& files = Host::Current().Files();
   if (!files.Replace(target, WriteDocument(document, target))) {

@@ -10,6 +10,8 @@ namespace host {
 Document& OpenDocument(const TRFile& file);
 // Makes a document without a file, named "Untitled-N", with its signals and change, and makes it the front document.
 Document& NewDocument(VXReal page_width = 612, VXReal page_height = 792);
+// Makes an open document the front document.
+void MakeFrontDocument(Document& document);
 // Closes without saving or asking, with its signal and change; the document is gone afterwards.
 void CloseDocument(Document& document);
 

@@ -244,6 +244,58 @@ class InkTable final : public CVXUnknown<IInkTable> {
   UIDRef At(int32_t index) const override { return RefInWorkspace(this, DocumentOf(this)->Model().inks, index); }
 };
 
+class RunMarkFonts final : public CVXUnknown<IRunMarkFonts> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) { return RecordOf<StoryModel>(&boss) != nullptr; }
+
+  MarkFonts MarkFontsAt(int32_t index) const override {
+    const auto& runs = RecordOf<StoryModel>(this)->formats;
+    const auto after = std::ranges::upper_bound(runs, index, {}, &FormatRun::start);
+    if (after == runs.begin()) return {};
+    const CharacterFormat& format = (after - 1)->format;
+    return {format.kenten_kind, FontOf(format.kenten_font), FontOf(format.ruby_font),
+            format.list_kind,   FontOf(format.bullet_font), FontOf(format.number_font)};
+  }
+
+ private:
+  static FamilyAndStyle FontOf(const std::optional<std::pair<std::string, std::string>>& font) {
+    if (!font) return {};
+    return {VXString::FromUtf8(font->first), VXString::FromUtf8(font->second)};
+  }
+};
+
+class FontMixRoster final : public CVXUnknown<IFontMixRoster> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) { return DocumentOf(&boss) != nullptr; }
+
+  int32_t Count() const override { return CountOf(DocumentOf(this)->Model().composite_fonts); }
+  UID EntryAt(int32_t index) const override { return ElementAt(DocumentOf(this)->Model().composite_fonts, index); }
+  // Every composite font of a document is its own, so none is passed over.
+  UID BaseEntry() const override { return kInvalidUID; }
+};
+
+class FontMix final : public CVXUnknown<IFontMix> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) { return RecordOf<CompositeFontModel>(&boss) != nullptr; }
+
+  VXString Name() const override { return VXString::FromUtf8(Font().name); }
+  int32_t ComponentCount() const override { return static_cast<int32_t>(Font().components.size()); }
+  Component ComponentAt(int32_t index) const override {
+    if (index < 0 || index >= ComponentCount()) return {};
+    const auto& [family, style] = Font().components[index];
+    return {VXString::FromUtf8(family), VXString::FromUtf8(style)};
+  }
+
+ private:
+  const CompositeFontModel& Font() const { return *RecordOf<CompositeFontModel>(this); }
+};
+
 class TransparencyTest final : public CVXUnknown<ITransparencyTest> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -438,7 +490,10 @@ namespace {
 const ClassTable kInventoryViewClasses{
     {kDocumentClass, {Bind<MasterSpreads>(), Bind<DocumentLinks>()}},
     {kDocWorkspaceClass,
-     {Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>(), Bind<WorkspaceProfiles>()}},
+     {Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>(), Bind<WorkspaceProfiles>(),
+      Bind<FontMixRoster>()}},
+    {kCompositeFontClass, {Bind<FontMix>()}},
+    {kStoryClass, {Bind<RunMarkFonts>()}},
     {kSwatchClass, {Bind<SwatchLabel>(), Bind<SwatchColor>(), Bind<SwatchInks>()}},
     {kInkClass, {Bind<PrintingInk>()}},
     {kUtilsClass, {Bind<ImageMeasures>(), Bind<SwatchQueries>(), Bind<ColorManagementSwitch>(), Bind<PDFFontAccess>()}},

@@ -15,6 +15,7 @@
 #include "host/layout/documents.h"
 #include "host/layout/file_names.h"
 #include "host/layout/lookups.h"
+#include "host/text/composition.h"
 
 namespace host {
 namespace {
@@ -423,6 +424,7 @@ class FileLink final : public ModelView<IFileLink> {
     const LinkResourceModel* resource = Resource();
     return resource && resource->time ? TRTime(*resource->time) : TRTime();
   }
+  N4Vector<UID> InnerLinks() const override { return Link().inner; }
 
  private:
   const LinkModel& Link() const {
@@ -460,11 +462,35 @@ class LinkedFile final : public ModelView<ILinkedFile> {
   }
   int32_t Availability() const override {
     const auto* resource = Rec<LinkResourceModel>();
-    return resource && resource->missing ? 1 : 0;
+    if (!resource) return 0;
+    if (resource->url) return resource->reachable ? 0 : 4;
+    return resource->missing ? 1 : 0;
   }
   int32_t Storage() const override {
     const auto* resource = Rec<LinkResourceModel>();
     return resource && resource->stored ? 2 : 0;
+  }
+};
+
+class TextFrameColumn final : public ModelView<ITextFrameColumn> {
+ public:
+  using ModelView::ModelView;
+
+  int32_t FrameOrdinal() const override {
+    const auto* story = Story();
+    if (!story) return -1;
+    const auto found = std::ranges::find(story->frames, Own());
+    return found == story->frames.end() ? -1 : static_cast<int32_t>(found - story->frames.begin());
+  }
+  UID StoryUID() const override {
+    const auto* story = Story();
+    return story ? story->uid : kInvalidUID;
+  }
+
+ private:
+  const StoryModel* Story() const {
+    const auto* frame = Rec<ItemModel>();
+    return frame ? Located{Doc(), frame->story}.Rec<StoryModel>() : nullptr;
   }
 };
 
@@ -660,7 +686,7 @@ class LinkLookup final : public CVXUnknown<ILinkLookup> {
   }
   bool FileOfItem(const UIDRef& item, TRFile& file) const override {
     const LinkResourceModel* resource = Resource(item);
-    if (!resource || resource->stored) return false;
+    if (!resource || resource->stored || resource->url) return false;
     file = Locate(item.GetDataBase(), item.GetUID()).document->LinkedFile(*resource);
     return true;
   }
@@ -690,6 +716,41 @@ class LinkKindTest final : public CVXUnknown<ILinkKindTest> {
   using CVXUnknown::CVXUnknown;
 
   bool IsSharedContentLink(const IFileLink& /*link*/) const override { return false; }
+};
+
+class TextContent final : public ModelView<ITextContent> {
+ public:
+  using ModelView::ModelView;
+
+  bool IsOverset() const override {
+    const ItemModel* frame = Frame();
+    return frame && ShownInFrame(*Doc(), frame->uid).overset;
+  }
+  UIDRef StoryRef() const override {
+    const ItemModel* frame = Frame();
+    return frame ? UIDRef(Doc(), frame->story) : UIDRef();
+  }
+  int32_t FirstShownIndex() const override {
+    const ItemModel* frame = Frame();
+    return frame ? ShownInFrame(*Doc(), frame->uid).first : 0;
+  }
+  int32_t ShownCount() const override {
+    const ItemModel* frame = Frame();
+    return frame ? ShownInFrame(*Doc(), frame->uid).shown : 0;
+  }
+  InterfacePtr<IVXUnknown> QueryTextContainer() const override {
+    const ItemModel* frame = Frame();
+    const auto* story = frame ? Doc()->Model().store.Find<StoryModel>(frame->story) : nullptr;
+    return story && !story->holders.empty()
+               ? Query<IVXUnknown>(::GetDataBase(this), story->holders.front(), IBossIdentity::kIID)
+               : nullptr;
+  }
+
+ private:
+  const ItemModel* Frame() const {
+    const auto* content = Rec<ItemModel>();
+    return content ? Located{Doc(), content->parent}.Rec<ItemModel>() : nullptr;
+  }
 };
 
 bool HasAppearance(ItemKind kind) {
@@ -722,11 +783,12 @@ const ClassTable kViewClasses = [] {
                                      Bind<PathText>()};
     if (HasAppearance(kind)) bindings.push_back(Bind<CVXUnknown<IItemAppearance>>());
     if (kind == ItemKind::kEPSText) bindings.push_back(Bind<EPSText>());
+    if (kind == ItemKind::kTextFrame) bindings.push_back(Bind<TextFrameColumn>());
     rows.push_back({ClassOfKind(kind), std::move(bindings)});
   }
-  rows.push_back({ClassOfKind(ItemKind::kTextContent),
-                  {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>(),
-                   Bind<CVXUnknown<ITextContent>>()}});
+  rows.push_back(
+      {ClassOfKind(ItemKind::kTextContent),
+       {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>(), Bind<TextContent>()}});
   return ClassTable(std::move(rows));
 }();
 

@@ -279,6 +279,9 @@ struct LinkResourceModel {
   std::string path;  // As the file gives it, relative to the document's folder.
   std::string format;
   bool stored = false;  // Embedded in the document.
+  // A web address rather than a file: the host reaches no network, so whether it answers is recorded.
+  bool url = false;
+  bool reachable = true;
   // What was recorded when the file was placed or last updated; what is not recorded is not compared.
   std::optional<uint64_t> size;
   std::optional<int64_t> time;

@@ -1,5 +1,6 @@
 // The fonts of the session and of a document as the plug-in asks for them by name.
 #include <algorithm>
+#include <optional>
 
 #include "host/api/host_ids.h"
 #include "host/api/inventory_views.h"
@@ -46,15 +47,29 @@ std::string WithoutBlanks(std::string text) {
 
 // A face answers to its full name, to its family and style with a blank or a hyphen between them, and, in its
 // regular style, to its family name alone.
+bool AnswersTo(const FontFace& face, const std::string& name) {
+  return name == face.full_name || name == face.family + " " + face.style ||
+         WithoutBlanks(name) == WithoutBlanks(face.family + "-" + face.style) ||
+         (name == face.family && face.style == "Regular");
+}
+
 const FontFace* FindNamed(const FontCatalog& catalog, const std::string& name) {
   for (const FontFace* face : catalog.Faces()) {
-    if (name == face->full_name || name == face->family + " " + face->style ||
-        WithoutBlanks(name) == WithoutBlanks(face->family + "-" + face->style) ||
-        (name == face->family && face->style == "Regular")) {
-      return face;
-    }
+    if (AnswersTo(*face, name)) return face;
   }
   return nullptr;
+}
+
+// A composite font of the document is a font of its own name, which has no files, as its components have them.
+std::optional<FontFace> FindComposite(const Document& document, const std::string& name) {
+  constexpr int32_t kCompositeType = 3;
+  for (const UID uid : document.Model().composite_fonts) {
+    const auto* font = document.Model().store.Find<CompositeFontModel>(uid);
+    if (!font) continue;
+    FontFace face{.family = font->name, .style = "Regular", .full_name = font->name, .type_number = kCompositeType};
+    if (AnswersTo(face, name)) return face;
+  }
+  return std::nullopt;
 }
 
 InterfacePtr<IHostFont> MakeFont(const VXString& name, const FontFace* face) {
@@ -79,6 +94,11 @@ class DocumentFontCatalog final : public CVXUnknown<IFontCatalog> {
   InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const override {
     const auto* document = dynamic_cast<const Document*>(GetDataBase(this));
     const FontFace* face = document ? FindNamed(document->Text().fonts, name.Utf8()) : nullptr;
+    if (!face && document) {
+      if (const std::optional<FontFace> composite = FindComposite(*document, name.Utf8())) {
+        return MakeFont(name, &*composite);
+      }
+    }
     return MakeFont(name, face ? face : FindNamed(FontCatalog::Installed(), name.Utf8()));
   }
 };

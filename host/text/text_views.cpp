@@ -168,6 +168,15 @@ class ParcelRanges final : public TextView<IParcelRanges> {
   bool IsUncomposed(ParcelKey /*key*/) const override {
     return Doc() && Holder() && Doc()->Text().pending.contains(Holder()->story);
   }
+  int32_t FirstOversetIndex() const override {
+    const ComposedFlow* flow = Flow();
+    return flow ? flow->first_overset : -1;
+  }
+  void GetSpan(int32_t& first, int32_t& length) const override {
+    const HolderModel* holder = Holder();
+    first = holder ? holder->start : 0;
+    length = holder ? holder->length : 0;
+  }
 };
 
 // A parcel box shows a parcel of the main chain of its frame's story; its key is its own UID.

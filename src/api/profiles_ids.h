@@ -25,6 +25,8 @@ inline constexpr ImplementationID kPreflightNewWSResponderImpl{80564};
 inline constexpr ImplementationID kPreflightPhase2ConversionImpl{80610};
 // The offers of the signals that they answer.
 inline constexpr auto kNewDocumentResponderServiceImpl = ImplementationID::Named("preflight new document service");
+inline constexpr auto kNewDocumentPagesResponderServiceImpl =
+    ImplementationID::Named("preflight new document pages service");
 inline constexpr auto kOpenDocumentResponderServiceImpl = ImplementationID::Named("preflight open document service");
 inline constexpr auto kSaveAsDocumentResponderServiceImpl = ImplementationID::Named("preflight save as service");
 inline constexpr auto kSaveDocumentResponderServiceImpl = ImplementationID::Named("preflight save service");

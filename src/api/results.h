@@ -3,9 +3,11 @@
 #pragma once
 
 #include "host/api/preflight_object_id.h"
+#include "host/api/script_data.h"
 #include "host/api/unknown.h"
 #include "host/api/vx_string.h"
 
+class IPreflightProcess;
 class PreflightXferStream;
 
 // One problem of one rule on one object. A transient object (kPreflightResultRecordClass).
@@ -81,6 +83,8 @@ class IPreflightResultNodeData : public IVXUnknown {
   virtual const PreflightObjectID& GetObjectID() const = 0;
   // The title becomes the rule's order code; an empty ID clears it, a rule that no service knows leaves it.
   virtual void SetRule(const WideString& rule_id) = 0;
+  // The rule that SetRule named last; empty for none.
+  virtual WideString GetRuleID() const = 0;
   virtual void SetTitle(const VXString& title) = 0;
   virtual void SetText(const VXString& text) = 0;
   virtual VXString GetText() const = 0;
@@ -158,4 +162,63 @@ class IPreflightAggregatedResultsUtils : public IVXUnknown {
   // A text node with that text and rule, in no tree yet.
   virtual InterfacePtr<IPreflightResultNodeInfo> CreateTextNode(const VXString& text,
                                                                 const WideString& rule_id) const = 0;
+
+  // The records of those result nodes of the process, in list order.
+  virtual InterfacePtr<IPreflightResultRecordTable> CollectRecords(const IPreflightProcess& process,
+                                                                   const N4Vector<uint32_t>& result_nodes) const = 0;
+  // Each problem once per page item, text range and table area that a user would recognise; nil for nil.
+  virtual InterfacePtr<IPreflightResultRecordTable> BuildResultTree(const IPreflightProcess& process,
+                                                                    const IPreflightResultRecordTable* records,
+                                                                    uint32_t flags) const = 0;
+  // Records of artwork lifted to the page item, text run or table area that drew it.
+  virtual InterfacePtr<IPreflightResultRecordTable> GroupRecordsByObject(const IPreflightProcess& process,
+                                                                         const IPreflightResultRecordTable* records,
+                                                                         uint32_t flags) const = 0;
+  // Records of touching stretches of one story merged into one text range.
+  virtual InterfacePtr<IPreflightResultRecordTable> GroupTextRecords(const IPreflightResultRecordTable* records,
+                                                                     uint32_t flags) const = 0;
+  // The records at those positions, in list order; nil for an empty list.
+  virtual InterfacePtr<IPreflightResultRecordTable> SelectRecords(const IPreflightResultRecordTable* records,
+                                                                  const N4Vector<int32_t>& indices) const = 0;
+  // The records of that kind, or with `exclude` of every other kind; nil when none qualifies.
+  virtual InterfacePtr<IPreflightResultRecordTable> FilterRecordsByKind(const IPreflightResultRecordTable* records,
+                                                                        uint32_t kind, bool exclude) const = 0;
+  // One table per kind, string or object, in the order of the key; records keep their order within a table.
+  virtual void PartitionByKind(const IPreflightResultRecordTable* records,
+                               N4Vector<InterfacePtr<IPreflightResultRecordTable>>& out) const = 0;
+  virtual void PartitionByString(const IPreflightResultRecordTable* records,
+                                 N4Vector<InterfacePtr<IPreflightResultRecordTable>>& out) const = 0;
+  virtual void PartitionByObject(const IPreflightResultRecordTable* records,
+                                 N4Vector<InterfacePtr<IPreflightResultRecordTable>>& out) const = 0;
+  // Whether the record's object is placed content, so that a fix is made in the placed file rather than here.
+  virtual bool TestObjectPageItem(const IPreflightResultRecord* record) const = 0;
+  // Neither is translatable.
+  virtual VXString FormatNumber(VXReal value) const = 0;
+  virtual VXString FormatResolution(VXReal value) const = 0;
+  // The names of the subparts that the record's integers give; translatable only as a single name.
+  virtual VXString JoinNames(const IPreflightResultRecord* record, bool translate) const = 0;
+  // A criteria node under `parent`; its id, or 0 when the parent is no node.
+  virtual uint32_t AddCriteriaNode(IPreflightAggregatedResults& results, uint32_t parent, const VXString& text,
+                                   const WideString& rule_id) const = 0;
+  // An object node with the object model's description and name; in no tree yet.
+  virtual InterfacePtr<IPreflightResultNodeInfo> CreateObjectNode(const PreflightObjectID& object) const = 0;
+  virtual InterfacePtr<IPreflightResultNodeInfo> CreateObjectNodeWithText(const PreflightObjectID& object,
+                                                                          const VXString& text,
+                                                                          const WideString& rule_id) const = 0;
+  virtual uint32_t AddChildNode(IPreflightAggregatedResults& results, uint32_t parent,
+                                IPreflightResultNodeInfo* node) const = 0;
+  // A criteria node with one node per object whose missing or modified links keep it from being checked.
+  virtual void CreateMissingLinksNode(IPreflightAggregatedResults& results, uint32_t parent,
+                                      const IPreflightResultRecordTable* records, const VXString& criteria,
+                                      const WideString& rule_id) const = 0;
+};
+
+// On the results tree: the tree flattened for a report or a script.
+class IPreflightAggregatedResultsExport : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{80454};
+
+  // Appends the document name, the profile name and one entry list per node below the root, in reading order.
+  virtual void GetResultsData(const VXString& document_name, const VXString& profile_name,
+                              ScriptData::List& out) const = 0;
 };

@@ -27,6 +27,7 @@ class PreflightResultNodeData final : public CVXUnknown<IPreflightResultNodeData
   const PreflightObjectID& GetObjectID() const override { return object_; }
 
   void SetRule(const WideString& rule_id) override {
+    rule_id_ = rule_id;
     if (rule_id.empty()) {
       title_.clear();
       return;
@@ -36,6 +37,7 @@ class PreflightResultNodeData final : public CVXUnknown<IPreflightResultNodeData
       title_ = service->GetRuleOrderCode(rule_id);
     }
   }
+  WideString GetRuleID() const override { return rule_id_; }
   void SetTitle(const VXString& title) override { title_ = title; }
   void SetText(const VXString& text) override { text_ = text; }
   VXString GetText() const override { return text_; }
@@ -96,6 +98,7 @@ class PreflightResultNodeData final : public CVXUnknown<IPreflightResultNodeData
   N4Vector<ResultDetail> details_;
   VXString title_;
   VXString key_;
+  WideString rule_id_;
 };
 
 class PreflightResultNodeInfo final : public CVXUnknown<IPreflightResultNodeInfo> {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/api/documents.h"
 #include "host/api/inventory_views.h"
 #include "host/api/session.h"
 
@@ -26,6 +27,20 @@ HostFontFacts LookUpFont(const IDataBase* document, const VXString& name) {
   facts.files = font->Files();
   facts.protection = font->ProtectionCodes();
   return facts;
+}
+
+N4Vector<InterfacePtr<IFontMix>> CompositeFontsNamed(const IHostDocument& document, const VXString& name) {
+  N4Vector<InterfacePtr<IFontMix>> found;
+  const UIDRef workspace = document.WorkspaceRef();
+  const auto roster = Query<IFontMixRoster>(workspace);
+  if (!roster) return found;
+  for (int32_t i = 0; i < roster->Count(); ++i) {
+    const UID entry = roster->EntryAt(i);
+    if (entry == kInvalidUID || entry == roster->BaseEntry()) continue;
+    auto font = Query<IFontMix>(workspace.GetDataBase(), entry);
+    if (font && font->Name() == name) found.push_back(std::move(font));
+  }
+  return found;
 }
 
 bool FilesComplete(const HostFontFacts& font) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "api/inventory.h"
+#include "host/api/inventory_views.h"
 
 namespace inventory {
 
@@ -15,6 +16,9 @@ struct HostFontFacts {
   N4Vector<TRFile> files;
   N4Vector<int32_t> protection;
 };
+
+// The document's composite fonts of that name, in the order of the document's list.
+N4Vector<InterfacePtr<IFontMix>> CompositeFontsNamed(const IHostDocument& document, const VXString& name);
 
 // Among the document's fonts and the installed ones; an unknown name gives an unavailable font of that name.
 HostFontFacts LookUpFont(const IDataBase* document, const VXString& name);

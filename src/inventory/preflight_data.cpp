@@ -8,6 +8,7 @@
 
 #include "api/inventory.h"
 #include "host/api/alerts.h"
+#include "host/api/characters.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
@@ -150,6 +151,8 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   }
 
   void AddFontUse(const VXString& family, const VXString& style, UID item);
+  void AddCompositeComponents(FontDesc& composite, UID item);
+  void MoveComponentsIfVisible(const FontDesc& composite, UID item);
   void AddNamedFont(const VXString& name, UID item, bool availability_test);
   void AddEmbeddedFontName(const VXString& name, UID item);
 
@@ -172,6 +175,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   void CollectStoredLinkItems();
   void TraverseStoryFonts();
   void TraverseStoryRuns(const UIDRef& story);
+  void AddRunFonts(const UIDRef& story, int32_t index, const IStoryFormatting::TextChunk& chunk);
   void PreflightColorManagement();
   void CollectInks();
   void CollectSwatches();
@@ -204,6 +208,8 @@ void PreflightData::AddFontUse(const VXString& family, const VXString& style, UI
   if (family.IsNull()) return;
   if (FontDesc* record = FindByFamilyAndStyle(family, style)) {
     MoveFirstUseIfVisible(*record, item);
+    // The components were recorded with the composite font's first use, so they move with it.
+    if (record->type == FontType::kComposite) MoveComponentsIfVisible(*record, item);
     return;
   }
   FontDesc& record = NewFontRecord(item);
@@ -219,6 +225,39 @@ void PreflightData::AddFontUse(const VXString& family, const VXString& style, UI
   }
   if (record.has_missing_files) ++font_counts_.with_missing_files;
   if (!record.embeddable) ++font_counts_.protected_fonts;
+  if (record.type == FontType::kComposite) AddCompositeComponents(record, item);
+}
+
+void PreflightData::MoveComponentsIfVisible(const FontDesc& composite, UID item) {
+  const auto document = Query<IHostDocument>(this);
+  if (!document) return;
+  for (const auto& font : inventory::CompositeFontsNamed(*document, composite.name)) {
+    for (int32_t i = 0; i < font->ComponentCount(); ++i) {
+      const IFontMix::Component component = font->ComponentAt(i);
+      FontDesc* part = FindByFamilyAndStyle(component.family, component.style);
+      if (!part) continue;
+      MoveFirstUseIfVisible(*part, item);
+      if (part->type == FontType::kComposite) MoveComponentsIfVisible(*part, item);
+    }
+  }
+}
+
+// Records the components of a composite font after it, with its first use; a component that is itself composite is
+// expanded in turn.
+void PreflightData::AddCompositeComponents(FontDesc& composite, UID item) {
+  const auto document = Query<IHostDocument>(this);
+  if (!document) return;
+  const VXString name = composite.name;
+  for (const auto& font : inventory::CompositeFontsNamed(*document, name)) {
+    VXString text;
+    for (int32_t i = 0; i < font->ComponentCount(); ++i) {
+      const IFontMix::Component component = font->ComponentAt(i);
+      text.Append(component.family).Append(" ").Append(component.style);
+      if (i + 1 < font->ComponentCount()) text.Append(",");
+      AddFontUse(component.family, component.style, item);
+    }
+    composite.components_text = text;
+  }
 }
 
 void PreflightData::AddNamedFont(const VXString& name, UID item, bool availability_test) {
@@ -235,7 +274,9 @@ void PreflightData::AddNamedFont(const VXString& name, UID item, bool availabili
   FontDesc& record = NewFontRecord(item);
   inventory::FillFromFontName(record, UIDRef(Database(), kInvalidUID), name);
   ++font_counts_.total;
-  if (missing) {
+  // A font named without the availability test is still missing when the host has no such font; the count must say
+  // what the list shows.
+  if (missing || record.IsMissing()) {
     ++font_counts_.missing;
     fonts_ok_ = false;
     return;
@@ -501,11 +542,13 @@ void PreflightData::TraverseStoryFonts() {
   }
 }
 
-// A run of one character below the blank, such as a lone paragraph end, names no font that the text shows.
+// A run of one control character, such as a lone paragraph end, names no font that the text shows; the host's own
+// special characters, such as a footnote reference, are drawn in their run's font.
 bool NamesAFont(const WideString& text) {
   if (text.CodePointCount() != 1) return text.CodePointCount() > 1;
   constexpr UTF32TextChar kBlank = 0x20;
-  return text.CodePointAt(0) >= kBlank;
+  const UTF32TextChar character = text.CodePointAt(0);
+  return character >= kBlank || TextChar::IsN4SpecificChar(character);
 }
 
 void PreflightData::TraverseStoryRuns(const UIDRef& story) {
@@ -517,7 +560,7 @@ void PreflightData::TraverseStoryRuns(const UIDRef& story) {
     if (chunk.text.empty()) return;
     if (chunk.format != previous) {
       if (NamesAFont(chunk.text)) {
-        AddFontUse(chunk.font_family, chunk.font_style, formatting->FrameUIDAt(index));
+        AddRunFonts(story, index, chunk);
         previous = chunk.format;
       } else {
         // Text of the same format may follow; it must still be taken.
@@ -526,6 +569,27 @@ void PreflightData::TraverseStoryRuns(const UIDRef& story) {
     }
     index += chunk.text.CodePointCount();
   }
+}
+
+// The fonts of the marks drawn with the text come before the text's own: ruby, kenten, then a list's bullet and
+// number.
+void PreflightData::AddRunFonts(const UIDRef& story, int32_t index, const IStoryFormatting::TextChunk& chunk) {
+  const auto formatting = Query<IStoryFormatting>(story);
+  const UID item = formatting ? formatting->FrameUIDAt(index) : kInvalidUID;
+  if (const auto marks = Query<IRunMarkFonts>(story)) {
+    const IRunMarkFonts::MarkFonts fonts = marks->MarkFontsAt(index);
+    const auto add = [this, item](const IRunMarkFonts::FamilyAndStyle& font) {
+      if (!font.family.IsNull()) AddFontUse(font.family, font.style, item);
+    };
+    add(fonts.ruby);
+    constexpr int32_t kKentenOfItsOwnFont = 11;
+    if (fonts.kenten_kind == kKentenOfItsOwnFont) add(fonts.kenten);
+    constexpr int32_t kBullet = 1;
+    constexpr int32_t kNumber = 2;
+    if (fonts.list_kind == kBullet) add(fonts.bullet);
+    if (fonts.list_kind == kBullet || fonts.list_kind == kNumber) add(fonts.number);
+  }
+  AddFontUse(chunk.font_family, chunk.font_style, item);
 }
 
 void PreflightData::PreflightColorManagement() {

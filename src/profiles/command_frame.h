@@ -5,6 +5,7 @@
 #include "host/api/commands.h"
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"
+#include "host/api/layout_views.h"
 #include "host/api/notifications.h"
 #include "host/api/session.h"
 #include "host/api/value_holders.h"
@@ -51,6 +52,15 @@ inline UIDRef StoredRefOf(const ICommand& command) {
 
 inline bool IsDocument(const IDataBase* database) {
   return database && database->ClassOf(database->RootObject()) == kDocumentClass;
+}
+
+// Every page of a document, in document order.
+inline UIDList AllPagesOf(IDataBase* database, const IPageSequence& pages) {
+  UIDList all(database);
+  for (int32_t index = 0; index < pages.Count(); ++index) {
+    if (const UID page = pages.At(index); page != kInvalidUID) all.Append(page);
+  }
+  return all;
 }
 
 // A command's object of the given class, for callers that fill and process it at once.

@@ -2,11 +2,14 @@
 #include <optional>
 
 #include "api/facade.h"
+#include "api/options.h"
 #include "api/plug_in_ids.h"
 #include "api/profile.h"
 #include "api/profile_manager.h"
 #include "api/profiles_ids.h"
 #include "host/api/class_table.h"
+#include "host/api/layout_views.h"
+#include "host/api/session.h"
 #include "profiles/command_frame.h"
 
 namespace profiles {
@@ -31,7 +34,7 @@ constexpr const char* kBasicErrorRules[] = {"CRVL_MissingModifiedGraphics", "CRV
                                             "CRVL_OversetText", "CRVL_MissingFonts"};
 
 // The steps that each stored version still needs.
-enum class Step { kReplaceBasicProfile, kRemoveObsoleteRules };
+enum class Step { kReplaceBasicProfile, kRemoveObsoleteRules, kConvertPageRange };
 
 bool Needs(const std::optional<DataVersion>& stored, Step step) {
   if (!stored || stored->major < 8) return true;
@@ -39,6 +42,7 @@ bool Needs(const std::optional<DataVersion>& stored, Step step) {
   switch (step) {
     case Step::kReplaceBasicProfile: return stored->minor <= 12;
     case Step::kRemoveObsoleteRules: return stored->minor <= 13;
+    case Step::kConvertPageRange: return stored->minor <= 14;
   }
   return false;
 }
@@ -88,6 +92,44 @@ void RemoveObsoleteRules(IUpgradeNotice& notice, IDataBase* database) {
   for (const ClassID removed_class : removed) notice.NoteRemovedClass(removed_class);
 }
 
+// Older versions named the pages of a stored range in their own way: the range is rewritten in the numbering that the
+// user has chosen, and a range that names no page becomes all pages.
+void ConvertPageRange(IDataBase* database) {
+  const auto document = QueryRoot<IHostDocument>(database);
+  if (!document) return;
+  const auto options = Query<IPreflightOptions>(document->WorkspaceRef());
+  const auto pages = Query<IPageSequence>(document);
+  if (!options || !pages) return;
+  const auto choice = QuerySessionPreferences<IPageNumberingChoice>();
+  const auto numbering =
+      choice && choice->CountsFromStart() ? IPageSequence::Numbering::kPositions : IPageSequence::Numbering::kDisplayed;
+  const auto text_of = [&](const UIDList& named) {
+    VXString text;
+    pages->WriteRange(named, text, numbering);
+    return text;
+  };
+
+  const VXString stored = options->GetPageRange();
+  VXString converted;
+  if (stored.IsNull()) {
+    converted = text_of(AllPagesOf(database, *pages));
+  } else {
+    UIDList named(database);
+    pages->ReadRange(stored, named, IPageSequence::Numbering::kDisplayed);
+    if (named.Count() > 0) {
+      converted = text_of(named);
+    } else {
+      converted = text_of(AllPagesOf(database, *pages));
+      UIDList read_back(database);
+      if (pages->ReadRange(converted, read_back, numbering) != 0) {
+        converted = VXString("kAllPagesString", VXString::kTranslateDuringCall);
+        converted.SetTranslatable(false);
+      }
+    }
+  }
+  options->SetPageRange(converted);
+}
+
 class PreflightPhase2Conversion final : public CResponder {
  public:
   using CResponder::CResponder;
@@ -99,6 +141,7 @@ class PreflightPhase2Conversion final : public CResponder {
     IDataBase* database = notice->Target();
     if (Needs(stored, Step::kReplaceBasicProfile)) ReplaceBasicProfile(database);
     if (Needs(stored, Step::kRemoveObsoleteRules)) RemoveObsoleteRules(*notice, database);
+    if (Needs(stored, Step::kConvertPageRange)) ConvertPageRange(database);
   }
 };
 

@@ -11,6 +11,7 @@
 #include "api/profile.h"
 #include "api/profile_command_ids.h"
 #include "api/profile_manager.h"
+#include "api/results.h"
 #include "api/rule_data.h"
 #include "api/rule_manager.h"
 #include "host/api/class_table.h"
@@ -329,8 +330,16 @@ class PreflightFacade final : public CVXUnknown<Facade::IPreflightFacade> {
     return process && process->GetState() == ProcessState::kResultsComplete;
   }
 
-  // The flattened results come with the report export; until then nothing is added.
-  void GetDocumentResults(IDataBase*, ScriptData::List&) const override {}
+  void GetDocumentResults(IDataBase* document, ScriptData::List& results) const override {
+    const auto process = DocumentProcess(document);
+    if (!process || process->GetState() != ProcessState::kResultsComplete) return;
+    const auto tree = process->GatherResults();
+    const auto export_data = Query<IPreflightAggregatedResultsExport>(tree);
+    const auto profile = process->QueryProfile();
+    if (!export_data) return;
+    export_data->GetResultsData(QueryRoot<IHostDocument>(document)->Name(), profile ? profile->GetName() : VXString(),
+                                results);
+  }
 
  private:
   static bool IsHostDocument(const IDataBase* database) { return QueryRoot<IHostDocument>(database) != nullptr; }

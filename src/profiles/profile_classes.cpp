@@ -35,6 +35,8 @@ const ClassTable kProfileClasses{
 
     {ClassID::Named("preflight new document responder"),
      {kNewDocumentResponderServiceImpl, kPreflightDocResponderImpl}},
+    {ClassID::Named("preflight new document pages responder"),
+     {kNewDocumentPagesResponderServiceImpl, kPreflightDocResponderImpl}},
     {ClassID::Named("preflight open document responder"),
      {kOpenDocumentResponderServiceImpl, kPreflightDocResponderImpl}},
     {ClassID::Named("preflight save as responder"), {kSaveAsDocumentResponderServiceImpl, kPreflightDocResponderImpl}},

@@ -88,6 +88,8 @@ class PreflightDocResponder final : public CResponder {
     const ServiceID service = signal.CurrentSignal();
     if (service == kDuringNewDocumentSignal || service == kAfterOpenDocumentSignal) {
       OnDocumentArrived(*notice, document.get());
+    } else if (service == kAfterNewDocumentSignal) {
+      UpdatePageRange(document.get());
     } else if (service == kAfterSaveDocumentSignal || service == kAfterSaveAsDocumentSignal) {
       ForwardDocumentSignal(service, document.get());
     } else if (service == kBeforeCloseDocumentSignal) {
@@ -116,6 +118,17 @@ class PreflightDocResponder final : public CResponder {
       }
     }
     AttachDocObservers(document, true);
+  }
+
+  // A new document's range names all of its pages, in the same text that names a spread's pages.
+  static void UpdatePageRange(const IHostDocument* document) {
+    IDataBase* database = GetDataBase(document);
+    const auto options = QueryOnWorkspace<IPreflightOptions>(database);
+    const auto pages = Query<IPageSequence>(document);
+    if (!database || !options || !pages) return;
+    VXString range;
+    pages->WriteRange(AllPagesOf(database, *pages), range, IPageSequence::Numbering::kDisplayed);
+    options->SetPageRange(range);
   }
 
   static void ForwardDocumentSignal(ServiceID service, const IHostDocument* document) {
@@ -161,6 +174,8 @@ using ResponderServiceImplementation = Implementation<ResponderService<kSignal>>
 const Implementation<PreflightDocResponder> kDocResponderFactory{kPreflightDocResponderImpl};
 const Implementation<PreflightNewWSResponder> kNewWSResponderFactory{kPreflightNewWSResponderImpl};
 const ResponderServiceImplementation<kDuringNewDocumentSignal> kNewDocumentService{kNewDocumentResponderServiceImpl};
+const ResponderServiceImplementation<kAfterNewDocumentSignal> kNewDocumentPagesService{
+    kNewDocumentPagesResponderServiceImpl};
 const ResponderServiceImplementation<kAfterOpenDocumentSignal> kOpenDocumentService{kOpenDocumentResponderServiceImpl};
 const ResponderServiceImplementation<kAfterSaveAsDocumentSignal> kSaveAsService{kSaveAsDocumentResponderServiceImpl};
 const ResponderServiceImplementation<kAfterSaveDocumentSignal> kSaveService{kSaveDocumentResponderServiceImpl};

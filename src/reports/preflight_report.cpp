@@ -5,6 +5,7 @@
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
+#include "inventory/font_record.h"
 #include "reports/report_source.h"
 
 namespace reports {
@@ -26,8 +27,13 @@ class DocumentSource final : public ReportSource {
   N4Vector<InterfacePtr<IInkDesc>> InkDescs() const override { return preflight_.GetInkDescs().value_or(Zero{}); }
 
   N4Vector<TRFile> FontFiles(const FontDesc& record) const override { return record.GetFontFiles(); }
-  // The document's composite fonts are not modelled by this host, so no record has component lines of its own.
-  void AddComponentLines(const FontDesc&, Lines&) const override {}
+  // One line for each composite font of the document that bears the record's full name, whatever the record's type.
+  void AddComponentLines(const FontDesc& record, Lines& lines) const override {
+    const IHostDocument* document = preflight_.GetDocument();
+    if (!document) return;
+    const size_t composites = inventory::CompositeFontsNamed(*document, record.full_name).size();
+    for (size_t i = 0; i < composites; ++i) lines.T("Components of Composite Fonts").Add(record.components_text).End();
+  }
   void AddFirstUseLine(const FontDesc& record, Lines& lines) const override {
     lines.T("W7FirstUsed").Add(PageText(record.GetFirstUsePage()));
     if (record.IsEmbedded() && record.first_use_item != kInvalidUID) {

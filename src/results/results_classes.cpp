@@ -6,7 +6,8 @@
 namespace {
 
 const ClassTable kResultsClasses{
-    {kPreflightAggregatedResultsClass, {kPreflightAggregatedResultsImpl}},
+    {kPreflightAggregatedResultsClass, {kPreflightAggregatedResultsImpl, kPreflightAggregatedResultsExportImpl}},
+    {kUtilsClass, {kPreflightAggregatedResultsUtilsImpl}},
     {kBookClass, {kPreflightBookOptionsImpl}},
     {kPreflightBookOptionsClass, {kPreflightBookOptionsImpl}},
     {kSetPreflightBookOptionsCmdClass, {kSetPreflightBookOptionsCmdImpl, kPreflightBookOptionsImpl, kStoredRefImpl}},

@@ -56,6 +56,10 @@ class StartupTest : public HostTest {
   }
 };
 
+// The rules that a new application profile switches on.
+const std::string kBasicRules[] = {"CRVL_MissingModifiedGraphics", "CRVL_InaccessibleUrlLinks", "CRVL_OversetText",
+                                   "CRVL_MissingFonts", "CRVL_UnresolvedCaption"};
+
 TEST_F(StartupTest, TheFirstStartFillsTheDefaultProfileWithEveryRuleAndALaterStartChangesNothing) {
   std::map<std::string, RuleState> expected;
   UID rule_uid;
@@ -67,7 +71,7 @@ TEST_F(StartupTest, TheFirstStartFillsTheDefaultProfileWithEveryRuleAndALaterSta
     EXPECT_EQ(first->GetDescription(), VXString("kDefaultProfileDescription"));
 
     for (const auto& rule_id : Utils()->QueryRuleManager()->GetAllRuleIDs()) {
-      const bool basic = rule_id == WideString("CRVL_OversetText") || rule_id == WideString("CRVL_MissingFonts");
+      const bool basic = std::ranges::count(kBasicRules, rule_id.Utf8()) > 0;
       expected[rule_id.Utf8()] = basic ? RuleState::kError : RuleState::kDisabled;
     }
     ASSERT_FALSE(expected.empty());

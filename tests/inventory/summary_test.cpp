@@ -7,6 +7,7 @@
 #include "host/api/errors.h"
 #include "host/api/session.h"
 #include "host/layout/documents.h"
+#include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -77,7 +78,7 @@ SUMMARY
 
 Content on hidden and non-printing layers is included.
 
-Fonts: 4 used; 1 missing, 1 embedded, 1 incomplete, 0 protected
+Fonts: 4 used; 2 missing, 1 embedded, 1 incomplete, 0 protected
 
 Links and images: 4 found; 1 out of date, 1 missing, 0 inaccessible
 Images: 0 embedded, 0 use RGB
@@ -99,7 +100,7 @@ Non-opaque objects: none
 
 FONTS
 
-4 used; 1 missing, 1 embedded, 1 incomplete, 0 protected
+4 used; 2 missing, 1 embedded, 1 incomplete, 0 protected
 
 - Name: Kestrel-Bold; Type: unknown, Status: embedded
 File name: n/a
@@ -240,6 +241,27 @@ TEST_F(SummaryProgramTest, WhatCannotBeDoneGivesStatusTwoAndOneSentence) {
   EXPECT_FALSE(fs::exists(File("b.txt").Path()));
 }
 
+TEST_F(SummaryProgramTest, AFontOfTextOnAPageIsFirstUsedOnThatPage) {
+  CopyIn(Fixture("inventory/story_fonts.json"), "story_fonts.json");
+  const ProgramResult result = Summary(File("story_fonts.json").Path(), "report.txt");
+  EXPECT_EQ(result.status, 1) << result.err;
+  const std::string text = Read("report.txt");
+  for (const char* font : {"Kestrel Text Regular", "Ödön Serif Italic"}) {
+    const std::regex block(std::string("- Name: ") + font + "; [^\r]*\r\n(?:[^\r]*\r\n){2}First used on page: 1\r\n");
+    EXPECT_TRUE(std::regex_search(text, block)) << font;
+  }
+}
+
+TEST_F(SummaryProgramTest, AMissingFontOfAnEPSTextIsCountedMissingAndIsAProblem) {
+  Write("eps_text.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "epsText", "bounds": [0, 100, 100, 120], "font": "Nowhere Grotesk"}]}]})");
+  const ProgramResult result = Summary(File("eps_text.json").Path(), "report.txt");
+  EXPECT_EQ(result.status, 1) << result.err;
+  const std::string text = Read("report.txt");
+  EXPECT_THAT(text, HasSubstr("\r\nFonts: 1 used; 1 missing, 0 embedded, 0 incomplete, 0 protected\r\n"));
+  EXPECT_THAT(text, HasSubstr("- Name: Nowhere Grotesk; Type: Type 1, Status: missing\r\n"));
+}
+
 class InventoryTest : public HostTest {
  protected:
   InventoryTest() { CopyIn(Fixture("inventory/brochure"), "doc"); }
@@ -292,6 +314,77 @@ TEST_F(InventoryTest, TextAfterALoneParagraphEndInItsFormatNamesItsFont) {
   for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
   EXPECT_THAT(names, ElementsAre("Kestrel Text Regular", "Ödön Serif Italic"));
   EXPECT_EQ(preflight->GetFontSummary()->missing, 2);
+}
+
+TEST_F(InventoryTest, ALoneSpecialCharacterOfTheHostNamesTheFontOfItsRunAndALoneTabDoesNot) {
+  Write("special.json", R"({
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, -300, 300, 0]}]}],
+    "stories": [{"frames": [10], "text": "Note\u0007\tEnd",
+                 "runs": [{"length": 4, "font": "Kestrel Text", "fontStyle": "Regular"},
+                          {"length": 1, "font": "Kestrel Symbols", "fontStyle": "Regular"},
+                          {"length": 1, "font": "Kestrel Tabs", "fontStyle": "Regular"},
+                          {"length": 3, "font": "Kestrel Text", "fontStyle": "Regular"}]}]})");
+  const auto preflight = Preflight("special.json");
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::string> names;
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names, ElementsAre("Kestrel Symbols Regular", "Kestrel Text Regular"));
+}
+
+TEST_F(InventoryTest, ACompositeFontBringsItsComponentsWhichFollowItToALaterVisibleUse) {
+  // Stories are taken from the last, so the hidden use comes first.
+  Write("composite.json", R"({
+    "compositeFonts": [{"name": "Mixed", "components": [{"family": "DejaVu Sans", "style": "Book"},
+                                                         {"family": "Legacy Serif", "style": "Roman"}]}],
+    "fonts": [{"family": "Legacy Serif", "style": "Roman"}],
+    "layers": [{"name": "Front"}, {"name": "Notes", "visible": false}],
+    "stories": [{"frames": [11], "text": "shown", "runs": [{"length": 6, "font": "Mixed", "fontStyle": "Regular"}]},
+                {"frames": [10], "text": "hidden", "runs": [{"length": 7, "font": "Mixed", "fontStyle": "Regular"}]}],
+    "spreads": [{"pages": [{}], "items": [
+      {"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 100], "layer": "Notes"},
+      {"kind": "textFrame", "uid": 11, "bounds": [0, 200, 200, 300]}]}]})");
+  host::Document& document = host::OpenDocument(File("composite.json"));
+  host::ComposeNow(document);
+  const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
+  preflight->SetDocument(QueryRoot<IHostDocument>(&document).get());
+  preflight->Preflight();
+  EXPECT_EQ(preflight->GetFontSummary()->fonts, 3);
+
+  Prefs()->Set(IW7SPPrefs::Option::kIncludeHiddenContent, false);
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::string> names;
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names, ElementsAre("DejaVu Sans Book", "Legacy Serif Roman", "Mixed"));
+  EXPECT_EQ(records->back()->type, FontType::kComposite);
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  ASSERT_TRUE(report->WriteReport(File("report.txt"), *preflight->GetDocument(), false));
+  EXPECT_THAT(Read("report.txt"),
+              HasSubstr("\r\nFull name: Mixed\r\nComponents: DejaVu Sans Book,Legacy Serif Roman\r\n"
+                        "First used on page: 1\r\n"));
+}
+
+TEST_F(InventoryTest, RubyKentenBulletsAndNumbersNameTheirFontsWhereTheyHaveOne) {
+  Write("marks.json", R"({
+    "stories": [
+      {"frames": [10], "text": "marked", "runs": [{"length": 7, "font": "Body Serif", "fontStyle": "Roman",
+        "rubyFont": {"family": "Ruby Sans", "style": "Light"},
+        "kentenKind": 11, "kentenFont": {"family": "Kenten Marks", "style": "Regular"},
+        "listKind": 1, "bulletFont": {"family": "Bullet Dingbats", "style": "Regular"},
+        "numberFont": {"family": "Number Serif", "style": "Bold"}}]},
+      {"frames": [11], "text": "plain", "runs": [{"length": 6, "font": "Body Serif", "fontStyle": "Roman",
+        "kentenKind": 1, "kentenFont": {"family": "Unused Kenten", "style": "Regular"},
+        "listKind": 2, "bulletFont": {"family": "Unused Bullets", "style": "Regular"},
+        "numberFont": {"family": "Numbers Only", "style": "Regular"}}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 100]},
+                                          {"kind": "textFrame", "uid": 11, "bounds": [0, 200, 200, 300]}]}]})");
+  const auto records = Preflight("marks.json")->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::string> names;
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names, ElementsAre("Body Serif Roman", "Bullet Dingbats Regular", "Kenten Marks Regular",
+                                 "Number Serif Bold", "Numbers Only Regular", "Ruby Sans Light"));
 }
 
 TEST_F(InventoryTest, AMissingSourceProfileFileCountsOnlyWhileColourManagementIsOn) {

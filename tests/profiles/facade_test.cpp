@@ -141,6 +141,18 @@ TEST_F(FacadeTest, DuplicatingWhatIsNoProfileFailsAndRecordsNothing) {
   EXPECT_TRUE(TakeRecords().empty());
 }
 
+// A target that names no profile is not updated: nothing is copied into it, no working profile is renamed after it and
+// no record says otherwise.
+TEST_F(FacadeTest, RenamingWhatIsNoProfileChangesNothing) {
+  const VXString working = AppOptions()->GetWorkingProfileName();
+  const UIDRef root(AppDataBase(), AppDataBase()->RootObject());
+  TheFacade()->SetProfileName(root, VXString::FromUtf8("Press"));
+  TheFacade()->SetProfileName(UIDRef(AppDataBase(), kInvalidUID), VXString::FromUtf8("Press"));
+  EXPECT_EQ(AppOptions()->GetWorkingProfileName(), working);
+  EXPECT_EQ(AppProfiles()->GetProfileIndexByName(VXString::FromUtf8("Press")), -1);
+  EXPECT_TRUE(TakeRecords().empty());
+}
+
 TEST_F(FacadeTest, RenamingIsRecordedWithBothNamesAndRenamesTheWorkingProfile) {
   const UIDRef proof = NewProfile("Proof");
   ASSERT_EQ(TheFacade()->SetWorkingProfile(nullptr, proof), kSuccess);
@@ -321,6 +333,7 @@ TEST_F(FacadeTest, ADocumentThatLosesItsProfileFallsBackToTheApplicationsWorking
 // A document saved before the default profile was the application's alone renames the default profile it embeds; one
 // saved before some rules went loses them.
 TEST_F(FacadeTest, AnOlderDocumentIsBroughtUpToDateAsItOpens) {
+  int32_t embedded_rules = 0;
   {
     host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));
     const UIDRef basic(AppDataBase(), AppProfiles()->GetNthProfileUID(0));
@@ -328,6 +341,7 @@ TEST_F(FacadeTest, AnOlderDocumentIsBroughtUpToDateAsItOpens) {
       AddBareRule(basic, rule_id, RuleState::kError);
     }
     ASSERT_EQ(TheFacade()->EmbedProfile(&document, basic, nullptr), kSuccess);
+    embedded_rules = TheFacade()->GetRuleCount(basic);
     host::SaveDocument(document);
     host::CloseDocument(document);
   }
@@ -340,15 +354,15 @@ TEST_F(FacadeTest, AnOlderDocumentIsBroughtUpToDateAsItOpens) {
   const struct {
     const char* version;
     bool renamed;
-    int32_t rules;
-  } kVersions[] = {{"[8, 12]", true, 1}, {"[8, 13]", false, 1}, {"[8, 14]", false, 3}, {"[7, 99]", true, 1}};
-  for (const auto& [version, renamed, rules] : kVersions) {
+    int32_t removed;  // The two obsolete rules of the three that were added.
+  } kVersions[] = {{"[8, 12]", true, 2}, {"[8, 13]", false, 2}, {"[8, 14]", false, 0}, {"[7, 99]", true, 2}};
+  for (const auto& [version, renamed, removed] : kVersions) {
     SCOPED_TRACE(version);
     const std::string older = saved.substr(0, from) + version + saved.substr(to);
     host::Document& document = host::OpenDocument(Write("older.json", older));
     const UIDRef embedded(&document, ProfilesOf(document)->GetNthProfileUID(0));
     EXPECT_EQ(NameOf(embedded), renamed ? "[Basic] (document)" : "kDefaultProfileName");
-    EXPECT_EQ(TheFacade()->GetRuleCount(embedded), rules);
+    EXPECT_EQ(TheFacade()->GetRuleCount(embedded), embedded_rules - removed);
     EXPECT_NE(TheFacade()->GetRuleUID(embedded, WideString("CRVL_OversetText")), kInvalidUID);
     host::CloseDocument(document);
   }

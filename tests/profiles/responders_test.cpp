@@ -1,3 +1,5 @@
+#include <regex>
+
 #include "api/facade.h"
 #include "api/profile_manager.h"
 #include "host/api/host_ids.h"
@@ -126,6 +128,53 @@ TEST_F(RespondersTest, ADocumentsObserversListenFromItsArrivalToItsClosing) {
   host::CloseDocument(document);
   const auto application = Query<ISubject>(AppWorkspace());
   EXPECT_FALSE(application->HasObserver(observer.get(), kPreflightSettingsProtocol, kPreflightDocObserverIID));
+}
+
+// Three pages named by their positions.
+constexpr std::string_view kThreePages = R"({"spreads": [{"pages": [{}, {}]}, {"pages": [{}]}]})";
+
+TEST_F(RespondersTest, ANewDocumentsPageRangeNamesAllOfItsPages) {
+  host::Document& made = host::NewDocument();
+  EXPECT_EQ(OptionsOf(made)->GetPageRange(), VXString::FromUtf8("1"));
+
+  // Whatever range it held before.
+  host::Document& document = host::OpenDocument(Write("three.json", kThreePages));
+  OptionsOf(document)->SetPageRange(VXString::FromUtf8("2"));
+  host::SendDocumentSignal(kAfterNewDocumentSignal, UIDRef(&document, document.RootObject()));
+  EXPECT_EQ(OptionsOf(document)->GetPageRange(), VXString::FromUtf8("1-3"));
+}
+
+// A file of an older version has its stored page range rewritten as it opens; from 8.15 on it is left as stored.
+TEST_F(RespondersTest, AnOlderFilesPageRangeIsRewrittenAsItOpens) {
+  const struct {
+    const char* version;
+    const char* stored;
+    const char* opened;
+  } kCases[] = {
+      {"[8, 14]", "", "1-3"},
+      {"[8, 14]", "2", "2"},
+      // Rewritten in the text that the page list makes.
+      {"[8, 14]", "3,1-2", "3, 1-2"},
+      // A range that names no page becomes all pages.
+      {"[8, 14]", "9", "1-3"},
+      {"[7, 0]", "9", "1-3"},
+      {"[8, 15]", "9", "9"},
+  };
+  for (const auto& [version, stored, opened] : kCases) {
+    SCOPED_TRACE(std::string(version) + " " + stored);
+    host::Document& saved = host::OpenDocument(Write("old.json", kThreePages));
+    OptionsOf(saved)->SetPageRange(VXString::FromUtf8(stored));
+    host::SaveDocument(saved);
+    host::CloseDocument(saved);
+    const std::string text = Read("old.json");
+    const std::regex current(R"("version":\s*\[\s*8,\s*15\s*\])");
+    ASSERT_TRUE(std::regex_search(text, current));
+    Write("old.json", std::regex_replace(text, current, std::string(R"("version": )") + version));
+
+    host::Document& document = host::OpenDocument(File("old.json"));
+    EXPECT_EQ(OptionsOf(document)->GetPageRange(), VXString::FromUtf8(opened));
+    host::CloseDocument(document);
+  }
 }
 
 }  // namespace

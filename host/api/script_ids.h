@@ -1,0 +1,20 @@
+// The host's own script codes: the application and its documents.
+#pragma once
+
+#include "host/api/script_data.h"
+
+inline constexpr ScriptID kApplicationScriptType = ScriptCode("Host");
+inline constexpr ScriptID kDocumentScriptType = ScriptCode("docu");
+inline constexpr ScriptID kBookScriptType = ScriptCode("Book");
+inline constexpr ScriptID kBookEntryScriptType = ScriptCode("BkEn");
+
+inline constexpr ScriptID kNameProperty = ScriptCode("pnam");
+inline constexpr ScriptID kFileProperty = ScriptCode("kfil");  // Also the parameter that names a file.
+inline constexpr ScriptID kModifiedProperty = ScriptCode("imod");
+inline constexpr ScriptID kActiveDocumentProperty = ScriptCode("actd");
+
+inline constexpr ScriptID kOpenMethod = ScriptCode("open");
+inline constexpr ScriptID kSaveMethod = ScriptCode("save");
+inline constexpr ScriptID kCloseMethod = ScriptCode("clos");
+// Makes an element of a collection; it goes to the provider of the element's type, with the parent as target.
+inline constexpr ScriptID kCreateMethod = ScriptCode("crel");

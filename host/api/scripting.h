@@ -1,0 +1,200 @@
+// The scripting object model. Script objects are bosses with an IScript; what they offer is served by providers,
+// which the host finds by the (object type, member code) pairs that each declares, and to which it passes requests.
+#pragma once
+
+#include "host/api/database.h"
+#include "host/api/script_data.h"
+
+class IScriptRequestData;
+
+namespace ScriptInfo {
+
+struct LanguageVersion {
+  int32_t major = 0;
+  int32_t minor = 0;
+  friend constexpr auto operator<=>(const LanguageVersion&, const LanguageVersion&) = default;
+};
+
+// The scripting language's version that this host runs.
+inline constexpr LanguageVersion kCurrentVersion{5, 4};
+// From this version on a scripted book package uses its own document list.
+inline constexpr LanguageVersion kQX9ScriptVersion{5, 0};
+
+// What a request runs in.
+class RequestContext {
+ public:
+  // Outside any request: no interpreter, the current version.
+  RequestContext() = default;
+  explicit RequestContext(LanguageVersion version) : version_(version) {}
+
+  LanguageVersion GetLanguageVersion() const { return version_; }
+
+ private:
+  LanguageVersion version_ = kCurrentVersion;
+};
+
+}  // namespace ScriptInfo
+
+inline constexpr ScriptID kFormName = ScriptCode("name");
+inline constexpr ScriptID kFormID = ScriptCode("ID  ");
+inline constexpr ScriptID kFormIndex = ScriptCode("indx");
+
+// How a script object can be found again: two locators of one object compare equal.
+struct ScriptLocator {
+  ScriptData value;
+  ScriptID object_type;
+  ScriptID form;
+  bool operator==(const ScriptLocator&) const = default;
+};
+
+class IScript : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{30467};
+
+  // It can change while the object lives; never cache it.
+  virtual ScriptID GetObjectType(const ScriptInfo::RequestContext& context) const = 0;
+  virtual void SetObjectType(ScriptID type, const ScriptInfo::RequestContext& context) = 0;
+  // Nil for an object that lives in memory only.
+  virtual IDataBase* GetDataBase(const ScriptInfo::RequestContext& context) const = 0;
+  virtual ScriptLocator GetScriptObject(const ScriptInfo::RequestContext& context) const = 0;
+  // That interface of the parent; nil for the application.
+  virtual InterfacePtr<IVXUnknown> QueryParent(VXIID iid, const ScriptInfo::RequestContext& context) const = 0;
+  virtual bool HasBeenDeleted(const ScriptInfo::RequestContext& context) const = 0;
+};
+
+// A persistent script object: by default its database is its boss's, it is found by its UID, and it is deleted when
+// that UID is. A subclass that stores fields of its own transfers them before or after calling ReadWrite.
+class CScript : public CVXUnknown<IScript> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  ScriptID GetObjectType(const ScriptInfo::RequestContext&) const override { return type_; }
+  void SetObjectType(ScriptID type, const ScriptInfo::RequestContext&) override;
+  IDataBase* GetDataBase(const ScriptInfo::RequestContext&) const override { return ::GetDataBase(this); }
+  ScriptLocator GetScriptObject(const ScriptInfo::RequestContext& context) const override;
+  InterfacePtr<IVXUnknown> QueryParent(VXIID, const ScriptInfo::RequestContext&) const override { return nullptr; }
+  bool HasBeenDeleted(const ScriptInfo::RequestContext&) const override;
+
+  void ReadWrite(IVXStream& stream);
+
+ private:
+  ScriptID type_;
+};
+
+// The objects that a collection request yields, in order.
+using ScriptList = N4Vector<InterfacePtr<IScript>>;
+
+// What a provider declares that it serves.
+struct ScriptRoute {
+  enum class Kind { kProperty, kMethod, kCollection };
+
+  ScriptID owner;   // The type of the target; for a collection, of its parent.
+  ScriptID member;  // The property or method; for a collection, the type of its elements.
+  Kind kind;
+};
+
+// The member that a request is about; a lookup's result is keyed by its `id`.
+struct ScriptMemberRecord {
+  ScriptID id;
+};
+
+// One request of a script. Values are passed as the script gave them.
+class IScriptRequestData : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IScriptRequestData");
+
+  // kScriptMissingParameterError when the script did not give it; `out` is then left alone.
+  virtual ErrorCode ReadParameter(ScriptID code, ScriptData& out) const = 0;
+  // A request may succeed without any result.
+  virtual void AddResult(const IScript* target, ScriptID code, ScriptData value) = 0;
+  virtual ScriptID GetRequestedType() const = 0;
+  virtual ScriptMemberRecord GetElementRecord() const = 0;
+  virtual bool IsRead() const = 0;
+  virtual bool IsWrite() const = 0;
+  // The name or id looked up.
+  virtual ScriptData GetLookupKey() const = 0;
+  virtual const ScriptInfo::RequestContext& GetContext() const = 0;
+
+  // The parameter or property that a refusal is about; kept for the text that the script sees.
+  virtual void NoteFaultyMember(ScriptID code) = 0;
+  virtual std::optional<ScriptID> GetFaultyMember() const = 0;
+};
+
+// On the utilities boss. Each notes in the request which member was at fault and answers the code that the provider
+// returns.
+class IScriptErrorReporter : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{30476};
+
+  // kScriptMissingParameterError.
+  virtual ErrorCode ReportMissingParameter(IScriptRequestData& request, ScriptID parameter) const = 0;
+  // `reason` is kScriptInvalidParameterError or a conversion's code; answers kScriptInvalidParameterError.
+  virtual ErrorCode ReportInvalidParameter(IScriptRequestData& request, ScriptID parameter, ErrorCode reason) const = 0;
+  // kScriptReadOnlyError.
+  virtual ErrorCode ReportReadOnly(IScriptRequestData& request, ScriptID property) const = 0;
+};
+
+// Serves members of script objects. A code that an override does not handle goes to its base, which answers
+// kScriptUnavailableError.
+class IScriptProvider : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IScriptProvider");
+
+  virtual N4Vector<ScriptRoute> GetRoutes() const = 0;
+
+  virtual ErrorCode HandleMethod(ScriptID method, IScriptRequestData& request, IScript& target) = 0;
+  // A written value is the request's parameter under the property's own code.
+  virtual ErrorCode AccessProperty(ScriptID property, IScriptRequestData& request, IScript& target) = 0;
+
+  // Each adds the object found as a result under the element record's id; success may carry a null object.
+  virtual ErrorCode GetObjectByName(IScriptRequestData& request, IScript& parent) = 0;
+  virtual ErrorCode GetObjectByID(IScriptRequestData& request, IScript& parent) = 0;
+  // Of the requested type. Each call builds the provider's list anew.
+  virtual int32_t GetNumObjects(IScriptRequestData& request, IScript& parent) = 0;
+  virtual ErrorCode AppendNthObject(IScriptRequestData& request, IScript& parent, int32_t n, ScriptList& out) = 0;
+  virtual ErrorCode AppendAllObjects(IScriptRequestData& request, IScript& parent, ScriptList& out) = 0;
+  // The position, or -1.
+  virtual int32_t GetObjectIndex(IScriptRequestData& request, IScript& parent, const IScript& object) = 0;
+};
+
+// Every member unavailable.
+class CScriptProvider : public CVXUnknown<IScriptProvider> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  ErrorCode HandleMethod(ScriptID, IScriptRequestData&, IScript&) override { return kScriptUnavailableError; }
+  ErrorCode AccessProperty(ScriptID, IScriptRequestData&, IScript&) override { return kScriptUnavailableError; }
+  ErrorCode GetObjectByName(IScriptRequestData&, IScript&) override { return kScriptUnavailableError; }
+  ErrorCode GetObjectByID(IScriptRequestData&, IScript&) override { return kScriptUnavailableError; }
+  int32_t GetNumObjects(IScriptRequestData&, IScript&) override { return 0; }
+  ErrorCode AppendNthObject(IScriptRequestData&, IScript&, int32_t, ScriptList&) override {
+    return kScriptUnavailableError;
+  }
+  ErrorCode AppendAllObjects(IScriptRequestData&, IScript&, ScriptList&) override { return kScriptUnavailableError; }
+  int32_t GetObjectIndex(IScriptRequestData&, IScript&, const IScript&) override { return -1; }
+};
+
+// A provider of a collection. Its base answers count, n-th and index from AppendAllObjects, comparing locators, since
+// proxies are made anew for each lookup.
+class RepresentScriptProvider : public CScriptProvider {
+ public:
+  using CScriptProvider::CScriptProvider;
+
+  int32_t GetNumObjects(IScriptRequestData& request, IScript& parent) override;
+  // Past the end, or below 0: nothing appended, kScriptNotFoundError.
+  ErrorCode AppendNthObject(IScriptRequestData& request, IScript& parent, int32_t n, ScriptList& out) override;
+  int32_t GetObjectIndex(IScriptRequestData& request, IScript& parent, const IScript& object) override;
+};
+
+// A provider's boss has an IServiceOffer for this service, and its IScriptProvider.
+inline constexpr auto kScriptProviderService = ServiceID::Named("script provider");
+
+// On the utilities boss.
+class IScriptServices : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{30485};
+
+  virtual InterfacePtr<IScript> QueryApplicationObject() const = 0;
+  // The script object of the document that holds the object; a document gives itself; nil for the application.
+  virtual InterfacePtr<IScript> QueryOwningDocument(const IScript& object) const = 0;
+};

@@ -1,0 +1,239 @@
+// The host's own share of the object model: the application, and opening, saving and closing documents.
+#include "host/api/documents.h"
+#include "host/api/host_ids.h"
+#include "host/api/script_ids.h"
+#include "host/api/services.h"
+#include "host/api/session.h"
+#include "host/core/boss.h"
+#include "host/layout/documents.h"
+#include "host/script/framework.h"
+
+namespace host::script {
+namespace {
+
+const auto kDocumentScriptClass = ClassID::Named("document script");
+const auto kHostScriptProviderClass = ClassID::Named("host script provider");
+
+// Which open document a document's script object stands for.
+class IScriptedDocument : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IScriptedDocument");
+
+  virtual void SetDocument(IDataBase* database) = 0;
+  // Nil once the document is closed.
+  virtual Document* GetDocument() const = 0;
+};
+
+class ScriptedDocument final : public CVXUnknown<IScriptedDocument> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void SetDocument(IDataBase* database) override { database_ = database; }
+  Document* GetDocument() const override { return FindDocument(database_); }
+
+ private:
+  const IDataBase* database_ = nullptr;
+};
+
+Document* DocumentOf(const IScript& script) {
+  const auto scripted = Query<IScriptedDocument>(script);
+  return scripted ? scripted->GetDocument() : nullptr;
+}
+
+class ApplicationScript final : public CVXUnknown<IScript> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  ScriptID GetObjectType(const ScriptInfo::RequestContext&) const override { return kApplicationScriptType; }
+  void SetObjectType(ScriptID, const ScriptInfo::RequestContext&) override {}
+  IDataBase* GetDataBase(const ScriptInfo::RequestContext&) const override {
+    return ::GetDataBase(GetExecutionContextSession()->QueryAppWorkspace());
+  }
+  ScriptLocator GetScriptObject(const ScriptInfo::RequestContext&) const override {
+    return {ScriptData(), kApplicationScriptType, kFormName};
+  }
+  InterfacePtr<IVXUnknown> QueryParent(VXIID, const ScriptInfo::RequestContext&) const override { return nullptr; }
+  bool HasBeenDeleted(const ScriptInfo::RequestContext&) const override { return false; }
+};
+
+// Made anew for each lookup, and deleted once its document is closed.
+class DocumentScript final : public CVXUnknown<IScript> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  ScriptID GetObjectType(const ScriptInfo::RequestContext&) const override { return kDocumentScriptType; }
+  void SetObjectType(ScriptID, const ScriptInfo::RequestContext&) override {}
+  IDataBase* GetDataBase(const ScriptInfo::RequestContext&) const override { return DocumentOf(*this); }
+  ScriptLocator GetScriptObject(const ScriptInfo::RequestContext&) const override {
+    const Document* document = DocumentOf(*this);
+    return {ScriptData(static_cast<int32_t>(document ? document->RootObject().value : 0)), kDocumentScriptType,
+            kFormID};
+  }
+  InterfacePtr<IVXUnknown> QueryParent(VXIID iid, const ScriptInfo::RequestContext&) const override {
+    return Query<IVXUnknown>(GetExecutionContextSession()->QueryHostApplication(), iid);
+  }
+  bool HasBeenDeleted(const ScriptInfo::RequestContext&) const override { return DocumentOf(*this) == nullptr; }
+};
+
+InterfacePtr<IScript> ScriptOf(Document& document) {
+  auto script = CreateObject<IScript>(kDocumentScriptClass);
+  Query<IScriptedDocument>(script)->SetDocument(&document);
+  return script;
+}
+
+InterfacePtr<IScriptErrorReporter> Reporter() { return UtilsBoss::QueryUtils<IScriptErrorReporter>(); }
+
+ScriptData ObjectValue(InterfacePtr<IScript> script) { return ScriptData::Object(std::move(script)); }
+
+class HostScriptOffer final : public CServiceProvider {
+ public:
+  explicit HostScriptOffer(IBossIdentity* boss)
+      : CServiceProvider(boss, "HostScriptProvider", kScriptProviderService) {}
+};
+
+class HostScriptProvider final : public RepresentScriptProvider {
+ public:
+  using RepresentScriptProvider::RepresentScriptProvider;
+
+  N4Vector<ScriptRoute> GetRoutes() const override {
+    using Kind = ScriptRoute::Kind;
+    return {
+        {kApplicationScriptType, kDocumentScriptType, Kind::kCollection},
+        {kApplicationScriptType, kNameProperty, Kind::kProperty},
+        {kApplicationScriptType, kActiveDocumentProperty, Kind::kProperty},
+        {kApplicationScriptType, kOpenMethod, Kind::kMethod},
+        {kDocumentScriptType, kNameProperty, Kind::kProperty},
+        {kDocumentScriptType, kFileProperty, Kind::kProperty},
+        {kDocumentScriptType, kModifiedProperty, Kind::kProperty},
+        {kDocumentScriptType, kSaveMethod, Kind::kMethod},
+        {kDocumentScriptType, kCloseMethod, Kind::kMethod},
+    };
+  }
+
+  ErrorCode HandleMethod(ScriptID method, IScriptRequestData& request, IScript& target) override {
+    if (target.GetObjectType(request.GetContext()) == kApplicationScriptType) {
+      if (method != kOpenMethod) return RepresentScriptProvider::HandleMethod(method, request, target);
+      TRFile file;
+      const ErrorCode code = ReadFile(request, file);
+      if (code == kScriptMissingParameterError) return Reporter()->ReportMissingParameter(request, kFileProperty);
+      if (code != kSuccess) return code;
+      request.AddResult(&target, method, ObjectValue(ScriptOf(OpenDocument(file))));
+      return kSuccess;
+    }
+    Document* document = DocumentOf(target);
+    if (!document) return kScriptUnavailableError;
+    if (method == kCloseMethod) {
+      CloseDocument(*document);
+      return kSuccess;
+    }
+    if (method != kSaveMethod) return RepresentScriptProvider::HandleMethod(method, request, target);
+    TRFile file;
+    const ErrorCode code = ReadFile(request, file);
+    if (code == kScriptMissingParameterError) {
+      if (!document->File()) return Reporter()->ReportMissingParameter(request, kFileProperty);
+      SaveDocument(*document);
+      return kSuccess;
+    }
+    if (code != kSuccess) return code;
+    SaveDocument(*document, file);
+    return kSuccess;
+  }
+
+  ErrorCode AccessProperty(ScriptID property, IScriptRequestData& request, IScript& target) override {
+    if (target.GetObjectType(request.GetContext()) == kApplicationScriptType) {
+      return AccessApplicationProperty(property, request, target);
+    }
+    const Document* document = DocumentOf(target);
+    if (!document) return kScriptUnavailableError;
+    if (request.IsWrite()) return Reporter()->ReportReadOnly(request, property);
+    if (property == kNameProperty) {
+      request.AddResult(&target, property, ScriptData(document->Name()));
+    } else if (property == kFileProperty) {
+      request.AddResult(&target, property, document->File() ? ScriptData(*document->File()) : ScriptData());
+    } else if (property == kModifiedProperty) {
+      request.AddResult(&target, property, ScriptData(document->HasUnsavedChanges()));
+    } else {
+      return RepresentScriptProvider::AccessProperty(property, request, target);
+    }
+    return kSuccess;
+  }
+
+  ErrorCode GetObjectByName(IScriptRequestData& request, IScript& parent) override {
+    VXString name;
+    if (request.GetLookupKey().GetVXString(name) != kSuccess) return kScriptInvalidParameterError;
+    for (const auto& document : OpenDocumentList()) {
+      if (document->Name() == name) {
+        request.AddResult(&parent, request.GetElementRecord().id, ObjectValue(ScriptOf(*document)));
+        return kSuccess;
+      }
+    }
+    return kScriptNotFoundError;
+  }
+
+  ErrorCode AppendAllObjects(IScriptRequestData&, IScript&, ScriptList& out) override {
+    for (const auto& document : OpenDocumentList()) out.push_back(ScriptOf(*document));
+    return kSuccess;
+  }
+
+ private:
+  // A missing file is reported by the caller, since saving in place needs none.
+  static ErrorCode ReadFile(IScriptRequestData& request, TRFile& file) {
+    ScriptData value;
+    if (const ErrorCode code = request.ReadParameter(kFileProperty, value); code != kSuccess) return code;
+    if (const ErrorCode code = value.GetFile(file); code != kSuccess || file.IsEmpty()) {
+      return Reporter()->ReportInvalidParameter(request, kFileProperty, code);
+    }
+    return kSuccess;
+  }
+
+  static ErrorCode AccessApplicationProperty(ScriptID property, IScriptRequestData& request, IScript& target) {
+    if (property == kNameProperty) {
+      if (request.IsWrite()) return Reporter()->ReportReadOnly(request, property);
+      request.AddResult(&target, property, ScriptData(VXString::FromUtf8("preflight")));
+      return kSuccess;
+    }
+    if (property != kActiveDocumentProperty) return kScriptUnavailableError;
+    if (request.IsWrite()) {
+      ScriptData value;
+      if (const ErrorCode code = request.ReadParameter(property, value); code != kSuccess) return code;
+      const auto script = value.QueryObject();
+      Document* document = script ? DocumentOf(*script) : nullptr;
+      if (!document) return Reporter()->ReportInvalidParameter(request, property, kScriptInvalidParameterError);
+      MakeFrontDocument(*document);
+      return kSuccess;
+    }
+    const IHostDocument* front = GetExecutionContextSession()->FrontContext()->FrontDocument();
+    Document* document = front ? FindDocument(GetDataBase(front)) : nullptr;
+    request.AddResult(&target, property, document ? ObjectValue(ScriptOf(*document)) : ScriptData());
+    return kSuccess;
+  }
+};
+
+class ScriptServices final : public CVXUnknown<IScriptServices> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<IScript> QueryApplicationObject() const override { return QueryApplication<IScript>(); }
+  InterfacePtr<IScript> QueryOwningDocument(const IScript& object) const override {
+    if (Query<IScriptedDocument>(object)) return InterfacePtr<IScript>(const_cast<IScript*>(&object));
+    Document* document = FindDocument(object.GetDataBase(ScriptInfo::RequestContext()));
+    return document ? ScriptOf(*document) : nullptr;
+  }
+};
+
+InterfacePtr<IVXUnknown> HostDocumentOfScript(IBossIdentity& boss, VXIID iid) {
+  const auto scripted = Query<IScriptedDocument>(&boss);
+  Document* document = scripted ? scripted->GetDocument() : nullptr;
+  return document ? QueryRoot<IVXUnknown>(document, iid) : nullptr;
+}
+
+const ClassTable kScriptClasses{
+    {kApplicationClass, {Bind<ApplicationScript>()}},
+    {kUtilsClass, {Bind<ScriptServices>()}},
+    {kDocumentScriptClass,
+     {Bind<DocumentScript>(), Bind<ScriptedDocument>(), Forward(IHostDocument::kIID, HostDocumentOfScript)}},
+    {kHostScriptProviderClass, {Bind<HostScriptOffer>(), Bind<HostScriptProvider>()}},
+};
+
+}  // namespace
+}  // namespace host::script

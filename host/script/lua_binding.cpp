@@ -1,0 +1,532 @@
+#include "host/script/lua_binding.h"
+
+#include <lua.hpp>
+#include <regex>
+
+#include "host/api/script_ids.h"
+#include "host/api/scripting.h"
+#include "host/api/session.h"
+#include "host/core/host.h"
+#include "host/script/framework.h"
+
+namespace host::script {
+namespace {
+
+using Section = Dictionary::Section;
+using Kind = ScriptRoute::Kind;
+
+constexpr const char* kObjectMeta = "script object";
+constexpr const char* kCollectionMeta = "script collection";
+constexpr const char* kEnumerationMeta = "script enumeration";
+constexpr const char* kErrorMeta = "script error";
+constexpr int kDeepestList = 100;
+
+struct Collection {
+  InterfacePtr<IScript> parent;
+  ScriptID element_type;
+};
+
+const ScriptInfo::RequestContext kContext;
+
+// The innermost place in the script's own code that is running.
+std::pair<std::string, int> CurrentPlace(lua_State* state) {
+  lua_Debug where{};
+  for (int level = 1; lua_getstack(state, level, &where); ++level) {
+    lua_getinfo(state, "Sl", &where);
+    if (where.currentline > 0) return {where.source[0] == '@' ? where.source + 1 : where.short_src, where.currentline};
+  }
+  return {};
+}
+
+// Raises the error that a script sees: a table with its code and text, and where it arose.
+[[noreturn]] void RaiseError(lua_State* state, ErrorCode code, const std::string& text) {
+  const auto [file, line] = CurrentPlace(state);
+  lua_createtable(state, 0, 4);
+  lua_pushinteger(state, code);
+  lua_setfield(state, -2, "code");
+  lua_pushstring(state, text.c_str());
+  lua_setfield(state, -2, "text");
+  lua_pushstring(state, file.c_str());
+  lua_setfield(state, -2, "file");
+  lua_pushinteger(state, line);
+  lua_setfield(state, -2, "line");
+  luaL_setmetatable(state, kErrorMeta);
+  lua_error(state);
+  std::abort();  // lua_error does not return.
+}
+
+[[noreturn]] void RaiseCode(lua_State* state, ErrorCode code) { RaiseError(state, code, ErrorText(code)); }
+
+// The text of the code, and the member at fault when the provider named one.
+void Check(lua_State* state, ErrorCode code, const ScriptRequest& request) {
+  if (code == kSuccess) return;
+  std::string text = ErrorText(code);
+  if (const auto member = request.GetFaultyMember()) {
+    const Dictionary& dictionary = Dictionary::Current();
+    std::string name = dictionary.NameOf(Section::kParameters, *member);
+    if (name == CodeText(*member)) name = dictionary.NameOf(Section::kProperties, *member);
+    if (text.ends_with('.')) text.pop_back();
+    text += " (" + name + ").";
+  }
+  RaiseError(state, code, text);
+}
+
+// Runs a provider's code; what it throws reaches the script as a failure with its sentence.
+template <class Action>
+auto Calling(lua_State* state, Action&& action) {
+  ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+  std::optional<std::string> failure;
+  try {
+    return action();
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  RaiseError(state, kFailure, *failure);
+}
+
+void PushObject(lua_State* state, InterfacePtr<IScript> script) {
+  if (!script) {
+    lua_pushnil(state);
+    return;
+  }
+  new (lua_newuserdatauv(state, sizeof(InterfacePtr<IScript>), 0)) InterfacePtr<IScript>(std::move(script));
+  luaL_setmetatable(state, kObjectMeta);
+}
+
+void PushEnumeration(lua_State* state, ScriptID code) {
+  *static_cast<ScriptID*>(lua_newuserdatauv(state, sizeof(ScriptID), 0)) = code;
+  luaL_setmetatable(state, kEnumerationMeta);
+}
+
+IScript& ObjectAt(lua_State* state, int index) {
+  auto* held = static_cast<InterfacePtr<IScript>*>(luaL_checkudata(state, index, kObjectMeta));
+  return **held;
+}
+
+void Push(lua_State* state, const ScriptData& value) {
+  luaL_checkstack(state, 4, "list too deep");
+  switch (value.GetType()) {
+    case ScriptData::Type::kBoolean: {
+      bool flag = false;
+      value.GetBoolean(flag);
+      lua_pushboolean(state, flag);
+      return;
+    }
+    case ScriptData::Type::kSmallInteger:
+    case ScriptData::Type::kInteger: {
+      int32_t number = 0;
+      value.GetInt32(number);
+      lua_pushinteger(state, number);
+      return;
+    }
+    case ScriptData::Type::kReal: {
+      VXReal number = 0;
+      value.GetVXReal(number);
+      lua_pushnumber(state, number);
+      return;
+    }
+    case ScriptData::Type::kString: {
+      VXString text;
+      value.GetVXString(text);
+      lua_pushstring(state, text.Utf8().c_str());
+      return;
+    }
+    case ScriptData::Type::kFile: {
+      TRFile file;
+      value.GetFile(file);
+      lua_pushstring(state, file.Path().c_str());
+      return;
+    }
+    case ScriptData::Type::kEnumeration: {
+      ScriptID code;
+      value.GetEnumeration(code);
+      PushEnumeration(state, code);
+      return;
+    }
+    case ScriptData::Type::kObject: PushObject(state, value.QueryObject()); return;
+    case ScriptData::Type::kList: {
+      ScriptData::List list;
+      value.GetList(list);
+      lua_createtable(state, static_cast<int>(list.size()), 0);
+      for (size_t i = 0; i < list.size(); ++i) {
+        Push(state, list[i]);
+        lua_rawseti(state, -2, static_cast<lua_Integer>(i + 1));
+      }
+      return;
+    }
+    case ScriptData::Type::kEmpty:
+    case ScriptData::Type::kFunction: lua_pushnil(state); return;
+  }
+  lua_pushnil(state);
+}
+
+// The value as the script gave it. What has no form in the object model is refused here, as an invalid value.
+ScriptData ToScriptData(lua_State* state, int index, int depth = 0) {
+  index = lua_absindex(state, index);
+  switch (lua_type(state, index)) {
+    case LUA_TNIL: return {};
+    case LUA_TBOOLEAN: return ScriptData(static_cast<bool>(lua_toboolean(state, index)));
+    case LUA_TNUMBER: {
+      lua_Integer whole = 0;
+      if (lua_isinteger(state, index) || lua_numbertointeger(lua_tonumber(state, index), &whole)) {
+        whole = lua_isinteger(state, index) ? lua_tointeger(state, index) : whole;
+        if (whole >= INT32_MIN && whole <= INT32_MAX) return ScriptData(static_cast<int32_t>(whole));
+      }
+      return ScriptData(static_cast<VXReal>(lua_tonumber(state, index)));
+    }
+    case LUA_TSTRING: return ScriptData(VXString::FromUtf8(lua_tostring(state, index)));
+    case LUA_TUSERDATA:
+      if (void* object = luaL_testudata(state, index, kObjectMeta)) {
+        return ScriptData::Object(*static_cast<InterfacePtr<IScript>*>(object));
+      }
+      if (void* code = luaL_testudata(state, index, kEnumerationMeta)) return ScriptData(*static_cast<ScriptID*>(code));
+      break;
+    case LUA_TTABLE: {
+      if (depth >= kDeepestList) break;
+      const lua_Integer length = static_cast<lua_Integer>(lua_rawlen(state, index));
+      ScriptData::List list;
+      for (lua_Integer i = 1; i <= length; ++i) {
+        lua_rawgeti(state, index, i);
+        list.push_back(ToScriptData(state, -1, depth + 1));
+        lua_pop(state, 1);
+      }
+      return ScriptData(std::move(list));
+    }
+    default: break;
+  }
+  RaiseError(state, kScriptInvalidParameterError,
+             std::string("A ") + luaL_typename(state, index) + " cannot be handed to the object model.");
+}
+
+std::string TypeName(IScript& script) {
+  return Dictionary::Current().NameOf(Section::kObjects, script.GetObjectType(kContext));
+}
+
+// The code of the member that a name stands for on a type, and its provider.
+std::pair<ScriptID, InterfacePtr<IScriptProvider>> Resolve(Section section, Kind kind, const std::string& name,
+                                                           ScriptID owner) {
+  for (const ScriptID code : Dictionary::Current().Codes(section, name)) {
+    if (auto provider = FindProvider(owner, code, kind)) return {code, std::move(provider)};
+  }
+  return {};
+}
+
+void PushFirstResult(lua_State* state, const ScriptRequest& request) {
+  if (request.Results().empty()) {
+    lua_pushnil(state);
+  } else {
+    Push(state, request.Results().front());
+  }
+}
+
+// Reads the named arguments of a method: a table from names of parameters to values.
+void ReadArguments(lua_State* state, int index, ScriptRequest& request, const std::string& method) {
+  if (lua_isnoneornil(state, index)) return;
+  if (!lua_istable(state, index)) {
+    RaiseError(state, kScriptInvalidParameterError, method + " takes its arguments by name, in a table.");
+  }
+  lua_pushnil(state);
+  while (lua_next(state, index)) {
+    const std::string name = lua_type(state, -2) == LUA_TSTRING ? lua_tostring(state, -2) : "";
+    const auto& codes = Dictionary::Current().Codes(Section::kParameters, name);
+    if (codes.empty())
+      RaiseError(state, kScriptInvalidParameterError, "The method " + method + " has no parameter " + name + ".");
+    for (const ScriptID code : codes) request.SetParameter(code, ToScriptData(state, -1));
+    lua_pop(state, 1);
+  }
+}
+
+int CallMethod(lua_State* state) {
+  IScript& target = ObjectAt(state, 1);
+  const auto method = ScriptID(static_cast<uint32_t>(lua_tointeger(state, lua_upvalueindex(1))));
+  const std::string name = lua_tostring(state, lua_upvalueindex(2));
+  const auto provider = FindProvider(target.GetObjectType(kContext), method, Kind::kMethod);
+  if (!provider) RaiseError(state, kScriptUnavailableError, "The " + TypeName(target) + " has no method " + name + ".");
+  ScriptRequest request(method);
+  ReadArguments(state, 2, request, name);
+  Check(state, Calling(state, [&] { return provider->HandleMethod(method, request, target); }), request);
+  PushFirstResult(state, request);
+  return 1;
+}
+
+int ObjectIndex(lua_State* state) {
+  IScript& target = ObjectAt(state, 1);
+  const std::string name = luaL_checkstring(state, 2);
+  if (target.HasBeenDeleted(kContext)) RaiseCode(state, kScriptUnavailableError);
+  const ScriptID type = target.GetObjectType(kContext);
+  if (const auto [code, provider] = Resolve(Section::kProperties, Kind::kProperty, name, type); provider) {
+    ScriptRequest request(code, ScriptRequest::Access::kRead);
+    Check(state, Calling(state, [&] { return provider->AccessProperty(code, request, target); }), request);
+    PushFirstResult(state, request);
+    return 1;
+  }
+  if (const auto [element, provider] = Resolve(Section::kCollections, Kind::kCollection, name, type); provider) {
+    new (lua_newuserdatauv(state, sizeof(Collection), 0)) Collection{InterfacePtr<IScript>(&target), element};
+    luaL_setmetatable(state, kCollectionMeta);
+    return 1;
+  }
+  if (const auto [method, provider] = Resolve(Section::kMethods, Kind::kMethod, name, type); provider) {
+    lua_pushinteger(state, method.value);
+    lua_pushstring(state, name.c_str());
+    lua_pushcclosure(state, CallMethod, 2);
+    return 1;
+  }
+  RaiseError(state, kScriptUnavailableError, "The " + TypeName(target) + " has no member " + name + ".");
+}
+
+int ObjectNewIndex(lua_State* state) {
+  IScript& target = ObjectAt(state, 1);
+  const std::string name = luaL_checkstring(state, 2);
+  if (target.HasBeenDeleted(kContext)) RaiseCode(state, kScriptUnavailableError);
+  const auto [code, provider] = Resolve(Section::kProperties, Kind::kProperty, name, target.GetObjectType(kContext));
+  if (!provider)
+    RaiseError(state, kScriptUnavailableError, "The " + TypeName(target) + " has no property " + name + ".");
+  ScriptRequest request(code, ScriptRequest::Access::kWrite);
+  request.SetParameter(code, ToScriptData(state, 3));
+  Check(state, Calling(state, [&] { return provider->AccessProperty(code, request, target); }), request);
+  return 0;
+}
+
+int ObjectEqual(lua_State* state) {
+  auto* a = static_cast<InterfacePtr<IScript>*>(luaL_testudata(state, 1, kObjectMeta));
+  auto* b = static_cast<InterfacePtr<IScript>*>(luaL_testudata(state, 2, kObjectMeta));
+  lua_pushboolean(state, a && b && (*a)->GetScriptObject(kContext) == (*b)->GetScriptObject(kContext) &&
+                             (*a)->GetDataBase(kContext) == (*b)->GetDataBase(kContext));
+  return 1;
+}
+
+int ObjectText(lua_State* state) {
+  lua_pushstring(state, TypeName(ObjectAt(state, 1)).c_str());
+  return 1;
+}
+
+template <class T>
+int Destroy(lua_State* state) {
+  static_cast<T*>(lua_touserdata(state, 1))->~T();
+  return 0;
+}
+
+Collection& CollectionAt(lua_State* state, int index) {
+  return *static_cast<Collection*>(luaL_checkudata(state, index, kCollectionMeta));
+}
+
+InterfacePtr<IScriptProvider> ProviderOf(lua_State* state, const Collection& collection) {
+  auto provider = FindProvider(collection.parent->GetObjectType(kContext), collection.element_type, Kind::kCollection);
+  if (!provider) RaiseCode(state, kScriptUnavailableError);
+  return provider;
+}
+
+// A request about the elements of a collection.
+class CollectionRequest final {
+ public:
+  explicit CollectionRequest(const Collection& collection) : request_(collection.element_type) {
+    request_.SetRequestedType(collection.element_type);
+  }
+  operator ScriptRequest&() { return request_; }
+  ScriptRequest* operator->() { return &request_; }
+
+ private:
+  ScriptRequest request_;
+};
+
+int CollectionLength(lua_State* state) {
+  const Collection& collection = CollectionAt(state, 1);
+  const auto provider = ProviderOf(state, collection);
+  CollectionRequest request(collection);
+  lua_pushinteger(state, Calling(state, [&] { return provider->GetNumObjects(request, *collection.parent); }));
+  return 1;
+}
+
+int CollectionAll(lua_State* state) {
+  const Collection& collection = CollectionAt(state, 1);
+  const auto provider = ProviderOf(state, collection);
+  CollectionRequest request(collection);
+  ScriptList all;
+  Check(state, Calling(state, [&] { return provider->AppendAllObjects(request, *collection.parent, all); }), request);
+  lua_createtable(state, static_cast<int>(all.size()), 0);
+  for (size_t i = 0; i < all.size(); ++i) {
+    PushObject(state, all[i]);
+    lua_rawseti(state, -2, static_cast<lua_Integer>(i + 1));
+  }
+  return 1;
+}
+
+int CollectionCreate(lua_State* state) {
+  const Collection& collection = CollectionAt(state, 1);
+  const auto provider = ProviderOf(state, collection);
+  ScriptRequest request(kCreateMethod);
+  request.SetRequestedType(collection.element_type);
+  ReadArguments(state, 2, request, "create");
+  Check(state, Calling(state, [&] { return provider->HandleMethod(kCreateMethod, request, *collection.parent); }),
+        request);
+  PushFirstResult(state, request);
+  return 1;
+}
+
+// [i] counts from 1, as Lua does; [name] finds by name. An index past the end is nil where the provider answers so.
+int CollectionIndex(lua_State* state) {
+  const Collection& collection = CollectionAt(state, 1);
+  if (lua_type(state, 2) == LUA_TSTRING) {
+    const std::string key = lua_tostring(state, 2);
+    if (key == "all") {
+      lua_pushcfunction(state, CollectionAll);
+      return 1;
+    }
+    if (key == "create") {
+      lua_pushcfunction(state, CollectionCreate);
+      return 1;
+    }
+    const auto provider = ProviderOf(state, collection);
+    CollectionRequest request(collection);
+    request->SetLookupKey(ToScriptData(state, 2));
+    Check(state, Calling(state, [&] { return provider->GetObjectByName(request, *collection.parent); }), request);
+    PushFirstResult(state, *request.operator->());
+    return 1;
+  }
+  const lua_Integer position = luaL_checkinteger(state, 2);
+  const auto provider = ProviderOf(state, collection);
+  CollectionRequest request(collection);
+  ScriptList found;
+  const auto n = static_cast<int32_t>(std::clamp<lua_Integer>(position - 1, -1, INT32_MAX));
+  Check(state, Calling(state, [&] { return provider->AppendNthObject(request, *collection.parent, n, found); }),
+        request);
+  PushObject(state, found.empty() ? nullptr : found.front());
+  return 1;
+}
+
+int EnumerationIndex(lua_State* state) {
+  const std::string name = luaL_checkstring(state, 2);
+  const auto& codes = Dictionary::Current().Codes(Section::kEnumerations, name);
+  if (codes.empty()) RaiseError(state, kScriptNotFoundError, "There is no enumeration " + name + ".");
+  PushEnumeration(state, *codes.begin());
+  return 1;
+}
+
+int EnumerationEqual(lua_State* state) {
+  const auto* a = static_cast<ScriptID*>(luaL_testudata(state, 1, kEnumerationMeta));
+  const auto* b = static_cast<ScriptID*>(luaL_testudata(state, 2, kEnumerationMeta));
+  lua_pushboolean(state, a && b && *a == *b);
+  return 1;
+}
+
+int EnumerationText(lua_State* state) {
+  const auto code = *static_cast<ScriptID*>(luaL_checkudata(state, 1, kEnumerationMeta));
+  lua_pushstring(state, Dictionary::Current().NameOf(Section::kEnumerations, code).c_str());
+  return 1;
+}
+
+int ErrorText(lua_State* state) {
+  lua_getfield(state, 1, "text");
+  return 1;
+}
+
+void DefineMetatables(lua_State* state) {
+  const luaL_Reg object[] = {
+      {"__index", ObjectIndex},   {"__newindex", ObjectNewIndex},           {"__eq", ObjectEqual},
+      {"__tostring", ObjectText}, {"__gc", Destroy<InterfacePtr<IScript>>}, {nullptr, nullptr}};
+  luaL_newmetatable(state, kObjectMeta);
+  luaL_setfuncs(state, object, 0);
+  const luaL_Reg collection[] = {
+      {"__index", CollectionIndex}, {"__len", CollectionLength}, {"__gc", Destroy<Collection>}, {nullptr, nullptr}};
+  luaL_newmetatable(state, kCollectionMeta);
+  luaL_setfuncs(state, collection, 0);
+  const luaL_Reg enumeration[] = {{"__eq", EnumerationEqual}, {"__tostring", EnumerationText}, {nullptr, nullptr}};
+  luaL_newmetatable(state, kEnumerationMeta);
+  luaL_setfuncs(state, enumeration, 0);
+  luaL_newmetatable(state, kErrorMeta);
+  lua_pushcfunction(state, ErrorText);
+  lua_setfield(state, -2, "__tostring");
+  lua_pop(state, 4);
+
+  lua_newtable(state);
+  lua_createtable(state, 0, 1);
+  lua_pushcfunction(state, EnumerationIndex);
+  lua_setfield(state, -2, "__index");
+  lua_setmetatable(state, -2);
+  lua_setglobal(state, "enum");
+}
+
+bool IsScriptError(lua_State* state) {
+  if (!lua_istable(state, -1) || !lua_getmetatable(state, -1)) return false;
+  luaL_getmetatable(state, kErrorMeta);
+  const bool is_error = lua_rawequal(state, -1, -2);
+  lua_pop(state, 2);
+  return is_error;
+}
+
+// Gives an error value that is neither the object model's nor a text the place where it was raised.
+int PlaceError(lua_State* state) {
+  if (IsScriptError(state) || lua_type(state, -1) == LUA_TSTRING) return 1;
+  const auto [file, line] = CurrentPlace(state);
+  lua_pushfstring(state, "%s:%d: the script raised a %s as its error", file.c_str(), line, luaL_typename(state, -1));
+  return 1;
+}
+
+// The failure that the value at the top stands for: an error of the object model, or of the language, whose text
+// begins with its place.
+ScriptFailure FailureOf(lua_State* state, const TRFile& file) {
+  ScriptFailure failure{.file = file.Path()};
+  if (IsScriptError(state)) {
+    lua_getfield(state, -1, "code");
+    failure.code = static_cast<ErrorCode>(lua_tointeger(state, -1));
+    lua_getfield(state, -2, "text");
+    failure.text = lua_tostring(state, -1) ? lua_tostring(state, -1) : "";
+    lua_getfield(state, -3, "file");
+    if (const char* where = lua_tostring(state, -1); where && *where) failure.file = where;
+    lua_getfield(state, -4, "line");
+    failure.line = static_cast<int>(lua_tointeger(state, -1));
+    lua_pop(state, 4);
+    return failure;
+  }
+  const char* text = lua_tostring(state, -1);
+  failure.text = text ? text : "";
+  static const std::regex kPlace(R"(^(.+?):(\d+): ([\s\S]*)$)");
+  if (std::smatch match; std::regex_match(failure.text, match, kPlace)) {
+    failure.file = match[1];
+    failure.line = std::stoi(match[2]);
+    failure.text = match[3];
+  }
+  return failure;
+}
+
+}  // namespace
+
+std::string ScriptFailure::Sentence() const {
+  std::string sentence = "The script " + file + " stopped at line " + std::to_string(line);
+  if (code != kSuccess) sentence += " with error " + std::to_string(code);
+  sentence += ": " + text;
+  if (!sentence.ends_with('.')) sentence += '.';
+  return sentence;
+}
+
+std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector<std::string>& arguments) {
+  const std::unique_ptr<lua_State, decltype(&lua_close)> owned(luaL_newstate(), lua_close);
+  lua_State* state = owned.get();
+  if (!state) throw HostError("There is not enough memory to run the script " + file.Path() + ".");
+  luaL_openlibs(state);
+  DefineMetatables(state);
+  PushObject(state, QueryApplication<IScript>());
+  lua_setglobal(state, "app");
+  lua_createtable(state, static_cast<int>(arguments.size()), 1);
+  lua_pushstring(state, file.Path().c_str());
+  lua_rawseti(state, -2, 0);
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    lua_pushstring(state, arguments[i].c_str());
+    lua_rawseti(state, -2, static_cast<lua_Integer>(i + 1));
+  }
+  lua_setglobal(state, "arg");
+
+  if (luaL_loadfilex(state, file.Path().c_str(), "t") != LUA_OK) {
+    if (lua_tostring(state, -1) && std::string(lua_tostring(state, -1)).starts_with("cannot open")) {
+      throw HostError("Cannot read the script " + file.Path() + ".");
+    }
+    return FailureOf(state, file);
+  }
+  lua_pushcfunction(state, PlaceError);
+  lua_insert(state, -2);
+  for (const std::string& argument : arguments) lua_pushstring(state, argument.c_str());
+  if (lua_pcall(state, static_cast<int>(arguments.size()), 0, 1) != LUA_OK) return FailureOf(state, file);
+  return std::nullopt;
+}
+
+}  // namespace host::script

@@ -1,0 +1,28 @@
+// Runs script files in Lua, bound to the object model through the dictionary: the binding knows no object by name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/api/errors.h"
+#include "host/api/files.h"
+
+namespace host::script {
+
+// Why a script stopped, and where.
+struct ScriptFailure {
+  std::string file;
+  int line = 0;
+  ErrorCode code = kSuccess;  // kSuccess for an error of the language itself.
+  std::string text;
+
+  // One sentence for the user.
+  std::string Sentence() const;
+};
+
+// The script sees `arg`, with its own path at 0 and the arguments from 1, and `app`, the application. Nothing when it
+// ran to its end. Runs may nest.
+std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector<std::string>& arguments);
+
+}  // namespace host::script

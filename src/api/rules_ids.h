@@ -1,0 +1,12 @@
+// The numbers of the built-in rules: the implementations of their visitors. The classes of the rules' component
+// objects are in the engine's table of built-in rules.
+#pragma once
+
+#include "host/api/ids.h"
+
+inline constexpr ImplementationID kOversetTextRuleImpl{80486};
+inline constexpr ImplementationID kMissingModifiedGraphicsRuleImpl{80487};
+inline constexpr ImplementationID kMissingFontsRuleImpl{80512};
+// One less than the class of their component objects.
+inline constexpr ImplementationID kInaccessibleUrlLinkRuleImpl{80526};
+inline constexpr ImplementationID kUnresolvedCaptionVariableRuleImpl{80527};

@@ -1,0 +1,443 @@
+// The results utilities: how the records of a run become what a user recognises (a page item, a stretch of text),
+// and the builders with which the rules hang them in the results tree.
+#include <map>
+#include <tuple>
+
+#include "api/engine_ids.h"
+#include "api/object_model.h"
+#include "api/objectmodel_ids.h"
+#include "api/preflight_utils.h"
+#include "api/process.h"
+#include "api/results.h"
+#include "api/results_ids.h"
+#include "api/text_objects.h"
+#include "host/api/class_table.h"
+#include "host/api/host_ids.h"
+#include "host/api/layout_views.h"
+#include "host/api/session.h"
+
+namespace {
+
+using RecordTable = InterfacePtr<IPreflightResultRecordTable>;
+using Partition = N4Vector<RecordTable>;
+
+// The artwork of a drawing; records on it belong to whatever drew it.
+constexpr ObjectTypeID kOTArtworkMark{80411};
+constexpr ObjectTypeID kOTArtworkGroup{80412};
+constexpr ObjectTypeID kOTArtworkContext{80425};
+constexpr uint32_t kSubpartContentMark = 80393;
+
+bool IsArtwork(ObjectTypeID type) {
+  return type == kOTArtworkMark || type == kOTArtworkGroup || type == kOTArtworkContext;
+}
+
+bool IsPlacedContentType(ObjectTypeID type) {
+  return type == kOTImage || type == kOTPDF || type == kOTEPS || type == kOTTRMD;
+}
+
+InterfacePtr<IPreflightObjectModel> ObjectModel() { return QuerySession<IPreflightObjectModel>(); }
+
+InterfacePtr<IPreflightObject> ResolveObject(const PreflightObjectID& id) {
+  const auto model = ObjectModel();
+  return model ? model->QueryObject(id) : nullptr;
+}
+
+// The page item behind an object, when it is one.
+InterfacePtr<ILayoutItem> PageItemOf(const PreflightObjectID& id) {
+  const auto object = ResolveObject(id);
+  return object ? Query<ILayoutItem>(object->GetUIDRef()) : nullptr;
+}
+
+constexpr VXReal kRealTolerance = 1e-8;
+
+// One real, or none; reals within the tolerance are the same value.
+struct SingleReal {
+  VXReal value = 0.0;
+  bool has = false;
+  bool operator<(const SingleReal& other) const {
+    if (has != other.has) return !has;
+    if (std::abs(value - other.value) <= kRealTolerance) return false;
+    return value < other.value;
+  }
+  bool operator==(const SingleReal& other) const { return !(*this < other) && !(other < *this); }
+};
+
+struct SingleInt {
+  uint32_t value = 0;
+  bool has = false;
+  auto operator<=>(const SingleInt&) const = default;
+};
+
+SingleInt SingleIntOf(const IPreflightResultRecord& record) {
+  SingleInt single;
+  single.has = record.GetSingleInt(&single.value);
+  if (!single.has) single.value = 0;
+  return single;
+}
+
+SingleReal SingleRealOf(const IPreflightResultRecord& record, bool ignored) {
+  SingleReal single;
+  if (!ignored) single.has = record.GetSingleReal(&single.value);
+  if (!single.has) single.value = 0.0;
+  return single;
+}
+
+// The same problem on stretches of one story's text in one parcel.
+struct TextKey {
+  UID story;
+  UID frame;
+  uint32_t frame_value;
+  uint32_t parcel;
+  uint32_t kind;
+  SingleInt single_int;
+  VXString text;
+  SingleReal single_real;
+  bool operator<(const TextKey& other) const {
+    const auto head = [](const TextKey& k) { return std::tie(k.story, k.frame, k.frame_value, k.parcel, k.kind); };
+    if (head(*this) != head(other)) return head(*this) < head(other);
+    if (single_int != other.single_int) return single_int < other.single_int;
+    if (text != other.text) return text < other.text;
+    return single_real < other.single_real;
+  }
+};
+
+struct TextEntry {
+  int32_t index;
+  int32_t length;
+  int32_t record;
+  auto operator<=>(const TextEntry&) const = default;
+};
+
+struct OwnerKey {
+  uint32_t kind;
+  uint32_t subpart;
+  VXString text;
+  auto operator<=>(const OwnerKey&) const = default;
+};
+
+struct MergedRecord {
+  InterfacePtr<IPreflightResultRecord> record;
+  N4Vector<int32_t> sources;
+};
+
+class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggregatedResultsUtils> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<IPreflightAggregatedResults> CreateAggregatedResults() const override {
+    return CreateObject<IPreflightAggregatedResults>(kPreflightAggregatedResultsClass);
+  }
+  InterfacePtr<IPreflightResultRecord> CreateResultRecord() const override {
+    return CreateObject<IPreflightResultRecord>(kPreflightResultRecordClass);
+  }
+  RecordTable CreateRecordTable() const override {
+    return CreateObject<IPreflightResultRecordTable>(kPreflightResultRecordTableClass);
+  }
+  InterfacePtr<IPreflightResultNodeInfo> CreateResultNode() const override {
+    return CreateObject<IPreflightResultNodeInfo>(kPreflightResultNodeClass);
+  }
+
+  InterfacePtr<IPreflightResultNodeInfo> CreateTextNode(const VXString& text,
+                                                        const WideString& rule_id) const override {
+    auto node = CreateResultNode();
+    if (const auto data = Query<IPreflightResultNodeData>(node)) {
+      data->SetKind(ResultNodeKind::kText);
+      data->SetText(text);
+      data->SetRule(rule_id);
+    }
+    return node;
+  }
+
+  RecordTable CollectRecords(const IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes) const override {
+    auto table = CreateRecordTable();
+    if (!table) return nullptr;
+    for (const uint32_t node : result_nodes) {
+      if (const auto records = process.QueryResultRecords(node)) table->AddAll(records.get());
+    }
+    return table;
+  }
+
+  // Table cells are merged once the object model offers their grid areas.
+  RecordTable BuildResultTree(const IPreflightProcess& process, const IPreflightResultRecordTable* records,
+                              uint32_t flags) const override {
+    if (!records) return nullptr;
+    const auto by_owner = GroupRecordsByObject(process, records, flags);
+    return GroupTextRecords(by_owner.get(), flags);
+  }
+
+  RecordTable GroupRecordsByObject(const IPreflightProcess& process, const IPreflightResultRecordTable* records,
+                                   uint32_t flags) const override {
+    if (!records) return nullptr;
+    struct Member {
+      int32_t record;
+      uint32_t subpart;
+    };
+    std::map<PreflightObjectID, N4Vector<Member>> owners;
+    for (int32_t i = 0; i < records->GetCount(); ++i) {
+      const auto record = records->QueryNth(i);
+      if (!IsArtwork(record->GetObjectID().ObjectType())) continue;
+      PreflightObjectID owner;
+      uint32_t subpart = kSubpartContentMark;
+      if (FindOwningObject(process, record->GetObjectNode(), owner, subpart)) owners[owner].push_back({i, subpart});
+    }
+    N4Vector<MergedRecord> merged;
+    for (const auto& [owner, members] : owners) {
+      std::map<OwnerKey, MergedRecord> groups;
+      for (const Member& member : members) {
+        const auto source = records->QueryNth(member.record);
+        const OwnerKey key{source->GetKind(), (flags & 0x1) ? 0 : member.subpart, source->GetString()};
+        MergedRecord& group = groups[key];
+        if (!group.record) {
+          group.record = CreateResultRecord();
+          group.record->SetObjectID(owner);
+          group.record->SetKind(key.kind);
+          group.record->SetString(key.text);
+        }
+        group.record->AddRealsFrom(source.get());
+        group.record->AddInt(member.subpart);
+        group.sources.push_back(member.record);
+      }
+      for (auto& [key, group] : groups) merged.push_back(std::move(group));
+    }
+    return ReplaceRecords(records, merged);
+  }
+
+  RecordTable GroupTextRecords(const IPreflightResultRecordTable* records, uint32_t flags) const override {
+    if (!records) return nullptr;
+    std::map<TextKey, N4Vector<TextEntry>> stretches;
+    std::map<int32_t, UIDRef> stories;
+    for (int32_t i = 0; i < records->GetCount(); ++i) {
+      const auto record = records->QueryNth(i);
+      const auto range = QueryTextRangeInfo(record->GetObjectID());
+      if (!range) continue;
+      const UIDRef story = range->GetStoryRef();
+      stories[i] = story;
+      const TextKey key{
+          story.GetUID(),    range->GetFrameUID(), range->GetFrameValue(), range->GetParcelKey(),
+          record->GetKind(), SingleIntOf(*record), record->GetString(),    SingleRealOf(*record, (flags & 0x2) != 0)};
+      stretches[key].push_back({range->GetTextIndex(), range->GetLength(), i});
+    }
+    const auto object_utils = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+    N4Vector<MergedRecord> merged;
+    for (auto& [key, entries] : stretches) {
+      if (entries.size() < 2 || !object_utils) continue;
+      std::sort(entries.begin(), entries.end());
+      // A run is linked pair by pair: each stretch is compared with the one before it only.
+      size_t start = 0;
+      for (size_t i = 1; i <= entries.size(); ++i) {
+        if (i < entries.size() && entries[i].index <= entries[i - 1].index + entries[i - 1].length) continue;
+        if (i - start >= 2) {
+          const int32_t begin = entries[start].index;
+          const int32_t end = entries[i - 1].index + entries[i - 1].length;
+          const auto first = records->QueryNth(entries[start].record);
+          MergedRecord run;
+          run.record = CreateResultRecord();
+          run.record->SetObjectID(object_utils->MakeTextRangeID(stories[entries[start].record], begin, end - begin));
+          run.record->SetKind(first->GetKind());
+          run.record->SetString(first->GetString());
+          for (size_t j = start; j < i; ++j) {
+            const auto source = records->QueryNth(entries[j].record);
+            run.record->AddIntsFrom(source.get());
+            run.record->AddRealsFrom(source.get());
+            run.sources.push_back(entries[j].record);
+          }
+          merged.push_back(std::move(run));
+        }
+        start = i;
+      }
+    }
+    return ReplaceRecords(records, merged);
+  }
+
+  RecordTable SelectRecords(const IPreflightResultRecordTable* records,
+                            const N4Vector<int32_t>& indices) const override {
+    if (!records || indices.empty()) return nullptr;
+    auto table = CreateRecordTable();
+    for (const int32_t index : indices) {
+      if (const auto record = records->QueryNth(index)) table->Add(record.get());
+    }
+    return table;
+  }
+
+  RecordTable FilterRecordsByKind(const IPreflightResultRecordTable* records, uint32_t kind,
+                                  bool exclude) const override {
+    if (!records) return nullptr;
+    RecordTable table;
+    for (int32_t i = 0; i < records->GetCount(); ++i) {
+      const auto record = records->QueryNth(i);
+      if ((record->GetKind() == kind) == exclude) continue;
+      if (!table) table = CreateRecordTable();
+      table->Add(record.get());
+    }
+    return table;
+  }
+
+  void PartitionByKind(const IPreflightResultRecordTable* records, Partition& out) const override {
+    PartitionBy(records, out, [](const IPreflightResultRecord& r) { return r.GetKind(); });
+  }
+  void PartitionByString(const IPreflightResultRecordTable* records, Partition& out) const override {
+    PartitionBy(records, out, [](const IPreflightResultRecord& r) { return r.GetString(); });
+  }
+  void PartitionByObject(const IPreflightResultRecordTable* records, Partition& out) const override {
+    PartitionBy(records, out, [](const IPreflightResultRecord& r) { return r.GetObjectID(); });
+  }
+
+  bool TestObjectPageItem(const IPreflightResultRecord* record) const override {
+    if (!record) return false;
+    const PreflightObjectID& id = record->GetObjectID();
+    if (IsPlacedContentType(id.ObjectType())) return true;
+    const auto item = PageItemOf(id);
+    const auto kinds = UtilsBoss::QueryUtils<IItemKinds>();
+    return item && kinds && kinds->IsPlacedContent(item);
+  }
+
+  VXString FormatNumber(VXReal value) const override {
+    VXString text;
+    text.AppendNumber(value, 0);
+    text.SetTranslatable(false);
+    return text;
+  }
+
+  VXString FormatResolution(VXReal value) const override {
+    VXString text = FormatNumber(value);
+    text.Append(" ppi");
+    text.SetTranslatable(false);
+    return text;
+  }
+
+  VXString JoinNames(const IPreflightResultRecord* record, bool translate) const override {
+    VXString joined;
+    const auto model = ObjectModel();
+    if (!record || !model) return joined;
+    N4Vector<uint32_t> subparts;
+    record->GetInts(subparts);
+    int32_t names = 0;
+    for (const uint32_t subpart : subparts) {
+      VXString name = model->GetSubpartName(subpart);
+      if (name.IsNull()) continue;
+      if (translate) name.Translate();
+      if (names++ > 0) joined.Append(", ");
+      joined.Append(name);
+    }
+    joined.SetTranslatable(names <= 1);
+    return joined;
+  }
+
+  uint32_t AddCriteriaNode(IPreflightAggregatedResults& results, uint32_t parent, const VXString& text,
+                           const WideString& rule_id) const override {
+    const auto node = CreateTextNode(text, rule_id);
+    if (const auto data = Query<IPreflightResultNodeData>(node)) data->SetKind(ResultNodeKind::kCriteria);
+    return results.AddChild(parent, node.get());
+  }
+
+  InterfacePtr<IPreflightResultNodeInfo> CreateObjectNode(const PreflightObjectID& object) const override {
+    const auto model = ObjectModel();
+    return ObjectNode(object, model ? model->GetObjectDescription(object) : VXString(), WideString());
+  }
+
+  InterfacePtr<IPreflightResultNodeInfo> CreateObjectNodeWithText(const PreflightObjectID& object, const VXString& text,
+                                                                  const WideString& rule_id) const override {
+    return ObjectNode(object, text, rule_id);
+  }
+
+  uint32_t AddChildNode(IPreflightAggregatedResults& results, uint32_t parent,
+                        IPreflightResultNodeInfo* node) const override {
+    return results.AddChild(parent, node);
+  }
+
+  void CreateMissingLinksNode(IPreflightAggregatedResults& results, uint32_t parent,
+                              const IPreflightResultRecordTable* records, const VXString& criteria,
+                              const WideString& rule_id) const override {
+    const uint32_t criteria_node = AddCriteriaNode(results, parent, criteria, rule_id);
+    Partition objects;
+    if (records) PartitionByObject(records, objects);
+    for (const auto& table : objects) {
+      const auto node = CreateObjectNode(table->QueryNth(0)->GetObjectID());
+      if (const auto data = Query<IPreflightResultNodeData>(node)) {
+        data->AddDetail(ResultDetailKind::kProblem, "kMissingModifiedPreventsAnalysisProblem");
+        data->AddDetail(ResultDetailKind::kFix, "kMissingModifiedPreventsAnalysisFix");
+      }
+      AddChildNode(results, criteria_node, node.get());
+    }
+  }
+
+ private:
+  InterfacePtr<IPreflightResultNodeInfo> ObjectNode(const PreflightObjectID& object, const VXString& text,
+                                                    const WideString& rule_id) const {
+    auto node = CreateResultNode();
+    const auto data = Query<IPreflightResultNodeData>(node);
+    if (!data) return nullptr;
+    const auto model = ObjectModel();
+    data->SetKind(ResultNodeKind::kObject);
+    data->SetObjectID(object);
+    data->SetText(text);
+    if (!rule_id.empty()) data->SetRule(rule_id);
+    data->SetCaption(model ? model->GetObjectName(object) : VXString());
+    return node;
+  }
+
+  template <class KeyOf>
+  void PartitionBy(const IPreflightResultRecordTable* records, Partition& out, KeyOf key_of) const {
+    out.clear();
+    if (!records) return;
+    std::map<decltype(key_of(*records->QueryNth(0))), N4Vector<int32_t>> groups;
+    for (int32_t i = 0; i < records->GetCount(); ++i) groups[key_of(*records->QueryNth(i))].push_back(i);
+    for (const auto& [key, indices] : groups) out.push_back(SelectRecords(records, indices));
+  }
+
+  // The merged records first, then every record that none of them stands for, in table order.
+  RecordTable ReplaceRecords(const IPreflightResultRecordTable* source, const N4Vector<MergedRecord>& merged) const {
+    if (merged.empty()) return RecordTable(const_cast<IPreflightResultRecordTable*>(source));
+    auto table = CreateRecordTable();
+    std::set<int32_t> replaced;
+    for (const MergedRecord& record : merged) {
+      table->Add(record.record.get());
+      replaced.insert(record.sources.begin(), record.sources.end());
+    }
+    for (int32_t i = 0; i < source->GetCount(); ++i) {
+      if (!replaced.contains(i)) table->Add(source->QueryNth(i).get());
+    }
+    return table;
+  }
+
+  static InterfacePtr<IPreflightTextRangeInfo> QueryTextRangeInfo(const PreflightObjectID& id) {
+    const ObjectTypeID type = id.ObjectType();
+    if (type != kOTWaxRun && type != kOTTextRange) return nullptr;
+    return Query<IPreflightTextRangeInfo>(ResolveObject(id));
+  }
+
+  // Climbs the process's graph from an artwork node to the first object that a user would recognise as its owner.
+  static bool FindOwningObject(const IPreflightProcess& process, uint32_t node, PreflightObjectID& owner,
+                               uint32_t& subpart) {
+    if (process.GetNodeKind(node) == ProcessNodeKind::kObject) {
+      PreflightObjectID id;
+      process.GetNodeObjectID(node, id);
+      if (ResolveOwnerObject(id, owner)) return true;
+    }
+    N4Vector<ProcessNode> parents;
+    process.GetParentNodes(node, parents);
+    for (const ProcessNode parent : parents) {
+      if (process.GetNodeKind(parent) == ProcessNodeKind::kObject &&
+          FindOwningObject(process, parent, owner, subpart)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Drawing contexts come with the artwork analysis; until then marks and groups climb to their page item.
+  static bool ResolveOwnerObject(const PreflightObjectID& id, PreflightObjectID& owner) {
+    if (id.ObjectType() == kOTWaxRun) {
+      owner = id;
+      return true;
+    }
+    if (IsArtwork(id.ObjectType())) return false;
+    if (!PageItemOf(id)) return false;
+    owner = id;
+    return true;
+  }
+};
+
+const Implementation<PreflightAggregatedResultsUtils> kResultsUtilsFactory{kPreflightAggregatedResultsUtilsImpl};
+
+}  // namespace

@@ -1,0 +1,36 @@
+// The component objects of the built-in rules: each rule's visitor beside the rule instance's info and data.
+#include "api/engine_ids.h"
+#include "api/rules_ids.h"
+#include "engine/builtin_rules.h"
+#include "host/api/class_table.h"
+
+namespace {
+
+struct RuleVisitor {
+  const char* rule_id;
+  ImplementationID visitor;
+};
+
+constexpr RuleVisitor kRuleVisitors[] = {
+    {"CRVL_OversetText", kOversetTextRuleImpl},
+    {"CRVL_MissingModifiedGraphics", kMissingModifiedGraphicsRuleImpl},
+    {"CRVL_InaccessibleUrlLinks", kInaccessibleUrlLinkRuleImpl},
+    {"CRVL_MissingFonts", kMissingFontsRuleImpl},
+    {"CRVL_UnresolvedCaption", kUnresolvedCaptionVariableRuleImpl},
+};
+
+ClassTable MakeRuleClasses() {
+  std::vector<ClassTable::Row> rows;
+  for (const BuiltInRuleRow& row : BuiltInRuleTable()) {
+    for (const RuleVisitor& rule : kRuleVisitors) {
+      if (std::string_view(rule.rule_id) != row.rule_id) continue;
+      rows.push_back({row.rule_class,
+                      {kPreflightRuleInfoImpl, kPreflightRuleDataImpl, kPreflightRuleUtilitiesImpl, rule.visitor}});
+    }
+  }
+  return ClassTable(std::move(rows));
+}
+
+const ClassTable kRuleClasses = MakeRuleClasses();
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "rules/rule_frame.h"
+
+#include <cmath>
+#include <limits>
+
+namespace RuleParams {
+
+using Type = ScriptData::Type;
+
+int32_t GetIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* key, int32_t fallback) {
+  if (!data) return fallback;
+  ScriptData value;
+  bool found = false;
+  data->GetValue(VXString::FromUtf8(key), ScriptData(fallback), value, &found);
+  if (!found) return fallback;
+  if (value.GetType() == Type::kInteger) {
+    int32_t number = fallback;
+    value.GetInt32(number);
+    return number;
+  }
+  if (value.GetType() != Type::kReal) return fallback;
+  VXReal real = 0;
+  value.GetVXReal(real);
+  // A script may store any real under an integer key; one that no 32-bit integer can hold keeps the default.
+  const VXReal truncated = std::trunc(real);
+  if (!std::isfinite(real) || truncated < std::numeric_limits<int32_t>::min() ||
+      truncated > std::numeric_limits<int32_t>::max()) {
+    return fallback;
+  }
+  return static_cast<int32_t>(truncated);
+}
+
+void SetIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* key, int32_t value) {
+  if (data) data->SetValue(VXString::FromUtf8(key), ScriptData(value));
+}
+
+void EnsureIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* key, int32_t fallback) {
+  if (!data) return;
+  const VXString name = VXString::FromUtf8(key);
+  if (!data->HasKey(name)) return SetIntParam(data, key, fallback);
+  if (data->GetType(name) == Type::kInteger) return;
+  data->RemoveKey(name);
+  SetIntParam(data, key, fallback);
+}
+
+}  // namespace RuleParams
+
+WideString BuiltInRule::RuleID() const {
+  const auto info = Query<IPreflightRuleInfo>(this);
+  return info ? info->GetRuleID() : WideString();
+}
+
+RuleResults::RuleResults(const BuiltInRule& rule, IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
+                         IPreflightAggregatedResults& results, uint32_t parent)
+    : rule_id_(rule.RuleID()),
+      utils_(UtilsBoss::QueryUtils<IPreflightAggregatedResultsUtils>()),
+      process_(process),
+      results_(results),
+      parent_(parent) {
+  if (utils_) collected_ = utils_->CollectRecords(process, result_nodes);
+}
+
+RuleResults::Records RuleResults::Grouped() const {
+  return utils_ ? utils_->BuildResultTree(process_, collected_.get(), 0) : nullptr;
+}
+
+uint32_t RuleResults::AddCriteria(const VXString& text) {
+  return utils_ ? utils_->AddCriteriaNode(results_, parent_, text, rule_id_) : 0;
+}
+
+uint32_t RuleResults::AddText(uint32_t under, const VXString& text) {
+  const auto node = utils_ ? utils_->CreateTextNode(text, rule_id_) : nullptr;
+  return node ? utils_->AddChildNode(results_, under, node.get()) : 0;
+}
+
+void RuleResults::AddObject(uint32_t under, const IPreflightResultRecord& record, const VXString& problem,
+                            const VXString& fix) {
+  const auto node = utils_ ? utils_->CreateObjectNode(record.GetObjectID()) : nullptr;
+  const auto data = Query<IPreflightResultNodeData>(node);
+  if (!data) return;
+  if (!problem.IsNull()) data->AddDetail(ResultDetailKind::kProblem, problem);
+  if (!fix.IsNull()) data->AddDetail(ResultDetailKind::kFix, fix);
+  utils_->AddChildNode(results_, under, node.get());
+}
+
+void AddProblemNodes(RuleResults& results, const RuleResults::Records& records, uint32_t kind,
+                     const char* criteria_text, const char* problem, const char* fix, uint32_t& criteria,
+                     RecordStep step) {
+  if (!results) return;
+  auto kept = results.Utils().FilterRecordsByKind(records.get(), kind, false);
+  if (!kept) return;
+  if (criteria == 0) criteria = results.AddCriteria(criteria_text);
+  if (step) kept = step(kept);
+  ForEachRecord(kept.get(),
+                [&](const IPreflightResultRecord& record) { results.AddObject(criteria, record, problem, fix); });
+}

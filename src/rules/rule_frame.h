@@ -1,0 +1,82 @@
+// The frame that every built-in rule shares: its place on the rule's component object, its parameters, and the
+// builder with which it hangs its results in the results tree.
+#pragma once
+
+#include "api/object_model.h"
+#include "api/profile.h"
+#include "api/results.h"
+#include "api/rule_data.h"
+#include "api/rule_visitor.h"
+#include "engine/rule_params.h"
+
+namespace RuleParams {
+
+// The stored integer; a stored real truncated toward zero when it fits a 32-bit integer; else `fallback`.
+int32_t GetIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* key, int32_t fallback);
+void SetIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* key, int32_t value);
+// An integer stays; an absent or mistyped value becomes `fallback`.
+void EnsureIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* key, int32_t fallback);
+
+}  // namespace RuleParams
+
+// Base of the built-in rules. A rule keeps no state between calls: it reads its parameters at each visit and builds
+// its results afresh each time it is asked. A rule without parameters needs neither UpdateRuleData nor
+// ValidateRuleData.
+class BuiltInRule : public CVXUnknown<IPreflightRuleVisitor> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void UpdateRuleData() override {}
+  ErrorCode ValidateRuleData(const VXString&, const ScriptData&) const override { return kSuccess; }
+
+  InterfacePtr<IPreflightRuleData> RuleData() const { return Query<IPreflightRuleData>(this); }
+  WideString RuleID() const;
+};
+
+// What a rule's AggregateResults works with: its records, the results utilities and the tree. Every node it adds
+// names the rule.
+class RuleResults {
+ public:
+  using Records = InterfacePtr<IPreflightResultRecordTable>;
+
+  RuleResults(const BuiltInRule& rule, IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
+              IPreflightAggregatedResults& results, uint32_t parent);
+
+  explicit operator bool() const { return utils_ != nullptr; }
+  const IPreflightAggregatedResultsUtils& Utils() const { return *utils_; }
+
+  // Every record of the rule's result nodes, as the visits made them.
+  const Records& Collected() const { return collected_; }
+  // Each problem once per page item, text range and table area.
+  Records Grouped() const;
+
+  // Under the rule's category; its id.
+  uint32_t AddCriteria(const VXString& text);
+  // A text node under `under`; its id.
+  uint32_t AddText(uint32_t under, const VXString& text);
+  // An object node for the record's object, with the problem and fix when they are not empty.
+  void AddObject(uint32_t under, const IPreflightResultRecord& record, const VXString& problem, const VXString& fix);
+
+ private:
+  WideString rule_id_;
+  InterfacePtr<IPreflightAggregatedResultsUtils> utils_;
+  IPreflightProcess& process_;
+  IPreflightAggregatedResults& results_;
+  uint32_t parent_;
+  Records collected_;
+};
+
+// Turns the kept records into those to report; the link rules keep one frame per linked story.
+using RecordStep = RuleResults::Records (*)(const RuleResults::Records&);
+
+// One object node, with these fixed texts, for each record of `kind`. The criteria node is made at the first
+// record, and `criteria` shares it between calls: it stays 0 when there is nothing to report.
+void AddProblemNodes(RuleResults& results, const RuleResults::Records& records, uint32_t kind,
+                     const char* criteria_text, const char* problem, const char* fix, uint32_t& criteria,
+                     RecordStep step = nullptr);
+
+// Each record of the table, in order.
+template <class Visit>
+void ForEachRecord(const IPreflightResultRecordTable* records, Visit visit) {
+  for (int32_t i = 0; records && i < records->GetCount(); ++i) visit(*records->QueryNth(i));
+}

@@ -1,0 +1,74 @@
+// `preflight check` and `preflight rules` as a user runs them.
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+class CheckProgramTest : public FolderTest {
+ protected:
+  ProgramResult CheckExample(const std::string& name) {
+    CopyIn(Example("Links"), "Links");
+    CopyIn(Example(name), name);
+    return RunProgram({"check", name});
+  }
+};
+
+TEST_F(CheckProgramTest, TheBrochureNamesEachProblemWithItsPageAndFix) {
+  const ProgramResult result = CheckExample("brochure.json");
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(result.err, IsEmpty());
+  EXPECT_THAT(result.out, HasSubstr("Missing links [CRVL_MissingModifiedGraphics]: 1\n"
+                                    "    harbour-at-dusk.tif \"1\" on page 1\n"
+                                    "      Problem: The linked file cannot be found"));
+  EXPECT_THAT(result.out, HasSubstr("Overset text [CRVL_OversetText]: 1\n"
+                                    "    Text frame \"2\" on page 2\n"
+                                    "      Problem: "));
+  EXPECT_THAT(result.out, HasSubstr("      Fix: Enlarge the frame"));
+  EXPECT_THAT(result.out, HasSubstr("Missing fonts [CRVL_MissingFonts]: 1\n"
+                                    "    Garamond Premier Italic: 1\n"
+                                    "      “Open every day from ten u…” (73 characters) \"1\" on page 1\n"
+                                    "        Problem: The font is not installed"));
+  EXPECT_THAT(result.out, HasSubstr("Web links that cannot be reached [CRVL_InaccessibleUrlLinks]: 1\n"
+                                    "    opening-times.txt \"1\" on page 1\n"
+                                    "      Problem: The web address"));
+  EXPECT_THAT(result.out, HasSubstr("Captions that cannot be filled in [CRVL_UnresolvedCaption]: 1\n"
+                                    "    No linked image: 1\n"));
+  EXPECT_THAT(result.out, HasSubstr("\n5 problems found.\n"));
+}
+
+TEST_F(CheckProgramTest, ACleanDocumentChecksWithStatusZero) {
+  const ProgramResult result = CheckExample("clean.json");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("No problems found.\n"));
+  EXPECT_THAT(result.out, Not(HasSubstr("Problem:")));
+}
+
+// What cannot be checked is said in one sentence, and is never a clean result.
+TEST_F(CheckProgramTest, AFileThatIsAbsentOrNoDocumentFailsInOneSentence) {
+  Write("notes.txt", "Call the printer on Monday.");
+  Write("book.json", R"({"documents": 3})");
+  for (const char* file : {"absent.json", "notes.txt", "book.json"}) {
+    SCOPED_TRACE(file);
+    const ProgramResult result = RunProgram({"check", file});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(file));
+  }
+}
+
+TEST_F(CheckProgramTest, TheRulesAreListedByCategoryWithTheirDescriptions) {
+  const ProgramResult result = RunProgram({"rules"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("Links\n"
+                                    "  CRVL_MissingModifiedGraphics  Linked graphics that are missing or modified\n"
+                                    "  CRVL_InaccessibleUrlLinks  Web links that cannot be reached\n"));
+  EXPECT_THAT(result.out, HasSubstr("Text\n  CRVL_OversetText  Overset text\n  CRVL_MissingFonts  "));
+}
+
+}  // namespace
+}  // namespace test
