@@ -5,6 +5,7 @@
 #include "api/inventory_ids.h"
 #include "host/api/clock.h"
 #include "host/api/database.h"
+#include "host/api/files.h"
 
 class IHostDocument;
 
@@ -111,6 +112,9 @@ class ILinkDesc : public IVXUnknown {
   virtual bool IsOnPage(const IHostDocument& document) const = 0;
   virtual bool IsOnVisiblePrintableLayer() const = 0;
   virtual bool HasSpecialOwner() const = 0;
+  virtual UIDRef GetLinkRef() const = 0;
+  // The linked file as it was when the descriptor was made; empty for a stored link.
+  virtual URI GetOriginalURI() const = 0;
 };
 
 // One ink of the inventory as report values.

@@ -94,6 +94,8 @@ class LinkDesc final : public CVXUnknown<ILinkDesc> {
   }
   // No item of this host lies in hidden conditional text, the one owner that makes a link special.
   bool HasSpecialOwner() const override { return false; }
+  UIDRef GetLinkRef() const override { return link_; }
+  URI GetOriginalURI() const override { return original_uri_; }
 
  private:
   void InitFromEmbeddedItem(IDataBase* database);
@@ -101,6 +103,7 @@ class LinkDesc final : public CVXUnknown<ILinkDesc> {
   void ComputeImageResolution(IDataBase* database);
 
   UIDRef link_;
+  URI original_uri_;
   UID item_;
   UID page_;
   VXString name_;
@@ -127,6 +130,9 @@ bool LinkDesc::InitFromLink(const UIDRef& link_ref) {
   link_ = link_ref;
   if (file) {
     complete_name_ = VXString(file->FullPath());
+    if (const auto conversion = UtilsBoss::QueryUtils<IUriConversion>()) {
+      original_uri_ = conversion->UriOf(TRFile(complete_name_.Utf8()));
+    }
     name_ = VXString(file->Name());
     format_ = file->FormatName().SetTranslatable(false);
   }

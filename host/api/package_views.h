@@ -1,0 +1,40 @@
+// What packaging asks of the host beyond the inventory: copying linked files into a folder and pointing links at
+// them, which links may be copied, and writing a copy of a document.
+#pragma once
+
+#include "host/api/database.h"
+#include "host/api/files.h"
+
+// On a document. Each answers 0, or an error code when nothing of the request was done.
+class ILinkFileActions : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{35907};
+
+  // Copies the files of the links into the folder, optionally pointing the links at the copies. Different files of
+  // one name are all kept, a file shared by several links is copied once, and a file is never copied onto itself.
+  // Mode 2 from a document, 0 from a book; both act alike.
+  virtual int32_t CopyIntoFolder(const N4Vector<UID>& links, const TRFile& folder, bool relink, int32_t mode) = 0;
+  // Points a link resource at another file, without reading its content again.
+  virtual int32_t Repoint(UID resource, const URI& uri) = 0;
+  // Reads the state of the links' files again.
+  virtual int32_t Refresh(const N4Vector<UID>& links, int32_t options) = 0;
+};
+
+// A utility.
+class ILinkCopyTest : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{35927};
+
+  // False for missing, inaccessible and stored links, whose copy would fail.
+  virtual bool CanCopy(const UIDRef& link) const = 0;
+};
+
+// On the session.
+class IDocumentFiling : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{351};
+
+  // Writes a copy in the document's own format, through a temporary file; the open document keeps its file, name and
+  // unsaved changes. A failure shows only in the global error code.
+  virtual void WriteCopy(const UIDRef& document, const TRFile& target) = 0;
+};

@@ -1,0 +1,154 @@
+// Views of the model for packaging: copying linked files into a folder and relinking, the copy test of a link, and
+// writing a copy of a document.
+#include <map>
+
+#include "host/api/errors.h"
+#include "host/api/host_ids.h"
+#include "host/api/package_views.h"
+#include "host/core/boss.h"
+#include "host/core/file_system.h"
+#include "host/core/host.h"
+#include "host/core/host_error.h"
+#include "host/layout/document.h"
+#include "host/layout/documents.h"
+
+namespace host {
+namespace {
+
+Document* DocumentOf(const IDataBase* database) { return dynamic_cast<Document*>(const_cast<IDataBase*>(database)); }
+
+const LinkResourceModel* ResourceOfLink(const Document& document, UID link_uid) {
+  const auto* link = document.Model().store.Find<LinkModel>(link_uid);
+  return link ? document.Model().store.Find<LinkResourceModel>(link->resource) : nullptr;
+}
+
+// "name.ext" becomes "name-2.ext", "name-3.ext", ... until the name is free.
+TRFile FreeNameFor(const TRFile& folder, const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  const std::string extension = stem.size() == name.size() ? "" : name.substr(dot);
+  for (int n = 2;; ++n) {
+    TRFile candidate = folder.Child(WideString(stem + "-" + std::to_string(n) + extension));
+    if (!FileSystem::IsTaken(candidate)) return candidate;
+  }
+}
+
+class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  int32_t CopyIntoFolder(const N4Vector<UID>& links, const TRFile& folder, bool relink, int32_t /*mode*/) override {
+    Document* document = DocumentOf(::GetDataBase(this));
+    if (!document || !FileUtils::IsDirectory(folder)) return kFailure;
+    FileSystem& files = Host::Current().Files();
+    // Source file (canonical) to the file that stands for it in the folder.
+    std::map<std::string, TRFile> placed;
+    std::vector<TRFile> made;
+    std::vector<std::pair<UID, TRFile>> targets;
+    const auto undo_copies = [&] {
+      for (const TRFile& file : made) files.Remove(file);
+    };
+    for (const UID uid : links) {
+      const auto* link = document->Model().store.Find<LinkModel>(uid);
+      const LinkResourceModel* resource = ResourceOfLink(*document, uid);
+      if (!link || !resource || resource->stored) continue;
+      const TRFile source = document->LinkedFile(*resource);
+      const auto facts = FileSystem::Inspect(source);
+      if (!facts || !facts->is_regular) {
+        undo_copies();
+        return kFileNotFoundError;
+      }
+      const std::string key = source.CanonicalPath();
+      auto found = placed.find(key);
+      if (found == placed.end()) {
+        const std::string name = source.Path().substr(source.Path().rfind('/') + 1);
+        TRFile target = folder.Child(WideString(name));
+        if (target.IsSameFile(source)) {
+          // Already in the folder: it stands for itself.
+        } else if (FileSystem::IsTaken(target) && files.Read(target) == files.Read(source)) {
+          // An earlier package's copy of this very content serves again, and stays as it was.
+        } else {
+          if (FileSystem::IsTaken(target)) target = FreeNameFor(folder, name);
+          if (!files.Copy(source, target)) {
+            undo_copies();
+            return kFailure;
+          }
+          made.push_back(target);
+        }
+        found = placed.emplace(key, target).first;
+      }
+      targets.emplace_back(link->resource, found->second);
+    }
+    if (relink) {
+      for (const auto& [resource_uid, target] : targets) {
+        if (auto* resource = document->Change<LinkResourceModel>(resource_uid)) {
+          resource->path = document->PathToFile(target);
+          document->Recheck(*resource);
+        }
+      }
+    }
+    return kSuccess;
+  }
+
+  int32_t Repoint(UID resource_uid, const URI& uri) override {
+    Document* document = DocumentOf(::GetDataBase(this));
+    const auto conversion = UtilsBoss::QueryUtils<IUriConversion>();
+    const TRFile file = conversion ? conversion->FileOf(uri) : TRFile();
+    if (!document || file.IsEmpty()) return kFailure;
+    auto* resource = document->Change<LinkResourceModel>(resource_uid);
+    if (!resource || resource->stored) return kFailure;
+    resource->path = document->PathToFile(file);
+    return kSuccess;
+  }
+
+  int32_t Refresh(const N4Vector<UID>& links, int32_t /*options*/) override {
+    Document* document = DocumentOf(::GetDataBase(this));
+    if (!document) return kFailure;
+    for (const UID uid : links) {
+      const auto* link = document->Model().store.Find<LinkModel>(uid);
+      auto* resource = link ? document->Change<LinkResourceModel>(link->resource) : nullptr;
+      if (resource) document->Recheck(*resource);
+    }
+    return kSuccess;
+  }
+};
+
+class LinkCopyTest final : public CVXUnknown<ILinkCopyTest> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool CanCopy(const UIDRef& link) const override {
+    const Document* document = DocumentOf(link.GetDataBase());
+    const LinkResourceModel* resource = document ? ResourceOfLink(*document, link.GetUID()) : nullptr;
+    if (!resource || resource->stored) return false;
+    const auto facts = FileSystem::Inspect(document->LinkedFile(*resource));
+    return facts && facts->is_regular;
+  }
+};
+
+class DocumentFiling final : public CVXUnknown<IDocumentFiling> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void WriteCopy(const UIDRef& document, const TRFile& target) override {
+    const Document* open = DocumentOf(document.GetDataBase());
+    if (!open) {
+      ErrorUtils::VXSetGlobalErrorCode(kFailure);
+      return;
+    }
+    try {
+      WriteDocumentCopy(*open, target);
+    } catch (const HostError&) {
+      ErrorUtils::VXSetGlobalErrorCode(kFailure);
+    }
+  }
+};
+
+const ClassTable kPackageViewClasses{
+    {kDocumentClass, {Bind<LinkFileActions>()}},
+    {kUtilsClass, {Bind<LinkCopyTest>()}},
+    {kSessionClass, {Bind<DocumentFiling>()}},
+};
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,74 @@
+// Packaging a document: its folder collected with the document's fonts and links, and the record of what was copied.
+#pragma once
+
+#include "api/package_ids.h"
+#include "host/api/files.h"
+
+class IHostDocument;
+
+// The outcome of a package run. The values are stored by scripts and shown to the user.
+enum class PackageResultCode : uint8_t {
+  kDone = 0,
+  kCancelled = 1,
+  kFoldersFailed = 3,
+  kFontsFailed = 4,
+  kLinksFailed = 6,
+  kSaveFailed = 7,
+  kRestoreLinksFailed = 9,
+  kPreferenceFailed = 10,
+  kRefusedBeforeRun = 11,
+  kRefusedByResponder = 12,
+};
+
+// What the last package run copied, on the document. Not persistent.
+class IPackageData : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID = kPackageDataIID;
+
+  enum class Kind : int32_t { kFont = 0, kLink = 1, kProfile = 2 };
+
+  virtual void ClearAll() = 0;
+  virtual void AddFile(const TRFile& file, Kind kind) = 0;
+  virtual const N4Vector<TRFile>& GetFontFiles() const = 0;
+  virtual const N4Vector<TRFile>& GetLinkFiles() const = 0;
+  virtual const N4Vector<TRFile>& GetProfileFiles() const = 0;
+};
+
+// Packages one open document into a folder. The options are the application's package options, read and written at
+// each call; the document and the folder stay set across runs.
+class IW7SPPackage : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID = kW7SPPackageIID;
+
+  // Held without a reference.
+  virtual int32_t SetDocument(IHostDocument* document) = 0;
+  virtual IHostDocument* GetDocument() const = 0;
+
+  virtual bool GetCopyFonts() const = 0;
+  virtual void SetCopyFonts(bool value) = 0;
+  virtual bool GetCopyLinks() const = 0;
+  virtual void SetCopyLinks(bool value) = 0;
+  virtual bool GetUpdateGraphicLinks() const = 0;
+  virtual void SetUpdateGraphicLinks(bool value) = 0;
+  virtual bool GetIncludeHiddenLayers() const = 0;
+  virtual void SetIncludeHiddenLayers(bool value) = 0;
+  virtual bool GetOpenInstructionsFile() const = 0;
+  virtual void SetOpenInstructionsFile(bool value) = 0;
+  virtual bool GetOverrideDocPreference() const = 0;
+  virtual void SetOverrideDocPreference(bool value) = 0;
+
+  virtual const TRFile& GetPackageFolder() const = 0;
+  virtual void SetPackageFolder(const TRFile& folder) = 0;
+
+  // Collects the document into the package folder and puts the open document's links back. Whatever the outcome,
+  // the caller's global error state, the options and the links of the open document are as before, and a failed run
+  // leaves no folder that it made.
+  virtual PackageResultCode Package() = 0;
+  // With the option on, opens the instructions file of the package folder with the system's default application.
+  virtual void OpenInstructionsFile() = 0;
+
+  // The files that the last run copied; copied links and profiles are not recorded.
+  virtual N4Vector<TRFile> GetPackagedFontFiles() const = 0;
+  virtual N4Vector<TRFile> GetPackagedLinkFiles() const = 0;
+  virtual N4Vector<TRFile> GetPackagedProfileFiles() const = 0;
+};

@@ -1,0 +1,14 @@
+// The classes of packaging: the record of packaged files on each document and the transient package, which signals
+// its responders through a signal manager of its own.
+#include "api/package_ids.h"
+#include "host/api/class_table.h"
+#include "host/api/host_ids.h"
+
+namespace {
+
+const ClassTable kPackageClasses{
+    {kDocumentClass, {kPackageDataImpl}},
+    {kW7SPPackageClass, {kW7SPPackageImpl, kSignalMgrImpl}},
+};
+
+}  // namespace

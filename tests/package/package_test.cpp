@@ -1,0 +1,190 @@
+// Packaging a document through the real host and the `preflight` program.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "api/inventory.h"
+#include "api/package.h"
+#include "host/api/documents.h"
+#include "host/api/inventory_views.h"
+#include "host/api/layout_views.h"
+#include "host/api/session.h"
+#include "host/core/file_system.h"
+#include "host/layout/documents.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+class PackageTest : public HostTest {
+ protected:
+  PackageTest() {
+    CopyIn(Fixture("package/leaflet.json"), "doc/leaflet.json");
+    Write("doc/Links/photo.tif", "photo");
+    // Another file of the same name, which the package must keep beside the first.
+    Write("doc/art/photo.tif", "other one");
+  }
+
+  PackageResultCode Package(host::Document& document, const std::string& folder) {
+    package_ = CreateObject<IW7SPPackage>(kW7SPPackageClass);
+    package_->SetDocument(QueryRoot<IHostDocument>(&document).get());
+    package_->SetPackageFolder(File(folder));
+    return package_->Package();
+  }
+
+  // The files that the open document's links name now.
+  static std::vector<std::string> LinkedFiles(host::Document& document) {
+    std::vector<std::string> files;
+    const auto links = QueryRoot<IDocumentLinks>(&document);
+    for (const UID uid : links->AllLinks()) {
+      const auto link = Query<IFileLink>(&document, uid);
+      const auto file = Query<ILinkedFile>(&document, link->ResourceUID());
+      files.push_back(fs::weakly_canonical(VXString(file->FullPath()).Utf8()).native());
+    }
+    return files;
+  }
+
+  static InterfacePtr<IW7SPPrefs> Prefs() { return GetExecutionContextSession()->QueryOnAppWorkspace<IW7SPPrefs>(); }
+
+  InterfacePtr<IW7SPPackage> package_;
+};
+
+TEST_F(PackageTest, AMovedPackageOpensWithAllItsLinksAndFontsFound) {
+  const ProgramResult packaged = RunProgram({"package", "doc/leaflet.json", "out"});
+  ASSERT_EQ(packaged.status, 0) << packaged.err;
+  EXPECT_THAT(packaged.out, HasSubstr("Copied link Links/photo.tif"));
+  // The two files named photo.tif both survive, and the shared one is copied once.
+  EXPECT_EQ(Read("out/Links/photo.tif"), "photo");
+  EXPECT_EQ(Read("out/Links/photo-2.tif"), "other one");
+  EXPECT_EQ(Snapshot("out/Links").size(), 2U);
+
+  fs::rename(File("out").Path(), File("moved").Path());
+  fs::remove_all(File("doc").Path());
+  host::Document& copy = host::OpenDocument(File("moved/leaflet.json"));
+  const auto links = LinkedFiles(copy);
+  ASSERT_EQ(links.size(), 3U);
+  for (const std::string& file : links) {
+    EXPECT_TRUE(file.starts_with(fs::weakly_canonical(File("moved/Links").Path()).native())) << file;
+    EXPECT_TRUE(fs::exists(file)) << file;
+  }
+  // Packaging the copy again finds nothing missing.
+  const ProgramResult again = RunProgram({"package", "moved/leaflet.json", "again"});
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_THAT(again.out, Not(HasSubstr("Not copied")));
+}
+
+TEST_F(PackageTest, TheProgramTellsWhatIsMissingAndRefusesAFileForItsFolder) {
+  fs::remove(File("doc/art/photo.tif").Path());
+  const ProgramResult packaged = RunProgram({"package", "doc/leaflet.json", "out"});
+  EXPECT_EQ(packaged.status, 1) << packaged.err;
+  EXPECT_THAT(packaged.out, HasSubstr("Not copied: link"));
+  EXPECT_THAT(packaged.out, HasSubstr("art/photo.tif is missing"));
+
+  Write("plain", "keep me");
+  const ProgramResult refused = RunProgram({"package", "doc/leaflet.json", "plain"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_THAT(refused.err, HasSubstr("it is a file, not a folder"));
+  EXPECT_EQ(Read("plain"), "keep me");
+}
+
+TEST_F(PackageTest, PackagingIntoTheDocumentsOwnFolderLeavesTheOriginalUntouched) {
+  const auto before = Snapshot("doc");
+  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  const auto links = LinkedFiles(document);
+  EXPECT_EQ(Package(document, "doc"), PackageResultCode::kSaveFailed);
+  auto now = Snapshot("doc");
+  for (const auto& [name, bytes] : before) EXPECT_EQ(now[name], bytes) << name;
+  EXPECT_EQ(LinkedFiles(document), links);
+}
+
+TEST_F(PackageTest, FontFilesAreCopiedIntoDocumentFontsAndRecorded) {
+  Prefs()->Set(IW7SPPrefs::Option::kIncludeHiddenLayers, true);
+  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  const auto fonts = package_->GetPackagedFontFiles();
+  ASSERT_EQ(fonts.size(), 1U);
+  EXPECT_EQ(fonts.front(), File("out/Document fonts/DejaVuSans.ttf"));
+  EXPECT_TRUE(fs::exists(fonts.front().Path()));
+  // A second run finds the file there already: neither copied again nor listed.
+  ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  EXPECT_TRUE(package_->GetPackagedFontFiles().empty());
+}
+
+TEST_F(PackageTest, APlainFileThatIsTheDocumentItselfIsNeverDeletedForTheFolder) {
+  const auto before = Snapshot("doc");
+  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  EXPECT_EQ(Package(document, "doc/leaflet.json"), PackageResultCode::kFoldersFailed);
+  EXPECT_EQ(Snapshot("doc"), before);
+}
+
+TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeavesWhatWasThere) {
+  // An earlier package with files of its own, which a later run must keep.
+  Write("out/Links/photo.tif", "older");
+  Write("out/Document fonts/old.ttf", "font");
+  Write("out/notes.txt", "notes");
+  Prefs()->Set(IW7SPPrefs::Option::kIncludeHiddenLayers, true);
+  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  const auto links = LinkedFiles(document);
+  const auto prefs_before = Prefs()->Get(IW7SPPrefs::Option::kCopyLinks);
+  const auto originals = Snapshot("doc");
+  const auto earlier = Snapshot("out");
+
+  // One clean run counts the file operations and cancel tests there are to fail.
+  int operations = 0;
+  TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) {
+    ++operations;
+    return false;
+  });
+  ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  const int cancel_tests = ui_.cancel_checks;
+  ASSERT_GT(operations, 5);
+  ASSERT_GT(cancel_tests, 2);
+  fs::remove_all(File("out").Path());
+  Write("out/Links/photo.tif", "older");
+  Write("out/Document fonts/old.ttf", "font");
+  Write("out/notes.txt", "notes");
+
+  std::map<PackageResultCode, int> outcomes;
+  for (int step = 1; step <= operations + cancel_tests; ++step) {
+    SCOPED_TRACE(step);
+    const bool fail_file = step <= operations;
+    int seen = 0;
+    TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) { return fail_file && ++seen == step; });
+    ui_.cancel_checks = 0;
+    ui_.cancel_at_check = fail_file ? 0 : step - operations;
+    const PackageResultCode result = Package(document, "out");
+    TheHost().Files().SetFault({});
+    ui_.cancel_at_check = 0;
+
+    if (result == PackageResultCode::kDone) {
+      EXPECT_TRUE(fs::exists(File("out/leaflet.json").Path()));
+      EXPECT_TRUE(fs::exists(File("out/Links/photo-2.tif").Path()));
+      EXPECT_TRUE(fs::exists(File("out/Document fonts/DejaVuSans.ttf").Path()));
+    }
+    EXPECT_EQ(Snapshot("doc"), originals);
+    auto now = Snapshot("out");
+    for (const auto& [name, bytes] : earlier) {
+      EXPECT_EQ(now[name], bytes) << name;
+    }
+    for (const auto& [name, bytes] : now) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+    EXPECT_EQ(LinkedFiles(document), links);
+    EXPECT_EQ(Prefs()->Get(IW7SPPrefs::Option::kCopyLinks), prefs_before);
+    // Back to the earlier package for the next step.
+    for (const auto& [name, bytes] : now) {
+      if (!earlier.contains(name) && !name.ends_with("/")) fs::remove(File("out/" + name).Path());
+    }
+    ++outcomes[result];
+  }
+  // Each kind of step was reached and failed.
+  for (const PackageResultCode code : {PackageResultCode::kCancelled, PackageResultCode::kFontsFailed,
+                                       PackageResultCode::kLinksFailed, PackageResultCode::kSaveFailed}) {
+    EXPECT_GT(outcomes[code], 0) << static_cast<int>(code);
+  }
+}
+
+}  // namespace
+}  // namespace test
