@@ -192,6 +192,8 @@ class IItemKinds : public IVXUnknown {
   virtual bool IsMediaItem(AnyInterface item) const = 0;
   // A frame that IItemNames describes: a button, multi-state object or form field.
   virtual bool HasOwnKindName(AnyInterface item) const = 0;
+  // For an item without a UID of its own: whether it lies on a spread, which a change to it then concerns.
+  virtual bool IsTransientOnSpread(const IItemTree& item) const = 0;
 };
 
 class IItemNames : public IVXUnknown {

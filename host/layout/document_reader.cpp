@@ -820,6 +820,7 @@ void LayOutSpreadPages(Document& document) {
   DocumentModel& model = document.Model();
   model.pages.clear();
   model.page_positions.clear();
+  model.page_names.clear();
   for (const std::vector<UID>* spreads : {&model.masters, &model.spreads}) {
     for (const UID uid : *spreads) {
       SpreadModel& spread = *model.store.Find<SpreadModel>(uid);
@@ -834,6 +835,7 @@ void LayOutSpreadPages(Document& document) {
         if (spread.is_master) continue;
         model.page_positions[page_uid] = static_cast<int32_t>(model.pages.size());
         model.pages.push_back(page_uid);
+        model.page_names.emplace(PageName(document, page), page_uid);
       }
     }
   }

@@ -117,12 +117,7 @@ class PageSequence final : public ModelView<IPageSequence> {
   int32_t ReadRange(const VXString& text, UIDList& pages, Numbering numbering) const override {
     const Document* document = Doc();
     if (!document) return 1;
-    std::unordered_map<std::string, UID> by_name;
-    for (const UID page : document->Model().pages) by_name.emplace(Name(page, numbering), page);
-    const auto find = [&](const std::string& name) {
-      const auto found = by_name.find(Trimmed(name));
-      return found == by_name.end() ? kInvalidUID : found->second;
-    };
+    const auto find = [&](const std::string& entry) { return Find(*document, Trimmed(entry), numbering); };
 
     std::vector<UID> read;
     const std::string range = text.Utf8();
@@ -152,6 +147,17 @@ class PageSequence final : public ModelView<IPageSequence> {
   }
 
  private:
+  // The page of that name, through the document's index of names or by its position.
+  UID Find(const Document& document, const std::string& name, Numbering numbering) const {
+    if (numbering == Numbering::kPositions) {
+      const bool number = !name.empty() && name.size() < 10 && name.front() != '0' &&
+                          std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
+      return number ? At(std::stoi(name) - 1) : kInvalidUID;
+    }
+    const auto found = document.Model().page_names.find(name);
+    return found == document.Model().page_names.end() ? kInvalidUID : found->second;
+  }
+
   std::string Name(UID page, Numbering numbering) const {
     const Document* document = Doc();
     const PageModel* record = document ? document->Model().store.Find<PageModel>(page) : nullptr;
@@ -248,7 +254,8 @@ UID DocumentLayerOf(const Document& document, UID uid) {
   return kInvalidUID;
 }
 
-// Walks a spread, or the part of it that one document layer holds, master items included. Around the walk and before
+// Walks a spread, or the part of it that one document layer holds, master items included unless the flags leave them
+// out. Around the walk and before
 // each object it sends the walk events with the callback's port: an object that a handler asks to skip is passed
 // over with its contents.
 class LayoutItem final : public ModelView<ILayoutItem> {
@@ -264,6 +271,7 @@ class LayoutItem final : public ModelView<ILayoutItem> {
 
     WalkOptions options;
     options.include_hidden = (flags & kWithHiddenItems) || !(flags & kOnlyVisibleContent);
+    options.include_master_items = !(flags & kWithoutMasterItems);
     if (const auto driver = Query<IDrawDriver>(callback.GetPort())) options.area = driver->RestrictedArea();
     const auto hub = QuerySession<IDrawEventHub>();
     const auto target = Query<IPaintTarget>(callback.GetPort());
@@ -554,6 +562,7 @@ class ItemKinds final : public CVXUnknown<IItemKinds> {
     return KindIs(item, [](ItemKind kind) { return kind == ItemKind::kMedia; });
   }
   bool HasOwnKindName(AnyInterface item) const override { return KindIs(item, HasKindName); }
+  bool IsTransientOnSpread(const IItemTree& item) const override { return item.HoldingSpread() != kInvalidUID; }
 };
 
 class ItemNames final : public CVXUnknown<IItemNames> {

@@ -30,7 +30,7 @@ class Walker {
   void Spread(const SpreadModel& spread) {
     for (const UID page_uid : spread.pages) {
       const auto* page = store_.Find<PageModel>(page_uid);
-      if (page->master != kInvalidUID) Master(*page, page->master, 0);
+      if (page->master != kInvalidUID && options_.include_master_items) Master(*page, page->master, 0);
     }
     Layers(spread, VXMatrix(), std::nullopt);
   }

@@ -22,6 +22,7 @@ std::vector<UID> LinksOf(const Document& document, UID object);
 struct WalkOptions {
   std::optional<VXRect> area;  // In spread coordinates: what lies outside is passed over, with its contents.
   bool include_hidden = false;
+  bool include_master_items = true;
 };
 
 // One call for each object in drawing order: the master items shown on the spread's pages first, then its layers

@@ -555,6 +555,7 @@ struct DocumentModel {
   // Derived from the spreads, and made again whenever pages come, go or move.
   std::vector<UID> pages;
   std::unordered_map<UID, int32_t> page_positions;
+  std::unordered_map<std::string, UID> page_names;  // Displayed names; of two pages with one name, the first.
 };
 
 }  // namespace host

@@ -265,9 +265,10 @@ void PreflightContentObserver::InvalidateChangedItems(ISubject* subject, VXIID p
       if (database_->Holds(uid)) add_spread_of(Query<IItemTree>(database_, uid));
     }
   } else {
-    // Items without a UID are not on a spread of this host's model.
+    // An item without a UID of its own concerns its spread only when the host says that it lies on one.
     const auto tree = Query<IItemTree>(subject);
-    if (tree && tree->OwnUID() != kInvalidUID) add_spread_of(tree);
+    const auto kinds = UtilsBoss::QueryUtils<IItemKinds>();
+    if (tree && (tree->OwnUID() != kInvalidUID || (kinds && kinds->IsTransientOnSpread(*tree)))) add_spread_of(tree);
   }
   const bool on = IsPreflightOn();
   for (const UID spread : spreads) {

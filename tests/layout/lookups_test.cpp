@@ -1,4 +1,6 @@
 #include "host/layout/lookups.h"
+#include "host/api/layout_views.h"
+#include "host/api/port.h"
 #include "host/core/undo_history.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
@@ -63,6 +65,27 @@ TEST_F(LookupsTest, TheWalkGoesInDrawingOrderAndKeepsToItsArea) {
               ElementsAre(50, 60, 61, 62, 63, 64, 66, 67, 71, 72, 65, 80, 81, 88, 89, 85, 86, 87));
   // The first page: what lies on the pasteboard or only on the second page stays out.
   EXPECT_THAT(Walk({.area = VXRect{0, -396, 612, 396}}), ElementsAre(50, 61, 62, 63, 80, 81, 88, 89, 85, 86, 87));
+}
+
+// The spread's own walk, as a caller sees it: master items come first unless the flags leave them out.
+TEST_F(LookupsTest, TheSpreadWalkLeavesOutMasterItemsWhenAsked) {
+  class Collected final : public ICallback {
+   public:
+    void OnItem(const VXMatrix&, IVXUnknown* item) override {
+      const auto tree = Query<IItemTree>(item);
+      visited.push_back(tree ? tree->OwnUID().value : 0);
+    }
+    IPortOptions* GetPort() override { return nullptr; }
+    std::vector<uint32_t> visited;
+  };
+  const auto spread = Query<ILayoutItem>(&document_, document_.Model().spreads[0]);
+  ASSERT_TRUE(spread);
+  Collected all;
+  spread->Walk(VXMatrix(), all, kOnlyVisibleContent);
+  EXPECT_THAT(all.visited, ElementsAre(50, 60, 61, 62, 63, 64, 66, 67, 71, 72, 80, 81, 88, 89, 85, 86, 87));
+  Collected own;
+  spread->Walk(VXMatrix(), own, kOnlyVisibleContent | kWithoutMasterItems);
+  EXPECT_THAT(own.visited, ElementsAre(60, 61, 62, 63, 64, 66, 67, 71, 72, 80, 81, 88, 89, 85, 86, 87));
 }
 
 TEST_F(LookupsTest, AMasterItemComesBackOnAPageThatStopsOverridingIt) {
