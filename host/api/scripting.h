@@ -39,6 +39,13 @@ inline constexpr ScriptID kFormName = ScriptCode("name");
 inline constexpr ScriptID kFormID = ScriptCode("ID  ");
 inline constexpr ScriptID kFormIndex = ScriptCode("indx");
 
+// A function of a script, counted. It stays valid after the script that defined it has ended; the host offers no way
+// to call it.
+class IScriptCoreFunctor : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IScriptCoreFunctor");
+};
+
 // How a script object can be found again: two locators of one object compare equal.
 struct ScriptLocator {
   ScriptData value;

@@ -6,6 +6,7 @@
 #include "host/api/script_ids.h"
 #include "host/api/scripting.h"
 #include "host/api/session.h"
+#include "host/core/boss.h"
 #include "host/core/host.h"
 #include "host/script/framework.h"
 
@@ -27,6 +28,64 @@ struct Collection {
 };
 
 const ScriptInfo::RequestContext kContext;
+
+// One Lua state. It lives as long as its run, or a function of it that the object model holds, and no longer than
+// the documents: closing it releases the objects that its values hold.
+class Interpreter final {
+ public:
+  Interpreter() : state_(luaL_newstate()) {
+    if (state_) *static_cast<Interpreter**>(lua_getextraspace(state_)) = this;
+  }
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
+  ~Interpreter() { Close(); }
+
+  static Interpreter& Of(lua_State* state) { return **static_cast<Interpreter**>(lua_getextraspace(state)); }
+
+  // Nil once closed.
+  lua_State* State() const { return state_; }
+  void Close() {
+    if (state_) lua_close(std::exchange(state_, nullptr));
+  }
+
+  std::weak_ptr<Interpreter> self;
+
+ private:
+  lua_State* state_;
+};
+
+struct LiveInterpreters {
+  std::vector<std::weak_ptr<Interpreter>> all;
+};
+
+void CloseInterpreters() {
+  for (const auto& weak : Host::Current().State<LiveInterpreters>().all) {
+    if (const auto interpreter = weak.lock()) interpreter->Close();
+  }
+}
+
+const SessionHook kCloseInterpreters{Phase::kCloseDocuments, CloseInterpreters};
+
+const auto kScriptFunctionClass = ClassID::Named("script function");
+
+class ScriptFunction final : public CVXUnknown<IScriptCoreFunctor> {
+ public:
+  using CVXUnknown::CVXUnknown;
+  ScriptFunction(const ScriptFunction&) = delete;
+  ScriptFunction& operator=(const ScriptFunction&) = delete;
+  ~ScriptFunction() override {
+    if (interpreter && interpreter->State()) luaL_unref(interpreter->State(), LUA_REGISTRYINDEX, reference);
+  }
+
+  std::shared_ptr<Interpreter> interpreter;
+  int reference = LUA_NOREF;
+};
+
+const ClassTable kFunctionClasses{{kScriptFunctionClass, {Bind<ScriptFunction>()}}};
+
+ScriptFunction* AsScriptFunction(const InterfacePtr<IScriptCoreFunctor>& functor) {
+  return functor && GetClass(functor) == kScriptFunctionClass ? static_cast<ScriptFunction*>(functor.get()) : nullptr;
+}
 
 // The innermost place in the script's own code that is running.
 std::pair<std::string, int> CurrentPlace(lua_State* state) {
@@ -154,8 +213,17 @@ void Push(lua_State* state, const ScriptData& value) {
       }
       return;
     }
-    case ScriptData::Type::kEmpty:
-    case ScriptData::Type::kFunction: lua_pushnil(state); return;
+    case ScriptData::Type::kFunction: {
+      // A function of another run cannot be reached from this one.
+      const ScriptFunction* function = AsScriptFunction(value.QueryFunction());
+      if (function && function->interpreter.get() == &Interpreter::Of(state)) {
+        lua_rawgeti(state, LUA_REGISTRYINDEX, function->reference);
+      } else {
+        lua_pushnil(state);
+      }
+      return;
+    }
+    case ScriptData::Type::kEmpty: lua_pushnil(state); return;
   }
   lua_pushnil(state);
 }
@@ -163,6 +231,7 @@ void Push(lua_State* state, const ScriptData& value) {
 // The value as the script gave it. What has no form in the object model is refused here, as an invalid value.
 ScriptData ToScriptData(lua_State* state, int index, int depth = 0) {
   index = lua_absindex(state, index);
+  luaL_checkstack(state, 2, "a list nested too deep");
   switch (lua_type(state, index)) {
     case LUA_TNIL: return {};
     case LUA_TBOOLEAN: return ScriptData(static_cast<bool>(lua_toboolean(state, index)));
@@ -180,9 +249,25 @@ ScriptData ToScriptData(lua_State* state, int index, int depth = 0) {
         return ScriptData::Object(*static_cast<InterfacePtr<IScript>*>(object));
       }
       if (void* code = luaL_testudata(state, index, kEnumerationMeta)) return ScriptData(*static_cast<ScriptID*>(code));
+      if (luaL_testudata(state, index, kCollectionMeta)) {
+        RaiseError(state, kScriptInvalidParameterError,
+                   "A collection cannot be handed to the object model, but the list that its all() gives can.");
+      }
       break;
+    case LUA_TFUNCTION: {
+      auto functor = CreateObject<IScriptCoreFunctor>(kScriptFunctionClass);
+      auto* function = static_cast<ScriptFunction*>(functor.get());
+      function->interpreter = Interpreter::Of(state).self.lock();
+      lua_pushvalue(state, index);
+      function->reference = luaL_ref(state, LUA_REGISTRYINDEX);
+      return ScriptData::Function(std::move(functor));
+    }
     case LUA_TTABLE: {
-      if (depth >= kDeepestList) break;
+      if (depth >= kDeepestList) {
+        RaiseError(
+            state, kScriptInvalidParameterError,
+            "A list nested more than " + std::to_string(kDeepestList) + " deep cannot be handed to the object model.");
+      }
       const lua_Integer length = static_cast<lua_Integer>(lua_rawlen(state, index));
       ScriptData::List list;
       for (lua_Integer i = 1; i <= length; ++i) {
@@ -500,8 +585,12 @@ std::string ScriptFailure::Sentence() const {
 }
 
 std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector<std::string>& arguments) {
-  const std::unique_ptr<lua_State, decltype(&lua_close)> owned(luaL_newstate(), lua_close);
-  lua_State* state = owned.get();
+  const auto interpreter = std::make_shared<Interpreter>();
+  interpreter->self = interpreter;
+  auto& live = Host::Current().State<LiveInterpreters>().all;
+  std::erase_if(live, [](const std::weak_ptr<Interpreter>& weak) { return weak.expired(); });
+  live.push_back(interpreter);
+  lua_State* state = interpreter->State();
   if (!state) throw HostError("There is not enough memory to run the script " + file.Path() + ".");
   luaL_openlibs(state);
   DefineMetatables(state);

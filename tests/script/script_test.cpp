@@ -42,16 +42,20 @@ TEST_F(ScriptProgramTest, ARefusedRequestGivesTheScriptItsCodeTextAndLine) {
   CopyIn(Fixture("script/blank.json"), "blank.json");
   const ProgramResult result = RunScript("errors.skr", {"blank.json"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out,
-            "wrong type\tfalse\t30477\tThe value is not of a kind that is allowed here (active_document).\t7\n"
-            "read-only\tfalse\t30478\tThe property cannot be changed (name).\t8\n"
-            "missing\tfalse\t30476\tA required parameter is missing (file).\t9\n"
-            "not found\tfalse\t30475\tThere is no such object.\t10\n"
-            "past the end\tfalse\t30475\tThere is no such object.\t11\n"
-            "unknown property\tfalse\t30614\tThe document has no member colour.\t12\n"
-            "unknown parameter\tfalse\t30477\tThe method save has no parameter colour.\t13\n"
-            "no value\tfalse\t30477\tA function cannot be handed to the object model.\t14\n"
-            "closed\tfalse\t30614\tThis is not available on this object.\t16\n");
+  EXPECT_EQ(
+      result.out,
+      "wrong type\tfalse\t30477\tThe value is not of a kind that is allowed here (active_document).\t7\n"
+      "read-only\tfalse\t30478\tThe property cannot be changed (name).\t8\n"
+      "missing\tfalse\t30476\tA required parameter is missing (file).\t9\n"
+      "not found\tfalse\t30475\tThere is no such object.\t10\n"
+      "past the end\tfalse\t30475\tThere is no such object.\t11\n"
+      "unknown property\tfalse\t30614\tThe document has no member colour.\t12\n"
+      "unknown parameter\tfalse\t30477\tThe method save has no parameter colour.\t13\n"
+      "a function\tfalse\t30477\tThe value is not of a kind that is allowed here (file).\t14\n"
+      "a collection\tfalse\t30477\tA collection cannot be handed to the object model, but the list that its "
+      "all() gives can.\t15\n"
+      "closed\tfalse\t30614\tThis is not available on this object.\t17\n"
+      "a list too deep\tfalse\t30477\tA list nested more than 100 deep cannot be handed to the object model.\t21\n");
 }
 
 TEST_F(ScriptProgramTest, AnErrorThatTheScriptLeavesUncaughtNamesFileAndLine) {
