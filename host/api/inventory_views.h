@@ -187,6 +187,8 @@ class IHostFont : public IVXUnknown {
   virtual N4Vector<TRFile> Files() const = 0;
   // 3 or 5 forbids embedding.
   virtual N4Vector<int32_t> ProtectionCodes() const = 0;
+  // The glyph that stands for a character the font lacks; the font engine's notdef glyph.
+  virtual uint32_t MissingGlyphID() const = 0;
 };
 
 // On a story: the fonts of the marks drawn with its text, for the format run at an index.

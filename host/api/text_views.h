@@ -7,6 +7,7 @@
 #include "host/api/database.h"
 #include "host/api/vx_string.h"
 
+class IHostFont;
 class IParcelChain;
 class ITextFlow;
 
@@ -261,6 +262,12 @@ class IRunGlyphs : public IVXUnknown {
 
   // The same on every call for an unchanged run.
   virtual uint32_t Tag() const = 0;
+  // One glyph for each character that the run draws: its closing characters and inline anchors draw none.
+  virtual int32_t GlyphCount() const = 0;
+  // The font's missing glyph for a character that the font lacks; 0 outside the run.
+  virtual uint32_t GlyphIDAt(int32_t position) const = 0;
+  // The offset in the run of the first character that `count` glyphs from the position show; -1 outside the run.
+  virtual int32_t CharacterOffsetOf(int32_t position, int32_t count) const = 0;
 };
 
 // On a run.
@@ -271,6 +278,10 @@ class IRunFont : public IVXUnknown {
   // Non-zero when the font is missing.
   virtual int16_t IsFontMissing() const = 0;
   virtual VXString FontName() const = 0;
+  // An unavailable font, not nil, for a missing one.
+  virtual InterfacePtr<IHostFont> QueryHostFont() const = 0;
+  // The horizontal glyph scale that justification applied to the run, 1 for none. The drawn characters include it.
+  virtual VXReal JustificationScale() const = 0;
 };
 
 // A line of composed text, shown in one parcel.

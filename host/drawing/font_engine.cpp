@@ -222,31 +222,8 @@ Font::Font(FontFacts facts, std::string path, int32_t face_index)
 
 namespace {
 
-// Fonts and their opened faces, for the session.
+// The fonts of the session, one for each family and style.
 struct FontCache {
-  FontCache() {
-    if (FT_Init_FreeType(&library) != 0) library = nullptr;
-  }
-  FontCache(const FontCache&) = delete;
-  FontCache& operator=(const FontCache&) = delete;
-  ~FontCache() {
-    for (const auto& [key, face] : faces) {
-      if (face) FT_Done_Face(face);
-    }
-    if (library) FT_Done_FreeType(library);
-  }
-
-  FT_Face FaceOf(const Font& font) {
-    const auto key = std::pair(font.path, font.face_index);
-    const auto [found, added] = faces.try_emplace(key, nullptr);
-    if (added && library && FT_New_Face(library, font.path.c_str(), font.face_index, &found->second) != 0) {
-      found->second = nullptr;
-    }
-    return found->second;
-  }
-
-  FT_Library library = nullptr;
-  std::map<std::pair<std::string, int32_t>, FT_Face> faces;
   std::map<std::pair<std::string, std::string>, EngineRef<Font>> fonts;
 };
 
@@ -257,12 +234,14 @@ FEFontType DeclaredType(int32_t type_number) {
     case 1: return FEFontType::kTrueType;
     case 2: return FEFontType::kCID;
     case 6: return FEFontType::kOpenTypeCFF;
+    case 7: return FEFontType::kOpenTypeCID;
     case 8: return FEFontType::kOpenTypeTrueType;
     default: return FEFontType::kOther;
   }
 }
 
 constexpr int32_t kNotEmbeddable = 3;
+constexpr int32_t kLastCodePoint = 0x10FFFF;
 constexpr int32_t kFontMissing = 1;
 
 }  // namespace
@@ -286,18 +265,15 @@ EngineRef<Font> FontOf(const FontFace* face, const std::string& family, const st
     facts->type = DeclaredType(face->type_number);
     facts->font_name = face->family + "-" + face->style;
     facts->is_cff = facts->type == FEFontType::kOpenTypeCFF;
+    facts->design_axes = face->design_axes;
+    // A declared face has every character, under its code point.
+    facts->glyph_ranges = {{1, kLastCodePoint}};
   }
   if (facts->full_name.empty()) facts->full_name = WideString(face->full_name).Utf16Units();
   if (std::ranges::find(face->protection, kNotEmbeddable) != face->protection.end()) facts->permissions = 0;
   font =
       EngineRef<Font>::Make(std::move(*facts), face->files.empty() ? "" : face->files.front().Path(), face->face_index);
   return font;
-}
-
-int32_t GlyphOf(const Font& font, char32_t character) {
-  if (font.path.empty()) return font.facts.notdef_glyph;
-  FT_Face face = Host::Current().State<FontCache>().FaceOf(font);
-  return face ? static_cast<int32_t>(FT_Get_Char_Index(face, character)) : font.facts.notdef_glyph;
 }
 
 Text::Text(EngineRef<Font> font, const VXMatrix& char_matrix, const std::vector<FEGlyph>& glyphs, const VXRect& box)

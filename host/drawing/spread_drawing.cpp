@@ -362,21 +362,23 @@ class Painter {
     const FontFace* face = FaceOf(spread_.document, format);
     const auto font = engine::FontOf(face, format.font, format.font_style);
     std::vector<FEGlyph> glyphs;
+    // Glyph positions are in ems of the unscaled characters; the character matrix widens them.
+    const VXReal em = format.size * WidthScale(format);
     VXReal ems = 0;
     for (int32_t index = run.start; index < run.start + run.length; ++index) {
       const char32_t c = story.text[index];
       if (c == kAnchorCharacter && !IsFootnoteAt(story, index)) {
-        ems += DrawInline(story, index, x + ems * format.size, baseline) / format.size;
+        ems += DrawInline(story, index, x + ems * em, baseline) / em;
         continue;
       }
       // A footnote's reference reads "1", as composition measures it.
       const char32_t shown = c == kAnchorCharacter ? U'1' : c;
       if (c == kClosingCharacter) continue;
-      glyphs.push_back({engine::GlyphOf(*font, shown), static_cast<float>(ems), 0});
+      glyphs.push_back({static_cast<int32_t>(GlyphOf(spread_.document, format, shown)), static_cast<float>(ems), 0});
       ems += Measure(format, shown) / format.size + format.tracking / 1000;
     }
     if (!glyphs.empty()) {
-      auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
+      auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(em, format.size), glyphs,
                                                 VXRect{0, -kBaselineShare, ems, 1 - kBaselineShare});
       Mark(Path::OfText(std::move(text), VXMatrix::Translation(x, baseline)), paint, 1, format.overprints_fill);
     }

@@ -71,6 +71,7 @@ class DocumentWriter {
                                {"type", face.type_number},
                                {"technology", face.technology},
                                {"protection", face.protection}});
+      if (face.design_axes != 0) file["fonts"].back()["designAxes"] = face.design_axes;
     }
     static constexpr const char* kStyleKeys[] = {"paragraph", "character", "object", "table", "cell"};
     for (const UID uid : model_.styles) {
@@ -279,6 +280,8 @@ class DocumentWriter {
                   {"conditions", format.conditions},
                   {"kentenKind", format.kenten_kind},
                   {"listKind", format.list_kind}};
+    if (format.horizontal_scale != 100) entry["horizontalScale"] = format.horizontal_scale;
+    if (format.justification_scale != 100) entry["justificationScale"] = format.justification_scale;
     if (format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.fill);
     if (format.character_style != kInvalidUID)
       entry["characterStyle"] = Record<StyleModel>(format.character_style).name;

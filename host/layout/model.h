@@ -342,6 +342,9 @@ struct CharacterFormat {
   std::string font_style = "Book";
   VXReal size = 12;
   VXReal tracking = 0;
+  // Percentages of the characters' width: the user's horizontal scale, and the scale that justification applied.
+  VXReal horizontal_scale = 100;
+  VXReal justification_scale = 100;
   UID fill;
   bool overprints_fill = false;
   bool overprints_stroke = false;

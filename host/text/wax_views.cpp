@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/api/class_table.h"
+#include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
@@ -60,10 +61,33 @@ class WaxRun final : public IComposedRun, public IRunGlyphs, public IRunFont {
   InterfacePtr<IStoryText> QueryStory() const override { return Query<IStoryText>(place_.document, place_.story); }
   // Its index in its line.
   uint32_t Tag() const override { return index_; }
+  int32_t GlyphCount() const override { return static_cast<int32_t>(Shown().size()); }
+  uint32_t GlyphIDAt(int32_t position) const override {
+    const auto shown = Shown();
+    if (!Format() || position < 0 || position >= std::ssize(shown)) return 0;
+    return GlyphOf(*place_.document, *Format(), shown[position].shown);
+  }
+  int32_t CharacterOffsetOf(int32_t position, int32_t count) const override {
+    const auto shown = Shown();
+    if (count < 1 || position < 0 || position >= std::ssize(shown)) return -1;
+    return shown[position].index - run_.start;
+  }
+
   int16_t IsFontMissing() const override { return Format() && !FaceOf(*place_.document, *Format()) ? 1 : 0; }
   VXString FontName() const override { return Format() ? VXString::FromUtf8(Format()->font) : VXString(); }
+  InterfacePtr<IHostFont> QueryHostFont() const override {
+    const auto fonts = QueryRoot<IFontCatalog>(place_.document);
+    if (!fonts || !Format()) return nullptr;
+    return fonts->QueryFontNamed(VXString::FromUtf8(Format()->font + " " + Format()->font_style));
+  }
+  VXReal JustificationScale() const override { return Format() ? Format()->justification_scale / 100 : 1; }
 
  private:
+  std::vector<ShownCharacter> Shown() const {
+    const auto* story = place_.document->Model().store.Find<StoryModel>(place_.story);
+    return story ? ShownCharacters(*place_.document, *story, run_.start, run_.length) : std::vector<ShownCharacter>{};
+  }
+
   const CharacterFormat* Format() const {
     const auto* story = place_.document->Model().store.Find<StoryModel>(place_.story);
     return story && run_.format < story->formats.size() ? &story->formats[run_.format].format : nullptr;
