@@ -17,6 +17,12 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_InaccessibleUrlLinks", kInaccessibleUrlLinkRuleImpl},
     {"CRVL_MissingFonts", kMissingFontsRuleImpl},
     {"CRVL_UnresolvedCaption", kUnresolvedCaptionVariableRuleImpl},
+    {"CRVL_FontUsage", kFontUsageRuleImpl},
+    {"CRVL_ScaledType", kScaledTypeRuleImpl},
+    {"CRVL_MissingGlyph", kMissingGlyphRuleImpl},
+    {"CRVL_SmallText", kSmallTextRuleImpl},
+    {"CRVL_StrokeRequirements", kStrokeRequirementsRuleImpl},
+    {"CRVL_SpotColorSetup", kSpotColorSetupRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {
