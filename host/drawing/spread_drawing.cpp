@@ -378,8 +378,10 @@ class Painter {
       ems += Measure(format, shown) / format.size + format.tracking / 1000;
     }
     if (!glyphs.empty()) {
-      auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(em, format.size), glyphs,
+      auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
                                                 VXRect{0, -kBaselineShare, ems, 1 - kBaselineShare});
+      // Scaled characters keep their height.
+      text->char_matrix.PostConcat(VXMatrix::Scaling(WidthScale(format), 1));
       Mark(Path::OfText(std::move(text), VXMatrix::Translation(x, baseline)), paint, 1, format.overprints_fill);
     }
     const VXReal weight = format.size / 20;
