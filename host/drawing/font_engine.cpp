@@ -276,6 +276,17 @@ EngineRef<Font> FontOf(const FontFace* face, const std::string& family, const st
   return font;
 }
 
+EngineRef<Font> EmbeddedFontOf(const std::string& name, int32_t type_number) {
+  FontFacts facts;
+  facts.font_name = name;
+  facts.full_name = WideString(name).Utf16Units();
+  facts.type = DeclaredType(type_number);
+  facts.is_cff = facts.type == FEFontType::kOpenTypeCFF || facts.type == FEFontType::kOpenTypeCID;
+  facts.embedded = true;
+  facts.glyph_ranges = {{1, kLastCodePoint}};
+  return EngineRef<Font>::Make(std::move(facts));
+}
+
 Text::Text(EngineRef<Font> font, const VXMatrix& char_matrix, const std::vector<FEGlyph>& glyphs, const VXRect& box)
     : EngineObject(kTextClass),
       font(std::move(font)),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "api/preflight_utils.h"
 #include "host/core/host.h"
@@ -480,6 +481,32 @@ class Painter {
     return Paint::Pattern(std::move(tile));
   }
 
+  // A placed file's mark: its box filled or stroked, or its text set on the box's bottom edge.
+  static EngineRef<Path> ArtworkPath(const PlacedArtwork& mark) {
+    if (!mark.text) {
+      auto box = Path::Rectangle(mark.box);
+      if (mark.stroke_weight > 0) box->Stroke(mark.stroke_weight);
+      return box;
+    }
+    const PlacedText& text = *mark.text;
+    const auto font = engine::EmbeddedFontOf(text.font, text.type_number);
+    const WideString characters(text.characters);
+    const WideString lacks(text.lacks);
+    std::set<UTF32TextChar> lacked;
+    for (int32_t i = 0; i < lacks.CodePointCount(); ++i) lacked.insert(lacks.CodePointAt(i));
+    std::vector<FEGlyph> glyphs;
+    for (int32_t i = 0; i < characters.CodePointCount(); ++i) {
+      const UTF32TextChar c = characters.CodePointAt(i);
+      // A declared face's advance, since the file's own is not recorded.
+      glyphs.push_back(
+          {lacked.contains(c) ? font->facts.notdef_glyph : static_cast<int32_t>(c), static_cast<float>(0.6 * i), 0});
+    }
+    auto drawn = EngineRef<engine::Text>::Make(
+        font, VXMatrix::Scaling(text.size * text.horizontal_scale / 100, text.size), glyphs,
+        VXRect{0, -kBaselineShare, 0.6 * characters.CodePointCount(), 1 - kBaselineShare});
+    return Path::OfText(std::move(drawn), VXMatrix::Translation(mark.box.left, mark.box.bottom));
+  }
+
   // The recorded artwork of a placed file, with its own marked groups however they pair.
   static std::vector<EngineRef<engine::Graphic>> ArtworkOf(const std::vector<PlacedArtwork>& artwork, float alpha) {
     std::vector<EngineRef<engine::Graphic>> graphics;
@@ -494,8 +521,7 @@ class Painter {
               EngineRef<engine::Metadata>::Make(element.group.c_str(), EngineRef<engine::Dictionary>()));
           break;
         case PlacedArtwork::Kind::kMark:
-          graphics.emplace_back(
-              NewMark(Path::Rectangle(element.box), ArtworkPaint(element, alpha), alpha, element.overprint));
+          graphics.emplace_back(NewMark(ArtworkPath(element), ArtworkPaint(element, alpha), alpha, element.overprint));
       }
     }
     return graphics;

@@ -683,10 +683,25 @@ void DocumentReader::ReadArtwork(const JsonValue& value, std::vector<PlacedArtwo
         element.components.push_back(component.AsReal(-128, 255));
       }
       object.Read("overprint", element.overprint);
+      if (const auto weight = object.Find("strokeWeight")) element.stroke_weight = weight->AsReal(0, 1000);
+      if (const auto text = object.Find("text")) element.text = ReadPlacedText(*text);
       for (const JsonValue& tile : ListOfAtMost(object, "pattern", 10000))
         ReadArtwork(tile, element.pattern, depth + 1);
     }
   });
+}
+
+PlacedText DocumentReader::ReadPlacedText(const JsonValue& value) {
+  PlacedText text;
+  value.ReadObject([&](JsonObject& object) {
+    text.characters = object.Require("characters").AsString();
+    text.font = object.Require("font").AsString();
+    object.Read("type", text.type_number, 0, 8);
+    if (const auto size = object.Find("size")) text.size = size->AsReal(0.1, 1296);
+    if (const auto scale = object.Find("horizontalScale")) text.horizontal_scale = scale->AsReal(1, 1000);
+    object.Read("lacks", text.lacks);
+  });
+  return text;
 }
 
 LinkModel* DocumentReader::ReadLink(const JsonValue& value, LinkOwner owner, LinkModel* outer, int depth) {

@@ -351,6 +351,15 @@ class DocumentWriter {
                     {"components", element.components},
                     {"overprint", element.overprint}};
     for (const PlacedArtwork& tile : element.pattern) written["pattern"].push_back(Artwork(tile));
+    if (element.stroke_weight > 0) written["strokeWeight"] = element.stroke_weight;
+    if (const auto& text = element.text) {
+      written["text"] = {{"characters", text->characters},
+                         {"font", text->font},
+                         {"type", text->type_number},
+                         {"size", text->size},
+                         {"horizontalScale", text->horizontal_scale},
+                         {"lacks", text->lacks}};
+    }
     return written;
   }
 

@@ -185,6 +185,18 @@ struct Appearance {
 
 // What a placed file draws, as it was recorded when the file was placed: marks and the file's own marked groups, which
 // it may leave unbalanced.
+// Text that a placed file draws in a font that it embeds, at the mark's box.
+struct PlacedText {
+  bool operator==(const PlacedText&) const = default;
+
+  std::string characters;   // UTF-8.
+  std::string font;         // As the file names it, with the prefix of a subset.
+  int32_t type_number = 6;  // As a declared font's.
+  VXReal size = 12;
+  VXReal horizontal_scale = 100;
+  std::string lacks;  // The characters that the embedded subset leaves out.
+};
+
 struct PlacedArtwork {
   bool operator==(const PlacedArtwork&) const = default;
 
@@ -197,6 +209,8 @@ struct PlacedArtwork {
   std::vector<VXReal> components;  // As a swatch of that space gives them.
   bool overprint = false;
   std::vector<PlacedArtwork> pattern;  // Not empty: the mark is painted with a pattern whose tile draws these.
+  VXReal stroke_weight = 0;            // Above 0: the box is stroked, not filled.
+  std::optional<PlacedText> text;      // The mark draws this text instead of its box.
 };
 
 enum class OPIKind : uint8_t { kNone, kFull, kProxy };

@@ -128,6 +128,21 @@ std::string Frames(const std::vector<std::string>& frames, const std::string& se
          R"(, "spreads": [{"uid": 5, "pages": [{}], "items": [)" + items + "]}]}";
 }
 
+// A page with a placed PDF whose recorded artwork is these marks.
+std::string PlacedFile(const std::string& artwork) {
+  return std::string(R"({"swatches": )") + kSwatches + R"(, "spreads": [{"uid": 5, "pages": [{}], "items": [
+    {"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "items": [{"kind": "pdf", "bounds": [0, 0, 100, 100],
+     "link": {"path": "Links/art.pdf", "size": 4}, "facts": {"artwork": [)" +
+         artwork + "]}}]}]}]}";
+}
+
+// A mark of the placed file that sets the characters in the font that the file embeds, with these further keys.
+std::string PlacedText(const std::string& font, int type, const std::string& keys = "") {
+  return R"({"box": [10, 10, 90, 20], "space": "gray", "components": [100], "text": {"characters": "Small print",
+    "font": ")" +
+         font + R"(", "type": )" + std::to_string(type) + keys + "}}";
+}
+
 struct Case {
   const char* what;
   std::string document;
@@ -137,6 +152,8 @@ struct Case {
 
 class TypeRulesTest : public HostTest {
  protected:
+  TypeRulesTest() { Write("Links/art.pdf", "%PDF"); }
+
   // Makes a profile of the one rule with these parameters the working profile.
   void UseRule(const char* rule_id, const Params& params) {
     const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
@@ -206,45 +223,66 @@ TEST_F(TypeRulesTest, FontUsageReportsRuledOutTechnologiesProtectedAndMultipleMa
                                "can be used"});
     return lines;
   };
-  CheckEach("CRVL_FontUsage",
-            {
-                {"a ruled-out Type 1 font",
-                 TextPage(SetIn("Kestrel"), "%", Declared("Kestrel", 0)),
-                 {{"no_Type1", Flag(true)}},
-                 reported("Kestrel Regular", "Type 1")},
-                {"an allowed Type 1 font", TextPage(SetIn("Plover"), "%", Declared("Plover", 0)), {}, {}},
-                {"a ruled-out installed TrueType font",
-                 TextPage(R"("font": "DejaVu Sans", "fontStyle": "Book")"),
-                 {{"no_TrueType", Flag(true)}},
-                 reported("DejaVu Sans", "TrueType")},
-                {"an OpenType font with CFF outlines",
-                 TextPage(SetIn("Merlin"), "%", Declared("Merlin", 6)),
-                 {{"no_OpenTypeCFF", Flag(true)}, {"no_Type1", Flag(true)}},
-                 reported("Merlin Regular", "OpenType (CFF outlines)")},
-                // Protected fonts are ruled out by default; an ordinary font permits embedding.
-                {"a protected font",
-                 TextPage(SetIn("Osprey"), "%", Declared("Osprey", 1, R"(, "protection": [3])")),
-                 {},
-                 reported("Osprey Regular", "protected against embedding")},
-                {"a protected font allowed",
-                 TextPage(SetIn("Heron"), "%", Declared("Heron", 1, R"(, "protection": [3])")),
-                 {{"no_protected", Flag(false)}},
-                 {}},
-                // One mark, three problems: one node names them all in the order of their codes.
-                {"a protected multiple-master Type 1 font",
-                 TextPage(SetIn("Egret"), "%", Declared("Egret", 0, R"(, "protection": [3], "designAxes": 2)")),
-                 {{"no_Type1", Flag(true)}, {"no_MultipleMaster", Flag(true)}},
-                 reported("Egret Regular", "Type 1, protected against embedding, multiple master")},
-                {"a multiple-master font allowed",
-                 TextPage(SetIn("Crane"), "%", Declared("Crane", 0, R"(, "designAxes": 2)")),
-                 {},
-                 {}},
-                // The missing fonts rule reports text in a font that is not there.
-                {"a missing font",
-                 TextPage(SetIn("Nowhere Grotesk")),
-                 {{"no_Type1", Flag(true)}, {"no_TrueType", Flag(true)}, {"no_OpenTypeCFF", Flag(true)}},
-                 {}},
-            });
+  CheckEach(
+      "CRVL_FontUsage",
+      {
+          {"a ruled-out Type 1 font",
+           TextPage(SetIn("Kestrel"), "%", Declared("Kestrel", 0)),
+           {{"no_Type1", Flag(true)}},
+           reported("Kestrel Regular", "Type 1")},
+          {"an allowed Type 1 font", TextPage(SetIn("Plover"), "%", Declared("Plover", 0)), {}, {}},
+          {"a ruled-out installed TrueType font",
+           TextPage(R"("font": "DejaVu Sans", "fontStyle": "Book")"),
+           {{"no_TrueType", Flag(true)}},
+           reported("DejaVu Sans", "TrueType")},
+          {"an OpenType font with CFF outlines",
+           TextPage(SetIn("Merlin"), "%", Declared("Merlin", 6)),
+           {{"no_OpenTypeCFF", Flag(true)}, {"no_Type1", Flag(true)}},
+           reported("Merlin Regular", "OpenType (CFF outlines)")},
+          // Protected fonts are ruled out by default; an ordinary font permits embedding.
+          {"a protected font",
+           TextPage(SetIn("Osprey"), "%", Declared("Osprey", 1, R"(, "protection": [3])")),
+           {},
+           reported("Osprey Regular", "protected against embedding")},
+          {"a protected font allowed",
+           TextPage(SetIn("Heron"), "%", Declared("Heron", 1, R"(, "protection": [3])")),
+           {{"no_protected", Flag(false)}},
+           {}},
+          // One mark, three problems: one node names them all in the order of their codes.
+          {"a protected multiple-master Type 1 font",
+           TextPage(SetIn("Egret"), "%", Declared("Egret", 0, R"(, "protection": [3], "designAxes": 2)")),
+           {{"no_Type1", Flag(true)}, {"no_MultipleMaster", Flag(true)}},
+           reported("Egret Regular", "Type 1, protected against embedding, multiple master")},
+          {"a multiple-master font allowed",
+           TextPage(SetIn("Crane"), "%", Declared("Crane", 0, R"(, "designAxes": 2)")),
+           {},
+           {}},
+          // A placed file embeds the subset of an OpenType font, which counts as its outlines and goes by the font's
+          // own name.
+          {"an embedded OpenType font with CFF outlines",
+           PlacedFile(PlacedText("KLMNOP+Fraunces-Bold", 6)),
+           {{"no_Type1", Flag(true)}},
+           {"Fonts that the job does not allow", "  Fraunces-Bold", "    object on page 1",
+            "      Problem: The text is set in a font that is ruled out: Type 1",
+            "      Fix: Open the placed file in its own application and change or outline the font, then update the "
+            "link"}},
+          {"an embedded OpenType font with CFF outlines, CFF ruled out",
+           PlacedFile(PlacedText("KLMNOP+Fraunces-Bold", 6)),
+           {{"no_OpenTypeCFF", Flag(true)}},
+           {}},
+          {"an embedded OpenType font with TrueType outlines",
+           PlacedFile(PlacedText("QRSTUV+Inter-Light", 8)),
+           {{"no_TrueType", Flag(true)}},
+           {"Fonts that the job does not allow", "  Inter-Light", "    object on page 1",
+            "      Problem: The text is set in a font that is ruled out: TrueType",
+            "      Fix: Open the placed file in its own application and change or outline the font, then update the "
+            "link"}},
+          // The missing fonts rule reports text in a font that is not there.
+          {"a missing font",
+           TextPage(SetIn("Nowhere Grotesk")),
+           {{"no_Type1", Flag(true)}, {"no_TrueType", Flag(true)}, {"no_OpenTypeCFF", Flag(true)}},
+           {}},
+      });
 }
 
 TEST_F(TypeRulesTest, ScaledTypeReportsTypeDistortedBeyondTheLargestRatio) {
@@ -280,6 +318,14 @@ TEST_F(TypeRulesTest, ScaledTypeReportsTypeDistortedBeyondTheLargestRatio) {
                  {},
                  reported("200.0 percent (horizontally)")},
                 {"in a group scaled evenly", TextPage(R"("size": 12)", Group("[3, 0, 0, 3, 0, 0]")), {}, {}},
+                {"in a placed file",
+                 PlacedFile(PlacedText("Lark-Regular", 1, R"(, "horizontalScale": 50)")),
+                 {},
+                 {"Non-proportional type scaling", "  object on page 1",
+                  "    Problem: The characters are drawn wider or narrower than the font designs them",
+                  "    Distortion: 200.0 percent (vertically)",
+                  "    Fix: Open the placed file in its own application and set the type at 100 %, then update the "
+                  "link"}},
                 // Below 100 % every mark is out of proportion.
                 {"against a ratio below 1",
                  TextPage(R"("size": 12)"),
@@ -315,6 +361,12 @@ TEST_F(TypeRulesTest, SmallTextReportsTypeBelowTheMinimumSizeOnThePage) {
            {},
            reported("3.2 pt")},
           // One solid ink neither misregisters nor needs trapping.
+          {"in a placed file",
+           PlacedFile(PlacedText("Lark-Regular", 1, R"(, "size": 3)")),
+           {},
+           {"Text too small to print cleanly", "  object on page 1", "    Smallest size: 4 pt",
+            "    Size on the page: 3 pt",
+            "    Fix: Open the placed file in its own application and enlarge the text, or place the file larger"}},
           {"in solid black, trap-safe exempt", TextPage(R"("size": 3)"), {{"minSize_trap_safe_only", Flag(true)}}, {}},
           {"in two inks, trap-safe exempt",
            TextPage(R"("size": 3, "fill": "Rich Black")"),
@@ -346,6 +398,12 @@ TEST_F(TypeRulesTest, StrokeRequirementsReportsStrokesThinnerThanTheMinimumWeigh
            {}},
           {"a fill only", Frames({R"("fill": "Rich Black")"}), {{"min_width", Real(100.0)}}, {}},
           {"a stroke of no weight", Frames({R"("stroke": "Rich Black", "strokeWeight": 0)"}), {}, {}},
+          {"in a placed file",
+           PlacedFile(R"({"box": [10, 10, 90, 90], "space": "gray", "components": [100], "strokeWeight": 0.1})"),
+           {},
+           {"Strokes too thin to print", "  object on page 1", "    Required: Minimum stroke weight: 0.125 pt",
+            "    Effective stroke weight: 0.1 pt",
+            "    Fix: Open the placed file in its own application and make the line heavier, then update the link"}},
           {"in solid black, trap-safe exempt",
            Frames({R"("stroke": "Black", "strokeWeight": 0.1)"}),
            {{"min_width_trap_safe_only", Flag(true)}},
@@ -375,6 +433,13 @@ TEST_F(TypeRulesTest, MissingGlyphReportsCharactersThatTheFontLacks) {
       {
           {"a character beyond the font", TextPage(R"("size": 12)", "%", "[]", kBeyondTheFont, 11), {}, kReported},
           {"characters the font has", TextPage(R"("size": 12)"), {}, {}},
+          {"a character that a placed file's subset lacks",
+           PlacedFile(PlacedText("WXYZAB+Lark-Regular", 1, R"(, "lacks": "p")")),
+           {},
+           {"Characters missing from their font", "  object on page 1",
+            "    Problem: The font has no glyph for this character, so it would print as a blank box",
+            "    Fix: Open the placed file in its own application and set the character in a font that has it"}},
+          {"a placed file's subset with every character", PlacedFile(PlacedText("WXYZAB+Lark-Regular", 1)), {}, {}},
           // The missing fonts rule reports text whose font is not there at all.
           {"a missing font", TextPage(SetIn("Nowhere Grotesk"), "%", "[]", kBeyondTheFont, 11), {}, {}},
           {"a declared font", TextPage(SetIn("Avocet"), "%", Declared("Avocet", 0), kBeyondTheFont, 11), {}, {}},
