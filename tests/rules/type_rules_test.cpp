@@ -128,12 +128,18 @@ std::string Frames(const std::vector<std::string>& frames, const std::string& se
          R"(, "spreads": [{"uid": 5, "pages": [{}], "items": [)" + items + "]}]}";
 }
 
-// A page with a placed PDF whose recorded artwork is these marks.
-std::string PlacedFile(const std::string& artwork) {
-  return std::string(R"({"swatches": )") + kSwatches + R"(, "spreads": [{"uid": 5, "pages": [{}], "items": [
-    {"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "items": [{"kind": "pdf", "bounds": [0, 0, 100, 100],
-     "link": {"path": "Links/art.pdf", "size": 4}, "facts": {"artwork": [)" +
-         artwork + "]}}]}]}]}";
+// A page with a placed PDF whose recorded artwork is these marks, and a second one of those.
+std::string PlacedFile(const std::string& artwork, const std::string& second = "") {
+  std::string items;
+  for (const std::string& marks : {artwork, second}) {
+    if (marks.empty()) continue;
+    if (!items.empty()) items += ", ";
+    items += R"({"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "items": [{"kind": "pdf",
+      "bounds": [0, 0, 100, 100], "link": {"path": "Links/art.pdf", "size": 4}, "facts": {"artwork": [)" +
+             marks + "]}}]}";
+  }
+  return std::string(R"({"swatches": )") + kSwatches + R"(, "spreads": [{"uid": 5, "pages": [{}], "items": [)" + items +
+         "]}]}";
 }
 
 // A mark of the placed file that sets the characters in the font that the file embeds, with these further keys.
@@ -215,6 +221,8 @@ std::string SetIn(const std::string& family) { return R"("font": ")" + family + 
 
 TEST_F(TypeRulesTest, FontUsageReportsRuledOutTechnologiesProtectedAndMultipleMasterFontsByFont) {
   const Lines kCriteria = {"Fonts that the job does not allow"};
+  const std::string kPlacedFix =
+      "Open the placed file in its own application and change or outline the font, then update the link";
   const auto reported = [&](const std::string& font, const std::string& names) {
     Lines lines = kCriteria;
     lines.insert(lines.end(), {"  " + font, "    object on page 1",
@@ -266,6 +274,16 @@ TEST_F(TypeRulesTest, FontUsageReportsRuledOutTechnologiesProtectedAndMultipleMa
             "      Problem: The text is set in a font that is ruled out: Type 1",
             "      Fix: Open the placed file in its own application and change or outline the font, then update the "
             "link"}},
+          // Each font has a node of its own, with every object that uses it below.
+          {"two files, one with two fonts",
+           PlacedFile(PlacedText("KLMNOP+Fraunces-Bold", 6) + ", " + PlacedText("QRSTUV+Inter-Light", 8),
+                      PlacedText("KLMNOP+Fraunces-Bold", 6)),
+           {{"no_Type1", Flag(true)}, {"no_TrueType", Flag(true)}},
+           {"Fonts that the job does not allow", "  Fraunces-Bold", "    object on page 1",
+            "      Problem: The text is set in a font that is ruled out: Type 1", "      Fix: " + kPlacedFix,
+            "    object on page 1", "      Problem: The text is set in a font that is ruled out: Type 1",
+            "      Fix: " + kPlacedFix, "  Inter-Light", "    object on page 1",
+            "      Problem: The text is set in a font that is ruled out: TrueType", "      Fix: " + kPlacedFix}},
           {"an embedded OpenType font with CFF outlines, CFF ruled out",
            PlacedFile(PlacedText("KLMNOP+Fraunces-Bold", 6)),
            {{"no_OpenTypeCFF", Flag(true)}},
@@ -286,12 +304,15 @@ TEST_F(TypeRulesTest, FontUsageReportsRuledOutTechnologiesProtectedAndMultipleMa
 }
 
 TEST_F(TypeRulesTest, ScaledTypeReportsTypeDistortedBeyondTheLargestRatio) {
-  const auto reported = [](const std::string& actual) {
+  const std::string kPlacedFix =
+      "Open the placed file in its own application and set the type at 100 %, then update the link";
+  const auto reported = [](const std::string& actual,
+                           const std::string& fix =
+                               "Set the horizontal and vertical scale of the type to 100 %, and "
+                               "scale its frame proportionally") {
     return Lines{"Non-proportional type scaling", "  object on page 1",
                  "    Problem: The characters are drawn wider or narrower than the font designs them",
-                 "    Distortion: " + actual,
-                 "    Fix: Set the horizontal and vertical scale of the type to 100 %, and scale its frame "
-                 "proportionally"};
+                 "    Distortion: " + actual, "    Fix: " + fix};
   };
   CheckEach("CRVL_ScaledType",
             {
@@ -326,6 +347,17 @@ TEST_F(TypeRulesTest, ScaledTypeReportsTypeDistortedBeyondTheLargestRatio) {
                   "    Distortion: 200.0 percent (vertically)",
                   "    Fix: Open the placed file in its own application and set the type at 100 %, then update the "
                   "link"}},
+                // Of several marks the most distorted is shown; on a tie, the one that is wider than designed.
+                {"a placed file's marks distorted both ways",
+                 PlacedFile(PlacedText("Lark-Regular", 1, R"(, "horizontalScale": 50)") + ", " +
+                            PlacedText("Lark-Regular", 1, R"(, "horizontalScale": 300)")),
+                 {},
+                 reported("300.0 percent (horizontally) (largest)", kPlacedFix)},
+                {"a placed file's marks distorted both ways alike",
+                 PlacedFile(PlacedText("Lark-Regular", 1, R"(, "horizontalScale": 50)") + ", " +
+                            PlacedText("Lark-Regular", 1, R"(, "horizontalScale": 200)")),
+                 {},
+                 reported("200.0 percent (horizontally) (largest)", kPlacedFix)},
                 // Below 100 % every mark is out of proportion.
                 {"against a ratio below 1",
                  TextPage(R"("size": 12)"),
@@ -367,6 +399,13 @@ TEST_F(TypeRulesTest, SmallTextReportsTypeBelowTheMinimumSizeOnThePage) {
            {"Text too small to print cleanly", "  object on page 1", "    Smallest size: 4 pt",
             "    Size on the page: 3 pt",
             "    Fix: Open the placed file in its own application and enlarge the text, or place the file larger"}},
+          {"a placed file's marks of two sizes",
+           PlacedFile(PlacedText("Lark-Regular", 1, R"(, "size": 3)") + ", " +
+                      PlacedText("Lark-Regular", 1, R"(, "size": 2)")),
+           {},
+           {"Text too small to print cleanly", "  object on page 1", "    Smallest size: 4 pt",
+            "    Size on the page: 2 pt (smallest)",
+            "    Fix: Open the placed file in its own application and enlarge the text, or place the file larger"}},
           {"in solid black, trap-safe exempt", TextPage(R"("size": 3)"), {{"minSize_trap_safe_only", Flag(true)}}, {}},
           {"in two inks, trap-safe exempt",
            TextPage(R"("size": 3, "fill": "Rich Black")"),
@@ -403,6 +442,13 @@ TEST_F(TypeRulesTest, StrokeRequirementsReportsStrokesThinnerThanTheMinimumWeigh
            {},
            {"Strokes too thin to print", "  object on page 1", "    Required: Minimum stroke weight: 0.125 pt",
             "    Effective stroke weight: 0.1 pt",
+            "    Fix: Open the placed file in its own application and make the line heavier, then update the link"}},
+          {"a placed file's strokes of two weights",
+           PlacedFile(R"({"box": [10, 10, 90, 90], "space": "gray", "components": [100], "strokeWeight": 0.1},
+                        {"box": [20, 20, 80, 80], "space": "gray", "components": [100], "strokeWeight": 0.05})"),
+           {},
+           {"Strokes too thin to print", "  object on page 1", "    Required: Minimum stroke weight: 0.125 pt",
+            "    Effective stroke weight: 0.05 pt (smallest)",
             "    Fix: Open the placed file in its own application and make the line heavier, then update the link"}},
           {"in solid black, trap-safe exempt",
            Frames({R"("stroke": "Black", "strokeWeight": 0.1)"}),
