@@ -338,6 +338,16 @@ TEST_F(TypeRulesTest, ScaledTypeReportsTypeDistortedBeyondTheLargestRatio) {
                  TextPage(R"("size": 12)", Group("[0.5, 0, 0, 1, 0, 0]", Group("[0, 1, -1, 0, 200, 0]"))),
                  {},
                  reported("200.0 percent (horizontally)")},
+                // Justification may squeeze the glyphs of a line; the user did not ask for that.
+                {"squeezed by justification", TextPage(R"("justificationScale": 98)"), {}, {}},
+                {"squeezed by justification, which counts",
+                 TextPage(R"("justificationScale": 98)"),
+                 {{"ignore_justification", Flag(false)}},
+                 reported("102.0 percent (vertically)")},
+                {"squeezed by justification and by the user",
+                 TextPage(R"("justificationScale": 98, "horizontalScale": 90)"),
+                 {},
+                 reported("111.1 percent (vertically)")},
                 {"in a group scaled evenly", TextPage(R"("size": 12)", Group("[3, 0, 0, 3, 0, 0]")), {}, {}},
                 {"in a placed file",
                  PlacedFile(PlacedText("Lark-Regular", 1, R"(, "horizontalScale": 50)")),
@@ -461,9 +471,28 @@ TEST_F(TypeRulesTest, StrokeRequirementsReportsStrokesThinnerThanTheMinimumWeigh
       });
 }
 
+// Underlines and strikethroughs weigh a twentieth of the type's size, paragraph rules a twelfth; each is fixed in the
+// text's own settings.
 TEST_F(TypeRulesTest, ThinUnderlinesAndParagraphRulesAreStrokesOfTheirText) {
-  const Lines lines = Check(TextPage(R"("size": 1, "on": ["underline"])"), "CRVL_StrokeRequirements");
-  EXPECT_EQ(Holding(lines, {"Effective stroke weight"}), Lines{"    Effective stroke weight: 0.05 pt"});
+  const std::string kUnderStrike = "    Fix: Make the underline or strikethrough heavier in the text's settings";
+  const std::string kRules = "    Fix: Make the paragraph rule heavier in the paragraph's settings";
+  const struct {
+    const char* what;
+    const char* format;
+    Lines shown;
+  } kCases[] = {
+      {"an underline", R"("size": 1, "on": ["underline"])", {"    Effective stroke weight: 0.05 pt", kUnderStrike}},
+      {"a strikethrough",
+       R"("size": 2, "on": ["strikethrough"])",
+       {"    Effective stroke weight: 0.1 pt", kUnderStrike}},
+      {"a rule above", R"("size": 1.2, "on": ["ruleAbove"])", {"    Effective stroke weight: 0.1 pt", kRules}},
+      {"a rule below", R"("size": 1.2, "on": ["ruleBelow"])", {"    Effective stroke weight: 0.1 pt", kRules}},
+      {"an underline heavy enough", R"("size": 3, "on": ["underline"])", {}},
+  };
+  for (const auto& [what, format, shown] : kCases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(Holding(Check(TextPage(format), "CRVL_StrokeRequirements"), {"Effective stroke weight", "Fix:"}), shown);
+  }
 }
 
 // A character of a private plane, which no installed font has, between ten that they all have.
@@ -478,6 +507,16 @@ TEST_F(TypeRulesTest, MissingGlyphReportsCharactersThatTheFontLacks) {
       "CRVL_MissingGlyph",
       {
           {"a character beyond the font", TextPage(R"("size": 12)", "%", "[]", kBeyondTheFont, 11), {}, kReported},
+          // Each character that the run shows with the font's missing glyph is an object of its own.
+          {"two characters beyond the font",
+           TextPage(R"("size": 12)", "%", "[]", "Fine \\uDB80\\uDC00pri\\uDB80\\uDC01nt", 12),
+           {},
+           {"Characters missing from their font", "  object on page 1",
+            "    Problem: The font has no glyph for this character, so it would print as a blank box",
+            "    Fix: Set the character in a font that has it, or replace it with one that the font has",
+            "  object on page 1",
+            "    Problem: The font has no glyph for this character, so it would print as a blank box",
+            "    Fix: Set the character in a font that has it, or replace it with one that the font has"}},
           {"characters the font has", TextPage(R"("size": 12)"), {}, {}},
           {"a character that a placed file's subset lacks",
            PlacedFile(PlacedText("WXYZAB+Lark-Regular", 1, R"(, "lacks": "p")")),
