@@ -261,6 +261,18 @@ TEST_F(TypeRulesTest, FontUsageReportsRuledOutTechnologiesProtectedAndMultipleMa
            TextPage(SetIn("Egret"), "%", Declared("Egret", 0, R"(, "protection": [3], "designAxes": 2)")),
            {{"no_Type1", Flag(true)}, {"no_MultipleMaster", Flag(true)}},
            reported("Egret Regular", "Type 1, protected against embedding, multiple master")},
+          // A technology that the engine does not know is never ruled out, though the font may still be protected.
+          {"a protected font of an unknown technology",
+           TextPage(SetIn("Shrike"), "%", Declared("Shrike", 4, R"(, "protection": [3])")),
+           {{"no_Type1", Flag(true)},
+            {"no_TrueType", Flag(true)},
+            {"no_CID", Flag(true)},
+            {"no_GBX", Flag(true)},
+            {"no_Bitmap", Flag(true)},
+            {"no_OpenTypeCFF", Flag(true)},
+            {"no_OpenTypeCID", Flag(true)},
+            {"no_OpenTypeTT", Flag(true)}},
+           reported("Shrike Regular", "protected against embedding")},
           {"a multiple-master font allowed",
            TextPage(SetIn("Crane"), "%", Declared("Crane", 0, R"(, "designAxes": 2)")),
            {},
@@ -531,6 +543,11 @@ TEST_F(TypeRulesTest, MissingGlyphReportsCharactersThatTheFontLacks) {
       });
 }
 
+// A frame with a placed image in CMYK and one spot channel.
+constexpr char kSpotImage[] = R"("items": [{"kind": "image", "bounds": [0, 0, 100, 100],
+  "link": {"path": "Links/art.pdf", "size": 4}, "facts": {"colorSpace": "cmyk", "spotChannels": 1,
+  "spotNames": ["Varnish"], "ppi": [300, 300]}}])";
+
 TEST_F(TypeRulesTest, SpotColorSetupCountsTheSpotColoursOfTheArtworkAndTestsTheirDefinition) {
   const Lines kTooMany = {"document: Too many spot colours", "  Spot colours used: 2",
                           "  Required: At most 1 spot colours",
@@ -541,34 +558,38 @@ TEST_F(TypeRulesTest, SpotColorSetupCountsTheSpotColoursOfTheArtworkAndTestsThei
                  "  Fix: Change how spot colours are defined in the document's ink settings"};
   };
   const Params kLabOn = {{"max_spots_enabled", Flag(false)}, {"lab_spots_enabled", Flag(true)}};
-  CheckEach("CRVL_SpotColorSetup",
-            {
-                {"two spot colours", Frames({R"("fill": "Varnish")", R"("fill": "Gold")"}), {}, kTooMany},
-                {"one spot colour twice",
-                 Frames({R"("fill": "Varnish")", R"("stroke": "Varnish", "strokeWeight": 2)"}),
-                 {},
-                 {}},
-                {"registration and process colours",
-                 Frames({R"("fill": "Registration")", R"("fill": "Rich Black")", R"("fill": "Varnish")"}),
-                 {},
-                 {}},
-                {"one spot colour where none may be",
-                 Frames({R"("fill": "Varnish")"}),
-                 {{"max_spots", Integer(0)}},
-                 {"document: Too many spot colours", "  Spot colours used: 1", "  Required: At most 0 spot colours",
-                  "  Fix: Convert the spot colours that the job does not print as extra plates to process colours"}},
-                {"not counted",
-                 Frames({R"("fill": "Varnish")", R"("fill": "Gold")"}),
-                 {{"max_spots_enabled", Flag(false)}},
-                 {}},
-                {"process values where Lab values are required", Frames({}), kLabOn,
-                 lab("Spot colours use their Lab values")},
-                {"Lab values as required", Frames({}, R"({"spotDefinition": 0})"), kLabOn, {}},
-                {"Lab values where process values are required",
-                 Frames({}, R"({"spotDefinition": 0})"),
-                 {{"max_spots_enabled", Flag(false)}, {"lab_spots_enabled", Flag(true)}, {"lab_spots", Flag(false)}},
-                 lab("Spot colours use their process values")},
-            });
+  CheckEach(
+      "CRVL_SpotColorSetup",
+      {
+          {"two spot colours", Frames({R"("fill": "Varnish")", R"("fill": "Gold")"}), {}, kTooMany},
+          {"one spot colour twice",
+           Frames({R"("fill": "Varnish")", R"("stroke": "Varnish", "strokeWeight": 2)"}),
+           {},
+           {}},
+          // An image's spot channel and a swatch of the same name are one plate.
+          {"an image's spot channel and the same spot colour", Frames({kSpotImage, R"("fill": "Varnish")"}), {}, {}},
+          {"an image's spot channel and another spot colour", Frames({kSpotImage, R"("fill": "Gold")"}), {}, kTooMany},
+          {"registration and process colours",
+           Frames({R"("fill": "Registration")", R"("fill": "Rich Black")", R"("fill": "Varnish")"}),
+           {},
+           {}},
+          {"one spot colour where none may be",
+           Frames({R"("fill": "Varnish")"}),
+           {{"max_spots", Integer(0)}},
+           {"document: Too many spot colours", "  Spot colours used: 1", "  Required: At most 0 spot colours",
+            "  Fix: Convert the spot colours that the job does not print as extra plates to process colours"}},
+          {"not counted",
+           Frames({R"("fill": "Varnish")", R"("fill": "Gold")"}),
+           {{"max_spots_enabled", Flag(false)}},
+           {}},
+          {"process values where Lab values are required", Frames({}), kLabOn,
+           lab("Spot colours use their Lab values")},
+          {"Lab values as required", Frames({}, R"({"spotDefinition": 0})"), kLabOn, {}},
+          {"Lab values where process values are required",
+           Frames({}, R"({"spotDefinition": 0})"),
+           {{"max_spots_enabled", Flag(false)}, {"lab_spots_enabled", Flag(true)}, {"lab_spots", Flag(false)}},
+           lab("Spot colours use their process values")},
+      });
 }
 
 // What a script may store in each rule's parameters, and what an updated rule no longer holds.
