@@ -11,7 +11,8 @@
 #include <cstring>
 
 #include <algorithm>
-#include <map>
+#include <optional>
+#include <vector>
 
 #include "host/api/scope_guard.h"
 #include "host/api/vx_string.h"
@@ -223,8 +224,15 @@ Font::Font(FontFacts facts, std::string path, int32_t face_index)
 namespace {
 
 // The fonts of the session, one for each family and style.
+// Documents may give one family and style different faces, or none, so a font is known by its face as well.
 struct FontCache {
-  std::map<std::pair<std::string, std::string>, EngineRef<Font>> fonts;
+  struct Known {
+    std::string family;
+    std::string style;
+    std::optional<FontFace> face;  // None for a missing font.
+    EngineRef<Font> font;
+  };
+  std::vector<Known> fonts;
 };
 
 // A face that the document declares, since it has no file to read.
@@ -248,8 +256,15 @@ constexpr int32_t kFontMissing = 1;
 
 EngineRef<Font> FontOf(const FontFace* face, const std::string& family, const std::string& style) {
   auto& cache = Host::Current().State<FontCache>();
-  EngineRef<Font>& font = cache.fonts[{family, style}];
-  if (font) return font;
+  const auto known = std::ranges::find_if(cache.fonts, [&](const FontCache::Known& entry) {
+    return entry.family == family && entry.style == style && entry.face.has_value() == (face != nullptr) &&
+           (!face || *entry.face == *face);
+  });
+  if (known != cache.fonts.end()) return known->font;
+  EngineRef<Font>& font =
+      cache.fonts
+          .emplace_back(FontCache::Known{family, style, face ? std::optional<FontFace>(*face) : std::nullopt, {}})
+          .font;
   if (!face) {
     FontFacts missing;
     missing.font_name = family;

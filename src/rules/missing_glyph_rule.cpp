@@ -6,7 +6,6 @@
 #include "api/text_objects.h"
 #include "host/api/class_table.h"
 #include "host/api/inventory_views.h"
-#include "host/api/session.h"
 #include "rules/rule_frame.h"
 #include "rules/text_marks.h"
 
@@ -60,7 +59,8 @@ class MissingGlyphRule final : public BuiltInRule {
   // Text that the host composed is reported character by character, as its run shows them; anything else as it is.
   static void AddCharacters(const RuleResults& results, IPreflightResultRecord& record,
                             IPreflightResultRecordTable& characters) {
-    const auto model = QuerySession<IPreflightObjectModel>();
+    const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
+    const auto model = utils ? utils->QueryObjectModel() : nullptr;
     const auto object = model ? model->QueryObject(record.GetObjectID()) : nullptr;
     const auto wax = Query<IPreflightWaxInfo>(object);
     if (!wax || !record.HasInt(kSubpartTextArtwork)) return characters.Add(&record);

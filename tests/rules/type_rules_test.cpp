@@ -212,8 +212,7 @@ class TypeRulesTest : public HostTest {
   int profiles_ = 0;
 };
 
-// Fonts that have no free sample, each declared with its facts. Each case names its own, since a face is made once a
-// session.
+// A font that has no free sample, declared with its facts.
 std::string Declared(const std::string& family, int type, const std::string& extra = "") {
   return R"([{"family": ")" + family + R"(", "type": )" + std::to_string(type) + extra + "}]";
 }
@@ -239,6 +238,11 @@ TEST_F(TypeRulesTest, FontUsageReportsRuledOutTechnologiesProtectedAndMultipleMa
            {{"no_Type1", Flag(true)}},
            reported("Kestrel Regular", "Type 1")},
           {"an allowed Type 1 font", TextPage(SetIn("Plover"), "%", Declared("Plover", 0)), {}, {}},
+          // Another document may give the same family a face of its own.
+          {"the same family as TrueType in another document",
+           TextPage(SetIn("Kestrel"), "%", Declared("Kestrel", 1)),
+           {{"no_Type1", Flag(true)}},
+           {}},
           {"a ruled-out installed TrueType font",
            TextPage(R"("font": "DejaVu Sans", "fontStyle": "Book")"),
            {{"no_TrueType", Flag(true)}},
