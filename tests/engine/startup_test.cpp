@@ -1,12 +1,15 @@
 #include "api/engine_ids.h"
+#include "api/facade.h"
 #include "api/options.h"
 #include "api/plug_in_ids.h"
+#include "api/preflight_manager.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/profile.h"
 #include "api/profile_manager.h"
 #include "api/rule_data.h"
 #include "api/rule_manager.h"
+#include "host/api/documents.h"
 #include "host/api/host_ids.h"
 #include "host/api/notifications.h"
 #include "host/api/services.h"
@@ -121,6 +124,44 @@ TEST_F(StartupTest, AnOpenedDocumentRunsTheProfileThatTheApplicationsChoiceNames
     EXPECT_EQ(GetDataBase(running) == nullptr, embedded);
     host::CloseDocument(document);
   }
+}
+
+// A document made for another use than print runs the application's other default profile in place of the default.
+// An opened document takes the application's working profile again once it is open, so the document is added, as a
+// new one is.
+TEST_F(StartupTest, ADocumentNotMadeForPrintRunsTheAlternateDefaultProfile) {
+  TheHost().GetSettings().alternate_profile_name = "Screen";
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  ASSERT_EQ(facade->CreateProfile(VXString::FromUtf8("Screen"), VXString(), false, nullptr), kSuccess);
+  ASSERT_EQ(facade->CreateProfile(VXString::FromUtf8("Proof"), VXString(), false, nullptr), kSuccess);
+  const struct {
+    int purpose;
+    VXString working;
+    const char* runs;
+  } kCases[] = {
+      {0, VXString("kDefaultProfileName"), "kDefaultProfileName"},
+      {1, VXString("kDefaultProfileName"), "kDefaultProfileName"},
+      {2, VXString("kDefaultProfileName"), "Screen"},
+      {2, VXString::FromUtf8("Proof"), "Proof"},
+  };
+  int count = 0;
+  for (const auto& [purpose, working, runs] : kCases) {
+    SCOPED_TRACE(runs);
+    SetApplicationOptions([&](IPreflightOptions& options) {
+      options.SetPreflightOff(false);
+      options.SetProfileSource(ProfileChoice::kWorkingProfile);
+      options.SetWorkingProfileName(working);
+    });
+    host::Document& document = host::OpenDocument(
+        Write("doc" + std::to_string(++count) + ".json",
+              R"({"setup": {"purpose": )" + std::to_string(purpose) + R"(}, "spreads": [{"pages": [{}]}]})"));
+    Utils()->QueryPreflightManager()->DocumentAdded(*QueryRoot<IHostDocument>(&document));
+    const auto process = Utils()->QueryDocumentProcess(&document);
+    ASSERT_TRUE(process);
+    EXPECT_EQ(process->QueryProfile()->GetName().Utf8(), runs);
+    host::CloseDocument(document);
+  }
+  TheHost().GetSettings().alternate_profile_name = "kDefaultProfileName";
 }
 
 TEST_F(StartupTest, WithPreflightOffAnOpenedDocumentGetsNoProcess) {
