@@ -8,11 +8,13 @@
 #include "api/process_manager.h"
 #include "api/profile_manager.h"
 #include "api/results.h"
+#include "engine/engine_clock.h"
 #include "engine_fixture.h"
 #include "host/api/documents.h"
 #include "host/api/session.h"
 #include "host/core/idle_loop.h"
 #include "host/layout/documents.h"
+#include "host/layout/edits.h"
 #include "host/text/composition.h"
 #include "test_rules.h"
 
@@ -136,6 +138,41 @@ TEST_F(ProcessTest, TheIdleTaskRunsTheProcessesUntilTheyAreShutDown) {
   StartWithoutTarget(*process);
   TheHost().Idle().RunFor(std::chrono::seconds(1));
   EXPECT_EQ(process->GetState(), ProcessState::kInitializing);
+}
+
+// A document that opens gets its own process, which waits out the pause after the opening and then checks the document
+// in idle slices; an edit holds every process back for at least half a second before the edited part is checked again.
+TEST_F(ProcessTest, AnOpenedDocumentIsCheckedInIdleTimeAfterItsPause) {
+  ProcessAnnouncements announcements;
+  host::Document& document = host::OpenDocument(Write("doc.json", R"({"stories": [{"frames": [10], "text": "Words"}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 100, 50]}]}]})"));
+  const double opened = GetCurrentSeconds();
+  const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document);
+  ASSERT_TRUE(process);
+  const auto complete = [&] { return process->GetState() == ProcessState::kResultsComplete; };
+  TheHost().Idle().RunFor(std::chrono::milliseconds(1900));
+  EXPECT_EQ(process->GetState(), ProcessState::kInitializing);
+  ASSERT_TRUE(TheHost().Idle().RunUntil(complete, std::chrono::seconds(5)));
+  EXPECT_GE(GetCurrentSeconds() - opened, 2.0);
+
+  const std::vector<Announcement> seen = announcements.Take();
+  ASSERT_GE(seen.size(), 6U);
+  EXPECT_EQ(seen.front(), (Announcement{kProcessListChange, nullptr}));
+  // Initializing, waiting for composition, expanding, visiting, complete: each is announced, the last twice.
+  const Announcement state_change{kProcessStateChange, process.get()};
+  const Announcement results_change{kProcessResultsChange, process.get()};
+  EXPECT_EQ(std::ranges::count(seen, state_change), static_cast<int64_t>(process->GetChangeCount()));
+  EXPECT_GE(std::ranges::count(seen, state_change), 5);
+  EXPECT_EQ(std::ranges::count(seen, results_change), 1);
+  EXPECT_THAT(std::vector(seen.end() - 2, seen.end()), ElementsAre(state_change, results_change));
+
+  host::MoveItem(document, UID(10), 5, 0);
+  EXPECT_EQ(process->GetState(), ProcessState::kWaitingForComposition);
+  EXPECT_THAT(announcements.Take(), ElementsAre(state_change, results_change, state_change));
+  TheHost().Idle().RunFor(std::chrono::milliseconds(400));
+  EXPECT_EQ(process->GetState(), ProcessState::kWaitingForComposition);
+  // The idle task may come back only after another idle wait once the hold-back is over.
+  EXPECT_TRUE(TheHost().Idle().RunUntil(complete, std::chrono::milliseconds(700)));
 }
 
 // A process of the test's own over a small document of two spreads, the first with a text frame, checked with one

@@ -15,6 +15,7 @@
 #include "host/api/services.h"
 #include "host/api/session.h"
 #include "host/core/boss.h"
+#include "host/core/undo_history.h"
 #include "host/layout/documents.h"
 #include "test_rules.h"
 #include "tests/support/host_fixture.h"
@@ -162,6 +163,52 @@ TEST_F(StartupTest, ADocumentNotMadeForPrintRunsTheAlternateDefaultProfile) {
     host::CloseDocument(document);
   }
   TheHost().GetSettings().alternate_profile_name = "kDefaultProfileName";
+}
+
+// The document's profile runs as a copy, which follows every change of the profile: made, undone, redone and saved.
+TEST_F(StartupTest, ARuleChangeOfTheEmbeddedProfileReachesTheRunningCopy) {
+  const TRFile file = DocumentWithProfile("doc.json");
+  SetApplicationOptions([](IPreflightOptions& options) {
+    options.SetPreflightOff(false);
+    options.SetProfileSource(ProfileChoice::kEmbeddedProfile);
+  });
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  const auto running_state = [](const IPreflightProcess& process) {
+    const auto rule = Query<IPreflightProfileRules>(process.QueryProfile())->QueryRuleByID(WideString("TEST_Alpha"));
+    return rule ? rule->GetRuleState() : RuleState::kDisabled;
+  };
+  host::Document* document = &host::OpenDocument(file);
+  const auto embedded = GetUIDRef(Utils()->QueryProfileManagerOfDataBase(document)->QueryNthProfile(0));
+  const UIDRef rule(document, facade->GetRuleUID(embedded, WideString("TEST_Alpha")));
+  auto process = Utils()->QueryDocumentProcess(document);
+  ASSERT_TRUE(process);
+  ASSERT_EQ(running_state(*process), RuleState::kDisabled);
+
+  const struct {
+    const char* step;
+    std::function<bool()> change;
+    RuleState state;
+  } kSteps[] = {
+      {"enable", [&] { return facade->SetRuleEnabled(rule, true) == kSuccess; }, RuleState::kError},
+      {"undo", [] { return TheHost().History().Undo(); }, RuleState::kDisabled},
+      {"redo", [] { return TheHost().History().Redo(); }, RuleState::kError},
+  };
+  for (const auto& [step, change, state] : kSteps) {
+    SCOPED_TRACE(step);
+    process->RunForTimeSlice(nullptr, true);
+    ASSERT_EQ(process->GetState(), ProcessState::kResultsComplete);
+    ASSERT_TRUE(change());
+    EXPECT_EQ(process->GetState(), ProcessState::kInitializing);
+    EXPECT_EQ(running_state(*process), state);
+  }
+
+  host::SaveDocument(*document);
+  host::CloseDocument(*document);
+  document = &host::OpenDocument(file);
+  process = Utils()->QueryDocumentProcess(document);
+  ASSERT_TRUE(process);
+  EXPECT_EQ(running_state(*process), RuleState::kError);
+  host::CloseDocument(*document);
 }
 
 TEST_F(StartupTest, WithPreflightOffAnOpenedDocumentGetsNoProcess) {
