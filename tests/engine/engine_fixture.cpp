@@ -132,7 +132,7 @@ class ProbeService final : public CVXUnknown<IPreflightObjectModelService> {
   N4Vector<ObjectTypeID> GetExpandableTypes() const override { return {kOTSpread}; }
   N4Vector<ObjectTypeID> GetExpansionChildTypes(const ObjectTypeID&) const override { return {kTestProbe}; }
   void ExpandNode(IPreflightExpansionHelper& helper) override {
-    if (expand_spread_with_probe_service) expand_spread_with_probe_service(helper);
+    if (expand_spread_with_probe_service) expand_spread_with_probe_service(helper, *this);
   }
   void ReleaseDocumentData(AnyInterface) override {}
   void ObjectInvalidated(const PreflightObjectID&) override {}

@@ -55,8 +55,8 @@ class FixedTimer final : public IdleTimer {
 // nothing.
 inline std::function<void(IPreflightExpansionHelper&)> expand_with_first_service;
 
-// What the third service does when it is asked to expand a spread; nothing when empty.
-inline std::function<void(IPreflightExpansionHelper&)> expand_spread_with_probe_service;
+// What the third service does when it is asked to expand a spread, given itself; nothing when empty.
+inline std::function<void(IPreflightExpansionHelper&, IPreflightObjectModelService&)> expand_spread_with_probe_service;
 
 class EngineTest : public HostTest {
  protected:

@@ -316,7 +316,7 @@ TEST_F(RunTest, AVisitThatInvalidatesEndsTheSliceAndItsObjectIsVisitedAgain) {
 TEST_F(RunTest, AnExpansionWhoseNodeWasDiscardedAddsNothing) {
   std::vector<uint32_t> refused;
   bool invalidating = true;
-  expand_spread_with_probe_service = [&](IPreflightExpansionHelper& helper) {
+  expand_spread_with_probe_service = [&](IPreflightExpansionHelper& helper, IPreflightObjectModelService&) {
     const PreflightObjectID probe =
         PreflightObjectID::Of(kTestProbe, helper.GetObjectID().DocumentNumber(), helper.GetObjectID().Hash());
     if (std::exchange(invalidating, false)) {
@@ -342,6 +342,86 @@ TEST_F(RunTest, AnExpansionWhoseNodeWasDiscardedAddsNothing) {
   EXPECT_THAT(lines[3], StartsWith("   Spread 2"));
   EXPECT_THAT(lines[4], StartsWith("      Probe "));
   EXPECT_NE(lines[2], lines[4]);
+}
+
+// A spread's probes, as the third service adds them: owned, first as a fallback and then owned, and without owner.
+TEST_F(RunTest, ChildrenAreLinkedOnceAndAChildWithoutOwnerGoesWithItsResults) {
+  std::vector<uint32_t> added;
+  expand_spread_with_probe_service = [&](IPreflightExpansionHelper& helper, IPreflightObjectModelService&) {
+    if (!added.empty()) return;
+    const auto probe = [&](uint32_t instance) {
+      return PreflightObjectID::Of(kTestProbe, helper.GetObjectID().DocumentNumber(), instance);
+    };
+    added = {helper.AddChildObject(probe(1), false),
+             helper.AddChildObject(probe(1), false),
+             helper.AddFallbackChildObject(probe(2)),
+             helper.AddFallbackChildObject(probe(2)),
+             helper.AddChildObject(probe(2), false),
+             helper.AddChildObject(probe(3), true),
+             helper.AddChildObject(PreflightObjectID::Of(kTestMark, 1, 1), false)};
+  };
+  visit_with_test_rule = [](IPreflightVisitInfo& visit) { visit.NewResultRecord()->SetKind(7); };
+  Start({kTestProbe});
+  EXPECT_GT(RunToCompletion(), 0);
+  using namespace ExpansionResult;
+  EXPECT_THAT(added,
+              ElementsAre(kNewNode | kQueuedForVisit | kLinked, kAlreadyLinked, kNewNode | kQueuedForVisit | kLinked, 0,
+                          kLinked | kFallbackReplaced, kNewNode | kQueuedForVisit, kNotRelevant));
+  // The probe that nobody owned was visited, and went with its result once it left the visit queue.
+  const std::vector<std::string> lines = TreeLines();
+  ASSERT_EQ(lines.size(), 7U);
+  EXPECT_THAT(lines[2], StartsWith("      Probe "));
+  EXPECT_EQ(lines[3], "         ");
+  EXPECT_THAT(lines[4], StartsWith("      Probe "));
+  EXPECT_EQ(lines[5], "         ");
+  EXPECT_THAT(lines[6], StartsWith("   Spread 2"));
+  EXPECT_EQ(StoredRecords().size(), 2U);
+}
+
+// A service may put off a spread's expansion. An idle slice then waits until it is due, while a forced one takes it at
+// once; postponing in a forced run leaves the spread as it is.
+TEST_F(RunTest, APostponedExpansionWaitsUntilItIsDueUnlessTheRunIsForced) {
+  enum class Run { kIdleSlices, kForcedLater, kForced };
+  int expansions = 0;
+  expand_spread_with_probe_service = [&](IPreflightExpansionHelper& helper, IPreflightObjectModelService& service) {
+    if (++expansions == 1) {
+      helper.PostponeExpansion(&service, 1000);
+    } else {
+      helper.AddChildObject(PreflightObjectID::Of(kTestProbe, 1, static_cast<uint32_t>(expansions)), false);
+    }
+  };
+  const auto probes = [&] {
+    return std::ranges::count_if(TreeLines(), [](const auto& line) { return line.starts_with("      Probe "); });
+  };
+  host::ComposeNow(document_);
+  const struct {
+    Run run;
+    int expansions;
+    int64_t probes;
+  } kCases[] = {{Run::kIdleSlices, 3, 2}, {Run::kForcedLater, 3, 2}, {Run::kForced, 2, 1}};
+  for (const auto& [run, expected_expansions, expected_probes] : kCases) {
+    SCOPED_TRACE(static_cast<int>(run));
+    expansions = 0;
+    Start({kTestProbe});
+    const FixedTimer timer(100000);
+    if (run != Run::kForced) {
+      process_->RunForTimeSlice(&timer, false);
+      EXPECT_EQ(process_->GetState(), ProcessState::kExpanding);
+      EXPECT_EQ(process_->GetWorkStatus(), ProcessWorkStatus::kWaiting);
+    }
+    if (run == Run::kIdleSlices) {
+      TheHost().GetClock().Advance(std::chrono::milliseconds(500));
+      process_->RunForTimeSlice(&timer, false);
+      EXPECT_EQ(process_->GetState(), ProcessState::kExpanding);
+      TheHost().GetClock().Advance(std::chrono::milliseconds(600));
+      process_->RunForTimeSlice(&timer, false);
+    } else {
+      process_->RunForTimeSlice(nullptr, true);
+    }
+    EXPECT_EQ(process_->GetState(), ProcessState::kResultsComplete);
+    EXPECT_EQ(expansions, expected_expansions);
+    EXPECT_EQ(probes(), expected_probes);
+  }
 }
 
 // Deleting the profile that a process runs gives it the working profile; with no profile left it runs none, and the
