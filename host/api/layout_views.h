@@ -153,6 +153,16 @@ class IItemAppearance : public IVXUnknown {
   static constexpr VXIID kIID{28162};
 };
 
+// A page size: its width and height, the horizontal and vertical scale at which it is shown, and the identifier of a
+// special size, which is 0 for every ordinary one.
+struct PageSizeRecord {
+  VXReal width = 0;
+  VXReal height = 0;
+  VXReal first_factor = 1;
+  VXReal second_factor = 1;
+  int32_t identifier = 0;
+};
+
 // On a document's workspace.
 class IDocumentSetup : public IVXUnknown {
  public:
@@ -160,9 +170,30 @@ class IDocumentSetup : public IVXUnknown {
 
   // The bleed's distances at the left, top, right and bottom.
   virtual VXRect Bleed() const = 0;
+  // The slug's distances, in the same form.
+  virtual VXRect Slug() const = 0;
+  // The size of a new page.
+  virtual PageSizeRecord PageSize() const = 0;
+};
+
+// On a document's workspace: the colour space in which transparent objects are blended.
+class IBlendSpaceSetting : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{67596};
+
+  // 2 RGB, 3 CMYK.
+  virtual int32_t BlendSpace() const = 0;
 };
 
 // Utilities.
+
+class IPageFacts : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{1352};
+
+  // The width and height that a user reads, not translatable.
+  virtual VXString DescribeSize(const PageSizeRecord& size) const = 0;
+};
 
 class IPageLocator : public IVXUnknown {
  public:

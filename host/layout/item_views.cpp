@@ -1,6 +1,8 @@
 // The views through which the plug-in reads spreads, pages, layers, page items and links.
 #include <algorithm>
 #include <cctype>
+#include <iomanip>
+#include <sstream>
 #include <unordered_map>
 
 #include "host/api/drawing.h"
@@ -192,6 +194,37 @@ class DocumentSetupView final : public ModelView<IDocumentSetup> {
   using ModelView::ModelView;
 
   VXRect Bleed() const override { return Doc() ? Doc()->Model().setup.bleed : kEmptyRect; }
+  VXRect Slug() const override { return Doc() ? Doc()->Model().setup.slug : kEmptyRect; }
+  // The setup shows its pages unscaled, and no size of its own is special.
+  PageSizeRecord PageSize() const override {
+    if (!Doc()) return {};
+    return {.width = Doc()->Model().setup.page_width, .height = Doc()->Model().setup.page_height};
+  }
+};
+
+class BlendSpaceSetting final : public ModelView<IBlendSpaceSetting> {
+ public:
+  using ModelView::ModelView;
+
+  int32_t BlendSpace() const override { return Doc() ? Doc()->Model().settings.blend_space : 3; }
+};
+
+class PageFacts final : public CVXUnknown<IPageFacts> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  VXString DescribeSize(const PageSizeRecord& size) const override {
+    VXString text = VXString::FromUtf8(FormatLength(size.width) + " x " + FormatLength(size.height) + " pt");
+    text.SetTranslatable(false);
+    return text;
+  }
+
+ private:
+  static std::string FormatLength(VXReal length) {
+    std::ostringstream out;
+    out << std::setprecision(6) << length;
+    return out.str();
+  }
 };
 
 // Layers.
@@ -771,7 +804,7 @@ const ClassTable kViewClasses = [] {
       {kDocumentClass,
        {Bind<SpreadSequence>(), Bind<PageSequence>(), Bind<LayerStack>(), Bind<DocumentSelection>(),
         Bind<DocumentTextSelector>(), Bind<DocumentCellSelector>()}},
-      {kDocWorkspaceClass, {Bind<DocumentSetupView>(), Bind<SwatchTable>()}},
+      {kDocWorkspaceClass, {Bind<DocumentSetupView>(), Bind<BlendSpaceSetting>(), Bind<SwatchTable>()}},
       {kDocumentLayerClass, {Bind<LayerDefinition>()}},
       {kSpreadClass, {Bind<PageSpread>(), Bind<LayoutItem>(), Bind<ItemTree>()}},
       {kMasterSpreadClass,
@@ -781,8 +814,8 @@ const ClassTable kViewClasses = [] {
       {kLinkClass, {Bind<FileLink>()}},
       {kLinkResourceClass, {Bind<LinkedFile>()}},
       {kUtilsClass,
-       {Bind<PageLocator>(), Bind<ItemKinds>(), Bind<ItemNames>(), Bind<AppearanceQueries>(), Bind<ItemSelector>(),
-        Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>(), Bind<LayoutViewFinder>(),
+       {Bind<PageLocator>(), Bind<PageFacts>(), Bind<ItemKinds>(), Bind<ItemNames>(), Bind<AppearanceQueries>(),
+        Bind<ItemSelector>(), Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>(), Bind<LayoutViewFinder>(),
         Bind<ViewContextFinder>(), Bind<SelectionAccess>()}},
       {ClassOfKind(ItemKind::kParcel), {Bind<ItemTree>()}},
       {kInlineClass, {Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IAnchoredItem>>()}},

@@ -17,6 +17,11 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_InaccessibleUrlLinks", kInaccessibleUrlLinkRuleImpl},
     {"CRVL_MissingFonts", kMissingFontsRuleImpl},
     {"CRVL_UnresolvedCaption", kUnresolvedCaptionVariableRuleImpl},
+    {"CRVL_BleedSlug", kBleedSlugRuleImpl},
+    {"CRVL_PageCount", kPageCountRuleImpl},
+    {"CRVL_PageSizeOrientation", kPageSizeOrientationRuleImpl},
+    {"CRVL_MultiPageSizes", kMultiPageSizesRuleImpl},
+    {"CRVL_TransparencyBlending", kTransparencyBlendingRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {
