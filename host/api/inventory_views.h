@@ -160,6 +160,15 @@ class ITransparencyTest : public IVXUnknown {
 };
 
 // A utility.
+class ITransparencyAccess : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{67607};
+
+  // The transparency test of the document of that database; nil for any other database.
+  virtual InterfacePtr<ITransparencyTest> QueryTest(const IDataBase* database) const = 0;
+};
+
+// A utility.
 class IColorManagementSwitch : public IVXUnknown {
  public:
   static constexpr VXIID kIID{31764};

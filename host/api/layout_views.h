@@ -242,6 +242,14 @@ class IAppearanceQueries : public IVXUnknown {
   virtual bool IsKeptFromPrint(const IItemAppearance& item) const = 0;
 };
 
+class IItemShownTest : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{11359};
+
+  // False when the item itself is marked hidden; its layer and its containers play no part.
+  virtual bool IsShown(const UIDRef& item) const = 0;
+};
+
 class IItemSelector : public IVXUnknown {
  public:
   static constexpr VXIID kIID{83250};

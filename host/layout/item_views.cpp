@@ -625,6 +625,17 @@ class AppearanceQueries final : public CVXUnknown<IAppearanceQueries> {
   }
 };
 
+class ItemShownTest final : public CVXUnknown<IItemShownTest> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool IsShown(const UIDRef& item) const override {
+    const Document* document = FindDocument(item.GetDataBase());
+    const auto* record = document ? document->Model().store.Find<ItemModel>(item.GetUID()) : nullptr;
+    return !record || !record->hidden;
+  }
+};
+
 class ItemSelector final : public CVXUnknown<IItemSelector> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -815,8 +826,8 @@ const ClassTable kViewClasses = [] {
       {kLinkResourceClass, {Bind<LinkedFile>()}},
       {kUtilsClass,
        {Bind<PageLocator>(), Bind<PageFacts>(), Bind<ItemKinds>(), Bind<ItemNames>(), Bind<AppearanceQueries>(),
-        Bind<ItemSelector>(), Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>(), Bind<LayoutViewFinder>(),
-        Bind<ViewContextFinder>(), Bind<SelectionAccess>()}},
+        Bind<ItemShownTest>(), Bind<ItemSelector>(), Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>(),
+        Bind<LayoutViewFinder>(), Bind<ViewContextFinder>(), Bind<SelectionAccess>()}},
       {ClassOfKind(ItemKind::kParcel), {Bind<ItemTree>()}},
       {kInlineClass, {Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IAnchoredItem>>()}},
   };

@@ -22,6 +22,9 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_PageSizeOrientation", kPageSizeOrientationRuleImpl},
     {"CRVL_MultiPageSizes", kMultiPageSizesRuleImpl},
     {"CRVL_TransparencyBlending", kTransparencyBlendingRuleImpl},
+    {"CRVL_HiddenPageItem", kHiddenPageItemRuleImpl},
+    {"CRVL_TransparencyUsage", kTransparencyUsageRuleImpl},
+    {"CRVL_ScaledGraphics", kScaledGraphicsRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {
