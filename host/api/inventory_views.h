@@ -349,6 +349,16 @@ class IInkResourceData : public IVXUnknown {
   virtual void Clear() = 0;
 };
 
+// On every page item that can print.
+class IItemInks : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{7959};
+
+  // Reports each ink that the item itself prints with, its contents not included: none for an empty frame without
+  // fill or stroke; a text content reports its text. The set is neither cleared nor kept.
+  virtual void ReportInks(IInkResourceData& inks) const = 0;
+};
+
 inline constexpr ClassID kInkSetClass{7965};
 inline constexpr ClassID kDrawDriverClass{5649};
 

@@ -97,6 +97,9 @@ class ILayoutItem : public IVXUnknown {
   // On a spread or a spread layer: calls back once per item in drawing order, each container before its contents,
   // down to the parcel boxes. It keeps to the area set on the callback's port.
   virtual void Walk(const VXMatrix& matrix, ICallback& callback, uint32_t flags) const = 0;
+  // What it paints, stroke included, on the pasteboard of its spread, then under the matrix; a page gives its own
+  // rectangle, a spread the one around its pages.
+  virtual VXRect Bounds(const VXMatrix& matrix) const = 0;
 };
 
 // Receives a drawing-order walk; implemented by the caller, on the stack.
@@ -104,7 +107,8 @@ class ICallback {
  public:
   virtual ~ICallback() = default;
 
-  // The matrix brings the item's bounds into the walked spread's space.
+  // The matrix brings bounds on the item's own spread into the walked spread's space: the identity but for master
+  // items.
   virtual void OnItem(const VXMatrix& matrix, IVXUnknown* item) = 0;
   // The options of the walk's port boss, borrowed.
   virtual IPortOptions* GetPort() = 0;

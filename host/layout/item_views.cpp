@@ -295,6 +295,11 @@ class LayoutItem final : public ModelView<ILayoutItem> {
  public:
   using ModelView::ModelView;
 
+  VXRect Bounds(const VXMatrix& matrix) const override {
+    const Document* document = Doc();
+    return document && document->Holds(Own()) ? matrix.Transform(PaintedBoundsOnSpread(*document, Own())) : kEmptyRect;
+  }
+
   void Walk(const VXMatrix& matrix, ICallback& callback, uint32_t flags) const override {
     const Document* document = Doc();
     if (!document || !document->Holds(Own())) return;
@@ -305,6 +310,8 @@ class LayoutItem final : public ModelView<ILayoutItem> {
     WalkOptions options;
     options.include_hidden = (flags & kWithHiddenItems) || !(flags & kOnlyVisibleContent);
     options.include_master_items = !(flags & kWithoutMasterItems);
+    options.include_hidden_layers = options.include_hidden;
+    options.include_nonprinting_layers = !(flags & kOnlyPrintableLayers);
     if (const auto driver = Query<IDrawDriver>(callback.GetPort())) options.area = driver->RestrictedArea();
     const auto hub = QuerySession<IDrawEventHub>();
     const auto target = Query<IPaintTarget>(callback.GetPort());
@@ -317,7 +324,7 @@ class LayoutItem final : public ModelView<ILayoutItem> {
     const ScopeGuard closed([&] { send(DrawEventID::kWalkClosed, nullptr); });
     // Inlines lie on no layer of their own: they go with the item whose parcel shows them.
     bool on_layer = true;
-    WalkDrawingOrder(*document, spread, options, [&](UID uid, const VXMatrix& to_spread) {
+    WalkDrawingOrder(*document, spread, options, [&](UID uid, const VXMatrix&, const VXMatrix& placing) {
       if (spread_layer) {
         const UID layer = DocumentLayerOf(*document, uid);
         if (layer != kInvalidUID) on_layer = layer == spread_layer->layer;
@@ -325,7 +332,7 @@ class LayoutItem final : public ModelView<ILayoutItem> {
       }
       const auto object = Query<IItemTree>(document, uid);
       if (send(DrawEventID::kAskSkipWalking, object.get())) return false;
-      callback.OnItem(to_spread * matrix, object.get());
+      callback.OnItem(placing * matrix, object.get());
       return true;
     });
   }

@@ -22,6 +22,7 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_PageSizeOrientation", kPageSizeOrientationRuleImpl},
     {"CRVL_MultiPageSizes", kMultiPageSizesRuleImpl},
     {"CRVL_TransparencyBlending", kTransparencyBlendingRuleImpl},
+    {"CRVL_BlankPages", kBlankPagesRuleImpl},
     {"CRVL_HiddenPageItem", kHiddenPageItemRuleImpl},
     {"CRVL_TransparencyUsage", kTransparencyUsageRuleImpl},
     {"CRVL_ScaledGraphics", kScaledGraphicsRuleImpl},
