@@ -57,6 +57,19 @@ class IPageSpread : public IVXUnknown {
   virtual int32_t PageCount() const = 0;
   // Left to right.
   virtual UID PageAt(int32_t index) const = 0;
+  // Around all its pages, on its pasteboard.
+  virtual VXRect BoundsOfPages() const = 0;
+};
+
+// On a spread: where its binding lies.
+class ISpreadBinding : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{1328};
+
+  // The first page right of the binding, kAfterLastPage or kDefaultBinding.
+  static constexpr int32_t kDefaultBinding = -1;
+  static constexpr int32_t kAfterLastPage = -2;
+  virtual int32_t FirstRightPage() const = 0;
 };
 
 // On a document: its layers, front of the list first.
@@ -195,8 +208,18 @@ class IPageFacts : public IVXUnknown {
  public:
   static constexpr VXIID kIID{1352};
 
+  // The first page right of the binding of a spread whose binding is the default one.
+  virtual int32_t DefaultBinding(const IPageSpread& spread) const = 0;
   // The width and height that a user reads, not translatable.
   virtual VXString DescribeSize(const PageSizeRecord& size) const = 0;
+};
+
+class IPageExtents : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{11354};
+
+  // Around the pages of one spread, on its pasteboard; no width for no pages.
+  virtual VXRect OfPages(const UIDList& pages) const = 0;
 };
 
 class IPageLocator : public IVXUnknown {
@@ -229,6 +252,16 @@ class IItemKinds : public IVXUnknown {
   virtual bool HasOwnKindName(AnyInterface item) const = 0;
   // For an item without a UID of its own: whether it lies on a spread, which a change to it then concerns.
   virtual bool IsTransientOnSpread(const IItemTree& item) const = 0;
+  // Whether what lies inside the container is cut to its outline: true for graphic frames only.
+  virtual bool ClipsContents(AnyInterface container) const = 0;
+};
+
+class IAncestorFinder : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{11333};
+
+  // The container, for an inline the frame that shows its anchor; nil at the top.
+  virtual InterfacePtr<IItemTree> QueryNextAncestor(const IItemTree& object) const = 0;
 };
 
 class IItemNames : public IVXUnknown {
@@ -366,6 +399,15 @@ class ISwatchTable : public IVXUnknown {
 class IAnchoredItem : public IVXUnknown {
  public:
   static constexpr VXIID kIID{596};
+
+  // The text frame that shows the anchor, or nil when none does.
+  virtual InterfacePtr<IItemTree> QueryShowingFrame() const = 0;
+};
+
+// Marks a button, multi-state object or form field: an item that is judged whole, without the items inside it.
+class IWholeItemMarker : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{83215};
 };
 
 // The text content of a text frame, between the frame and its parcel boxes.

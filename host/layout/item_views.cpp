@@ -213,6 +213,9 @@ class PageFacts final : public CVXUnknown<IPageFacts> {
  public:
   using CVXUnknown::CVXUnknown;
 
+  // Half its pages lie left of it.
+  int32_t DefaultBinding(const IPageSpread& spread) const override { return spread.PageCount() / 2; }
+
   VXString DescribeSize(const PageSizeRecord& size) const override {
     VXString text = VXString::FromUtf8(FormatLength(size.width) + " x " + FormatLength(size.height) + " pt");
     text.SetTranslatable(false);
@@ -268,9 +271,32 @@ class PageSpread final : public ModelView<IPageSpread> {
   }
   int32_t PageCount() const override { return Rec<SpreadModel>() ? static_cast<int32_t>(Pages().size()) : 0; }
   UID PageAt(int32_t index) const override { return index >= 0 && index < PageCount() ? Pages()[index] : kInvalidUID; }
+  VXRect BoundsOfPages() const override {
+    return Rec<SpreadModel>() ? PaintedBoundsOnSpread(*Doc(), Own()) : kEmptyRect;
+  }
 
  private:
   const std::vector<UID>& Pages() const { return Rec<SpreadModel>()->pages; }
+};
+
+class SpreadBinding final : public ModelView<ISpreadBinding> {
+ public:
+  using ModelView::ModelView;
+
+  int32_t FirstRightPage() const override { return Rec<SpreadModel>() ? Rec<SpreadModel>()->first_right_page : 0; }
+};
+
+// The text frame that shows an inline's anchor.
+class AnchoredItem final : public ModelView<IAnchoredItem> {
+ public:
+  using ModelView::ModelView;
+
+  InterfacePtr<IItemTree> QueryShowingFrame() const override {
+    const auto* anchored = Rec<AnchoredModel>();
+    const auto* story = anchored ? Doc()->Model().store.Find<StoryModel>(anchored->story) : nullptr;
+    const UID frame = story ? FrameAt(*Doc(), *story, anchored->index) : kInvalidUID;
+    return frame != kInvalidUID ? Object<IItemTree>(frame) : nullptr;
+  }
 };
 
 // The document layer of the spread layer that holds the item, top-level or nested; kInvalidUID for anything else.
@@ -586,6 +612,32 @@ bool HasKindName(ItemKind kind) {
   return kind == ItemKind::kButton || kind == ItemKind::kMultiState || kind == ItemKind::kFormField;
 }
 
+class PageExtents final : public CVXUnknown<IPageExtents> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  VXRect OfPages(const UIDList& pages) const override {
+    const Document* document = FindDocument(pages.GetDataBase());
+    VXRect around = kEmptyRect;
+    for (const UID page : pages) {
+      if (document && document->Model().store.Find<PageModel>(page))
+        around = Union(around, PaintedBoundsOnSpread(*document, page));
+    }
+    return around;
+  }
+};
+
+class AncestorFinder final : public CVXUnknown<IAncestorFinder> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<IItemTree> QueryNextAncestor(const IItemTree& object) const override {
+    if (auto container = object.QueryContainer()) return container;
+    const auto anchored = Query<IAnchoredItem>(&object);
+    return anchored ? anchored->QueryShowingFrame() : nullptr;
+  }
+};
+
 class ItemKinds final : public CVXUnknown<IItemKinds> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -603,6 +655,7 @@ class ItemKinds final : public CVXUnknown<IItemKinds> {
   }
   bool HasOwnKindName(AnyInterface item) const override { return KindIs(item, HasKindName); }
   bool IsTransientOnSpread(const IItemTree& item) const override { return item.HoldingSpread() != kInvalidUID; }
+  bool ClipsContents(AnyInterface container) const override { return KindIs(container, host::IsShapeFrame); }
 };
 
 class ItemNames final : public CVXUnknown<IItemNames> {
@@ -824,7 +877,7 @@ const ClassTable kViewClasses = [] {
         Bind<DocumentTextSelector>(), Bind<DocumentCellSelector>()}},
       {kDocWorkspaceClass, {Bind<DocumentSetupView>(), Bind<BlendSpaceSetting>(), Bind<SwatchTable>()}},
       {kDocumentLayerClass, {Bind<LayerDefinition>()}},
-      {kSpreadClass, {Bind<PageSpread>(), Bind<LayoutItem>(), Bind<ItemTree>()}},
+      {kSpreadClass, {Bind<PageSpread>(), Bind<SpreadBinding>(), Bind<LayoutItem>(), Bind<ItemTree>()}},
       {kMasterSpreadClass,
        {Bind<PageSpread>(), Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IMasterMarker>>()}},
       {kPageClass, {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>()}},
@@ -832,11 +885,12 @@ const ClassTable kViewClasses = [] {
       {kLinkClass, {Bind<FileLink>()}},
       {kLinkResourceClass, {Bind<LinkedFile>()}},
       {kUtilsClass,
-       {Bind<PageLocator>(), Bind<PageFacts>(), Bind<ItemKinds>(), Bind<ItemNames>(), Bind<AppearanceQueries>(),
-        Bind<ItemShownTest>(), Bind<ItemSelector>(), Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>(),
-        Bind<LayoutViewFinder>(), Bind<ViewContextFinder>(), Bind<SelectionAccess>()}},
+       {Bind<PageLocator>(), Bind<PageFacts>(), Bind<PageExtents>(), Bind<AncestorFinder>(), Bind<ItemKinds>(),
+        Bind<ItemNames>(), Bind<AppearanceQueries>(), Bind<ItemShownTest>(), Bind<ItemSelector>(),
+        Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>(), Bind<LayoutViewFinder>(),
+        Bind<ViewContextFinder>(), Bind<SelectionAccess>()}},
       {ClassOfKind(ItemKind::kParcel), {Bind<ItemTree>()}},
-      {kInlineClass, {Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IAnchoredItem>>()}},
+      {kInlineClass, {Bind<LayoutItem>(), Bind<ItemTree>(), Bind<AnchoredItem>()}},
   };
   for (const auto& [name, kind] : kItemKindNames) {
     std::vector<Binding> bindings = {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>(),
@@ -844,6 +898,7 @@ const ClassTable kViewClasses = [] {
     if (HasAppearance(kind)) bindings.push_back(Bind<CVXUnknown<IItemAppearance>>());
     if (kind == ItemKind::kEPSText) bindings.push_back(Bind<EPSText>());
     if (kind == ItemKind::kTextFrame) bindings.push_back(Bind<TextFrameColumn>());
+    if (HasKindName(kind)) bindings.push_back(Bind<CVXUnknown<IWholeItemMarker>>());
     rows.push_back({ClassOfKind(kind), std::move(bindings)});
   }
   rows.push_back(

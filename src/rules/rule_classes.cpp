@@ -23,6 +23,7 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_MultiPageSizes", kMultiPageSizesRuleImpl},
     {"CRVL_TransparencyBlending", kTransparencyBlendingRuleImpl},
     {"CRVL_BlankPages", kBlankPagesRuleImpl},
+    {"CRVL_BleedTrimHazard", kBleedTrimHazardRuleImpl},
     {"CRVL_HiddenPageItem", kHiddenPageItemRuleImpl},
     {"CRVL_TransparencyUsage", kTransparencyUsageRuleImpl},
     {"CRVL_ScaledGraphics", kScaledGraphicsRuleImpl},

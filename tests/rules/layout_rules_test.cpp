@@ -1,5 +1,7 @@
 // The rules that look at where items lie on their pages: each against the layouts that break it and the nearest ones
 // that do not.
+#include <sstream>
+
 #include "api/facade.h"
 #include "host/api/errors.h"
 #include "host/api/session.h"
@@ -106,6 +108,100 @@ TEST_F(LayoutRulesTest, TheLayerScopeLeavesHiddenAndNonPrintingLayersOut) {
 TEST_F(LayoutRulesTest, TheBlankPagesRuleTakesAnyValueOfItsOwnKeys) {
   EXPECT_EQ(Validate("CRVL_BlankPages", "ignore_master", ScriptData(3)), kSuccess);
   EXPECT_EQ(Validate("CRVL_BlankPages", "ignore_hidden", ScriptData(true)), kScriptInvalidParameterError);
+}
+
+// A spread of that many pages, 612 by 792 each, with the first page right of the binding at that index, a bleed of 9
+// all round, and these items. Items are placed by `HazardBox`, in coordinates that start at the top left of the
+// spread's pages.
+std::string Hazards(int pages, int binding, const std::string& items) {
+  std::string page_list;
+  for (int page = 0; page < pages; ++page) page_list += page == 0 ? "{}" : ", {}";
+  return R"({"setup": {"bleed": 9}, "spreads": [{"binding": )" + std::to_string(binding) + R"(, "pages": [)" +
+         page_list + R"(], "items": [)" + items + "]}]}";
+}
+
+std::string Number(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+// A black frame of that kind; the spread's pages start at x = -612 times the binding index and y = -396.
+std::string HazardBox(int binding, double left, double top, double right, double bottom, const std::string& extra = "",
+                      const char* kind = "graphicFrame") {
+  const double dx = -612.0 * binding;
+  const double dy = -396;
+  return std::string(R"({"kind": ")") + kind + R"(", "fill": "Black", "bounds": [)" + Number(left + dx) + ", " +
+         Number(top + dy) + ", " + Number(right + dx) + ", " + Number(bottom + dy) + "]" +
+         (extra.empty() ? "" : ", " + extra) + "}";
+}
+
+Lines Hazard(const std::vector<std::string>& items) {
+  Lines lines = {"Bleed and trim hazards"};
+  for (const std::string& item : items) {
+    lines.push_back("  " + item);
+    lines.push_back(
+        "    Problem: An edge of the item lies between the bleed edge and the live area, where trimming or binding "
+        "can cut it or leave a sliver");
+    lines.push_back("    Fix: Move the edge into the live area, or extend it to the bleed edge");
+  }
+  return lines;
+}
+
+TEST_F(LayoutRulesTest, AnEdgeBetweenTheBleedAndTheLiveAreaIsAHazard) {
+  const Lines frame = Hazard({"Graphic frame \"1\""});
+  const RuleCheckTest::Params outside_wider = {{"live_r", ScriptData(36.0)}};
+  const RuleCheckTest::Params binding = {{"binding_enabled", ScriptData(true)}};
+  CheckEach(
+      "CRVL_BleedTrimHazard",
+      {
+          {"inside the live area", Hazards(1, 0, HazardBox(0, 100, 100, 500, 700)), {}, Lines{}},
+          {"left edge in the strip", Hazards(1, 0, HazardBox(0, 5, 100, 500, 700)), {}, frame},
+          {"left edge at the strip's end, less the tolerance",
+           Hazards(1, 0, HazardBox(0, 17.98, 100, 500, 700)),
+           {},
+           frame},
+          {"left edge on the live area", Hazards(1, 0, HazardBox(0, 18, 100, 500, 700)), {}, Lines{}},
+          {"left edge beyond the bleed", Hazards(1, 0, HazardBox(0, -9.5, 100, 500, 700)), {}, Lines{}},
+          {"wholly beyond the bleed", Hazards(1, 0, HazardBox(0, -100, 100, -20, 700)), {}, Lines{}},
+          {"bottom edge in the strip", Hazards(1, 0, HazardBox(0, 100, 100, 500, 780)), {}, frame},
+          // The outside margin is the right one of a right-hand page and the left one of a left-hand page.
+          {"right-hand page, outside margin", Hazards(1, 0, HazardBox(0, 100, 100, 580, 700)), outside_wider, frame},
+          {"right-hand page, inside margin", Hazards(1, 0, HazardBox(0, 25, 100, 500, 700)), outside_wider, Lines{}},
+          {"left-hand pages, outside margin", Hazards(2, 2, HazardBox(2, 25, 100, 500, 700)), outside_wider, frame},
+          {"a single page is right-hand, whatever its binding", Hazards(1, 1, HazardBox(1, 25, 100, 500, 700)),
+           outside_wider, Lines{}},
+          // Beside the binding of facing pages, at 612, the strips begin one point away.
+          {"beside the binding, not checked", Hazards(2, 1, HazardBox(1, 620, 100, 1000, 700)), {}, Lines{}},
+          {"beside the binding", Hazards(2, 1, HazardBox(1, 620, 100, 1000, 700)), binding,
+           Hazard({"Graphic frame \"2\""})},
+          {"at the binding", Hazards(2, 1, HazardBox(1, 612.5, 100, 1000, 700)), binding, Lines{}},
+          // A frame cuts what it holds to its own outline.
+          {"clipped by its frame",
+           Hazards(1, 0, HazardBox(0, 100, 100, 500, 700, R"("items": [)" + HazardBox(0, 5, 5, 600, 780) + "]")),
+           {},
+           Lines{}},
+          {"not clipped by a group",
+           Hazards(1, 0,
+                   HazardBox(0, 100, 100, 500, 700, R"("items": [)" + HazardBox(0, 5, 5, 600, 780) + "]", "group")),
+           {},
+           frame},
+          // Inside a button only the button counts.
+          {"inside a button",
+           Hazards(1, 0,
+                   HazardBox(0, 100, 100, 500, 700, R"("items": [)" + HazardBox(0, 5, 150, 200, 400) + "]", "button")),
+           {},
+           Lines{}},
+          {"a button", Hazards(1, 0, HazardBox(0, 5, 100, 500, 700, "", "button")), {}, Hazard({"Button \"1\""})},
+      });
+}
+
+TEST_F(LayoutRulesTest, TheLiveAreaMarginsAreLengthsUpTo432Points) {
+  EXPECT_EQ(Validate("CRVL_BleedTrimHazard", "live_t", ScriptData(432.0)), kSuccess);
+  EXPECT_EQ(Validate("CRVL_BleedTrimHazard", "live_t", ScriptData(432.5)), kScriptOutOfRangeError);
+  EXPECT_EQ(Validate("CRVL_BleedTrimHazard", "live_b", ScriptData(10)), kScriptInvalidParameterError);
+  EXPECT_EQ(Validate("CRVL_BleedTrimHazard", "tolerance", ScriptData(VXString::FromUtf8("any"))), kSuccess);
+  EXPECT_EQ(Validate("CRVL_BleedTrimHazard", "live_x", ScriptData(1.0)), kScriptInvalidParameterError);
 }
 
 }  // namespace
