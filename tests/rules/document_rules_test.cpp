@@ -1,13 +1,22 @@
 // The rules that check a document's setup and pages: each against documents that break it and the nearest ones that
 // do not, with their parameters on both sides of each threshold.
+#include <functional>
+
 #include "host/api/errors.h"
+#include "host/core/undo_history.h"
+#include "host/layout/documents.h"
+#include "host/layout/edits.h"
 #include "rule_check_fixture.h"
 
 namespace test {
 namespace {
 
-using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
+
+UID FirstPage(const host::Document& document) {
+  return document.Model().store.Find<host::SpreadModel>(document.Model().spreads.front())->pages.front();
+}
 
 // A document with that setup and those settings, one spread for each page.
 std::string Document(const std::string& setup, const std::vector<std::string>& pages = {"{}"},
@@ -215,6 +224,43 @@ TEST_F(DocumentRulesTest, TheBlendingSpaceMustBeTheOneRequired) {
                 {"RGB, required", blending(2), {{"space", ScriptData(2)}}, {}},
                 {"no requirement", blending(2), {{"space", ScriptData(4)}}, {}},
             });
+}
+
+// Live preflight looks again when the user changes what a rule reads, and again when the change is undone.
+TEST_F(DocumentRulesTest, AnEditOfTheSetupOrOfAnItemIsCheckedAgainAndSoIsItsUndo) {
+  const std::string document = R"({"setup": {"bleed": 9, "slug": 18}, "spreads": [{"pages": [{}, {}], "items": [
+    {"kind": "graphicFrame", "uid": 10, "bounds": [100, -100, 200, 100], "fill": "Black"}]}]})";
+  const struct {
+    const char* rule_id;
+    RuleCheckTest::Params params;
+    std::function<void(host::Document&)> edit;
+  } kEdits[] = {
+      {"CRVL_BleedSlug",
+       {},
+       [](host::Document& open) {
+         host::SetBleed(open, {3, 9, 9, 9});
+       }},
+      {"CRVL_BleedSlug",
+       {{"slug_enabled", ScriptData(true)}},
+       [](host::Document& open) {
+         host::SetSlug(open, {18, 0, 18, 18});
+       }},
+      {"CRVL_PageSizeOrientation", {}, [](host::Document& open) { host::SetSetupPageSize(open, 595, 842); }},
+      {"CRVL_MultiPageSizes", {}, [](host::Document& open) { host::SetSetupPageSize(open, 595, 842); }},
+      {"CRVL_MultiPageSizes", {}, [](host::Document& open) { host::SetPageSize(open, FirstPage(open), 595, 842); }},
+      {"CRVL_TransparencyBlending", {}, [](host::Document& open) { host::SetBlendSpace(open, 2); }},
+      {"CRVL_HiddenPageItem", {}, [](host::Document& open) { host::SetItemHidden(open, UID(10), true); }},
+  };
+  for (const auto& [rule_id, params, edit] : kEdits) {
+    SCOPED_TRACE(rule_id);
+    host::Document& open = Open(document, rule_id, params);
+    EXPECT_THAT(Results(open), IsEmpty());
+    edit(open);
+    EXPECT_THAT(Results(open), Not(IsEmpty()));
+    ASSERT_TRUE(TheHost().History().Undo());
+    EXPECT_THAT(Results(open), IsEmpty());
+    host::CloseDocument(open);
+  }
 }
 
 TEST_F(DocumentRulesTest, ParametersAreValidatedByTypeAndRange) {

@@ -38,11 +38,24 @@ std::vector<std::string> RuleCheckTest::Check(const std::string& document, const
 }
 
 std::vector<std::string> RuleCheckTest::CheckFile(const TRFile& document, const char* rule_id, const Params& params) {
+  UseProfileWith(rule_id, params);
+  host::Document& open = host::OpenDocument(document);
+  std::vector<std::string> lines = Results(open);
+  host::CloseDocument(open);
+  return lines;
+}
+
+host::Document& RuleCheckTest::Open(const std::string& document, const char* rule_id, const Params& params) {
+  UseProfileWith(rule_id, params);
+  return host::OpenDocument(Write("doc.json", document));
+}
+
+void RuleCheckTest::UseProfileWith(const char* rule_id, const Params& params) {
   const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
   IDataBase* workspace = GetDataBase(GetExecutionContextSession()->QueryAppWorkspace());
   UID created;
   EXPECT_EQ(
-      facade->CreateProfile(VXString::FromUtf8("Check " + std::to_string(++checks_)), VXString(), false, &created),
+      facade->CreateProfile(VXString::FromUtf8("Check " + std::to_string(++profiles_)), VXString(), false, &created),
       kSuccess);
   const UIDRef profile(workspace, created);
   UID added;
@@ -53,23 +66,24 @@ std::vector<std::string> RuleCheckTest::CheckFile(const TRFile& document, const 
     EXPECT_EQ(facade->SetRuleDataValue(rule, VXString::FromUtf8(key), value), kSuccess) << key;
   }
   EXPECT_EQ(facade->SetWorkingProfile(nullptr, profile), kSuccess);
+}
 
-  host::Document& open = host::OpenDocument(document);
+std::vector<std::string> RuleCheckTest::Results(host::Document& document) {
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
   std::vector<std::string> lines;
-  if (TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&open); }, std::chrono::seconds(30))) {
-    const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&open);
-    const auto tree = process ? process->GatherResults() : nullptr;
-    const uint32_t root = tree ? tree->GetRootNode() : 0;
-    for (uint32_t category = tree ? tree->GetFirstChild(root) : 0; category != 0;
-         category = tree->GetNextSibling(category)) {
-      for (uint32_t child = tree->GetFirstChild(category); child != 0; child = tree->GetNextSibling(child)) {
-        Print(*tree, child, 0, lines);
-      }
-    }
-  } else {
+  if (!TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, std::chrono::seconds(30))) {
     ADD_FAILURE() << "the check did not complete";
+    return lines;
   }
-  host::CloseDocument(open);
+  const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document);
+  const auto tree = process ? process->GatherResults() : nullptr;
+  if (!tree) return lines;
+  for (uint32_t category = tree->GetFirstChild(tree->GetRootNode()); category != 0;
+       category = tree->GetNextSibling(category)) {
+    for (uint32_t child = tree->GetFirstChild(category); child != 0; child = tree->GetNextSibling(child)) {
+      Print(*tree, child, 0, lines);
+    }
+  }
   return lines;
 }
 
