@@ -226,6 +226,17 @@ TEST_F(DocumentRulesTest, TheBlendingSpaceMustBeTheOneRequired) {
             });
 }
 
+// Lengths are written in the unit that the user prefers for pages.
+TEST_F(DocumentRulesTest, LengthsAreShownInThePreferredUnit) {
+  Restart([&] { Write("workspace/settings.json", R"({"units": {"page": "mm"}})"); });
+  EXPECT_EQ(Check(Bleed(R"({"left": 8.98, "top": 9, "right": 9, "bottom": 9})"), "CRVL_BleedSlug"),
+            (Lines{"Bleed and slug", "  Problem: Bleed size too small", "  Required: Left bleed minimum 3.175 mm",
+                   "  Current values: Left bleed 3.168 mm", "  Fix: Change the bleed in the document setup"}));
+  EXPECT_EQ(Check(PageSize("612.02", "792"), "CRVL_PageSizeOrientation"),
+            (Lines{"Incorrect page size or orientation", "  Required: 215.9 mm by 279.4 mm",
+                   "  Current: 215.907 mm by 279.4 mm", "  Fix: Change the page size in the document setup"}));
+}
+
 // Live preflight looks again when the user changes what a rule reads, and again when the change is undone.
 TEST_F(DocumentRulesTest, AnEditOfTheSetupOrOfAnItemIsCheckedAgainAndSoIsItsUndo) {
   const std::string document = R"({"setup": {"bleed": 9, "slug": 18}, "spreads": [{"pages": [{}, {}], "items": [
