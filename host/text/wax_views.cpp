@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/api/class_table.h"
+#include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
@@ -36,6 +37,46 @@ class RefCount {
 };
 
 InterfacePtr<IComposedLine> MakeLine(const LinePlace& place);
+
+// The face that a format names, as the document finds it by name; unavailable when it is missing.
+InterfacePtr<IHostFont> HostFontOf(const Document& document, const CharacterFormat& format) {
+  const auto fonts = QueryRoot<IFontCatalog>(&document);
+  return fonts ? fonts->QueryFontNamed(VXString::FromUtf8(format.font + " " + format.font_style)) : nullptr;
+}
+
+// What a run draws beside its glyphs. Only a list marker has text of its own, set in the marker's font or, without
+// one, in the run's; it overprints as the run does.
+class RunAdornment final : public IAdornmentText, public IRunFont {
+ public:
+  RunAdornment(const Document& document, ClassID adornment, CharacterFormat marker)
+      : document_(document), adornment_(adornment), marker_(std::move(marker)) {}
+
+  InterfacePtr<IVXUnknown> QueryInterface(VXIID iid) const override {
+    const IVXUnknown* answer = nullptr;
+    if (adornment_ == kBulletsAndNumberingAdornmentClass) {
+      if (iid == IAdornmentText::kIID) answer = static_cast<const IAdornmentText*>(this);
+      if (iid == IRunFont::kIID) answer = static_cast<const IRunFont*>(this);
+    }
+    return InterfacePtr<IVXUnknown>(const_cast<IVXUnknown*>(answer));
+  }
+  void AddRef() const override { ++references_; }
+  void Release() const override {
+    if (--references_ == 0) delete this;
+  }
+
+  int16_t IsFontMissing() const override { return FaceOf(document_, marker_) ? 0 : 1; }
+  VXString FontName() const override { return VXString::FromUtf8(marker_.font); }
+  InterfacePtr<IHostFont> QueryHostFont() const override { return HostFontOf(document_, marker_); }
+  int32_t Overprints(int32_t part) const override {
+    return (part == 0 ? marker_.overprints_fill : marker_.overprints_stroke) ? 1 : 0;
+  }
+
+ private:
+  const Document& document_;
+  ClassID adornment_;
+  CharacterFormat marker_;
+  mutable int32_t references_ = 0;
+};
 
 class WaxRun final : public IComposedRun, public IRunGlyphs, public IRunFont {
  public:
@@ -74,11 +115,27 @@ class WaxRun final : public IComposedRun, public IRunGlyphs, public IRunFont {
       if (is_drawn) adornments.push_back(adornment);
     return adornments;
   }
+  InterfacePtr<IVXUnknown> FindAdornment(ClassID adornment) const override {
+    if (std::ranges::count(ListAdornments(), adornment) == 0) return nullptr;
+    CharacterFormat marker = *Format();
+    const auto& own_font = marker.list_kind == 1 ? marker.bullet_font : marker.number_font;
+    if (adornment == kBulletsAndNumberingAdornmentClass && own_font) {
+      std::tie(marker.font, marker.font_style) = *own_font;
+    }
+    return InterfacePtr<IVXUnknown>(
+        static_cast<IAdornmentText*>(new RunAdornment(*place_.document, adornment, marker)));
+  }
   InterfacePtr<IStoryText> QueryStory() const override { return Query<IStoryText>(place_.document, place_.story); }
   // Its index in its line.
   uint32_t Tag() const override { return index_; }
   int16_t IsFontMissing() const override { return Format() && !FaceOf(*place_.document, *Format()) ? 1 : 0; }
   VXString FontName() const override { return Format() ? VXString::FromUtf8(Format()->font) : VXString(); }
+  InterfacePtr<IHostFont> QueryHostFont() const override {
+    return Format() ? HostFontOf(*place_.document, *Format()) : nullptr;
+  }
+  int32_t Overprints(int32_t part) const override {
+    return Format() && (part == 0 ? Format()->overprints_fill : Format()->overprints_stroke) ? 1 : 0;
+  }
 
  private:
   const CharacterFormat* Format() const {
