@@ -105,24 +105,28 @@ class DocumentFontCatalog final : public CVXUnknown<IFontCatalog> {
   }
 };
 
-// Read from the text as it stands, so that it follows every edit and every change of the fonts.
+// Read from the text as it stands, and again after every change to the document, so that it follows every edit;
+// the fonts themselves change only between sessions and when a document opens.
 class DocumentAbsentFonts final : public CVXUnknown<IAbsentFonts> {
  public:
   using CVXUnknown::CVXUnknown;
 
   int32_t Count() const override { return static_cast<int32_t>(Families().size()); }
   VXString FamilyAt(int32_t index) const override {
-    const std::vector<std::string> families = Families();
+    const std::vector<std::string>& families = Families();
     return index >= 0 && index < static_cast<int32_t>(families.size()) ? VXString::FromUtf8(families[index])
                                                                        : VXString();
   }
 
  private:
   // In the order in which the stories first use them.
-  std::vector<std::string> Families() const {
-    std::vector<std::string> families;
+  const std::vector<std::string>& Families() const {
     const auto* document = dynamic_cast<const Document*>(GetDataBase(this));
-    if (!document) return families;
+    if (!document || (read_ && read_at_ == document->ChangeCount())) return families_;
+    read_ = true;
+    read_at_ = document->ChangeCount();
+    std::vector<std::string>& families = families_;
+    families.clear();
     const auto note = [&](const CharacterFormat& format,
                           const std::optional<std::pair<std::string, std::string>>& font) {
       if (!font) return;
@@ -143,6 +147,10 @@ class DocumentAbsentFonts final : public CVXUnknown<IAbsentFonts> {
     }
     return families;
   }
+
+  mutable std::vector<std::string> families_;
+  mutable bool read_ = false;
+  mutable uint64_t read_at_ = 0;
 };
 
 const ClassTable kFontViewClasses{

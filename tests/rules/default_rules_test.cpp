@@ -260,6 +260,22 @@ TEST_F(DefaultRulesTest, MarksDrawnWithTextAreReportedInTheFontsTheyAreDrawnIn) 
   }
 }
 
+// The document's list of missing fonts follows the edit, so the ruby is tested as soon as its font goes missing.
+TEST_F(DefaultRulesTest, AMarkSetInAMissingFontWhileTheDocumentIsOpenIsReportedUntilUndone) {
+  host::Document& document = Open(Marked(R"("rubyFont": {"family": "DejaVu Serif", "style": "Book"})"));
+  const auto missing_fonts = [&] {
+    Settle(document);
+    return MissingFonts(*UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document)->GatherResults());
+  };
+  EXPECT_THAT(missing_fonts(), IsEmpty());
+  host::ChangeFormat(document, UID(200), 0, 12, [](host::CharacterFormat& format) {
+    format.ruby_font = {"Kozuka Gothic", "Light"};
+  });
+  EXPECT_THAT(missing_fonts(), ElementsAre("Kozuka Gothic Light: Ruby"));
+  ASSERT_TRUE(TheHost().History().Undo());
+  EXPECT_THAT(missing_fonts(), IsEmpty());
+}
+
 TEST_F(DefaultRulesTest, LengtheningATextMakesItOversetAndUndoTakesThatBack) {
   host::Document& document = Open(Page(kShortText, 20, kPresent));
   EXPECT_THAT(Problems(document), IsEmpty());
