@@ -44,38 +44,54 @@ InterfacePtr<IHostFont> HostFontOf(const Document& document, const CharacterForm
   return fonts ? fonts->QueryFontNamed(VXString::FromUtf8(format.font + " " + format.font_style)) : nullptr;
 }
 
-// What a run draws beside its glyphs. Only a list marker has text of its own, set in the marker's font or, without
-// one, in the run's; it overprints as the run does.
-class RunAdornment final : public IAdornmentText, public IRunFont {
+// What a run draws beside its glyphs, as an object of the adornment's own class. Only a list marker has text of its
+// own, set in the marker's font or, without one, in the run's; it overprints as the run does.
+class IRunAdornment : public IVXUnknown {
  public:
-  RunAdornment(const Document& document, ClassID adornment, CharacterFormat marker)
-      : document_(document), adornment_(adornment), marker_(std::move(marker)) {}
+  static constexpr auto kIID = VXIID::Named("IRunAdornment");
 
-  InterfacePtr<IVXUnknown> QueryInterface(VXIID iid) const override {
-    const IVXUnknown* answer = nullptr;
-    if (adornment_ == kBulletsAndNumberingAdornmentClass) {
-      if (iid == IAdornmentText::kIID) answer = static_cast<const IAdornmentText*>(this);
-      if (iid == IRunFont::kIID) answer = static_cast<const IRunFont*>(this);
-    }
-    return InterfacePtr<IVXUnknown>(const_cast<IVXUnknown*>(answer));
-  }
-  void AddRef() const override { ++references_; }
-  void Release() const override {
-    if (--references_ == 0) delete this;
-  }
+  virtual void Become(const Document& document, const CharacterFormat& marker) = 0;
+  virtual const Document* DocumentOf() const = 0;
+  virtual const CharacterFormat& Marker() const = 0;
+};
 
-  int16_t IsFontMissing() const override { return FaceOf(document_, marker_) ? 0 : 1; }
-  VXString FontName() const override { return VXString::FromUtf8(marker_.font); }
-  InterfacePtr<IHostFont> QueryHostFont() const override { return HostFontOf(document_, marker_); }
+class RunAdornment final : public CVXUnknown<IRunAdornment> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void Become(const Document& document, const CharacterFormat& marker) override {
+    document_ = &document;
+    marker_ = marker;
+  }
+  const Document* DocumentOf() const override { return document_; }
+  const CharacterFormat& Marker() const override { return marker_; }
+
+ private:
+  const Document* document_ = nullptr;
+  CharacterFormat marker_;
+};
+
+class AdornmentText final : public CVXUnknown<IAdornmentText> {
+ public:
+  using CVXUnknown::CVXUnknown;
+};
+
+class AdornmentFont final : public CVXUnknown<IRunFont> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  int16_t IsFontMissing() const override { return Document() && FaceOf(*Document(), Marker()) ? 0 : 1; }
+  VXString FontName() const override { return VXString::FromUtf8(Marker().font); }
+  InterfacePtr<IHostFont> QueryHostFont() const override {
+    return Document() ? HostFontOf(*Document(), Marker()) : nullptr;
+  }
   int32_t Overprints(int32_t part) const override {
-    return (part == 0 ? marker_.overprints_fill : marker_.overprints_stroke) ? 1 : 0;
+    return (part == 0 ? Marker().overprints_fill : Marker().overprints_stroke) ? 1 : 0;
   }
 
  private:
-  const Document& document_;
-  ClassID adornment_;
-  CharacterFormat marker_;
-  mutable int32_t references_ = 0;
+  const host::Document* Document() const { return Query<IRunAdornment>(this)->DocumentOf(); }
+  const CharacterFormat& Marker() const { return Query<IRunAdornment>(this)->Marker(); }
 };
 
 class WaxRun final : public IComposedRun, public IRunGlyphs, public IRunFont {
@@ -122,8 +138,9 @@ class WaxRun final : public IComposedRun, public IRunGlyphs, public IRunFont {
     if (adornment == kBulletsAndNumberingAdornmentClass && own_font) {
       std::tie(marker.font, marker.font_style) = *own_font;
     }
-    return InterfacePtr<IVXUnknown>(
-        static_cast<IAdornmentText*>(new RunAdornment(*place_.document, adornment, marker)));
+    auto found = CreateObject<IRunAdornment>(adornment);
+    if (found) found->Become(*place_.document, marker);
+    return found;
   }
   InterfacePtr<IStoryText> QueryStory() const override { return Query<IStoryText>(place_.document, place_.story); }
   // Its index in its line.
@@ -257,7 +274,16 @@ class LineSource final : public CVXUnknown<ILineSource> {
   }
 };
 
-const ClassTable kWaxClasses{{kMainChainClass, {Bind<LineSource>()}}};
+const ClassTable kWaxClasses{
+    {kMainChainClass, {Bind<LineSource>()}},
+    {kRuleAboveAdornmentClass, {Bind<RunAdornment>()}},
+    {kRuleBelowAdornmentClass, {Bind<RunAdornment>()}},
+    {kKentenAdornmentClass, {Bind<RunAdornment>()}},
+    {kRubyAdornmentClass, {Bind<RunAdornment>()}},
+    {kUnderlineAdornmentClass, {Bind<RunAdornment>()}},
+    {kStrikethroughAdornmentClass, {Bind<RunAdornment>()}},
+    {kBulletsAndNumberingAdornmentClass, {Bind<RunAdornment>(), Bind<AdornmentText>(), Bind<AdornmentFont>()}},
+};
 
 }  // namespace
 }  // namespace host
