@@ -1,6 +1,7 @@
 // Problems found on drawn artwork are shown on the page item that drew it, with the parts of the item where they
 // were drawn. A rule of the test's own records every mark, as the artwork rules record theirs.
 #include "api/artwork.h"
+#include "api/dynamic_documents.h"
 #include "api/engine_ids.h"
 #include "api/facade.h"
 #include "api/object_model.h"
@@ -11,8 +12,13 @@
 #include "api/results.h"
 #include "api/rule_manager.h"
 #include "api/rule_visitor.h"
+#include "api/text_objects.h"
 #include "host/api/class_table.h"
+#include "host/api/drawing.h"
+#include "host/api/layout_ids.h"
 #include "host/api/services.h"
+#include "host/api/session.h"
+#include "host/api/text_views.h"
 #include "host/core/boss.h"
 #include "host/core/idle_loop.h"
 #include "host/layout/documents.h"
@@ -26,6 +32,21 @@ using testing::UnorderedElementsAre;
 // Each records a problem on every mark; the first keeps an item's parts apart, the second merges them.
 constexpr const char* kBySubpart = "TEST_MarksBySubpart";
 constexpr const char* kAcrossSubparts = "TEST_MarksAcrossSubparts";
+
+constexpr char kFrames[] = R"({"swatches": [{"name": "Brand Red", "space": "cmyk", "components": [0, 100, 100, 0]}],
+  "spreads": [{"pages": [{}], "items": [
+    {"kind": "graphicFrame", "uid": 110, "bounds": [10, 10, 50, 50], "fill": "Brand Red", "stroke": "Brand Red",
+     "strokeWeight": 4},
+    {"kind": "graphicFrame", "uid": 120, "bounds": [60, 10, 90, 40], "fill": "Brand Red"}]}]})";
+
+// One frame of text whose second run carries these attributes.
+constexpr int32_t kMarkedRun = 6;
+std::string Text(const std::string& attributes) {
+  return R"({"stories": [{"uid": 200, "frames": [10], "text": "Plain marked",
+    "runs": [{"length": 6}, {"length": 6, )" +
+         attributes + R"(}]}], "spreads": [{"pages": [{}], "items": [
+    {"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 40]}]}]})";
+}
 
 class EveryMarkRule final : public CVXUnknown<IPreflightRuleVisitor> {
  public:
@@ -97,10 +118,62 @@ const ClassTable kEveryMarkClasses{
     {kEveryMarkServiceClass, {host::Bind<EveryMarkOffer>(), host::Bind<EveryMarkService>()}},
 };
 
+// The host's drawing does not yet say which text run it draws; the test says it for the text frame 10: all of it is
+// drawn as the marked run with its adornment of this class.
+ClassID tell_run_with = kInvalidClass;
+constexpr UID kTextFrame{10};
+constexpr UID kStory{200};
+
+class RunTeller final : public CVXUnknown<IDrwEvtHandler> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  // Inside the plug-in's own shape markers, which come at priority 2, as the text is drawn inside its frame.
+  void Register(IDrawEventHub& hub) override {
+    hub.Subscribe(DrawEventID::kItemStarted, this, 3);
+    hub.Subscribe(DrawEventID::kItemFinished, this, 1);
+  }
+  void UnRegister(IDrawEventHub& hub) override {
+    hub.Unsubscribe(DrawEventID::kItemStarted, this);
+    hub.Unsubscribe(DrawEventID::kItemFinished, this);
+  }
+  int16_t HandleDrawEvent(DrawEventID event, const DrawEventInfo& info) override {
+    const auto context = info.drawing ? Query<IDynamicDocumentsContext>(info.drawing->target) : nullptr;
+    if (tell_run_with == kInvalidClass || !context || !info.object || UIDOf(info.object) != kTextFrame) return 0;
+    if (event == DrawEventID::kItemFinished) {
+      context->EndTextRun();
+      context->PopContextObject();
+      return 0;
+    }
+    const UIDRef story(GetDataBase(info.object), kStory);
+    const auto run_object = QuerySession<IPreflightObjectModel>()->QueryObject(
+        UtilsBoss::QueryUtils<IPreflightObjectModelUtils>()->MakeWaxRunID(story, kMarkedRun));
+    run_ = Query<IPreflightWaxInfo>(run_object)->QueryWaxRun();
+    context->PushContextObject(info.object);
+    context->BeginTextRun(run_.get(), 0, run_->FindAdornment(tell_run_with));
+    return 0;
+  }
+
+ private:
+  InterfacePtr<IComposedRun> run_;
+};
+
+class RunTellerService final : public CServiceProvider {
+ public:
+  explicit RunTellerService(IBossIdentity* boss) : CServiceProvider(boss, "run teller", kDrawEventHandlerService) {}
+};
+
+const ClassTable kRunTellerClasses{
+    {ClassID::Named("run teller"), {host::Bind<RunTellerService>(), host::Bind<RunTeller>()}},
+};
+
 class OwnersTest : public HostTest {
  protected:
-  // "item UID: parts" for each object node that the rule adds, once live preflight has checked the document.
-  std::vector<std::string> Owners(const char* rule_id) {
+  ~OwnersTest() override { tell_run_with = kInvalidClass; }
+
+  // "owner: parts" for each object node that the rule adds, once live preflight has checked the document: a page
+  // item by its UID, a text run or one of its marks by its description.
+  std::vector<std::string> Owners(const char* rule_id, const std::string& json = kFrames) {
     const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
     UID profile;
     EXPECT_EQ(facade->CreateProfile(VXString::FromUtf8(rule_id), VXString(), false, &profile), kSuccess);
@@ -110,12 +183,7 @@ class OwnersTest : public HostTest {
     EXPECT_EQ(facade->SetRuleEnabled({profile_ref.GetDataBase(), rule}, true), kSuccess);
     EXPECT_EQ(facade->SetWorkingProfile(nullptr, profile_ref), kSuccess);
 
-    host::Document& document = host::OpenDocument(Write("frames.json", R"({"swatches": [
-      {"name": "Brand Red", "space": "cmyk", "components": [0, 100, 100, 0]}],
-      "spreads": [{"pages": [{}], "items": [
-        {"kind": "graphicFrame", "uid": 110, "bounds": [10, 10, 50, 50], "fill": "Brand Red", "stroke": "Brand Red",
-         "strokeWeight": 4},
-        {"kind": "graphicFrame", "uid": 120, "bounds": [60, 10, 90, 40], "fill": "Brand Red"}]}]})"));
+    host::Document& document = host::OpenDocument(Write("owners.json", json));
     EXPECT_TRUE(
         TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, std::chrono::seconds(30)));
     const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document);
@@ -128,8 +196,11 @@ class OwnersTest : public HostTest {
       N4Vector<ResultDetail> details;
       node->GetDetail(details);
       const PreflightObjectID object = Query<IPreflightResultNodeData>(node)->GetObjectID();
-      EXPECT_EQ(object.ObjectType(), kOTPageItem);
-      owners.push_back(std::to_string(object.As<uint32_t>()) + ": " + details.at(0).text.Translate().Utf8());
+      std::string owner = std::to_string(object.As<uint32_t>());
+      if (object.ObjectType() == kOTWaxRun || object.ObjectType() == kOTWaxRunAdornment) {
+        owner = node->GetText().Translate().Utf8();
+      }
+      owners.push_back(owner + ": " + details.at(0).text.Translate().Utf8());
     }
     return owners;
   }
@@ -139,6 +210,23 @@ class OwnersTest : public HostTest {
 TEST_F(OwnersTest, MarksAreShownOnTheirPageItemWithThePartsWhereTheyWereDrawn) {
   EXPECT_THAT(Owners(kBySubpart), UnorderedElementsAre("110: Fill", "110: Stroke", "120: Fill"));
   EXPECT_THAT(Owners(kAcrossSubparts), UnorderedElementsAre("110: Stroke, Fill", "120: Fill"));
+}
+
+// What a text run draws is shown on the run, by the part it is; kenten and ruby are shown on themselves.
+TEST_F(OwnersTest, MarksOfTextAreShownOnTheirRunOrOnTheRunsOwnMark) {
+  const struct {
+    ClassID adornment;
+    std::string attributes;
+    std::vector<std::string> owners;
+  } kCases[] = {
+      {kUnderlineAdornmentClass, R"("on": ["underline"])", {"“marked ” (7 characters): Underline"}},
+      {kKentenAdornmentClass, R"("kentenKind": 11)", {"Kenten: Content mark"}},
+  };
+  for (const auto& [adornment, attributes, owners] : kCases) {
+    SCOPED_TRACE(adornment.value);
+    tell_run_with = adornment;
+    EXPECT_EQ(Owners(kBySubpart, Text(attributes)), owners);
+  }
 }
 
 }  // namespace
