@@ -5,6 +5,7 @@
 #include "api/engine_ids.h"
 #include "api/facade.h"
 #include "api/object_model.h"
+#include "api/objectmodel_ids.h"
 #include "api/plug_in_ids.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
@@ -27,6 +28,7 @@
 namespace test {
 namespace {
 
+using testing::ElementsAre;
 using testing::UnorderedElementsAre;
 
 // Each records a problem on every mark; the first keeps an item's parts apart, the second merges them.
@@ -121,8 +123,11 @@ const ClassTable kEveryMarkClasses{
 // The host's drawing does not yet say which text run it draws; the test says it for the text frame 10: all of it is
 // drawn as the marked run with its adornment of this class.
 ClassID tell_run_with = kInvalidClass;
+// Or it is drawn as the cell in the second row and first column of table 300.
+bool tell_cell = false;
 constexpr UID kTextFrame{10};
 constexpr UID kStory{200};
+constexpr UID kTable{300};
 
 class RunTeller final : public CVXUnknown<IDrwEvtHandler> {
  public:
@@ -139,8 +144,19 @@ class RunTeller final : public CVXUnknown<IDrwEvtHandler> {
   }
   int16_t HandleDrawEvent(DrawEventID event, const DrawEventInfo& info) override {
     const auto context = info.drawing ? Query<IDynamicDocumentsContext>(info.drawing->target) : nullptr;
-    if (tell_run_with == kInvalidClass || !context || !info.object || UIDOf(info.object) != kTextFrame) return 0;
-    if (event == DrawEventID::kItemFinished) {
+    if (!context || !info.object || UIDOf(info.object) != kTextFrame) return 0;
+    const bool begin = event == DrawEventID::kItemStarted;
+    if (tell_cell) {
+      if (begin) {
+        context->BeginTable(UIDRef(GetDataBase(info.object), kTable), kInvalidUID);
+        context->BeginTableCells({1, 0});
+      } else {
+        context->EndTableCells();
+        context->EndTable();
+      }
+    }
+    if (tell_run_with == kInvalidClass) return 0;
+    if (!begin) {
       context->EndTextRun();
       context->PopContextObject();
       return 0;
@@ -169,10 +185,13 @@ const ClassTable kRunTellerClasses{
 
 class OwnersTest : public HostTest {
  protected:
-  ~OwnersTest() override { tell_run_with = kInvalidClass; }
+  ~OwnersTest() override {
+    tell_run_with = kInvalidClass;
+    tell_cell = false;
+  }
 
   // "owner: parts" for each object node that the rule adds, once live preflight has checked the document: a page
-  // item by its UID, a text run or one of its marks by its description.
+  // item by its UID, anything else by its description.
   std::vector<std::string> Owners(const char* rule_id, const std::string& json = kFrames) {
     const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
     UID profile;
@@ -197,8 +216,12 @@ class OwnersTest : public HostTest {
       node->GetDetail(details);
       const PreflightObjectID object = Query<IPreflightResultNodeData>(node)->GetObjectID();
       std::string owner = std::to_string(object.As<uint32_t>());
-      if (object.ObjectType() == kOTWaxRun || object.ObjectType() == kOTWaxRunAdornment) {
-        owner = node->GetText().Translate().Utf8();
+      if (object.ObjectType() != kOTPageItem) owner = node->GetText().Translate().Utf8();
+      if (object.ObjectType() == kOTTableArea) {
+        const auto cells = object.As<TablePositionRecord>();
+        owner += " " + std::to_string(cells.model) + " [" + std::to_string(cells.area[0]) + ", " +
+                 std::to_string(cells.area[1]) + ", " + std::to_string(cells.area[2]) + ", " +
+                 std::to_string(cells.area[3]) + "]";
       }
       owners.push_back(owner + ": " + details.at(0).text.Translate().Utf8());
     }
@@ -227,6 +250,16 @@ TEST_F(OwnersTest, MarksOfTextAreShownOnTheirRunOrOnTheRunsOwnMark) {
     tell_run_with = adornment;
     EXPECT_EQ(Owners(kBySubpart, Text(attributes)), owners);
   }
+}
+
+// What a table draws for its cells is shown on those cells.
+TEST_F(OwnersTest, MarksOfATableCellAreShownOnTheCell) {
+  tell_cell = true;
+  EXPECT_THAT(Owners(kBySubpart, R"({"stories": [{"uid": 200, "frames": [10], "text": "\ufffc",
+    "tables": [{"uid": 300, "at": 0, "rows": 3, "columns": 2,
+                "cells": [{"uid": 301, "row": 1, "column": 0, "text": "Cell"}]}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 200]}]}]})"),
+              ElementsAre("Table cell 300 [1, 0, 2, 1]: Content mark"));
 }
 
 }  // namespace
