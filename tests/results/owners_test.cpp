@@ -129,7 +129,7 @@ constexpr UID kTextFrame{10};
 constexpr UID kStory{200};
 constexpr UID kTable{300};
 
-class RunTeller final : public CVXUnknown<IDrwEvtHandler> {
+class TextAndCellTeller final : public CVXUnknown<IDrwEvtHandler> {
  public:
   using CVXUnknown::CVXUnknown;
 
@@ -174,13 +174,14 @@ class RunTeller final : public CVXUnknown<IDrwEvtHandler> {
   InterfacePtr<IComposedRun> run_;
 };
 
-class RunTellerService final : public CServiceProvider {
+class TellerService final : public CServiceProvider {
  public:
-  explicit RunTellerService(IBossIdentity* boss) : CServiceProvider(boss, "run teller", kDrawEventHandlerService) {}
+  explicit TellerService(IBossIdentity* boss)
+      : CServiceProvider(boss, "text and cell teller", kDrawEventHandlerService) {}
 };
 
-const ClassTable kRunTellerClasses{
-    {ClassID::Named("run teller"), {host::Bind<RunTellerService>(), host::Bind<RunTeller>()}},
+const ClassTable kTextAndCellTellerClasses{
+    {ClassID::Named("text and cell teller"), {host::Bind<TellerService>(), host::Bind<TextAndCellTeller>()}},
 };
 
 class OwnersTest : public HostTest {
