@@ -292,6 +292,8 @@ class IPreflightArtworkTextContext : public IVXUnknown {
   virtual uint32_t GetFrameValue() const = 0;
   virtual uint32_t GetParcelKey() const = 0;
   virtual int32_t GetParcelOffset() const = 0;
+  // The story index at which the run starts; 0 when its parcel list cannot be found.
+  virtual int32_t GetTextIndex() const = 0;
   virtual int32_t GetLength() const = 0;
   virtual uint32_t GetRunValue() const = 0;
   virtual ClassID GetAdornmentClass() const = 0;

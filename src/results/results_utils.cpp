@@ -3,6 +3,7 @@
 #include <map>
 #include <tuple>
 
+#include "api/artwork.h"
 #include "api/engine_ids.h"
 #include "api/object_model.h"
 #include "api/objectmodel_ids.h"
@@ -13,6 +14,7 @@
 #include "api/text_objects.h"
 #include "host/api/class_table.h"
 #include "host/api/host_ids.h"
+#include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
 
@@ -21,11 +23,12 @@ namespace {
 using RecordTable = InterfacePtr<IPreflightResultRecordTable>;
 using Partition = N4Vector<RecordTable>;
 
-// The artwork of a drawing; records on it belong to whatever drew it.
-constexpr ObjectTypeID kOTArtworkMark{80411};
-constexpr ObjectTypeID kOTArtworkGroup{80412};
-constexpr ObjectTypeID kOTArtworkContext{80425};
-constexpr uint32_t kSubpartContentMark = 80393;
+// Where on a page item or in its text a mark was drawn.
+constexpr uint32_t kSubpartRuleAbove = 80394;
+constexpr uint32_t kSubpartRuleBelow = 80395;
+constexpr uint32_t kSubpartTextArtwork = 80397;
+constexpr uint32_t kSubpartTextUnderline = 80398;
+constexpr uint32_t kSubpartTextStrikethrough = 80399;
 
 bool IsArtwork(ObjectTypeID type) {
   return type == kOTArtworkMark || type == kOTArtworkGroup || type == kOTArtworkContext;
@@ -512,7 +515,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     if (process.GetNodeKind(node) == ProcessNodeKind::kObject) {
       PreflightObjectID id;
       process.GetNodeObjectID(node, id);
-      if (ResolveOwnerObject(id, owner)) return true;
+      if (ResolveOwnerObject(id, owner, subpart)) return true;
     }
     N4Vector<ProcessNode> parents;
     process.GetParentNodes(node, parents);
@@ -525,16 +528,55 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     return false;
   }
 
-  // Drawing contexts come with the artwork analysis; until then marks and groups climb to their page item.
-  static bool ResolveOwnerObject(const PreflightObjectID& id, PreflightObjectID& owner) {
+  // The page item, text run or table area that a drawing context stands for, and where on a page item it was drawn.
+  // Marks and groups never own themselves: the climb passes through them.
+  static bool ResolveOwnerObject(const PreflightObjectID& id, PreflightObjectID& owner, uint32_t& subpart) {
     if (id.ObjectType() == kOTWaxRun) {
       owner = id;
       return true;
     }
-    if (IsArtwork(id.ObjectType())) return false;
-    if (!PageItemOf(id)) return false;
+    if (id.ObjectType() == kOTArtworkContext) return ResolveContextOwner(id, owner, subpart);
+    if (IsArtwork(id.ObjectType()) || !PageItemOf(id)) return false;
     owner = id;
     return true;
+  }
+
+  static bool ResolveContextOwner(const PreflightObjectID& id, PreflightObjectID& owner, uint32_t& subpart) {
+    const auto context = ResolveObject(id);
+    const auto objects = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+    if (!context || !objects) return false;
+    if (const auto shape = Query<IPreflightArtworkShapeContext>(context); shape && shape->IsValid()) {
+      const UIDRef item = shape->GetItemRef();
+      const auto page_item = Query<ILayoutItem>(item);
+      if (!page_item) return false;
+      if (subpart == 0 || shape->GetSubpart() != kSubpartNone) subpart = shape->GetSubpart();
+      owner = objects->MakePageItemID(page_item);
+      return true;
+    }
+    if (const auto run = Query<IPreflightArtworkTextContext>(context); run && run->IsValid()) {
+      const ClassID adornment = run->GetAdornmentClass();
+      if (adornment == kKentenAdornmentClass || adornment == kRubyAdornmentClass ||
+          adornment == kBulletsAndNumberingAdornmentClass) {
+        owner = objects->MakeWaxRunAdornmentID(run->GetStoryRef(), run->GetTextIndex(), adornment);
+        return true;
+      }
+      subpart = TextSubpartOf(adornment);
+      owner = objects->MakeWaxRunID(run->GetStoryRef(), run->GetTextIndex());
+      return true;
+    }
+    if (const auto table = Query<IPreflightArtworkTableContext>(context); table && table->IsValid()) {
+      owner = objects->MakeTableObjectID(table->GetTableModelRef(), table->GetTableFrameRef(), table->GetGridArea());
+      return true;
+    }
+    return false;
+  }
+
+  static uint32_t TextSubpartOf(const ClassID& adornment) {
+    if (adornment == kRuleAboveAdornmentClass) return kSubpartRuleAbove;
+    if (adornment == kRuleBelowAdornmentClass) return kSubpartRuleBelow;
+    if (adornment == kUnderlineAdornmentClass) return kSubpartTextUnderline;
+    if (adornment == kStrikethroughAdornmentClass) return kSubpartTextStrikethrough;
+    return kSubpartTextArtwork;
   }
 };
 

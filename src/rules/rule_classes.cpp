@@ -17,6 +17,12 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_InaccessibleUrlLinks", kInaccessibleUrlLinkRuleImpl},
     {"CRVL_MissingFonts", kMissingFontsRuleImpl},
     {"CRVL_UnresolvedCaption", kUnresolvedCaptionVariableRuleImpl},
+    {"CRVL_ImageResolution", kImageResolutionRuleImpl},
+    {"CRVL_WhiteOverprint", kWhiteOverprintRuleImpl},
+    {"CRVL_CMYPlates", kCMYPlatesRuleImpl},
+    {"CRVL_Colorspace", kColorspaceRuleImpl},
+    {"CRVL_Registration", kRegistrationRuleImpl},
+    {"CRVL_OPI", kOPIRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {
