@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "api/dynamic_documents.h"
 #include "api/preflight_utils.h"
+#include "host/api/class_table.h"
+#include "host/api/layout_ids.h"
+#include "host/core/boss.h"
 #include "host/core/host.h"
 #include "host/core/idle_loop.h"
 #include "host/drawing/font_engine.h"
@@ -29,6 +33,24 @@ constexpr VXReal kShortestRow = 12;
 
 struct DrawingDepth {
   int32_t open = 0;
+};
+
+// What the drawing hands a capture port for an adornment of a run: an object of the adornment's class.
+class IDrawnAdornment : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IDrawnAdornment");
+};
+
+class DrawnAdornment final : public CVXUnknown<IDrawnAdornment> {
+ public:
+  using CVXUnknown::CVXUnknown;
+};
+
+const ClassTable kAdornmentClasses{
+    {kRuleAboveAdornmentClass, {Bind<DrawnAdornment>()}},
+    {kRuleBelowAdornmentClass, {Bind<DrawnAdornment>()}},
+    {kUnderlineAdornmentClass, {Bind<DrawnAdornment>()}},
+    {kStrikethroughAdornmentClass, {Bind<DrawnAdornment>()}},
 };
 
 EngineRef<ColorSpace> SpaceOf(host::ColorSpace space) {
@@ -105,7 +127,8 @@ EngineRef<ColorSpace> PixelSpaceOf(const PlacedFacts& facts) {
 
 class Painter {
  public:
-  Painter(const SpreadDrawing& spread, engine::GraphixPort& port) : spread_(spread), port_(port) {}
+  Painter(const SpreadDrawing& spread, engine::GraphixPort& port)
+      : spread_(spread), port_(port), runs_told_(Query<IDynamicDocumentsContext>(spread.drawing.target)) {}
 
   bool Run() {
     const auto* spread = Model().store.Find<SpreadModel>(spread_.spread);
@@ -279,10 +302,69 @@ class Painter {
     const ComposedFlow* flow = FlowOf(document, story->uid, story->holders.front());
     const ComposedParcel* composed = flow ? flow->ParcelOf(parcel.uid.value) : nullptr;
     if (!composed) return;
+    const auto source = Query<ILineSource>(&document, story->holders.front());
+    // An inline frame's text is drawn inside the text around it.
+    auto outer_lines = std::exchange(lines_, source ? source->NewLineCursor() : nullptr);
+    const auto shown_in = Query<IBossIdentity>(&document, frame->uid);
+    if (runs_told_) runs_told_->PushContextObject(shown_in.get());
     DrawLines(*story, *flow, composed->key, composed->area);
     DrawTables(*story, *flow, *composed);
     DrawFootnotes(*story, *composed);
+    if (runs_told_) runs_told_->PopContextObject();
+    lines_ = std::move(outer_lines);
   }
+
+  // The composed run that starts at the index, as the text model gives it.
+  InterfacePtr<IComposedRun> ComposedRunAt(int32_t start) const {
+    int32_t index = 0;
+    IComposedLine* line = lines_ ? lines_->SeekLine(start, &index) : nullptr;
+    return InterfacePtr<IComposedRun>(line ? line->RunAt(index) : nullptr);
+  }
+
+  // Brackets what is drawn for one run, or for one adornment of it.
+  class RunScope {
+   public:
+    RunScope(const Painter& painter, const ComposedRun& run, ClassID adornment = kInvalidClass)
+        : told_(painter.runs_told_.get()) {
+      if (!told_) return;
+      const auto composed = painter.ComposedRunAt(run.start);
+      const auto drawn = adornment != kInvalidClass ? CreateObject<IDrawnAdornment>(adornment) : nullptr;
+      told_->BeginTextRun(composed.get(), 0, drawn);
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+    ~RunScope() {
+      if (told_) told_->EndTextRun();
+    }
+
+   private:
+    IDynamicDocumentsContext* told_;
+  };
+
+  // Brackets a table's rows, or one of its cells.
+  class TableScope {
+   public:
+    TableScope(IDynamicDocumentsContext* told, const UIDRef& table, UID frame) : told_(told), cell_(false) {
+      if (told_) told_->BeginTable(table, frame);
+    }
+    TableScope(IDynamicDocumentsContext* told, const GridAddress& cell) : told_(told), cell_(true) {
+      if (told_) told_->BeginTableCells(cell);
+    }
+    TableScope(const TableScope&) = delete;
+    TableScope& operator=(const TableScope&) = delete;
+    ~TableScope() {
+      if (!told_) return;
+      if (cell_) {
+        told_->EndTableCells();
+      } else {
+        told_->EndTable();
+      }
+    }
+
+   private:
+    IDynamicDocumentsContext* told_;
+    bool cell_;
+  };
 
   // The footnotes whose references the parcel shows, one after the other at the foot of the parcel.
   void DrawFootnotes(const StoryModel& story, const ComposedParcel& parcel) {
@@ -327,6 +409,7 @@ class Painter {
     for (const TableFrame& slice : composition->second.table_frames) {
       const auto* table = Model().store.Find<AnchoredModel>(slice.table);
       if (slice.parcel != parcel.key || !table || table->columns <= 0) continue;
+      const TableScope rows(runs_told_.get(), UIDRef(const_cast<Document*>(&spread_.document), slice.table), slice.uid);
       VXReal y = 0;
       for (const ComposedLine& line : flow.lines) {
         if (line.parcel == parcel.key && line.start < table->index) y = std::max(y, line.top + line.height);
@@ -347,6 +430,7 @@ class Painter {
         for (const auto& [cell, cell_flow] : cells) {
           const VXReal left = parcel.area.left + cell->column * column_width;
           const VXReal top = parcel.area.top + y;
+          const TableScope shown(runs_told_.get(), GridAddress{cell->row, cell->column});
           DrawLines(story, *cell_flow, cell_flow->parcels.front().key,
                     {left, top, left + column_width * cell->column_span, top + height});
         }
@@ -376,16 +460,19 @@ class Painter {
       ems += Measure(format, shown) / format.size + format.tracking / 1000;
     }
     if (!glyphs.empty()) {
+      const RunScope shown(*this, run);
       auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
                                                 VXRect{0, -kBaselineShare, ems, 1 - kBaselineShare});
       Mark(Path::OfText(std::move(text), VXMatrix::Translation(x, baseline)), paint, 1, format.overprints_fill);
     }
     const VXReal weight = format.size / 20;
     if (format.on.contains("underline")) {
+      const RunScope shown(*this, run, kUnderlineAdornmentClass);
       Mark(Path::Line({x, baseline + format.size / 8}, {x + run.width, baseline + format.size / 8}, weight), paint, 1,
            format.on.contains("underlineOverprintStroke"));
     }
     if (format.on.contains("strikethrough")) {
+      const RunScope shown(*this, run, kStrikethroughAdornmentClass);
       Mark(Path::Line({x, baseline - format.size / 4}, {x + run.width, baseline - format.size / 4}, weight), paint, 1,
            format.on.contains("strikethroughOverprintStroke"));
     }
@@ -423,10 +510,12 @@ class Painter {
     const VXReal weight = format.size / 12;
     const VXReal top = area.top + line.top;
     if (starts && format.on.contains("ruleAbove")) {
+      const RunScope shown(*this, line.runs.front(), kRuleAboveAdornmentClass);
       Mark(Path::Line({area.left, top}, {area.right, top}, weight), paint, 1,
            format.on.contains("ruleAboveOverprintStroke"));
     }
     if (ends && format.on.contains("ruleBelow")) {
+      const RunScope shown(*this, line.runs.back(), kRuleBelowAdornmentClass);
       Mark(Path::Line({area.left, top + line.height}, {area.right, top + line.height}, weight), paint, 1,
            format.on.contains("ruleBelowOverprintStroke"));
     }
@@ -551,6 +640,9 @@ class Painter {
 
   const SpreadDrawing& spread_;
   engine::GraphixPort& port_;
+  // Told which text runs and table cells are drawn, when the port wants to know.
+  InterfacePtr<IDynamicDocumentsContext> runs_told_;
+  std::unique_ptr<LineCursor> lines_;  // Of the story whose text is drawn.
   int32_t items_since_check_ = 0;
   bool stopped_ = false;
   std::optional<VXRect> master_page_;  // While master items are drawn: the master's page, in its own coordinates.

@@ -10,6 +10,7 @@
 #include "api/results.h"
 #include "api/rule_manager.h"
 #include "api/rule_visitor.h"
+#include "api/text_objects.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
 #include "host/core/idle_loop.h"
@@ -29,7 +30,10 @@ ScriptData Flag(bool on) { return ScriptData(on); }
 std::string PageOf(const PreflightObjectID& id) {
   const auto model = QuerySession<IPreflightObjectModel>();
   const auto object = model ? model->QueryObject(id) : nullptr;
-  const UIDRef ref = object ? object->GetUIDRef() : UIDRef();
+  UIDRef ref = object ? object->GetUIDRef() : UIDRef();
+  // Text lies where the frame that shows it lies.
+  if (const auto text = Query<IPreflightTextRangeInfo>(object))
+    ref = UIDRef(text->GetStoryRef().GetDataBase(), text->GetFrameUID());
   const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
   const auto target = ref.GetDataBase() ? Query<IVXUnknown>(ref, IBossIdentity::kIID) : nullptr;
   const UID page = locator && target ? locator->PageOrSpreadOf(target) : kInvalidUID;
@@ -490,6 +494,27 @@ TEST_F(ArtworkRulesTest, OPIProxiesAndCommentsAreReportedEvenInAPreview) {
     SCOPED_TRACE(what);
     EXPECT_EQ(WithoutFixes(Check(document, "CRVL_OPI", params)), shown);
   }
+}
+
+// Text is reported on the run that drew it, its underline as the run's underline, and the text of a table cell on
+// that cell of the table.
+TEST_F(ArtworkRulesTest, TextAndTableCellsAreReportedWhereTheyWereDrawn) {
+  const std::string document = R"({"swatches": [{"name": "Ink Blue", "space": "rgb", "components": [0, 0, 255]}],
+  "stories": [
+    {"uid": 200, "frames": [10], "text": "Blue words",
+     "runs": [{"length": 10, "font": "DejaVu Sans", "fontStyle": "Book", "size": 10, "fill": "Ink Blue",
+               "on": ["underline"]}]},
+    {"uid": 300, "frames": [20], "text": "\uFFFC",
+     "tables": [{"uid": 310, "at": 0, "rows": 1, "columns": 2, "cells": [
+       {"uid": 311, "row": 0, "column": 0, "text": "Plain"},
+       {"uid": 312, "row": 0, "column": 1, "text": "Blue", "runs": [{"length": 4, "fill": "Ink Blue"}]}]}]}],
+  "spreads": [{"uid": 5, "pages": [{}], "items": [
+    {"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 100]},
+    {"kind": "textFrame", "uid": 20, "bounds": [0, 200, 300, 300]}]}]})";
+  EXPECT_THAT(WithoutFixes(Check(document, "CRVL_Colorspace", {{"no_rgb", Flag(true)}})),
+              testing::ElementsAre("Color space not allowed", "  “Blue words ” (11 characters) \"1\" on page 1",
+                                   "    Problem: Text uses RGB", "    Problem: Underline uses RGB",
+                                   "  “Blue ” (5 characters) \"1\" on page 1", "    Problem: Text uses RGB"));
 }
 
 // A second process on the document, as a script starts one, draws the same spreads; neither takes the other's
