@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/api/documents.h"
 #include "host/api/errors.h"
 #include "host/api/host_ids.h"
 #include "host/api/inventory_views.h"
@@ -312,6 +313,16 @@ class TransparencyTest final : public CVXUnknown<ITransparencyTest> {
   }
 };
 
+class TransparencyAccess final : public CVXUnknown<ITransparencyAccess> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<ITransparencyTest> QueryTest(const IDataBase* database) const override {
+    const auto document = database ? QueryRoot<IHostDocument>(database) : nullptr;
+    return document ? Query<ITransparencyTest>(document->WorkspaceRef()) : nullptr;
+  }
+};
+
 class PrintJobSettings final : public CVXUnknown<IPrintJobSettings> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -496,7 +507,9 @@ const ClassTable kInventoryViewClasses{
     {kStoryClass, {Bind<RunMarkFonts>()}},
     {kSwatchClass, {Bind<SwatchLabel>(), Bind<SwatchColor>(), Bind<SwatchInks>()}},
     {kInkClass, {Bind<PrintingInk>()}},
-    {kUtilsClass, {Bind<ImageMeasures>(), Bind<SwatchQueries>(), Bind<ColorManagementSwitch>(), Bind<PDFFontAccess>()}},
+    {kUtilsClass,
+     {Bind<ImageMeasures>(), Bind<SwatchQueries>(), Bind<TransparencyAccess>(), Bind<ColorManagementSwitch>(),
+      Bind<PDFFontAccess>()}},
 };
 
 const ClassTable kInventoryItemClasses{

@@ -4,6 +4,7 @@
 
 #include "host/api/preflight_object_id.h"
 #include "host/api/script_data.h"
+#include "host/api/units.h"
 #include "host/api/unknown.h"
 #include "host/api/vx_string.h"
 
@@ -198,6 +199,14 @@ class IPreflightAggregatedResultsUtils : public IVXUnknown {
   // Neither is translatable.
   virtual VXString FormatNumber(VXReal value) const = 0;
   virtual VXString FormatResolution(VXReal value) const = 0;
+  // A length in points written in the unit that the process's document prefers, or the application when the process
+  // has no document: the first for page sizes, bleed and slug, the third for stroke weights, the fourth for type
+  // sizes. None is translatable.
+  virtual VXString FormatMeasureUnits1(const IPreflightProcess& process, VXReal points) const = 0;
+  virtual VXString FormatMeasureUnits2(const IPreflightProcess& process, VXReal points) const = 0;
+  virtual VXString FormatMeasureUnits3(const IPreflightProcess& process, VXReal points) const = 0;
+  virtual VXString FormatMeasureUnits4(const IPreflightProcess& process, VXReal points) const = 0;
+  virtual VXString FormatMeasure(VXReal points, UnitCode unit) const = 0;
   // The names of the subparts that the record's integers give; translatable only as a single name.
   virtual VXString JoinNames(const IPreflightResultRecord* record, bool translate) const = 0;
   // A criteria node under `parent`; its id, or 0 when the parent is no node.

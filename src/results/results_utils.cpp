@@ -7,16 +7,19 @@
 #include "api/engine_ids.h"
 #include "api/object_model.h"
 #include "api/objectmodel_ids.h"
+#include "api/preflight_manager.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/results.h"
 #include "api/results_ids.h"
 #include "api/text_objects.h"
 #include "host/api/class_table.h"
+#include "host/api/documents.h"
 #include "host/api/host_ids.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
+#include "host/api/units.h"
 
 namespace {
 
@@ -49,6 +52,17 @@ InterfacePtr<IPreflightObject> ResolveObject(const PreflightObjectID& id) {
 InterfacePtr<ILayoutItem> PageItemOf(const PreflightObjectID& id) {
   const auto object = ResolveObject(id);
   return object ? Query<ILayoutItem>(object->GetUIDRef()) : nullptr;
+}
+
+// The units of the process's document, else the application's.
+InterfacePtr<IPreferredUnits> PreferredUnits(const IPreflightProcess& process) {
+  const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
+  const auto manager = utils ? utils->QueryPreflightManager() : nullptr;
+  const auto document = manager ? manager->QueryDocument(process.GetTargetDocumentID()) : nullptr;
+  if (document) {
+    if (auto units = QueryPreferences<IPreferredUnits>(document)) return units;
+  }
+  return QuerySessionPreferences<IPreferredUnits>();
 }
 
 constexpr VXReal kRealTolerance = 1e-8;
@@ -365,6 +379,32 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     const auto item = PageItemOf(id);
     const auto kinds = UtilsBoss::QueryUtils<IItemKinds>();
     return item && kinds && kinds->IsPlacedContent(item);
+  }
+
+  VXString FormatMeasureUnits1(const IPreflightProcess& process, VXReal points) const override {
+    const auto units = PreferredUnits(process);
+    return FormatMeasure(points, units ? units->PageUnit() : UnitCode::kPoints);
+  }
+  VXString FormatMeasureUnits2(const IPreflightProcess& process, VXReal points) const override {
+    const auto units = PreferredUnits(process);
+    return FormatMeasure(points, units ? units->VerticalUnit() : UnitCode::kPoints);
+  }
+  VXString FormatMeasureUnits3(const IPreflightProcess& process, VXReal points) const override {
+    const auto units = PreferredUnits(process);
+    return FormatMeasure(points, units ? units->StrokeUnit() : UnitCode::kPoints);
+  }
+  VXString FormatMeasureUnits4(const IPreflightProcess& process, VXReal points) const override {
+    const auto units = PreferredUnits(process);
+    return FormatMeasure(points, units ? units->TypeSizeUnit() : UnitCode::kPoints);
+  }
+
+  VXString FormatMeasure(VXReal points, UnitCode unit) const override {
+    const auto table = QuerySession<IUnitTable>();
+    const auto measure = table ? table->QueryUnit(unit) : nullptr;
+    VXString text = measure ? measure->WriteValue(measure->FromPoints(points)) : NumberText(points, 3);
+    if (const auto filter = UtilsBoss::QueryUtils<IMeasureTextFilter>()) filter->Tidy(text);
+    text.SetTranslatable(false);
+    return text;
   }
 
   VXString FormatNumber(VXReal value) const override {
