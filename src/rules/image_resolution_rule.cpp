@@ -125,11 +125,15 @@ class ImageResolutionRule final : public BuiltInRule {
     const bool test_max = GetBoolParam(data, image_class->max_enabled, false);
     if (!test_min && !test_max) return;
 
-    // What the page shows, after the groups the mark lies in.
+    // What the page shows, after the groups the mark lies in. A group squeezed to nothing shows no pixels at all,
+    // and no resolution can be given for them.
     VXMatrix groups;
     mark->GetParentMatrix(groups);
-    const VXReal x = resolution.x / std::abs(groups.GetXScale());
-    const VXReal y = resolution.y / std::abs(groups.GetYScale());
+    const VXReal x_scale = std::abs(groups.GetXScale());
+    const VXReal y_scale = std::abs(groups.GetYScale());
+    if (x_scale < kSlack || y_scale < kSlack) return;
+    const VXReal x = resolution.x / x_scale;
+    const VXReal y = resolution.y / y_scale;
     if (test_min && GetRealParam(data, image_class->min_res, 0) - tolerance - kSlack > std::min(x, y)) {
       Record(visit, image_class->below, y - kSlack > x ? x : y);
     }
