@@ -2,6 +2,7 @@
 // the font names that they carry, its swatches and inks, and whether colour management is on.
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "host/api/clock.h"
@@ -215,6 +216,9 @@ class IRunMarkFonts : public IVXUnknown {
     int32_t list_kind = 0;  // 1 bullet, 2 number.
     FamilyAndStyle bullet;
     FamilyAndStyle number;
+    // Whether the kenten and the ruby overprint their fill and their stroke: on above 0.
+    std::array<int32_t, 2> kenten_overprints{};
+    std::array<int32_t, 2> ruby_overprints{};
   };
   virtual MarkFonts MarkFontsAt(int32_t index) const = 0;
 };

@@ -256,8 +256,15 @@ class RunMarkFonts final : public CVXUnknown<IRunMarkFonts> {
     const auto after = std::ranges::upper_bound(runs, index, {}, &FormatRun::start);
     if (after == runs.begin()) return {};
     const CharacterFormat& format = (after - 1)->format;
-    return {format.kenten_kind, FontOf(format.kenten_font), FontOf(format.ruby_font),
-            format.list_kind,   FontOf(format.bullet_font), FontOf(format.number_font)};
+    const auto on = [&](const char* flag) { return format.on.contains(flag) ? 1 : 0; };
+    return {format.kenten_kind,
+            FontOf(format.kenten_font),
+            FontOf(format.ruby_font),
+            format.list_kind,
+            FontOf(format.bullet_font),
+            FontOf(format.number_font),
+            {on("kentenOverprintFill"), on("kentenOverprintStroke")},
+            {on("rubyOverprintFill"), on("rubyOverprintStroke")}};
   }
 
  private:

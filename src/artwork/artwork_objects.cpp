@@ -161,8 +161,7 @@ class PreflightArtworkTextContext final : public CVXUnknown<IPreflightArtworkTex
   int32_t GetTextIndex() const override {
     const auto run = Read();
     const auto parcels = run ? QueryParcelList(run->record.position, NodeOf(this).tree->GetTreeDatabase()) : nullptr;
-    return parcels ? parcels->StartOf(ParcelKey{run->record.position.parcel_key}) + run->record.position.parcel_offset
-                   : 0;
+    return parcels ? parcels->StartOf(run->record.position.parcel_key) + run->record.position.parcel_offset : 0;
   }
   int32_t GetLength() const override { return Field(&TextPositionRecord::length); }
   uint32_t GetRunValue() const override {

@@ -1,5 +1,6 @@
 // The results utilities: how the records of a run become what a user recognises (a page item, a stretch of text),
 // and the builders with which the rules hang them in the results tree.
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -26,12 +27,20 @@ namespace {
 using RecordTable = InterfacePtr<IPreflightResultRecordTable>;
 using Partition = N4Vector<RecordTable>;
 
-// Where on a page item or in its text a mark was drawn.
-constexpr uint32_t kSubpartRuleAbove = 80394;
-constexpr uint32_t kSubpartRuleBelow = 80395;
-constexpr uint32_t kSubpartTextArtwork = 80397;
-constexpr uint32_t kSubpartTextUnderline = 80398;
-constexpr uint32_t kSubpartTextStrikethrough = 80399;
+// The marks that a text run draws beside its glyphs, and the part of the run that each one is.
+struct TextSubpart {
+  ClassID adornment;
+  uint32_t subpart;
+};
+constexpr TextSubpart kTextSubparts[] = {
+    {kRuleAboveAdornmentClass, kSubpartRuleAbove},
+    {kRuleBelowAdornmentClass, kSubpartRuleBelow},
+    {kUnderlineAdornmentClass, kSubpartTextUnderline},
+    {kStrikethroughAdornmentClass, kSubpartTextStrikethrough},
+};
+// Kenten, ruby and list markers are objects of their own, so they own what they draw.
+constexpr ClassID kOwnRunAdornments[] = {kKentenAdornmentClass, kRubyAdornmentClass,
+                                         kBulletsAndNumberingAdornmentClass};
 
 bool IsArtwork(ObjectTypeID type) {
   return type == kOTArtworkMark || type == kOTArtworkGroup || type == kOTArtworkContext;
@@ -217,7 +226,12 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     const auto by_text = GroupTextRecords(by_owner.get(), flags);
     // Cells merge into strips along one axis of the grid, and the strips into areas along the other.
     const auto strips = MergeTableCellRecords(by_text.get(), true, flags);
-    return MergeTableCellRecords(strips.get(), false, flags);
+    const auto areas = MergeTableCellRecords(strips.get(), false, flags);
+    return (flags & kGroupWithoutFinish) ? areas : FinishResultTree(areas.get(), flags);
+  }
+
+  RecordTable FinishResultTree(const IPreflightResultRecordTable* records, uint32_t /*flags*/) const override {
+    return RecordTable(const_cast<IPreflightResultRecordTable*>(records));
   }
 
   RecordTable MergeTableCellRecords(const IPreflightResultRecordTable* records, bool first_pass,
@@ -243,7 +257,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
                         record->GetKind(),
                         SingleIntOf(*record),
                         record->GetString(),
-                        SingleRealOf(*record, (flags & 0x4) != 0)};
+                        SingleRealOf(*record, (flags & kGroupCellsAcrossReals) != 0)};
       cells[key].push_back({area, i});
     }
     const auto object_utils = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
@@ -290,7 +304,8 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
       std::map<OwnerKey, MergedRecord> groups;
       for (const Member& member : members) {
         const auto source = records->QueryNth(member.record);
-        const OwnerKey key{source->GetKind(), (flags & 0x1) ? 0 : member.subpart, source->GetString()};
+        const OwnerKey key{source->GetKind(), (flags & kGroupOwnersAcrossSubparts) ? 0 : member.subpart,
+                           source->GetString()};
         MergedRecord& group = groups[key];
         if (!group.record) {
           group.record = CreateResultRecord();
@@ -317,9 +332,10 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
       if (!range) continue;
       const UIDRef story = range->GetStoryRef();
       stories[i] = story;
-      const TextKey key{
-          story.GetUID(),    range->GetFrameUID(), range->GetFrameValue(), range->GetParcelKey(),
-          record->GetKind(), SingleIntOf(*record), record->GetString(),    SingleRealOf(*record, (flags & 0x2) != 0)};
+      const TextKey key{story.GetUID(),         range->GetFrameUID(),
+                        range->GetFrameValue(), range->GetParcelKey(),
+                        record->GetKind(),      SingleIntOf(*record),
+                        record->GetString(),    SingleRealOf(*record, (flags & kGroupTextAcrossReals) != 0)};
       stretches[key].push_back({range->GetTextIndex(), range->GetLength(), i});
     }
     const auto object_utils = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
@@ -550,6 +566,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
   }
 
   // Climbs the process's graph from an artwork node to the first object that a user would recognise as its owner.
+  // The subpart changes only where an owner is accepted.
   static bool FindOwningObject(const IPreflightProcess& process, uint32_t node, PreflightObjectID& owner,
                                uint32_t& subpart) {
     if (process.GetNodeKind(node) == ProcessNodeKind::kObject) {
@@ -568,55 +585,48 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     return false;
   }
 
-  // The page item, text run or table area that a drawing context stands for, and where on a page item it was drawn.
-  // Marks and groups never own themselves: the climb passes through them.
+  // Marks and groups never own themselves: the climb passes them on to the context or page item above.
   static bool ResolveOwnerObject(const PreflightObjectID& id, PreflightObjectID& owner, uint32_t& subpart) {
-    if (id.ObjectType() == kOTWaxRun) {
+    const ObjectTypeID type = id.ObjectType();
+    if (type == kOTWaxRun) {
       owner = id;
       return true;
     }
-    if (id.ObjectType() == kOTArtworkContext) return ResolveContextOwner(id, owner, subpart);
-    if (IsArtwork(id.ObjectType()) || !PageItemOf(id)) return false;
+    if (type == kOTArtworkContext) return ResolveContextOwner(id, owner, subpart);
+    if (IsArtwork(type) || !PageItemOf(id)) return false;
     owner = id;
     return true;
   }
 
+  // What a drawing context was drawn for: a page item and its part, a text run or one of its marks, or table cells.
   static bool ResolveContextOwner(const PreflightObjectID& id, PreflightObjectID& owner, uint32_t& subpart) {
     const auto context = ResolveObject(id);
-    const auto objects = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
-    if (!context || !objects) return false;
+    const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+    if (!context || !ids) return false;
     if (const auto shape = Query<IPreflightArtworkShapeContext>(context); shape && shape->IsValid()) {
       const UIDRef item = shape->GetItemRef();
-      const auto page_item = Query<ILayoutItem>(item);
+      const auto page_item = item.GetDataBase() ? Query<ILayoutItem>(item) : nullptr;
       if (!page_item) return false;
       if (subpart == 0 || shape->GetSubpart() != kSubpartNone) subpart = shape->GetSubpart();
-      owner = objects->MakePageItemID(page_item);
+      owner = ids->MakePageItemID(page_item);
       return true;
     }
-    if (const auto run = Query<IPreflightArtworkTextContext>(context); run && run->IsValid()) {
-      const ClassID adornment = run->GetAdornmentClass();
-      if (adornment == kKentenAdornmentClass || adornment == kRubyAdornmentClass ||
-          adornment == kBulletsAndNumberingAdornmentClass) {
-        owner = objects->MakeWaxRunAdornmentID(run->GetStoryRef(), run->GetTextIndex(), adornment);
+    if (const auto text = Query<IPreflightArtworkTextContext>(context); text && text->IsValid()) {
+      const ClassID adornment = text->GetAdornmentClass();
+      if (std::ranges::count(kOwnRunAdornments, adornment) > 0) {
+        owner = ids->MakeWaxRunAdornmentID(text->GetStoryRef(), text->GetTextIndex(), adornment);
         return true;
       }
-      subpart = TextSubpartOf(adornment);
-      owner = objects->MakeWaxRunID(run->GetStoryRef(), run->GetTextIndex());
+      const auto drawn = std::ranges::find(kTextSubparts, adornment, &TextSubpart::adornment);
+      subpart = drawn == std::end(kTextSubparts) ? kSubpartTextArtwork : drawn->subpart;
+      owner = ids->MakeWaxRunID(text->GetStoryRef(), text->GetTextIndex());
       return true;
     }
     if (const auto table = Query<IPreflightArtworkTableContext>(context); table && table->IsValid()) {
-      owner = objects->MakeTableObjectID(table->GetTableModelRef(), table->GetTableFrameRef(), table->GetGridArea());
+      owner = ids->MakeTableObjectID(table->GetTableModelRef(), table->GetTableFrameRef(), table->GetGridArea());
       return true;
     }
     return false;
-  }
-
-  static uint32_t TextSubpartOf(const ClassID& adornment) {
-    if (adornment == kRuleAboveAdornmentClass) return kSubpartRuleAbove;
-    if (adornment == kRuleBelowAdornmentClass) return kSubpartRuleBelow;
-    if (adornment == kUnderlineAdornmentClass) return kSubpartTextUnderline;
-    if (adornment == kStrikethroughAdornmentClass) return kSubpartTextStrikethrough;
-    return kSubpartTextArtwork;
   }
 };
 
