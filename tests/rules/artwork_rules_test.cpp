@@ -24,7 +24,7 @@ using Params = std::vector<std::pair<std::string, ScriptData>>;
 using Lines = std::vector<std::string>;
 
 ScriptData Flag(bool on) { return ScriptData(on); }
-[[maybe_unused]] ScriptData Real(VXReal value) { return ScriptData(value); }
+ScriptData Real(VXReal value) { return ScriptData(value); }
 
 // " on page N" for an object that a page shows.
 std::string PageOf(const PreflightObjectID& id) {
