@@ -328,6 +328,8 @@ TEST_F(ArtworkRulesTest, ColourPlatesAreFoundInFlatColoursImagesTablesAndRendere
   const std::string content = "    Problem: Content mark puts ink on the cyan, magenta or yellow plate.";
   const Case kCases[] = {
       {"red", Page(Frame(R"("fill": "Brand Red")")), {}, {criteria, kFrame, fill}},
+      // The profile's options leave out what does not print.
+      {"red that does not print", Page(Frame(R"("fill": "Brand Red", "nonprinting": true)")), {}, {}},
       {"cyan above the threshold", Page(Frame(R"("fill": "Faint Cyan")")), {}, {criteria, kFrame, fill}},
       {"cyan at it", Page(Frame(R"("fill": "Fainter Cyan")")), {}, {}},
       {"black", Page(Frame(R"("fill": "Rich Black")")), {}, {}},
