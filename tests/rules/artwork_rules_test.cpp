@@ -502,14 +502,14 @@ TEST_F(ArtworkRulesTest, OPIProxiesAndCommentsAreReportedEvenInAPreview) {
   }
 }
 
-// Text is reported on the run that drew it, its underline as the run's underline, and the text of a table cell on
-// that cell of the table.
+// Text is reported on the run that drew it, its underline and paragraph rule as the run's own parts, and so is the
+// text of a table cell.
 TEST_F(ArtworkRulesTest, TextAndTableCellsAreReportedWhereTheyWereDrawn) {
   const std::string document = R"({"swatches": [{"name": "Ink Blue", "space": "rgb", "components": [0, 0, 255]}],
   "stories": [
     {"uid": 200, "frames": [10], "text": "Blue words",
      "runs": [{"length": 10, "font": "DejaVu Sans", "fontStyle": "Book", "size": 10, "fill": "Ink Blue",
-               "on": ["underline"]}]},
+               "on": ["underline", "ruleAbove"]}]},
     {"uid": 300, "frames": [20], "text": "\uFFFC",
      "tables": [{"uid": 310, "at": 0, "rows": 1, "columns": 2, "cells": [
        {"uid": 311, "row": 0, "column": 0, "text": "Plain"},
@@ -519,8 +519,9 @@ TEST_F(ArtworkRulesTest, TextAndTableCellsAreReportedWhereTheyWereDrawn) {
     {"kind": "textFrame", "uid": 20, "bounds": [0, 200, 300, 300]}]}]})";
   EXPECT_THAT(WithoutFixes(Check(document, "CRVL_Colorspace", {{"no_rgb", Flag(true)}})),
               testing::ElementsAre("Color space not allowed", "  “Blue words ” (11 characters) \"1\" on page 1",
-                                   "    Problem: Text uses RGB", "    Problem: Underline uses RGB",
-                                   "  “Blue ” (5 characters) \"1\" on page 1", "    Problem: Text uses RGB"));
+                                   "    Problem: Paragraph rule above uses RGB", "    Problem: Text uses RGB",
+                                   "    Problem: Underline uses RGB", "  “Blue ” (5 characters) \"1\" on page 1",
+                                   "    Problem: Text uses RGB"));
 }
 
 // A second process on the document, as a script starts one, draws the same spreads; neither takes the other's
