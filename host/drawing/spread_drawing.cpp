@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 
 #include "api/dynamic_documents.h"
@@ -124,6 +125,33 @@ EngineRef<ColorSpace> PixelSpaceOf(const PlacedFacts& facts) {
   list->spaces.push_back(std::move(process));
   for (const std::string& spot : spots) list->spaces.push_back(ColorSpace::Separation(spot));
   return ColorSpace::NChannel(std::move(list));
+}
+
+// An oval is drawn as a polygon of this many corners.
+constexpr int kOvalCorners = 64;
+
+// The item's outline in its own coordinates: its bounds, the oval within them, or its polygon.
+EngineRef<Path> OutlineOf(const ItemModel& item) {
+  const VXRect& box = item.bounds;
+  switch (item.shape) {
+    case ItemShape::kRectangle: return Path::Rectangle(box);
+    case ItemShape::kOval: {
+      std::vector<VXPoint> corners;
+      const VXPoint center{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+      for (int i = 0; i < kOvalCorners; ++i) {
+        const VXReal angle = 2 * std::numbers::pi * i / kOvalCorners;
+        corners.push_back(
+            {center.x + box.Width() / 2 * std::cos(angle), center.y + box.Height() / 2 * std::sin(angle)});
+      }
+      return Path::Polygon(std::move(corners));
+    }
+    case ItemShape::kPolygon: {
+      std::vector<VXPoint> corners;
+      for (size_t i = 0; i + 1 < item.points.size(); i += 2) corners.push_back({item.points[i], item.points[i + 1]});
+      return Path::Polygon(std::move(corners));
+    }
+  }
+  return Path::Rectangle(box);
 }
 
 class Painter {
@@ -265,14 +293,13 @@ class Painter {
     Send(DrawEventID::kItemStarted, object.get());
     // A frame shows its content only within its shape.
     EngineRef<Leaf> clip;
-    if (IsShapeFrame(item->kind) || item->kind == ItemKind::kTextFrame)
-      clip = NewMark(Path::Rectangle(item->bounds), {}, 1, false);
+    if (IsShapeFrame(item->kind) || item->kind == ItemKind::kTextFrame) clip = NewMark(OutlineOf(*item), {}, 1, false);
     port_.BeginGroup(item->to_parent, std::move(clip), {});
     const Appearance& look = item->appearance;
     const float alpha = static_cast<float>(look.opacity / 100);
     if (const auto fill = SwatchPaint(look.fill, item->bounds)) {
       Send(DrawEventID::kFillStarted, object.get());
-      Mark(Path::Rectangle(item->bounds), fill, alpha, look.overprints_fill);
+      Mark(OutlineOf(*item), fill, alpha, look.overprints_fill);
       Send(DrawEventID::kFillFinished, object.get());
     }
     DrawContent(*item);
@@ -282,7 +309,7 @@ class Painter {
     }
     if (const auto stroke = SwatchPaint(look.stroke, item->bounds); stroke && look.stroke_weight > 0) {
       Send(DrawEventID::kStrokeStarted, object.get());
-      auto path = Path::Rectangle(item->bounds);
+      auto path = OutlineOf(*item);
       path->Stroke(look.stroke_weight);
       Mark(path, stroke, alpha, look.overprints_stroke);
       Send(DrawEventID::kStrokeFinished, object.get());

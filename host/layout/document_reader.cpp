@@ -16,6 +16,7 @@ constexpr int64_t kMostPagesOnSpread = 100;
 constexpr VXReal kLargestPage = 15552;  // 216 inches.
 constexpr VXReal kLargestMargin = 6 * 72;
 constexpr int64_t kMostItems = 1000000;
+constexpr size_t kMostPolygonPoints = 10000;
 constexpr int64_t kMostColors = 10000;
 constexpr int kDeepestItem = 30;
 constexpr VXReal kLargestCoordinate = 1e6;
@@ -529,6 +530,20 @@ ItemModel* DocumentReader::ReadItem(const JsonValue& value, Holder holder, int d
       if (item->bounds.right < item->bounds.left || item->bounds.bottom < item->bounds.top) {
         bounds->Fail("the right and bottom lie before the left and top");
       }
+    }
+    if (const auto shape = object.Find("shape")) item->shape = shape->AsEnum(kItemShapeNames);
+    if (const auto points = object.Find("points")) {
+      if (item->shape != ItemShape::kPolygon) points->Fail("only a polygon has points");
+      const std::vector<JsonValue> corners = points->AsArray();
+      if (corners.size() < 2 || corners.size() > kMostPolygonPoints)
+        points->Fail("expected 2 to " + std::to_string(kMostPolygonPoints) + " points");
+      for (const JsonValue& corner : corners) {
+        const std::vector<JsonValue> xy = corner.AsArray();
+        if (xy.size() != 2) corner.Fail("expected x and y");
+        for (const JsonValue& value : xy) item->points.push_back(value.AsReal(-kLargestCoordinate, kLargestCoordinate));
+      }
+    } else if (item->shape == ItemShape::kPolygon) {
+      object.Require("points");
     }
     if (const auto transform = object.Find("transform")) {
       const std::vector<JsonValue> values = transform->AsArray();

@@ -163,6 +163,12 @@ class DocumentWriter {
                     {"overprintGap", look.overprints_gap},
                     {"nonprinting", look.nonprinting},
                     {"animated", item.animated}};
+    if (item.shape != ItemShape::kRectangle) written["shape"] = JsonNameOf(item.shape, kItemShapeNames);
+    if (item.shape == ItemShape::kPolygon) {
+      json corners = json::array();
+      for (size_t i = 0; i + 1 < item.points.size(); i += 2) corners.push_back({item.points[i], item.points[i + 1]});
+      written["points"] = corners;
+    }
     if (look.fill != kInvalidUID) written["fill"] = NameOfSwatch(look.fill);
     if (look.stroke != kInvalidUID) written["stroke"] = NameOfSwatch(look.stroke);
     if (IsPlacedGraphic(item.kind)) written["facts"] = Facts(item.facts);

@@ -248,6 +248,9 @@ struct PlacedFacts {
   std::vector<PlacedArtwork> artwork;
 };
 
+// The outline of a frame or shape within its bounds.
+enum class ItemShape : uint8_t { kRectangle, kOval, kPolygon };
+
 struct ItemModel {
   bool operator==(const ItemModel&) const = default;
 
@@ -258,8 +261,10 @@ struct ItemModel {
   std::string name;
   bool hidden = false;
   bool locked = false;
-  VXRect bounds;       // In its own coordinates, without the stroke.
-  VXMatrix to_parent;  // From its own coordinates into its parent's.
+  VXRect bounds;  // In its own coordinates, without the stroke.
+  ItemShape shape = ItemShape::kRectangle;
+  std::vector<VXReal> points;  // A polygon's corners, x and y in turn, in its own coordinates.
+  VXMatrix to_parent;          // From its own coordinates into its parent's.
   Appearance appearance;
   UID link;           // Placed graphics and media: the link to their file.
   PlacedFacts facts;  // Placed graphics.

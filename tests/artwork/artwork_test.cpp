@@ -354,6 +354,35 @@ TEST_F(ArtworkTest, FillAndStrokeMarksKnowTheirItemAndSubpart) {
   EXPECT_FALSE(context->GetNthShapeContext(2));
 }
 
+// Frames are drawn in their own shape: an oval within its bounds, a polygon through its corners.
+TEST_F(ArtworkTest, FramesAreDrawnInTheirShape) {
+  const ArtworkExpansion expansion = Expand();
+  const auto oval = QueryArtwork<IPreflightArtworkMarkInfo>(MarksOf(expansion, 170).at(0).first);
+  EXPECT_GT(oval->GetPathPoints(nullptr), 8U);
+  VXRect bounds;
+  oval->GetBounds(bounds, VXMatrix());
+  EXPECT_NEAR(bounds.left, 0, 1e-4);
+  EXPECT_NEAR(bounds.right, 40, 1e-4);
+  EXPECT_NEAR(bounds.top, 0, 1e-4);
+  EXPECT_NEAR(bounds.bottom, 20, 1e-4);
+
+  const auto marks = MarksOf(expansion, 171);
+  ASSERT_EQ(marks.size(), 2U);
+  for (const auto& [mark, subpart] : marks) {
+    SCOPED_TRACE(subpart);
+    const auto triangle = QueryArtwork<IPreflightArtworkMarkInfo>(mark);
+    ASSERT_EQ(triangle->GetPathPoints(nullptr), 3U);
+    std::vector<double> points(6);
+    triangle->GetPathPoints(points.data());
+    EXPECT_THAT(points, testing::ElementsAre(0, 20, 20, 0, 40, 20));
+  }
+  // The triangle's corner is not inside it, so its rendering leaves the corner pixel without ink.
+  const auto image = QueryArtwork<IPreflightArtworkMarkInfo>(marks[0].first)->CreateArtworkImage(VXMatrix(), false);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(*image->GetPixelAddress(1, 1, 1), std::byte{0});
+  EXPECT_NE(*image->GetPixelAddress(1, 20, 15), std::byte{0});
+}
+
 // What the host draws in place of a graphic whose link is missing lies inside a shape context of the graphic with the
 // proxy subpart, which the host's drawing opens through the plug-in's utilities.
 TEST_F(ArtworkTest, TheStandInOfAMissingGraphicLiesInAProxyShape) {
