@@ -7,6 +7,11 @@
 inline constexpr ImplementationID kOversetTextRuleImpl{80486};
 inline constexpr ImplementationID kMissingModifiedGraphicsRuleImpl{80487};
 inline constexpr ImplementationID kMissingFontsRuleImpl{80512};
+inline constexpr ImplementationID kTextOverridesRuleImpl{80516};
+inline constexpr ImplementationID kOverprintRuleImpl{80518};
+inline constexpr ImplementationID kLayerVisibilityRuleImpl{80520};
+// Another number than the class of its component objects.
+inline constexpr ImplementationID kTrackedChangeRuleImpl{80521};
 // One less than the class of their component objects.
 inline constexpr ImplementationID kInaccessibleUrlLinkRuleImpl{80526};
 inline constexpr ImplementationID kUnresolvedCaptionVariableRuleImpl{80527};

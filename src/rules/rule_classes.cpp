@@ -17,6 +17,7 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_InaccessibleUrlLinks", kInaccessibleUrlLinkRuleImpl},
     {"CRVL_MissingFonts", kMissingFontsRuleImpl},
     {"CRVL_UnresolvedCaption", kUnresolvedCaptionVariableRuleImpl},
+    {"CRVL_Overprint", kOverprintRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {

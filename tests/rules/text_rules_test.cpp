@@ -1,0 +1,164 @@
+// The overprint, layer visibility, text overrides and tracked change rules, each checked the way a user does: a
+// profile with the one rule, a document that breaks it and its nearest neighbour that does not.
+#include "api/facade.h"
+#include "api/preflight_utils.h"
+#include "api/process.h"
+#include "api/profile.h"
+#include "api/results.h"
+#include "api/rule_manager.h"
+#include "api/rule_visitor.h"
+#include "host/api/session.h"
+#include "host/core/idle_loop.h"
+#include "host/layout/documents.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+using Params = std::vector<std::pair<std::string, ScriptData>>;
+using Lines = std::vector<std::string>;
+
+void Print(IPreflightAggregatedResults& tree, uint32_t id, int depth, Lines& lines) {
+  const auto node = tree.QueryNode(id);
+  if (!node) return;
+  const std::string indent(2 * static_cast<size_t>(depth), ' ');
+  std::string line = indent + node->GetText().Translate().Utf8();
+  if (!node->GetCaption().IsNull()) line += " \"" + node->GetCaption().Translate().Utf8() + "\"";
+  lines.push_back(line);
+  N4Vector<ResultDetail> details;
+  node->GetDetail(details);
+  for (const ResultDetail& detail : details) {
+    VXString label = detail.label;
+    VXString text = detail.text;
+    lines.push_back(indent + "  " + label.Translate().Utf8() + ": " + text.Translate().Utf8());
+  }
+  for (uint32_t child = tree.GetFirstChild(id); child != 0; child = tree.GetNextSibling(child)) {
+    Print(tree, child, depth + 1, lines);
+  }
+}
+
+class TextRulesTest : public HostTest {
+ protected:
+  // The rule's branch of the results once live preflight has finished: a line for each node below the category (its
+  // text, and its caption in quotes) and one for each detail, indented two blanks a level.
+  Lines Check(const std::string& document, const char* rule_id, const Params& params = {}) {
+    return CheckFile(Write("doc.json", document), rule_id, params);
+  }
+
+  Lines CheckFile(const TRFile& document, const char* rule_id, const Params& params = {}) {
+    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+    IDataBase* workspace = GetDataBase(GetExecutionContextSession()->QueryAppWorkspace());
+    UID created;
+    EXPECT_EQ(
+        facade->CreateProfile(VXString::FromUtf8("Check " + std::to_string(++checks_)), VXString(), false, &created),
+        kSuccess);
+    const UIDRef profile(workspace, created);
+    UID added;
+    EXPECT_EQ(facade->AddRule(profile, WideString(rule_id), &added), kSuccess);
+    const UIDRef rule(workspace, added);
+    EXPECT_EQ(facade->SetRuleEnabled(rule, true), kSuccess);
+    for (const auto& [key, value] : params) {
+      EXPECT_EQ(facade->SetRuleDataValue(rule, VXString::FromUtf8(key), value), kSuccess) << key;
+    }
+    EXPECT_EQ(facade->SetWorkingProfile(nullptr, profile), kSuccess);
+
+    host::Document& open = host::OpenDocument(document);
+    Lines lines;
+    if (TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&open); }, std::chrono::seconds(30))) {
+      const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&open);
+      const auto tree = process ? process->GatherResults() : nullptr;
+      const uint32_t root = tree ? tree->GetRootNode() : 0;
+      for (uint32_t category = tree ? tree->GetFirstChild(root) : 0; category != 0;
+           category = tree->GetNextSibling(category)) {
+        for (uint32_t child = tree->GetFirstChild(category); child != 0; child = tree->GetNextSibling(child)) {
+          Print(*tree, child, 0, lines);
+        }
+      }
+    } else {
+      ADD_FAILURE() << "the check did not complete";
+    }
+    host::CloseDocument(open);
+    return lines;
+  }
+
+  static ErrorCode Validate(const char* rule_id, const char* key, const ScriptData& value) {
+    const auto rules = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryRuleManager();
+    const auto visitor = Query<IPreflightRuleVisitor>(rules->CreateRule(WideString(rule_id), nullptr));
+    EXPECT_TRUE(visitor) << rule_id;
+    return visitor ? visitor->ValidateRuleData(VXString::FromUtf8(key), value) : kFailure;
+  }
+
+ private:
+  int checks_ = 0;
+};
+
+// One page with the given items, and stories that they show.
+std::string Spread(const std::string& items, const std::string& stories = "", const std::string& more = "") {
+  return R"({)" + more + R"("stories": [)" + stories + R"(], "spreads": [{"uid": 5, "pages": [{}], "items": [)" +
+         items + "]}]}";
+}
+
+// A text frame 10 that shows story 200 with these runs.
+std::string TextWith(const std::string& text, const std::string& runs, const std::string& more = "") {
+  return Spread(R"({"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 200]})",
+                R"({"uid": 200, "frames": [10], "text": ")" + text + R"(", "runs": [)" + runs + "]}", more);
+}
+
+// The rule's branch for one object on page 1 whose parts overprint as the list says.
+Lines Overprinted(const std::string& object, const std::string& list) {
+  return {"Overprinting set on objects and text", "  " + object + " \"1\"", "    Problem: Set to overprint: " + list,
+          "    Fix: Switch overprinting off for these parts, unless their ink is meant to mix with what lies below"};
+}
+
+TEST_F(TextRulesTest, OverprintListsEachPartAndPaintThatTheSettingsMakeOverprint) {
+  const std::string frame = R"({"kind": "graphicFrame", "uid": 20, "bounds": [0, 0, 100, 100])";
+  // A table of one row with two cells, in story 300 of frame 30.
+  const auto table = [](const std::string& table_on, const std::string& cell_on) {
+    return Spread(R"({"kind": "textFrame", "uid": 30, "bounds": [0, 0, 300, 200]})",
+                  R"({"uid": 300, "frames": [30], "text": "\ufffc", "tables": [{"uid": 310, "at": 0, "rows": 1,
+                  "columns": 2, "on": [)" +
+                      table_on + R"(], "cells": [{"uid": 311, "row": 0, "column": 0, "text": "A", "on": [)" + cell_on +
+                      R"(]}, {"uid": 312, "row": 0, "column": 1, "text": "B"}]}]})");
+  };
+  const struct {
+    const char* what;
+    std::string document;
+    Lines results;
+  } kCases[] = {
+      {"a frame that overprints nothing", Spread(frame + "}"), {}},
+      // A page item's entries name no part, so each starts with a blank.
+      {"frame fill and stroke", Spread(frame + R"(, "overprintFill": true, "overprintStroke": true})"),
+       Overprinted("Graphic frame", " fill;  stroke")},
+      {"frame gap", Spread(frame + R"(, "overprintGap": true})"), Overprinted("Graphic frame", " gap")},
+      {"plain text", TextWith("Set in black.", R"({"length": 14})"), {}},
+      {"text fill", TextWith("Set in black.", R"({"length": 14, "overprintFill": true})"),
+       Overprinted("“Set in black. ” (14 characters)", "Whole item fill")},
+      // A paragraph rule's overprint is read only while the rule is on.
+      {"rule above off", TextWith("Ruled.", R"({"length": 7, "on": ["ruleAboveOverprintGap"]})"), {}},
+      {"rule above on", TextWith("Ruled.", R"({"length": 7, "on": ["ruleAbove", "ruleAboveOverprintGap"]})"),
+       Overprinted("“Ruled. ” (7 characters)", "Paragraph rule above gap")},
+      // An underline's overprint counts while the underline is off.
+      {"underline off", TextWith("Lined.", R"({"length": 7, "overprintFill": true, "on": ["underlineOverprintGap"]})"),
+       Overprinted("“Lined. ” (7 characters)", "Whole item fill; Underline gap")},
+      {"a table without settings", table("", ""), {}},
+      {"cell edges", table("", R"("edgeStrokeOverprint", "edgeGapOverprint")"),
+       Overprinted("Table cell", "Border stroke; Border gap")},
+      {"table fills", table(R"("tableFillOverprint")", ""), Overprinted("Table", "Fill")},
+      {"kenten", TextWith("Marked.", R"({"length": 8, "kentenKind": 1, "on": ["kentenOverprintStroke"]})"),
+       Overprinted("Kenten", "Whole item stroke")},
+      // The setting alone draws nothing: without kenten there is no mark to overprint.
+      {"no kenten", TextWith("Marked.", R"({"length": 8, "on": ["kentenOverprintStroke"]})"), {}},
+  };
+  for (const auto& [what, document, results] : kCases) {
+    SCOPED_TRACE(what);
+    EXPECT_THAT(Check(document, "CRVL_Overprint"), ElementsAreArray(results));
+  }
+  EXPECT_EQ(Validate("CRVL_Overprint", "anything", ScriptData(int32_t{3})), kSuccess);
+}
+
+}  // namespace
+}  // namespace test
