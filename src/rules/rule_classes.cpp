@@ -18,6 +18,7 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_MissingFonts", kMissingFontsRuleImpl},
     {"CRVL_UnresolvedCaption", kUnresolvedCaptionVariableRuleImpl},
     {"CRVL_Overprint", kOverprintRuleImpl},
+    {"CRVL_LayerVisibility", kLayerVisibilityRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {

@@ -160,5 +160,49 @@ TEST_F(TextRulesTest, OverprintListsEachPartAndPaintThatTheSettingsMakeOverprint
   EXPECT_EQ(Validate("CRVL_Overprint", "anything", ScriptData(int32_t{3})), kSuccess);
 }
 
+// A graphic frame holding a placed graphic of that kind whose file's layers the document shows as the pairs say.
+std::string Layered(const std::string& kind, const std::vector<std::pair<bool, bool>>& layers) {
+  std::string listed;
+  for (const auto& [in_file, in_document] : layers) {
+    if (!listed.empty()) listed += ", ";
+    listed += R"({"visibleInFile": )" + std::string(in_file ? "true" : "false") + R"(, "visibleInDocument": )" +
+              (in_document ? "true" : "false") + "}";
+  }
+  return Spread(R"({"kind": "graphicFrame", "uid": 20, "bounds": [0, 0, 100, 100], "items": [{"kind": ")" + kind +
+                R"(", "uid": 21, "bounds": [0, 0, 100, 100], "link": {"path": "Links/art.pdf"},
+                "facts": {"layers": [)" +
+                listed + "]}}]}");
+}
+
+Lines LayersOverridden(const std::string& graphic, const std::string& problem) {
+  return {
+      "Layers shown otherwise than the placed file saved them", "  " + graphic + " \"1\"",
+      "    Problem: The document shows or hides " + problem + " of this graphic otherwise than its file does",
+      "    Fix: Check that the layers that print are the ones wanted, or set them back to the file's own visibility"};
+}
+
+TEST_F(TextRulesTest, LayerVisibilityCountsTheLayersThatTheDocumentShowsOtherwiseThanTheFile) {
+  const struct {
+    const char* what;
+    std::string document;
+    Lines results;
+  } kCases[] = {
+      {"as saved", Layered("pdf", {{true, true}, {false, false}, {true, true}}), {}},
+      {"no layers", Layered("pdf", {}), {}},
+      {"one hidden", Layered("pdf", {{true, true}, {true, false}, {true, true}}),
+       LayersOverridden("art.pdf", "one layer")},
+      {"one hidden, one shown", Layered("pdf", {{true, false}, {false, true}, {true, true}}),
+       LayersOverridden("art.pdf", "2 layers")},
+      {"native document", Layered("nativeDocument", {{false, true}}), LayersOverridden("art.pdf", "one layer")},
+      {"layered image", Layered("image", {{true, false}}), LayersOverridden("art.pdf", "one layer")},
+      {"image as saved", Layered("image", {{true, true}}), {}},
+  };
+  for (const auto& [what, document, results] : kCases) {
+    SCOPED_TRACE(what);
+    EXPECT_THAT(Check(document, "CRVL_LayerVisibility"), ElementsAreArray(results));
+  }
+  EXPECT_EQ(Validate("CRVL_LayerVisibility", "anything", ScriptData(true)), kSuccess);
+}
+
 }  // namespace
 }  // namespace test
