@@ -19,6 +19,7 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_UnresolvedCaption", kUnresolvedCaptionVariableRuleImpl},
     {"CRVL_Overprint", kOverprintRuleImpl},
     {"CRVL_LayerVisibility", kLayerVisibilityRuleImpl},
+    {"CRVL_TextOverrides", kTextOverridesRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {

@@ -5,6 +5,7 @@
 #include "api/process.h"
 #include "api/profile.h"
 #include "api/results.h"
+#include "api/rule_data.h"
 #include "api/rule_manager.h"
 #include "api/rule_visitor.h"
 #include "host/api/session.h"
@@ -202,6 +203,78 @@ TEST_F(TextRulesTest, LayerVisibilityCountsTheLayersThatTheDocumentShowsOtherwis
     EXPECT_THAT(Check(document, "CRVL_LayerVisibility"), ElementsAreArray(results));
   }
   EXPECT_EQ(Validate("CRVL_LayerVisibility", "anything", ScriptData(true)), kSuccess);
+}
+
+// Text in the paragraph style "Body", which sets 10 points, set in that size and as the run says; "Emphasis" is a
+// character style in the oblique face.
+std::string Styled(const std::string& run, int size = 10) {
+  return TextWith("Plain words.",
+                  R"({"length": 13, "paragraphStyle": "Body", "size": )" + std::to_string(size) + run + "}",
+                  R"("styles": {"paragraph": [{"name": "Body", "format": {"size": 10}}],
+                     "character": [{"name": "Emphasis", "format": {"fontStyle": "Oblique"}}]}, )");
+}
+
+// The rule's branch for the text of Styled, its closing return left out.
+Lines Overridden(const std::string& style, const std::string& fix) {
+  Lines lines = {"Text that overrides its styles", "  “Plain words.” (12 characters) \"1\"",
+                 "    Problem: The text's own formatting differs from the style applied to it"};
+  if (!style.empty()) lines.push_back("    Style: " + style);
+  lines.push_back("    Fix: " + fix);
+  return lines;
+}
+
+constexpr char kFixParagraph[] = "Clear the overrides of the paragraph, or redefine the paragraph style from it";
+
+TEST_F(TextRulesTest, TextOverridesNamesTheStylesThatTheTextsOwnFormattingOverrides) {
+  const Params ignore_fonts = {{"ignore_font_overrides", ScriptData(true)}};
+  const struct {
+    const char* what;
+    std::string document;
+    Params params;
+    Lines results;
+  } kCases[] = {
+      {"as its styles set it", Styled(""), {}, {}},
+      // Unstyled text is in the root paragraph style, which is never overridden.
+      {"unstyled", TextWith("Plain words.", R"({"length": 13, "size": 14})"), {}, {}},
+      {"a larger size", Styled("", 14), {}, Overridden("Paragraph style Body", kFixParagraph)},
+      // A paragraph setting of its own overrides the paragraph whatever its value.
+      {"a rule above", Styled(R"(, "on": ["ruleAbove"])"), {}, Overridden("Paragraph style Body", kFixParagraph)},
+      {"a font", Styled(R"(, "font": "DejaVu Serif")"), {}, Overridden("Paragraph style Body", kFixParagraph)},
+      {"a font, ignored", Styled(R"(, "font": "DejaVu Serif")"), ignore_fonts, {}},
+      {"a font and a size, fonts ignored", Styled(R"(, "font": "DejaVu Serif")", 14), ignore_fonts,
+       Overridden("Paragraph style Body", kFixParagraph)},
+      {"in the character style", Styled(R"(, "characterStyle": "Emphasis", "fontStyle": "Oblique")"), {}, {}},
+      // The book face is what the paragraph style gives, so only the character style is overridden.
+      {"the character style's face undone",
+       Styled(R"(, "characterStyle": "Emphasis")"),
+       {},
+       Overridden("Character style Emphasis",
+                  "Clear the overrides of the text, or redefine the character style from it")},
+      {"another face",
+       Styled(R"(, "characterStyle": "Emphasis", "fontStyle": "Bold")"),
+       {},
+       Overridden("Paragraph style Body and character style Emphasis",
+                  "Clear the overrides, or redefine the paragraph and character styles from the text")},
+  };
+  for (const auto& [what, document, params, results] : kCases) {
+    SCOPED_TRACE(what);
+    EXPECT_THAT(Check(document, "CRVL_TextOverrides", params), ElementsAreArray(results));
+  }
+}
+
+TEST_F(TextRulesTest, TextOverridesDeclaresItsSwitchesAndTakesAnyValueOfAKeyThatItHolds) {
+  const auto rules = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryRuleManager();
+  const auto data = Query<IPreflightRuleData>(rules->CreateRule(WideString("CRVL_TextOverrides"), nullptr));
+  ASSERT_TRUE(data);
+  N4Vector<VXString> keys;
+  data->GetKeys(keys);
+  EXPECT_THAT(keys, testing::UnorderedElementsAre(VXString::FromUtf8("ignore_font_overrides"),
+                                                  VXString::FromUtf8("ignore_language_overrides"),
+                                                  VXString::FromUtf8("ignore_kerning_tracking_overrides"),
+                                                  VXString::FromUtf8("ignore_color_overrides")));
+  EXPECT_EQ(data->GetType(VXString::FromUtf8("ignore_color_overrides")), ScriptData::Type::kBoolean);
+  EXPECT_EQ(Validate("CRVL_TextOverrides", "ignore_color_overrides", ScriptData(int32_t{7})), kSuccess);
+  EXPECT_EQ(Validate("CRVL_TextOverrides", "ignore_size_overrides", ScriptData(true)), kScriptInvalidParameterError);
 }
 
 }  // namespace
