@@ -20,6 +20,7 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_Overprint", kOverprintRuleImpl},
     {"CRVL_LayerVisibility", kLayerVisibilityRuleImpl},
     {"CRVL_TextOverrides", kTextOverridesRuleImpl},
+    {"CRVL_TrackedChange", kTrackedChangeRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {

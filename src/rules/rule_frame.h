@@ -61,6 +61,9 @@ class RuleResults {
   // The same, with the details that `details` adds.
   void AddObject(uint32_t under, const IPreflightResultRecord& record,
                  const std::function<void(IPreflightResultNodeData&)>& details);
+  // For a rule about the whole document: an object node with this text right under the rule's category.
+  void AddObjectWithText(const IPreflightResultRecord& record, const VXString& text,
+                         const std::function<void(IPreflightResultNodeData&)>& details);
 
  private:
   WideString rule_id_;

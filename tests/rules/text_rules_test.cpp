@@ -277,5 +277,35 @@ TEST_F(TextRulesTest, TextOverridesDeclaresItsSwitchesAndTakesAnyValueOfAKeyThat
   EXPECT_EQ(Validate("CRVL_TextOverrides", "ignore_size_overrides", ScriptData(true)), kScriptInvalidParameterError);
 }
 
+// Stories in frames 10 and 11, each with its own tracked changes.
+std::string Tracked(const std::string& first, const std::string& second) {
+  return Spread(R"({"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 100]},
+                   {"kind": "textFrame", "uid": 11, "bounds": [0, 100, 300, 200]})",
+                R"({"uid": 200, "frames": [10], "text": "First story.", "trackedChanges": [)" + first + R"(]},
+                   {"uid": 201, "frames": [11], "text": "Second story.", "trackedChanges": [)" +
+                    second + "]}");
+}
+
+TEST_F(TextRulesTest, TrackedChangesGiveTheDocumentOneNodeRightUnderItsCategory) {
+  const Lines reported = {"Tracked changes in the document",
+                          "  Problem: Changes to the text are still tracked: they print as if they had been accepted",
+                          "  Fix: Review the changes, then accept or reject each of them"};
+  const struct {
+    const char* what;
+    std::string document;
+    Lines results;
+  } kCases[] = {
+      {"no story", Spread(""), {}},
+      {"no changes", Tracked("", ""), {}},
+      {"changes in the second story", Tracked("", R"({"start": 0, "length": 6})"), reported},
+      {"changes in both", Tracked(R"({"start": 0, "length": 5})", R"({"start": 7, "length": 6})"), reported},
+  };
+  for (const auto& [what, document, results] : kCases) {
+    SCOPED_TRACE(what);
+    EXPECT_THAT(Check(document, "CRVL_TrackedChange"), ElementsAreArray(results));
+  }
+  EXPECT_EQ(Validate("CRVL_TrackedChange", "no_such_key", ScriptData(1.5)), kSuccess);
+}
+
 }  // namespace
 }  // namespace test
