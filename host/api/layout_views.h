@@ -159,6 +159,8 @@ class IDocumentSetup : public IVXUnknown {
  public:
   static constexpr VXIID kIID{1301};
 
+  // What the document is made for; 2 takes the host's other name for the default profile. Ordinarily 0.
+  virtual int32_t Purpose() const = 0;
   // The bleed's distances at the left, top, right and bottom.
   virtual VXRect Bleed() const = 0;
 };

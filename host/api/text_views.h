@@ -26,6 +26,15 @@ class IStoryRoster : public IVXUnknown {
   virtual bool HasPendingComposition() const = 0;
 };
 
+// On a document.
+class IDocumentTypesetter : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{595};
+
+  // Composes all pending text before it returns.
+  virtual void ComposeNow() = 0;
+};
+
 // On a story.
 class IStoryText : public IVXUnknown {
  public:

@@ -191,6 +191,7 @@ class DocumentSetupView final : public ModelView<IDocumentSetup> {
  public:
   using ModelView::ModelView;
 
+  int32_t Purpose() const override { return Doc() ? Doc()->Model().setup.purpose : 0; }
   VXRect Bleed() const override { return Doc() ? Doc()->Model().setup.bleed : kEmptyRect; }
 };
 
