@@ -11,6 +11,8 @@
 #include "host/api/session.h"
 #include "host/core/idle_loop.h"
 #include "host/layout/documents.h"
+#include "host/layout/edits.h"
+#include "host/text/text_edits.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -51,6 +53,15 @@ class TextRulesTest : public HostTest {
   }
 
   Lines CheckFile(const TRFile& document, const char* rule_id, const Params& params = {}) {
+    UseProfileWith({rule_id}, params);
+    host::Document& open = host::OpenDocument(document);
+    Lines lines = Results(open);
+    host::CloseDocument(open);
+    return lines;
+  }
+
+  // Makes a new profile with these rules, each switched on with the parameters given, the working profile.
+  void UseProfileWith(const std::vector<const char*>& rule_ids, const Params& params = {}) {
     const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
     IDataBase* workspace = GetDataBase(GetExecutionContextSession()->QueryAppWorkspace());
     UID created;
@@ -58,31 +69,35 @@ class TextRulesTest : public HostTest {
         facade->CreateProfile(VXString::FromUtf8("Check " + std::to_string(++checks_)), VXString(), false, &created),
         kSuccess);
     const UIDRef profile(workspace, created);
-    UID added;
-    EXPECT_EQ(facade->AddRule(profile, WideString(rule_id), &added), kSuccess);
-    const UIDRef rule(workspace, added);
-    EXPECT_EQ(facade->SetRuleEnabled(rule, true), kSuccess);
-    for (const auto& [key, value] : params) {
-      EXPECT_EQ(facade->SetRuleDataValue(rule, VXString::FromUtf8(key), value), kSuccess) << key;
+    for (const char* rule_id : rule_ids) {
+      UID added;
+      EXPECT_EQ(facade->AddRule(profile, WideString(rule_id), &added), kSuccess);
+      const UIDRef rule(workspace, added);
+      EXPECT_EQ(facade->SetRuleEnabled(rule, true), kSuccess);
+      for (const auto& [key, value] : params) {
+        EXPECT_EQ(facade->SetRuleDataValue(rule, VXString::FromUtf8(key), value), kSuccess) << key;
+      }
     }
     EXPECT_EQ(facade->SetWorkingProfile(nullptr, profile), kSuccess);
+  }
 
-    host::Document& open = host::OpenDocument(document);
+  // The branches of the results, once live preflight has finished with the open document.
+  Lines Results(host::Document& open) {
+    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
     Lines lines;
-    if (TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&open); }, std::chrono::seconds(30))) {
-      const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&open);
-      const auto tree = process ? process->GatherResults() : nullptr;
-      const uint32_t root = tree ? tree->GetRootNode() : 0;
-      for (uint32_t category = tree ? tree->GetFirstChild(root) : 0; category != 0;
-           category = tree->GetNextSibling(category)) {
-        for (uint32_t child = tree->GetFirstChild(category); child != 0; child = tree->GetNextSibling(child)) {
-          Print(*tree, child, 0, lines);
-        }
-      }
-    } else {
+    if (!TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&open); }, std::chrono::seconds(30))) {
       ADD_FAILURE() << "the check did not complete";
+      return lines;
     }
-    host::CloseDocument(open);
+    const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&open);
+    const auto tree = process ? process->GatherResults() : nullptr;
+    const uint32_t root = tree ? tree->GetRootNode() : 0;
+    for (uint32_t category = tree ? tree->GetFirstChild(root) : 0; category != 0;
+         category = tree->GetNextSibling(category)) {
+      for (uint32_t child = tree->GetFirstChild(category); child != 0; child = tree->GetNextSibling(child)) {
+        Print(*tree, child, 0, lines);
+      }
+    }
     return lines;
   }
 
@@ -305,6 +320,32 @@ TEST_F(TextRulesTest, TrackedChangesGiveTheDocumentOneNodeRightUnderItsCategory)
     EXPECT_THAT(Check(document, "CRVL_TrackedChange"), ElementsAreArray(results));
   }
   EXPECT_EQ(Validate("CRVL_TrackedChange", "no_such_key", ScriptData(1.5)), kSuccess);
+}
+
+// Each edit that mends what a rule found reaches live preflight, which then finds nothing.
+TEST_F(TextRulesTest, EditsThatMendTheDocumentClearWhatTheRulesFound) {
+  UseProfileWith({"CRVL_Overprint", "CRVL_LayerVisibility", "CRVL_TextOverrides", "CRVL_TrackedChange"});
+  host::Document& open = host::OpenDocument(CopyIn(Fixture("rules/text_rules.json"), "doc.json"));
+  const auto criteria = [](const Lines& lines) {
+    Lines found;
+    for (const std::string& line : lines) {
+      if (!line.starts_with(" ")) found.push_back(line);
+    }
+    return found;
+  };
+  EXPECT_THAT(criteria(Results(open)),
+              testing::UnorderedElementsAre("Overprinting set on objects and text",
+                                            "Layers shown otherwise than the placed file saved them",
+                                            "Text that overrides its styles", "Tracked changes in the document"));
+  host::SetItemOverprint(open, UID(20), false, false, false);
+  host::SetPlacedLayerShown(open, UID(31), 0, true);
+  host::ChangeStyle(open, UID(60), [](host::StyleModel& style) {
+    style.format.size = 14;
+    style.defines.insert("size");
+  });
+  host::AcceptTrackedChanges(open, UID(200));
+  EXPECT_THAT(Results(open), IsEmpty());
+  host::CloseDocument(open);
 }
 
 }  // namespace
