@@ -207,12 +207,15 @@ const StyleModel* ParagraphSetting(const Document& document, UID uid, const char
   return style ? style : StyleOf(document, document.Model().root_paragraph_style);
 }
 
+// The value that the style's format gives the attribute.
 std::string ValueIn(const StyleModel& style, const Attribute& attribute) {
-  std::string value;
-  ForEachAttribute(style.format, [&](const Attribute& set) {
-    if (set.attribute == attribute.attribute) value = set.value;
-  });
-  return value;
+  for (const TextAttributeRow& row : kTextAttributes) {
+    if (row.attribute == attribute.attribute) return row.read(style.format);
+  }
+  for (const TextFlagRow& row : kTextFlags) {
+    if (row.attribute == attribute.attribute) return Flag(style.format.on.contains(row.name));
+  }
+  return {};
 }
 
 }  // namespace

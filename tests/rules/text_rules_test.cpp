@@ -230,8 +230,9 @@ std::string Styled(const std::string& run, int size = 10) {
 }
 
 // The rule's branch for the text of Styled, its closing return left out.
-Lines Overridden(const std::string& style, const std::string& fix) {
-  Lines lines = {"Text that overrides its styles", "  “Plain words.” (12 characters) \"1\"",
+Lines Overridden(const std::string& style, const std::string& fix,
+                 const std::string& text = "“Plain words.” (12 characters)") {
+  Lines lines = {"Text that overrides its styles", "  " + text + " \"1\"",
                  "    Problem: The text's own formatting differs from the style applied to it"};
   if (!style.empty()) lines.push_back("    Style: " + style);
   lines.push_back("    Fix: " + fix);
@@ -258,6 +259,25 @@ TEST_F(TextRulesTest, TextOverridesNamesTheStylesThatTheTextsOwnFormattingOverri
       {"a font, ignored", Styled(R"(, "font": "DejaVu Serif")"), ignore_fonts, {}},
       {"a font and a size, fonts ignored", Styled(R"(, "font": "DejaVu Serif")", 14), ignore_fonts,
        Overridden("Paragraph style Body", kFixParagraph)},
+      // A run that starts later in the story gives a range that starts there.
+      {"the second run",
+       TextWith("Plain words.", R"({"length": 6, "paragraphStyle": "Body", "size": 10},
+                                   {"length": 7, "paragraphStyle": "Body", "size": 14})",
+                R"("styles": {"paragraph": [{"name": "Body", "format": {"size": 10}}]}, )"),
+       {},
+       Overridden("Paragraph style Body", kFixParagraph, "“words.” (6 characters)")},
+      {"tracking", Styled(R"(, "tracking": 50)"), {}, Overridden("Paragraph style Body", kFixParagraph)},
+      {"tracking, kerning and tracking ignored",
+       Styled(R"(, "tracking": 50)"),
+       {{"ignore_kerning_tracking_overrides", ScriptData(true)}},
+       {}},
+      {"a language", Styled(R"(, "language": "German")"), {}, Overridden("Paragraph style Body", kFixParagraph)},
+      {"a language, languages ignored",
+       Styled(R"(, "language": "German")"),
+       {{"ignore_language_overrides", ScriptData(true)}},
+       {}},
+      {"a colour", Styled(R"(, "fill": "Black")"), {}, Overridden("Paragraph style Body", kFixParagraph)},
+      {"a colour, colours ignored", Styled(R"(, "fill": "Black")"), {{"ignore_color_overrides", ScriptData(true)}}, {}},
       {"in the character style", Styled(R"(, "characterStyle": "Emphasis", "fontStyle": "Oblique")"), {}, {}},
       // The book face is what the paragraph style gives, so only the character style is overridden.
       {"the character style's face undone",
