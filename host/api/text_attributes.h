@@ -72,6 +72,7 @@ class AttributeBossList {
   }
   // Whether a class that both lists hold has different values in them.
   bool IntersectionContainsDifferences(const AttributeBossList& other) const;
+  // The class of the attribute at the position; kInvalidClass outside the list.
   ClassID ClassAt(int32_t position) const;
 
  private:

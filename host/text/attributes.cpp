@@ -170,6 +170,7 @@ class TextAttribute final : public IAttributeTraits, public IFlagAttribute {
   }
 
   bool IsParagraphSetting() const override { return paragraph_; }
+  // Every attribute that the model holds is one that the user sets.
   bool IsHostManaged() const override { return false; }
   int16_t IsOn() const override { return on_ ? 1 : 0; }
 
