@@ -32,13 +32,6 @@ class IFlagAttribute : public IVXUnknown {
   virtual int16_t IsOn() const = 0;
 };
 
-// Yes/no attributes of the marks that text draws beside its glyphs: whether kenten and ruby overprint their fill and
-// stroke. A list marker overprints as the text that it leads does.
-inline constexpr auto kKentenOverprintFillAttribute = ClassID::Named("kenten overprint fill");
-inline constexpr auto kKentenOverprintStrokeAttribute = ClassID::Named("kenten overprint stroke");
-inline constexpr auto kRubyOverprintFillAttribute = ClassID::Named("ruby overprint fill");
-inline constexpr auto kRubyOverprintStrokeAttribute = ClassID::Named("ruby overprint stroke");
-
 // Attribute objects keyed by their class, each class at most once, in the order of their classes.
 class AttributeBossList {
  public:

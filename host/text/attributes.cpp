@@ -126,10 +126,10 @@ constexpr TextFlagRow kTextFlags[] = {
     {ClassID::Named("strikethrough"), "strikethrough", false},
     {ClassID(7067), "strikethroughOverprintStroke", false},
     {ClassID(7064), "strikethroughOverprintGap", false},
-    {kKentenOverprintFillAttribute, "kentenOverprintFill", false},
-    {kKentenOverprintStrokeAttribute, "kentenOverprintStroke", false},
-    {kRubyOverprintFillAttribute, "rubyOverprintFill", false},
-    {kRubyOverprintStrokeAttribute, "rubyOverprintStroke", false},
+    {ClassID::Named("kenten overprint fill"), "kentenOverprintFill", false},
+    {ClassID::Named("kenten overprint stroke"), "kentenOverprintStroke", false},
+    {ClassID::Named("ruby overprint fill"), "rubyOverprintFill", false},
+    {ClassID::Named("ruby overprint stroke"), "rubyOverprintStroke", false},
 };
 static_assert(std::size(kTextFlags) == std::size(kTextFlagNames));
 

@@ -10,11 +10,11 @@
 #include "api/rules_ids.h"
 #include "api/text_objects.h"
 #include "host/api/class_table.h"
-#include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 #include "host/api/text_attributes.h"
 #include "host/api/text_views.h"
 #include "rules/rule_frame.h"
+#include "rules/wax_adornment.h"
 
 namespace {
 
@@ -88,20 +88,6 @@ constexpr OverprintSetting kTableSettings[] = {
     {kBorder, ClassID(66625), Paint::kGap},           {kBorder, ClassID(46793), Paint::kStroke},
     {kTableFills, ClassID(46786), Paint::kTableFill}, {kTableFills, ClassID(46787), Paint::kTableFill},
     {kTableFills, ClassID(46788), Paint::kTableFill}, {kTableFills, ClassID(46789), Paint::kTableFill},
-};
-
-// The marks drawn with text whose overprint is their own: fill and stroke attributes, by adornment class. A list
-// marker overprints as the text that it leads.
-struct AdornmentSettings {
-  ClassID adornment;
-  ClassID fill;
-  ClassID stroke;
-};
-
-constexpr AdornmentSettings kAdornmentSettings[] = {
-    {kKentenAdornmentClass, kKentenOverprintFillAttribute, kKentenOverprintStrokeAttribute},
-    {kRubyAdornmentClass, kRubyOverprintFillAttribute, kRubyOverprintStrokeAttribute},
-    {kBulletsAndNumberingAdornmentClass, ClassID(6980), ClassID(6979)},
 };
 
 // The record of one part, made when the first of its settings is found on.
@@ -245,24 +231,10 @@ class OverprintRule final : public BuiltInRule {
   }
 
   // Kenten, ruby and list markers, as long as their run still draws them.
-  static void VisitAdornment(IPreflightVisitInfo& visit, const IPreflightObject& object) {
-    const auto adornment = Query<IPreflightWaxAdornmentInfo>(&object);
-    const auto wax = Query<IPreflightWaxInfo>(&object);
-    const auto range = Query<IPreflightTextRangeInfo>(&object);
-    const auto run = wax ? wax->QueryWaxRun() : nullptr;
-    if (!adornment || !range || !run) return;
-    const ClassID kind = adornment->GetAdornmentClass();
-    const auto settings = std::ranges::find(kAdornmentSettings, kind, &AdornmentSettings::adornment);
-    const std::vector<ClassID> drawn = run->ListAdornments();
-    if (settings == std::end(kAdornmentSettings) || std::ranges::find(drawn, kind) == drawn.end()) return;
-    const auto text = Query<IStoryFormatting>(range->GetStoryRef());
-    if (!text) return;
-    AttributeBossList attributes;
-    text->FillAttributesOver(run->Start(), run->Start() + run->Length(), {settings->fill, settings->stroke},
-                             attributes);
-    const bool fill = IsAttributeOn(attributes, settings->fill);
-    const bool stroke = IsAttributeOn(attributes, settings->stroke);
-    if (!fill && !stroke) return;
+  static void VisitAdornment(IPreflightVisitInfo& visit, IPreflightObject& object) {
+    bool fill = false;
+    bool stroke = false;
+    if (!WaxAdornmentHelper(&object).GetOverprintFlags(&fill, &stroke) || (!fill && !stroke)) return;
     const auto record = visit.NewResultRecord();
     if (fill) record->AddReal(static_cast<VXReal>(Paint::kFill));
     if (stroke) record->AddReal(static_cast<VXReal>(Paint::kStroke));

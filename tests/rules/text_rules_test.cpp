@@ -124,10 +124,13 @@ std::string TextWith(const std::string& text, const std::string& runs, const std
                 R"({"uid": 200, "frames": [10], "text": ")" + text + R"(", "runs": [)" + runs + "]}", more);
 }
 
+constexpr char kOverprintFix[] =
+    "Switch overprinting off for these parts, unless their ink is meant to mix with what lies below";
+
 // The rule's branch for one object on page 1 whose parts overprint as the list says.
 Lines Overprinted(const std::string& object, const std::string& list) {
   return {"Overprinting set on objects and text", "  " + object + " \"1\"", "    Problem: Set to overprint: " + list,
-          "    Fix: Switch overprinting off for these parts, unless their ink is meant to mix with what lies below"};
+          "    Fix: " + std::string(kOverprintFix)};
 }
 
 TEST_F(TextRulesTest, OverprintListsEachPartAndPaintThatTheSettingsMakeOverprint) {
@@ -166,6 +169,13 @@ TEST_F(TextRulesTest, OverprintListsEachPartAndPaintThatTheSettingsMakeOverprint
       {"table fills", table(R"("tableFillOverprint")", ""), Overprinted("Table", "Fill")},
       {"kenten", TextWith("Marked.", R"({"length": 8, "kentenKind": 1, "on": ["kentenOverprintStroke"]})"),
        Overprinted("Kenten", "Whole item stroke")},
+      // A list marker overprints as the text that it leads.
+      {"list marker",
+       TextWith("Listed.", R"({"length": 8, "listKind": 1, "overprintFill": true})"),
+       {"Overprinting set on objects and text", "  Bullets and Numbering \"1\"",
+        "    Problem: Set to overprint: Whole item fill", "    Fix: " + std::string(kOverprintFix),
+        "  “Listed. ” (8 characters) \"1\"", "    Problem: Set to overprint: Whole item fill",
+        "    Fix: " + std::string(kOverprintFix)}},
       // The setting alone draws nothing: without kenten there is no mark to overprint.
       {"no kenten", TextWith("Marked.", R"({"length": 8, "on": ["kentenOverprintStroke"]})"), {}},
   };
