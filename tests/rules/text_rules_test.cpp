@@ -2,18 +2,14 @@
 // profile with the one rule, a document that breaks it and its nearest neighbour that does not.
 #include "api/facade.h"
 #include "api/preflight_utils.h"
-#include "api/process.h"
 #include "api/profile.h"
-#include "api/results.h"
 #include "api/rule_data.h"
 #include "api/rule_manager.h"
-#include "api/rule_visitor.h"
 #include "host/api/session.h"
-#include "host/core/idle_loop.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
 #include "host/text/text_edits.h"
-#include "tests/support/host_fixture.h"
+#include "rule_check_fixture.h"
 
 namespace test {
 namespace {
@@ -22,94 +18,24 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
 
-using Params = std::vector<std::pair<std::string, ScriptData>>;
 using Lines = std::vector<std::string>;
 
-void Print(IPreflightAggregatedResults& tree, uint32_t id, int depth, Lines& lines) {
-  const auto node = tree.QueryNode(id);
-  if (!node) return;
-  const std::string indent(2 * static_cast<size_t>(depth), ' ');
-  std::string line = indent + node->GetText().Translate().Utf8();
-  if (!node->GetCaption().IsNull()) line += " \"" + node->GetCaption().Translate().Utf8() + "\"";
-  lines.push_back(line);
-  N4Vector<ResultDetail> details;
-  node->GetDetail(details);
-  for (const ResultDetail& detail : details) {
-    VXString label = detail.label;
-    VXString text = detail.text;
-    lines.push_back(indent + "  " + label.Translate().Utf8() + ": " + text.Translate().Utf8());
-  }
-  for (uint32_t child = tree.GetFirstChild(id); child != 0; child = tree.GetNextSibling(child)) {
-    Print(tree, child, depth + 1, lines);
-  }
-}
-
-class TextRulesTest : public HostTest {
+class TextRulesTest : public RuleCheckTest {
  protected:
-  // The rule's branch of the results once live preflight has finished: a line for each node below the category (its
-  // text, and its caption in quotes) and one for each detail, indented two blanks a level.
-  Lines Check(const std::string& document, const char* rule_id, const Params& params = {}) {
-    return CheckFile(Write("doc.json", document), rule_id, params);
-  }
-
-  Lines CheckFile(const TRFile& document, const char* rule_id, const Params& params = {}) {
-    UseProfileWith({rule_id}, params);
-    host::Document& open = host::OpenDocument(document);
-    Lines lines = Results(open);
-    host::CloseDocument(open);
-    return lines;
-  }
-
-  // Makes a new profile with these rules, each switched on with the parameters given, the working profile.
-  void UseProfileWith(const std::vector<const char*>& rule_ids, const Params& params = {}) {
+  // Makes a profile with all these rules switched on the working profile.
+  void UseProfileWithAll(const std::vector<const char*>& rule_ids) {
     const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
     IDataBase* workspace = GetDataBase(GetExecutionContextSession()->QueryAppWorkspace());
     UID created;
-    EXPECT_EQ(
-        facade->CreateProfile(VXString::FromUtf8("Check " + std::to_string(++checks_)), VXString(), false, &created),
-        kSuccess);
+    ASSERT_EQ(facade->CreateProfile(VXString::FromUtf8("All text rules"), VXString(), false, &created), kSuccess);
     const UIDRef profile(workspace, created);
     for (const char* rule_id : rule_ids) {
       UID added;
       EXPECT_EQ(facade->AddRule(profile, WideString(rule_id), &added), kSuccess);
-      const UIDRef rule(workspace, added);
-      EXPECT_EQ(facade->SetRuleEnabled(rule, true), kSuccess);
-      for (const auto& [key, value] : params) {
-        EXPECT_EQ(facade->SetRuleDataValue(rule, VXString::FromUtf8(key), value), kSuccess) << key;
-      }
+      EXPECT_EQ(facade->SetRuleEnabled(UIDRef(workspace, added), true), kSuccess);
     }
     EXPECT_EQ(facade->SetWorkingProfile(nullptr, profile), kSuccess);
   }
-
-  // The branches of the results, once live preflight has finished with the open document.
-  Lines Results(host::Document& open) {
-    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-    Lines lines;
-    if (!TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&open); }, std::chrono::seconds(30))) {
-      ADD_FAILURE() << "the check did not complete";
-      return lines;
-    }
-    const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&open);
-    const auto tree = process ? process->GatherResults() : nullptr;
-    const uint32_t root = tree ? tree->GetRootNode() : 0;
-    for (uint32_t category = tree ? tree->GetFirstChild(root) : 0; category != 0;
-         category = tree->GetNextSibling(category)) {
-      for (uint32_t child = tree->GetFirstChild(category); child != 0; child = tree->GetNextSibling(child)) {
-        Print(*tree, child, 0, lines);
-      }
-    }
-    return lines;
-  }
-
-  static ErrorCode Validate(const char* rule_id, const char* key, const ScriptData& value) {
-    const auto rules = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryRuleManager();
-    const auto visitor = Query<IPreflightRuleVisitor>(rules->CreateRule(WideString(rule_id), nullptr));
-    EXPECT_TRUE(visitor) << rule_id;
-    return visitor ? visitor->ValidateRuleData(VXString::FromUtf8(key), value) : kFailure;
-  }
-
- private:
-  int checks_ = 0;
 };
 
 // One page with the given items, and stories that they show.
@@ -354,7 +280,7 @@ TEST_F(TextRulesTest, TrackedChangesGiveTheDocumentOneNodeRightUnderItsCategory)
 
 // Each edit that mends what a rule found reaches live preflight, which then finds nothing.
 TEST_F(TextRulesTest, EditsThatMendTheDocumentClearWhatTheRulesFound) {
-  UseProfileWith({"CRVL_Overprint", "CRVL_LayerVisibility", "CRVL_TextOverrides", "CRVL_TrackedChange"});
+  UseProfileWithAll({"CRVL_Overprint", "CRVL_LayerVisibility", "CRVL_TextOverrides", "CRVL_TrackedChange"});
   host::Document& open = host::OpenDocument(CopyIn(Fixture("rules/text_rules.json"), "doc.json"));
   const auto criteria = [](const Lines& lines) {
     Lines found;
