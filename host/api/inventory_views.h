@@ -331,7 +331,18 @@ class IWorkspaceProfiles : public IVXUnknown {
   virtual Profile At(int32_t position) const = 0;
 };
 
-// On placed PDFs and native documents that have layers. A layer whose two values differ is overridden.
+// On images.
+class IImageKind : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{5899};
+
+  // An image made of layers, whose layers the document may show or hide.
+  static constexpr ClassID kLayeredImage{37377};
+
+  virtual ClassID KindClass() const = 0;
+};
+
+// On placed PDFs, native documents and images that have layers. A layer whose two values differ is overridden.
 class IPlacedLayers : public IVXUnknown {
  public:
   static constexpr VXIID kIID{6003};

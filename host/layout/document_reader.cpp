@@ -134,6 +134,13 @@ void DocumentReader::Read() {
   ResolveMasters();
   ResolveFrames();
 
+  // Unstyled text is in the root paragraph style and in a character style that sets nothing. No file lists them, so
+  // their UIDs lie above those that a file may give.
+  Stage(StyleModel{
+      .uid = Document::kRootParagraphStyleUID, .kind = StyleKind::kParagraph, .name = "[No Paragraph Style]"});
+  Stage(StyleModel{.uid = Document::kNoCharacterStyleUID, .kind = StyleKind::kCharacter, .name = "[None]"});
+  document_.model_.root_paragraph_style = Document::kRootParagraphStyleUID;
+  document_.model_.no_character_style = Document::kNoCharacterStyleUID;
   if (plug_in_data) plug_in_data->ReserveUIDsIn(document_);
   for (auto& staged : staged_) {
     std::visit([&](auto& node) { node.uid = node.uid == kInvalidUID ? document_.NewUID() : node.uid; }, *staged);

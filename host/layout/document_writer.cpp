@@ -76,7 +76,12 @@ class DocumentWriter {
     static constexpr const char* kStyleKeys[] = {"paragraph", "character", "object", "table", "cell"};
     for (const UID uid : model_.styles) {
       const auto& style = Record<StyleModel>(uid);
-      json entry = {{"uid", uid.value}, {"name", style.name}, {"format", Format(style.format)}};
+      json format = json::object();
+      const json given = Format(style.format);
+      for (const auto& [key, value] : given.items()) {
+        if (style.defines.contains(key)) format[key] = value;
+      }
+      json entry = {{"uid", uid.value}, {"name", style.name}, {"format", format}};
       if (style.based_on != kInvalidUID) entry["basedOn"] = Record<StyleModel>(style.based_on).name;
       file["styles"][kStyleKeys[static_cast<int>(style.kind)]].push_back(entry);
     }

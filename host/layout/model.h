@@ -401,6 +401,9 @@ struct StyleModel {
   std::string name;
   UID based_on;
   CharacterFormat format;  // Paragraph and character styles; its own style fields are unused.
+  // The keys of a run that the style sets; the others it takes from the style that it is based on, and a paragraph
+  // style in the end from the root paragraph style, which sets them all.
+  std::set<std::string> defines;
 };
 
 struct FormatRun {
@@ -568,6 +571,9 @@ struct DocumentModel {
   std::vector<UID> inks;
   std::vector<UID> swatches;
   std::vector<UID> styles;
+  // Unstyled text is in these; they are in no file and in no list of styles.
+  UID root_paragraph_style;
+  UID no_character_style;
   std::vector<UID> stories;
   std::vector<FontFace> declared_fonts;
   std::vector<VariableModel> variables;

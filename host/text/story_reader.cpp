@@ -52,6 +52,7 @@ void DocumentReader::ReadStyle(const JsonValue& value, StyleKind kind) {
     if (const auto format = object.Find("format")) {
       format->ReadObject(
           [&](JsonObject& fields) { ReadFormat(fields, [style]() -> CharacterFormat& { return style->format; }); });
+      for (const auto& [key, given] : format->AsMap()) style->defines.insert(key);
     }
   });
   const std::string key = std::to_string(static_cast<int>(kind)) + style->name;

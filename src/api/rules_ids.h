@@ -28,6 +28,11 @@ inline constexpr ImplementationID kMissingGlyphRuleImpl{80522};
 inline constexpr ImplementationID kSmallTextRuleImpl{80489};
 inline constexpr ImplementationID kStrokeRequirementsRuleImpl{80488};
 inline constexpr ImplementationID kSpotColorSetupRuleImpl{80495};
+inline constexpr ImplementationID kTextOverridesRuleImpl{80516};
+inline constexpr ImplementationID kOverprintRuleImpl{80518};
+inline constexpr ImplementationID kLayerVisibilityRuleImpl{80520};
+// Another number than the class of its component objects.
+inline constexpr ImplementationID kTrackedChangeRuleImpl{80521};
 // One less than the class of their component objects.
 inline constexpr ImplementationID kInaccessibleUrlLinkRuleImpl{80526};
 inline constexpr ImplementationID kUnresolvedCaptionVariableRuleImpl{80527};

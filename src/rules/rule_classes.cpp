@@ -39,6 +39,10 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_SmallText", kSmallTextRuleImpl},
     {"CRVL_StrokeRequirements", kStrokeRequirementsRuleImpl},
     {"CRVL_SpotColorSetup", kSpotColorSetupRuleImpl},
+    {"CRVL_Overprint", kOverprintRuleImpl},
+    {"CRVL_LayerVisibility", kLayerVisibilityRuleImpl},
+    {"CRVL_TextOverrides", kTextOverridesRuleImpl},
+    {"CRVL_TrackedChange", kTrackedChangeRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {
