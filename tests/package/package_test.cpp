@@ -6,6 +6,7 @@
 #include "api/inventory.h"
 #include "api/package.h"
 #include "host/api/documents.h"
+#include "host/api/errors.h"
 #include "host/api/inventory_views.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
@@ -27,6 +28,7 @@ class PackageTest : public HostTest {
     Write("doc/Links/photo.tif", "photo");
     // Another file of the same name, which the package must keep beside the first.
     Write("doc/art/photo.tif", "other one");
+    Write("doc/copy/story.txt", "story");
   }
 
   PackageResultCode Package(host::Document& document, const std::string& folder) {
@@ -60,13 +62,13 @@ TEST_F(PackageTest, AMovedPackageOpensWithAllItsLinksAndFontsFound) {
   // The two files named photo.tif both survive, and the shared one is copied once.
   EXPECT_EQ(Read("out/Links/photo.tif"), "photo");
   EXPECT_EQ(Read("out/Links/photo-2.tif"), "other one");
-  EXPECT_EQ(Snapshot("out/Links").size(), 2U);
+  EXPECT_EQ(Snapshot("out/Links").size(), 3U);
 
   fs::rename(File("out").Path(), File("moved").Path());
   fs::remove_all(File("doc").Path());
   host::Document& copy = host::OpenDocument(File("moved/leaflet.json"));
   const auto links = LinkedFiles(copy);
-  ASSERT_EQ(links.size(), 3U);
+  ASSERT_EQ(links.size(), 4U);
   for (const std::string& file : links) {
     EXPECT_TRUE(file.starts_with(fs::weakly_canonical(File("moved/Links").Path()).native())) << file;
     EXPECT_TRUE(fs::exists(file)) << file;
@@ -99,6 +101,33 @@ TEST_F(PackageTest, PackagingIntoTheDocumentsOwnFolderLeavesTheOriginalUntouched
   auto now = Snapshot("doc");
   for (const auto& [name, bytes] : before) EXPECT_EQ(now[name], bytes) << name;
   EXPECT_EQ(LinkedFiles(document), links);
+}
+
+TEST_F(PackageTest, TextLinksAreCopiedWhateverTheOptionsAndTheOpenDocumentGetsThemBack) {
+  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  const auto links = LinkedFiles(document);
+  for (const bool update_graphics : {true, false}) {
+    SCOPED_TRACE(update_graphics);
+    Prefs()->Set(IW7SPPrefs::Option::kCopyLinks, false);
+    Prefs()->Set(IW7SPPrefs::Option::kUpdateGraphicLinks, update_graphics);
+    ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+    EXPECT_EQ(Read("out/Links/story.txt"), "story");
+    EXPECT_FALSE(fs::exists(File("out/Links/photo.tif").Path()));
+    EXPECT_EQ(LinkedFiles(document), links);
+    // The saved copy points at the copied text and, with copy-links off, at the original graphics.
+    const std::string saved = Read("out/leaflet.json");
+    EXPECT_THAT(saved, HasSubstr("\"Links/story.txt\""));
+    EXPECT_THAT(saved, Not(HasSubstr("\"Links/photo.tif\"")));
+    fs::remove_all(File("out").Path());
+  }
+}
+
+TEST_F(PackageTest, AnErrorCodeLeftStandingByTheCallerNeitherFailsTheRunNorIsLost) {
+  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  ErrorUtils::VXSetGlobalErrorCode(kFailure);
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  EXPECT_EQ(ErrorUtils::StandingCode(), kFailure);
+  ErrorUtils::VXSetGlobalErrorCode(kSuccess);
 }
 
 TEST_F(PackageTest, FontFilesAreCopiedIntoDocumentFontsAndRecorded) {
