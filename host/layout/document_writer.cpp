@@ -70,7 +70,8 @@ class DocumentWriter {
                                {"advance", face.declared_advance},
                                {"type", face.type_number},
                                {"technology", face.technology},
-                               {"protection", face.protection}});
+                               {"protection", face.protection},
+                               {"mayCopy", face.may_copy}});
     }
     static constexpr const char* kStyleKeys[] = {"paragraph", "character", "object", "table", "cell"};
     for (const UID uid : model_.styles) {
@@ -319,6 +320,7 @@ class DocumentWriter {
       written["conditions"].push_back({{"name", condition.name}, {"visible", condition.visible}});
     }
     written["savedCopy"] = {{"value", settings.saved_copy_value}, {"flag", settings.saved_copy_flag}};
+    if (settings.damaged) written["damaged"] = true;
     written["plugIns"] = json::array();
     for (const auto& [id, name] : settings.recorded_plug_ins)
       written["plugIns"].push_back({{"id", id}, {"name", name}});

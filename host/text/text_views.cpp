@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "host/api/host_ids.h"
+#include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 #include "host/api/text_views.h"
@@ -270,9 +271,26 @@ class TableFrameView final : public TextView<ITableFrame> {
 };
 
 // Footnotes and inlines by their anchor, table frames by the parcel in which they stand.
+// Only a restricted licence (technology 2) asks for leave to copy a font.
+class FontTechnologyTools final : public CVXUnknown<IFontTechnologyTools> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool IsRestricted(int8_t technology) const override { return technology == 2; }
+};
+
 class TextUtilities final : public CVXUnknown<ITextUtilities> {
  public:
   using CVXUnknown::CVXUnknown;
+
+  // An installed font goes by its full name.
+  bool MayCopyFont(const IHostFont& font) const override {
+    const std::string name = font.Name().Utf8();
+    for (const FontFace* face : FontCatalog::Installed().Faces()) {
+      if (face->full_name == name) return face->may_copy;
+    }
+    return true;
+  }
 
   std::vector<UID> CollectAnchored(const IStoryText& text, int32_t first, int32_t length) const override {
     const Document* document = FindDocument(::GetDataBase(text));
@@ -425,7 +443,7 @@ const ClassTable kTextViewClasses = [] {
       {kParcelClass, {Bind<ParcelBox>()}},
       {kTableClass, {Bind<TableGrid>()}},
       {kTableFrameClass, {Bind<TableFrameView>()}},
-      {kUtilsClass, {Bind<TextUtilities>(), Bind<CrossRefTools>()}},
+      {kUtilsClass, {Bind<TextUtilities>(), Bind<CrossRefTools>(), Bind<FontTechnologyTools>()}},
       {kCrossRefSourceClass, {Bind<CrossRefMark>(), Bind<CrossRefLocator>()}},
       {kCrossRefClass, {Bind<CrossRefStatus>()}},
       {kStyleClass, {Bind<StyleNode>()}},
