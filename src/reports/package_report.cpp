@@ -1,6 +1,7 @@
 // The instructions file of a packaged document: who sent it and what to do with it, what the document uses, and
 // which files the package holds.
 #include "reports/package_report.h"
+
 #include "api/package.h"
 #include "api/plug_in_ids.h"
 #include "api/reports.h"
