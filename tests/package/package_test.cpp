@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <set>
 
 #include "api/inventory.h"
 #include "api/package.h"
@@ -9,9 +10,11 @@
 #include "host/api/errors.h"
 #include "host/api/inventory_views.h"
 #include "host/api/layout_views.h"
+#include "host/api/package_views.h"
 #include "host/api/session.h"
 #include "host/core/file_system.h"
 #include "host/layout/documents.h"
+#include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -29,6 +32,13 @@ class PackageTest : public HostTest {
     // Another file of the same name, which the package must keep beside the first.
     Write("doc/art/photo.tif", "other one");
     Write("doc/copy/story.txt", "story");
+  }
+
+  // As the user has it on screen, with its text composed.
+  host::Document& Open(const std::string& name) const {
+    host::Document& document = host::OpenDocument(File(name));
+    host::ComposeNow(document);
+    return document;
   }
 
   PackageResultCode Package(host::Document& document, const std::string& folder) {
@@ -51,6 +61,13 @@ class PackageTest : public HostTest {
   }
 
   static InterfacePtr<IW7SPPrefs> Prefs() { return GetExecutionContextSession()->QueryOnAppWorkspace<IW7SPPrefs>(); }
+  static std::vector<bool> Options() {
+    std::vector<bool> values;
+    for (int option = 0; option < static_cast<int>(IW7SPPrefs::Option::kCount); ++option) {
+      values.push_back(Prefs()->Get(static_cast<IW7SPPrefs::Option>(option)));
+    }
+    return values;
+  }
 
   InterfacePtr<IW7SPPackage> package_;
 };
@@ -64,8 +81,13 @@ TEST_F(PackageTest, AMovedPackageOpensWithAllItsLinksAndFontsFound) {
   EXPECT_EQ(Read("out/Links/photo-2.tif"), "other one");
   EXPECT_EQ(Snapshot("out/Links").size(), 3U);
 
+  EXPECT_THAT(Read("out/Instructions.txt"), HasSubstr("Fonts in the package:\r\n- Name: DejaVu Sans Book"));
+
   fs::rename(File("out").Path(), File("moved").Path());
   fs::remove_all(File("doc").Path());
+  const ProgramResult checked = RunProgram({"check", "moved/leaflet.json"});
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+  EXPECT_THAT(checked.out, HasSubstr("No problems found."));
   host::Document& copy = host::OpenDocument(File("moved/leaflet.json"));
   const auto links = LinkedFiles(copy);
   ASSERT_EQ(links.size(), 4U);
@@ -77,6 +99,7 @@ TEST_F(PackageTest, AMovedPackageOpensWithAllItsLinksAndFontsFound) {
   const ProgramResult again = RunProgram({"package", "moved/leaflet.json", "again"});
   EXPECT_EQ(again.status, 0) << again.out << again.err;
   EXPECT_THAT(again.out, Not(HasSubstr("Not copied")));
+  EXPECT_EQ(Read("again/Document fonts/DejaVuSans.ttf"), Read("moved/Document fonts/DejaVuSans.ttf"));
 }
 
 TEST_F(PackageTest, TheProgramTellsWhatIsMissingAndRefusesAFileForItsFolder) {
@@ -95,7 +118,7 @@ TEST_F(PackageTest, TheProgramTellsWhatIsMissingAndRefusesAFileForItsFolder) {
 
 TEST_F(PackageTest, PackagingIntoTheDocumentsOwnFolderLeavesTheOriginalUntouched) {
   const auto before = Snapshot("doc");
-  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  host::Document& document = Open("doc/leaflet.json");
   const auto links = LinkedFiles(document);
   EXPECT_EQ(Package(document, "doc"), PackageResultCode::kSaveFailed);
   auto now = Snapshot("doc");
@@ -104,7 +127,7 @@ TEST_F(PackageTest, PackagingIntoTheDocumentsOwnFolderLeavesTheOriginalUntouched
 }
 
 TEST_F(PackageTest, TextLinksAreCopiedWhateverTheOptionsAndTheOpenDocumentGetsThemBack) {
-  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  host::Document& document = Open("doc/leaflet.json");
   const auto links = LinkedFiles(document);
   for (const bool update_graphics : {true, false}) {
     SCOPED_TRACE(update_graphics);
@@ -123,7 +146,7 @@ TEST_F(PackageTest, TextLinksAreCopiedWhateverTheOptionsAndTheOpenDocumentGetsTh
 }
 
 TEST_F(PackageTest, AnErrorCodeLeftStandingByTheCallerNeitherFailsTheRunNorIsLost) {
-  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  host::Document& document = Open("doc/leaflet.json");
   ErrorUtils::VXSetGlobalErrorCode(kFailure);
   EXPECT_EQ(Package(document, "out"), PackageResultCode::kDone);
   EXPECT_EQ(ErrorUtils::StandingCode(), kFailure);
@@ -131,8 +154,7 @@ TEST_F(PackageTest, AnErrorCodeLeftStandingByTheCallerNeitherFailsTheRunNorIsLos
 }
 
 TEST_F(PackageTest, FontFilesAreCopiedIntoDocumentFontsAndRecorded) {
-  Prefs()->Set(IW7SPPrefs::Option::kIncludeHiddenLayers, true);
-  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  host::Document& document = Open("doc/leaflet.json");
   ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
   const auto fonts = package_->GetPackagedFontFiles();
   ASSERT_EQ(fonts.size(), 1U);
@@ -145,7 +167,7 @@ TEST_F(PackageTest, FontFilesAreCopiedIntoDocumentFontsAndRecorded) {
 
 TEST_F(PackageTest, APlainFileThatIsTheDocumentItselfIsNeverDeletedForTheFolder) {
   const auto before = Snapshot("doc");
-  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  host::Document& document = Open("doc/leaflet.json");
   EXPECT_EQ(Package(document, "doc/leaflet.json"), PackageResultCode::kFoldersFailed);
   EXPECT_EQ(Snapshot("doc"), before);
 }
@@ -155,10 +177,14 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
   Write("out/Links/photo.tif", "older");
   Write("out/Document fonts/old.ttf", "font");
   Write("out/notes.txt", "notes");
-  Prefs()->Set(IW7SPPrefs::Option::kIncludeHiddenLayers, true);
-  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  // The saved copy is made with the document's setting forced, which the open document must get back.
+  Prefs()->Set(IW7SPPrefs::Option::kOverrideDocPreference, true);
+  host::Document& document = Open("doc/leaflet.json");
   const auto links = LinkedFiles(document);
-  const auto prefs_before = Prefs()->Get(IW7SPPrefs::Option::kCopyLinks);
+  const auto prefs_before = Options();
+  const auto setting = QueryPreferences<ISavedCopySetting>(QueryRoot<IHostDocument>(&document).get());
+  setting->SetValue(7);
+  setting->SetFlag(true);
   const auto originals = Snapshot("doc");
   const auto earlier = Snapshot("out");
 
@@ -177,6 +203,9 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
   Write("out/Document fonts/old.ttf", "font");
   Write("out/notes.txt", "notes");
 
+  // Both files named photo.tif beside the earlier package's own.
+  const std::set<std::string> made = {"leaflet.json", "Links/photo-2.tif", "Links/photo-3.tif", "Links/story.txt",
+                                      "Document fonts/DejaVuSans.ttf"};
   std::map<PackageResultCode, int> outcomes;
   for (int step = 1; step <= operations + cancel_tests; ++step) {
     SCOPED_TRACE(step);
@@ -189,19 +218,22 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
     TheHost().Files().SetFault({});
     ui_.cancel_at_check = 0;
 
+    auto now = Snapshot("out");
     if (result == PackageResultCode::kDone) {
-      EXPECT_TRUE(fs::exists(File("out/leaflet.json").Path()));
-      EXPECT_TRUE(fs::exists(File("out/Links/photo-2.tif").Path()));
-      EXPECT_TRUE(fs::exists(File("out/Document fonts/DejaVuSans.ttf").Path()));
+      for (const auto& name : made) EXPECT_TRUE(now.contains(name)) << name;
     }
     EXPECT_EQ(Snapshot("doc"), originals);
-    auto now = Snapshot("out");
     for (const auto& [name, bytes] : earlier) {
       EXPECT_EQ(now[name], bytes) << name;
     }
-    for (const auto& [name, bytes] : now) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+    // Nothing else, such as a temporary file, is left.
+    for (const auto& [name, bytes] : now) {
+      EXPECT_TRUE(earlier.contains(name) || made.contains(name)) << name;
+    }
     EXPECT_EQ(LinkedFiles(document), links);
-    EXPECT_EQ(Prefs()->Get(IW7SPPrefs::Option::kCopyLinks), prefs_before);
+    EXPECT_EQ(Options(), prefs_before);
+    EXPECT_EQ(setting->Value(), 7);
+    EXPECT_TRUE(setting->Flag());
     // Back to the earlier package for the next step.
     for (const auto& [name, bytes] : now) {
       if (!earlier.contains(name) && !name.ends_with("/")) fs::remove(File("out/" + name).Path());
@@ -212,6 +244,35 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
   for (const PackageResultCode code : {PackageResultCode::kCancelled, PackageResultCode::kFontsFailed,
                                        PackageResultCode::kLinksFailed, PackageResultCode::kSaveFailed}) {
     EXPECT_GT(outcomes[code], 0) << static_cast<int>(code);
+  }
+}
+
+TEST_F(PackageTest, ADocumentFlaggedAsDamagedIsRefusedBeforeAnythingHappens) {
+  std::string flagged = Read("doc/leaflet.json");
+  flagged.insert(flagged.find('{') + 1, R"("settings": {"damaged": true},)");
+  Write("doc/leaflet.json", flagged);
+  host::Document& document = Open("doc/leaflet.json");
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kRefusedBeforeRun);
+  EXPECT_FALSE(fs::exists(File("out").Path()));
+  EXPECT_EQ(ui_.cancel_checks, 0);
+}
+
+TEST_F(PackageTest, TheSavedCopyIsMadeWithTheForcedSettingWhichTheOpenDocumentGetsBack) {
+  host::Document& document = Open("doc/leaflet.json");
+  const auto setting = QueryPreferences<ISavedCopySetting>(QueryRoot<IHostDocument>(&document).get());
+  setting->SetValue(7);
+  setting->SetFlag(true);
+  for (const bool forced : {false, true}) {
+    SCOPED_TRACE(forced);
+    Prefs()->Set(IW7SPPrefs::Option::kOverrideDocPreference, forced);
+    ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+    const std::string expected =
+        forced ? R"("savedCopy":{"flag":false,"value":1})" : R"("savedCopy":{"flag":true,"value":7})";
+    std::string saved = Read("out/leaflet.json");
+    std::erase_if(saved, [](char c) { return c == ' ' || c == '\n'; });
+    EXPECT_THAT(saved, HasSubstr(expected));
+    EXPECT_EQ(setting->Value(), 7);
+    EXPECT_TRUE(setting->Flag());
   }
 }
 
