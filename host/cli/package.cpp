@@ -62,6 +62,7 @@ ExitStatus RunPackage(const Arguments& arguments) {
     if (!report || !report->WriteReport(*package, nullptr, false)) {
       throw host::HostError("The document is packaged, but its instructions file could not be written.");
     }
+    package->OpenInstructionsFile();
 
     for (const TRFile& file : package->GetPackagedFontFiles()) {
       std::cout << "Copied font " << Relative(file, folder) << "\n";

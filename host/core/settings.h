@@ -37,6 +37,7 @@ struct Settings {
   bool checks_spelling_while_typing = true;
   bool marks_misspellings = true;
   bool color_management = true;
+  bool copy_restricted_fonts = true;  // Whether a font of a restricted technology may go into a package.
 };
 
 }  // namespace host

@@ -737,7 +737,6 @@ void DocumentReader::ReadFont(const JsonValue& value) {
     if (const auto advance = object.Find("advance")) face.declared_advance = advance->AsReal(0, 10);
     object.Read("type", face.type_number, 0, 8);
     object.Read("technology", face.technology, 0, 2);
-    object.Read("mayCopy", face.may_copy);
     for (const JsonValue& code : ListOfAtMost(object, "protection", 16)) {
       face.protection.push_back(static_cast<int32_t>(code.AsInteger(0, 255)));
     }

@@ -70,8 +70,7 @@ class DocumentWriter {
                                {"advance", face.declared_advance},
                                {"type", face.type_number},
                                {"technology", face.technology},
-                               {"protection", face.protection},
-                               {"mayCopy", face.may_copy}});
+                               {"protection", face.protection}});
     }
     static constexpr const char* kStyleKeys[] = {"paragraph", "character", "object", "table", "cell"};
     for (const UID uid : model_.styles) {

@@ -7,6 +7,7 @@
 #include "host/api/layout_views.h"
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
+#include "host/core/host.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
 
@@ -283,13 +284,9 @@ class TextUtilities final : public CVXUnknown<ITextUtilities> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  // An installed font goes by its full name.
-  bool MayCopyFont(const IHostFont& font) const override {
-    const std::string name = font.Name().Utf8();
-    for (const FontFace* face : FontCatalog::Installed().Faces()) {
-      if (face->full_name == name) return face->may_copy;
-    }
-    return true;
+  // The application's setting, for every font alike.
+  bool MayCopyFont(const IHostFont& /*font*/) const override {
+    return Host::Current().GetSettings().copy_restricted_fonts;
   }
 
   std::vector<UID> CollectAnchored(const IStoryText& text, int32_t first, int32_t length) const override {
