@@ -247,6 +247,46 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
   }
 }
 
+TEST_F(PackageTest, WhatTheFolderStepFindsAtThePackagesPlace) {
+  host::Document& document = Open("doc/leaflet.json");
+  // Another plain file of the folder's name is replaced without a question: the caller is the one to ask.
+  Write("out", "an old file");
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  EXPECT_TRUE(fs::is_directory(File("out").Path()));
+  fs::remove_all(File("out").Path());
+
+  // The permission bits count, whoever runs the program.
+  Write("out/notes.txt", "notes");
+  fs::permissions(File("out").Path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kFoldersFailed);
+  fs::permissions(File("out").Path(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(Snapshot("out"), (std::map<std::string, std::string>{{"notes.txt", "notes"}}));
+
+  // A plain file named like a subfolder is left alone, and the copy into it fails.
+  Write("out/Links", "not a folder");
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kLinksFailed);
+  EXPECT_EQ(Snapshot("out"), (std::map<std::string, std::string>{{"Links", "not a folder"}, {"notes.txt", "notes"}}));
+}
+
+TEST_F(PackageTest, TheListsOfPackagedFilesHoldTheLastRunsFontsOnly) {
+  host::Document& document = Open("doc/leaflet.json");
+  ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  const auto lists = QueryRoot<IPackageData>(&document);
+  EXPECT_EQ(lists->GetFontFiles().size(), 1U);
+  EXPECT_TRUE(lists->GetLinkFiles().empty());
+  EXPECT_TRUE(lists->GetProfileFiles().empty());
+  // Neither another package object nor a kind of no list changes them.
+  const auto another = CreateObject<IW7SPPackage>(kW7SPPackageClass);
+  EXPECT_EQ(another->SetDocument(QueryRoot<IHostDocument>(&document).get()), 0);
+  lists->AddFile(File("x"), static_cast<IPackageData::Kind>(3));
+  EXPECT_EQ(another->GetPackagedFontFiles(), lists->GetFontFiles());
+  EXPECT_EQ(lists->GetFontFiles().size() + lists->GetLinkFiles().size() + lists->GetProfileFiles().size(), 1U);
+  // The next run starts from empty lists.
+  ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  EXPECT_TRUE(lists->GetFontFiles().empty());
+}
+
 TEST_F(PackageTest, ADocumentFlaggedAsDamagedIsRefusedBeforeAnythingHappens) {
   std::string flagged = Read("doc/leaflet.json");
   flagged.insert(flagged.find('{') + 1, R"("settings": {"damaged": true},)");
