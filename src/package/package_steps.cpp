@@ -75,11 +75,25 @@ bool IsCopiedByStatus(const FontDesc& font) {
   return font.status == FontStatus::kOK || (font.status == FontStatus::kIncomplete && font.type == FontType::kType1);
 }
 
-bool MayPackageFont(const VXString& name) {
+namespace {
+
+InterfacePtr<IHostFont> HostFontNamed(const VXString& name) {
   const auto catalog = QuerySession<IFontCatalog>();
-  const auto font = catalog ? catalog->QueryFontNamed(name) : nullptr;
+  return catalog ? catalog->QueryFontNamed(name) : nullptr;
+}
+
+bool IsRestricted(const IHostFont* font) {
   const auto technologies = UtilsBoss::QueryUtils<IFontTechnologyTools>();
-  if (!font || !technologies || !technologies->IsRestricted(static_cast<int8_t>(font->Technology()))) return true;
+  return font && technologies && technologies->IsRestricted(static_cast<int8_t>(font->Technology()));
+}
+
+}  // namespace
+
+bool IsRestrictedFont(const VXString& name) { return IsRestricted(HostFontNamed(name).get()); }
+
+bool MayPackageFont(const VXString& name) {
+  const auto font = HostFontNamed(name);
+  if (!IsRestricted(font.get())) return true;
   const auto tools = UtilsBoss::QueryUtils<ITextUtilities>();
   return tools && tools->MayCopyFont(*font);
 }

@@ -17,6 +17,9 @@ bool CopyFontFiles(const N4Vector<const FontDesc*>& fonts, const TRFile& subfold
 // Whether a font record stands for files that the font step copies: an OK font, or an incomplete Type 1 font of which
 // some files remain. The instructions file calls no other font packaged.
 bool IsCopiedByStatus(const FontDesc& font);
+// Whether the host's font of that name is of a technology that needs leave to be copied; a font that the host does
+// not know needs none.
+bool IsRestrictedFont(const VXString& name);
 // Whether the host allows the named font's files into a package at all.
 bool MayPackageFont(const VXString& name);
 

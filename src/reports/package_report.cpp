@@ -20,14 +20,10 @@
 
 namespace reports {
 
+// A font that the host does not know by name is judged as the font step copied it: by its status alone.
 bool IsPackagedFont(const FontDesc& record, bool copy_fonts) {
-  if (!copy_fonts || !record.embeddable || !package::IsCopiedByStatus(record)) return false;
-  const auto catalog = QuerySession<IFontCatalog>();
-  const auto font = catalog ? catalog->QueryFontNamed(record.name) : nullptr;
-  constexpr int32_t kAvailable = 1;
-  if (!font || font->State() != kAvailable) return false;
-  const auto technologies = UtilsBoss::QueryUtils<IFontTechnologyTools>();
-  return technologies && !technologies->IsRestricted(static_cast<int8_t>(font->Technology()));
+  return copy_fonts && record.embeddable && package::IsCopiedByStatus(record) &&
+         !package::IsRestrictedFont(record.name);
 }
 
 void WriteFonts(const IW7SPPreflight::FontSummary& counts, const std::optional<N4Vector<const FontDesc*>>& records,
