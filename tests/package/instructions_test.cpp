@@ -120,6 +120,30 @@ TEST_F(InstructionsTest, TellsWhoSentThePackageWhatTheDocumentUsesAndWhichFilesI
   EXPECT_EQ(Prefs()->Get(IW7SPPrefs::Option::kIncludeHiddenContent), hidden_before);
 }
 
+TEST_F(InstructionsTest, WithCopyingOffNoFontIsCalledPackagedAndNoGraphicListed) {
+  Prefs()->Set(IW7SPPrefs::Option::kCopyFonts, false);
+  Prefs()->Set(IW7SPPrefs::Option::kCopyLinks, false);
+  PackageDocument();
+  ASSERT_TRUE(WriteReport());
+  const std::vector<std::string> lines = Lines("out/Instructions.txt");
+  const auto section = [&lines](const std::string& heading, const std::string& next) {
+    const auto from = std::find(lines.begin(), lines.end(), heading);
+    return std::vector<std::string>(from, std::find(from, lines.end(), next));
+  };
+  EXPECT_THAT(
+      section("FONTS", "COLOURS AND INKS"),
+      ElementsAreArray({"FONTS", "3 used; 1 missing, 1 embedded, 0 incomplete, 0 protected", "",
+                        "Fonts not in the package:", "- Name: DejaVu Sans Bold; Type: unknown, Status: embedded",
+                        "- Name: DejaVu Sans Book; Type: TrueType, Status: OK",
+                        "- Name: Garamond Premier Italic; Type: unknown, Status: missing", "", ""}));
+  // The missing graphic is counted, but listed only when graphics are copied.
+  EXPECT_THAT(section("LINKS AND IMAGES", "PRINT SETTINGS"),
+              ElementsAreArray({"LINKS AND IMAGES", "Missing and embedded links are listed below.",
+                                "Links and images: 3 found; 0 out of date, 1 missing 0 inaccessible",
+                                "Images: 0 embedded, 0 use RGB", "", ""}));
+  EXPECT_THAT(lines.back(), testing::StartsWith("1. catalogue.json; type: document; size: "));
+}
+
 TEST_F(InstructionsTest, TheFileIsNamedInsideThePackageAndOpensUnderThatName) {
   const std::string elsewhere = File("elsewhere.txt").Path();
   struct Case {
