@@ -6,6 +6,7 @@
 
 #include "api/inventory.h"
 #include "api/package.h"
+#include "host/api/alerts.h"
 #include "host/api/documents.h"
 #include "host/api/errors.h"
 #include "host/api/inventory_views.h"
@@ -14,6 +15,7 @@
 #include "host/api/session.h"
 #include "host/core/file_system.h"
 #include "host/layout/documents.h"
+#include "host/layout/edits.h"
 #include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
@@ -244,6 +246,38 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
   for (const PackageResultCode code : {PackageResultCode::kCancelled, PackageResultCode::kFontsFailed,
                                        PackageResultCode::kLinksFailed, PackageResultCode::kSaveFailed}) {
     EXPECT_GT(outcomes[code], 0) << static_cast<int>(code);
+  }
+}
+
+TEST_F(PackageTest, LinkedDocumentsWithUnsavedChangesAreSavedFirstWhenTheUserAgreesOnce) {
+  const std::string linked = R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "textFrame", "uid": 10, "bounds": [0, -100, 100, 0]}]}]})";
+  Write("doc/Links/first.json", linked);
+  Write("doc/Links/second.json", linked);
+  Write("doc/shares.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "textFrame", "uid": 10, "bounds": [0, -300, 300, -200]},
+    {"kind": "textFrame", "uid": 20, "bounds": [0, -200, 300, -100]}]}],
+    "stories": [
+    {"frames": [10], "text": "A", "link": {"path": "Links/first.json", "format": "Text", "sharedContent": true}},
+    {"frames": [20], "text": "B", "link": {"path": "Links/second.json", "format": "Text", "sharedContent": true}}]})");
+  host::Document& document = Open("doc/shares.json");
+  for (const CAlert::Button answer : {CAlert::Button::kCancel, CAlert::Button::kOK}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    for (const std::string name : {"doc/Links/first.json", "doc/Links/second.json"}) {
+      host::MoveItem(host::OpenDocument(File(name)), UID{10}, 1, 0);
+    }
+    ui_.questions.clear();
+    ui_.answer = answer;
+    const auto before = Snapshot("doc/Links");
+    ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+    EXPECT_EQ(ui_.questions.size(), 1U);
+    // Saved, they were copied with the changes.
+    const bool saved = answer == CAlert::Button::kOK;
+    for (const std::string name : {"first.json", "second.json"}) {
+      EXPECT_EQ(Read("doc/Links/" + name) != before.at(name), saved) << name;
+      EXPECT_EQ(Read("out/Links/" + name), Read("doc/Links/" + name)) << name;
+    }
+    fs::remove_all(File("out").Path());
   }
 }
 
