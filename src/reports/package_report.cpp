@@ -20,10 +20,13 @@
 
 namespace reports {
 
-// A font that the host does not know by name is judged as the font step copied it: by its status alone.
 bool IsPackagedFont(const FontDesc& record, bool copy_fonts) {
-  return copy_fonts && record.embeddable && package::IsCopiedByStatus(record) &&
-         !package::IsRestrictedFont(record.name);
+  if (!copy_fonts || !record.embeddable || !package::IsCopiedByStatus(record)) return false;
+  const auto catalog = QuerySession<IFontCatalog>();
+  const auto font = catalog ? catalog->QueryFontNamed(record.name) : nullptr;
+  constexpr int32_t kAvailable = 1;
+  // A font that the host does not find under the record's name is not called packaged.
+  return font && font->State() == kAvailable && !package::IsRestrictedFont(record.name);
 }
 
 void WriteFonts(const IW7SPPreflight::FontSummary& counts, const std::optional<N4Vector<const FontDesc*>>& records,
