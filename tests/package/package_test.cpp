@@ -175,10 +175,14 @@ TEST_F(PackageTest, APlainFileThatIsTheDocumentItselfIsNeverDeletedForTheFolder)
 }
 
 TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeavesWhatWasThere) {
-  // An earlier package with files of its own, which a later run must keep.
-  Write("out/Links/photo.tif", "older");
-  Write("out/Document fonts/old.ttf", "font");
-  Write("out/notes.txt", "notes");
+  // An earlier package with files of its own, which a later run must keep, but for its copy of the document.
+  const auto write_earlier = [this] {
+    Write("out/leaflet.json", "an earlier copy");
+    Write("out/Links/photo.tif", "older");
+    Write("out/Document fonts/old.ttf", "font");
+    Write("out/notes.txt", "notes");
+  };
+  write_earlier();
   // The saved copy is made with the document's setting forced, which the open document must get back.
   Prefs()->Set(IW7SPPrefs::Option::kOverrideDocPreference, true);
   host::Document& document = Open("doc/leaflet.json");
@@ -201,9 +205,7 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
   ASSERT_GT(operations, 5);
   ASSERT_GT(cancel_tests, 2);
   fs::remove_all(File("out").Path());
-  Write("out/Links/photo.tif", "older");
-  Write("out/Document fonts/old.ttf", "font");
-  Write("out/notes.txt", "notes");
+  write_earlier();
 
   // Both files named photo.tif beside the earlier package's own.
   const std::set<std::string> made = {"leaflet.json", "Links/photo-2.tif", "Links/photo-3.tif", "Links/story.txt",
@@ -223,10 +225,13 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
     auto now = Snapshot("out");
     if (result == PackageResultCode::kDone) {
       for (const auto& name : made) EXPECT_TRUE(now.contains(name)) << name;
+      EXPECT_NE(now["leaflet.json"], "an earlier copy");
     }
     EXPECT_EQ(Snapshot("doc"), originals);
     for (const auto& [name, bytes] : earlier) {
-      EXPECT_EQ(now[name], bytes) << name;
+      if (name != "leaflet.json") {
+        EXPECT_EQ(now[name], bytes) << name;
+      }
     }
     // Nothing else, such as a temporary file, is left.
     for (const auto& [name, bytes] : now) {
@@ -240,6 +245,7 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
     for (const auto& [name, bytes] : now) {
       if (!earlier.contains(name) && !name.ends_with("/")) fs::remove(File("out/" + name).Path());
     }
+    write_earlier();
     ++outcomes[result];
   }
   // Each kind of step was reached and failed.
