@@ -2,6 +2,7 @@
 // the font names that they carry, its swatches and inks, and whether colour management is on.
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "host/api/clock.h"
@@ -160,6 +161,15 @@ class ITransparencyTest : public IVXUnknown {
 };
 
 // A utility.
+class ITransparencyAccess : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{67607};
+
+  // The transparency test of the document of that database; nil for any other database.
+  virtual InterfacePtr<ITransparencyTest> QueryTest(const IDataBase* database) const = 0;
+};
+
+// A utility.
 class IColorManagementSwitch : public IVXUnknown {
  public:
   static constexpr VXIID kIID{31764};
@@ -215,6 +225,9 @@ class IRunMarkFonts : public IVXUnknown {
     int32_t list_kind = 0;  // 1 bullet, 2 number.
     FamilyAndStyle bullet;
     FamilyAndStyle number;
+    // Whether the kenten and the ruby overprint their fill and their stroke: on above 0.
+    std::array<int32_t, 2> kenten_overprints{};
+    std::array<int32_t, 2> ruby_overprints{};
   };
   virtual MarkFonts MarkFontsAt(int32_t index) const = 0;
 };
@@ -347,6 +360,16 @@ class IInkResourceData : public IVXUnknown {
   virtual int32_t Count() const = 0;
   virtual UID At(int32_t index) const = 0;
   virtual void Clear() = 0;
+};
+
+// On every page item that can print.
+class IItemInks : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{7959};
+
+  // Reports each ink that the item itself prints with, its contents not included: none for an empty frame without
+  // fill or stroke; a text content reports its text. The set is neither cleared nor kept.
+  virtual void ReportInks(IInkResourceData& inks) const = 0;
 };
 
 inline constexpr ClassID kInkSetClass{7965};

@@ -27,6 +27,15 @@ class IStoryRoster : public IVXUnknown {
   virtual bool HasPendingComposition() const = 0;
 };
 
+// On a document.
+class IDocumentTypesetter : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{595};
+
+  // Composes all pending text before it returns.
+  virtual void ComposeNow() = 0;
+};
+
 // On a story.
 class IStoryText : public IVXUnknown {
  public:
@@ -255,6 +264,8 @@ class IComposedRun : public IVXUnknown {
   virtual InterfacePtr<IComposedLine> QueryLine() const = 0;
   // The classes of its adornments.
   virtual std::vector<ClassID> ListAdornments() const = 0;
+  // The adornment of that class, or nil when the run draws none. A list marker answers IAdornmentText and IRunFont.
+  virtual InterfacePtr<IVXUnknown> FindAdornment(ClassID adornment) const = 0;
   virtual InterfacePtr<IStoryText> QueryStory() const = 0;
 };
 
@@ -267,14 +278,38 @@ class IRunGlyphs : public IVXUnknown {
   virtual uint32_t Tag() const = 0;
 };
 
-// On a run.
+class IHostFont;
+
+// On a run, and on a list marker for the marker's own text.
 class IRunFont : public IVXUnknown {
  public:
   static constexpr VXIID kIID{591};
 
   // Non-zero when the font is missing.
   virtual int16_t IsFontMissing() const = 0;
+  // The family; the fallback when no full name can be made.
   virtual VXString FontName() const = 0;
+  // Never nil: a missing font gives an unavailable one.
+  virtual InterfacePtr<IHostFont> QueryHostFont() const = 0;
+  // Non-zero when the fill (0) or the stroke (1) overprints.
+  virtual int32_t Overprints(int32_t part) const = 0;
+};
+
+// On a list marker: it stands for the marker's own composed text, whose font IRunFont gives.
+class IAdornmentText : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{722};
+};
+
+// On the document: the font families that its text uses and that are not available, those of kenten, ruby and list
+// markers included. It follows every edit and every change of the fonts.
+class IAbsentFonts : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{15874};
+
+  virtual int32_t Count() const = 0;
+  // Empty past the end.
+  virtual VXString FamilyAt(int32_t index) const = 0;
 };
 
 // A line of composed text, shown in one parcel.

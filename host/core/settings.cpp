@@ -30,6 +30,7 @@ void Settings::Read(const JsonValue& value) {
     object.Read("marksMisspellings", marks_misspellings);
     object.Read("colorManagement", color_management);
     object.Read("copyRestrictedFonts", copy_restricted_fonts);
+    object.Read("alternateProfileName", alternate_profile_name);
   });
 }
 

@@ -38,6 +38,8 @@ struct Settings {
   bool marks_misspellings = true;
   bool color_management = true;
   bool copy_restricted_fonts = true;  // Whether a font of a restricted technology may go into a package.
+  // What replaces the default profile's name for a document that is not made for print.
+  std::string alternate_profile_name = "kDefaultProfileName";
 };
 
 }  // namespace host

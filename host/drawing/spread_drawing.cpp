@@ -107,6 +107,11 @@ class Painter {
  public:
   Painter(const SpreadDrawing& spread, engine::GraphixPort& port) : spread_(spread), port_(port) {}
 
+  void RunAlone(UID uid) {
+    alone_ = uid;
+    DrawItem(uid);
+  }
+
   bool Run() {
     const auto* spread = Model().store.Find<SpreadModel>(spread_.spread);
     if (!spread) return true;
@@ -222,7 +227,10 @@ class Painter {
   void DrawItem(UID uid) {
     const auto* item = Model().store.Find<ItemModel>(uid);
     if (!item || Interrupted()) return;
-    if (item->kind == ItemKind::kTextContent || item->kind == ItemKind::kParcel) {
+    const bool holds_text = item->kind == ItemKind::kTextContent || item->kind == ItemKind::kParcel;
+    // Alone, an item draws no page item of its own; only the text holders of a text holder draw on.
+    if (alone_ != kInvalidUID && uid != alone_ && !(holds_text && AloneHoldsText())) return;
+    if (holds_text) {
       DrawTextHolder(*item);
       return;
     }
@@ -549,8 +557,14 @@ class Painter {
     return resource && resource->missing;
   }
 
+  bool AloneHoldsText() const {
+    const auto* item = Model().store.Find<ItemModel>(alone_);
+    return item && (item->kind == ItemKind::kTextContent || item->kind == ItemKind::kParcel);
+  }
+
   const SpreadDrawing& spread_;
   engine::GraphixPort& port_;
+  UID alone_;  // The one item drawn, or none for a whole spread.
   int32_t items_since_check_ = 0;
   bool stopped_ = false;
   std::optional<VXRect> master_page_;  // While master items are drawn: the master's page, in its own coordinates.
@@ -567,6 +581,11 @@ class InterruptJudge final : public CStandaloneUnknown<IInterruptJudge> {
 }  // namespace
 
 bool DrawSpreadItems(const SpreadDrawing& spread, engine::GraphixPort& port) { return Painter(spread, port).Run(); }
+
+void DrawItemAlone(const Document& document, UID item, engine::GraphixPort& port) {
+  const ActiveDrawing silent;
+  Painter({.document = document, .spread = kInvalidUID, .drawing = silent}, port).RunAlone(item);
+}
 
 DrawingBracket::DrawingBracket(const ActiveDrawing& drawing)
     : drawing_(drawing), outermost_(Host::Current().State<DrawingDepth>().open++ == 0) {

@@ -274,4 +274,26 @@ void SetBleed(Document& document, const VXRect& bleed) {
                        .on_workspace = true});
 }
 
+void SetSlug(Document& document, const VXRect& slug) {
+  ApplyEdit(document, {.protocol = kDocumentSetupProtocol,
+                       .change = [=](Document& changed) { changed.ChangeLists().setup.slug = slug; },
+                       .on_workspace = true});
+}
+
+void SetSetupPageSize(Document& document, VXReal width, VXReal height) {
+  ApplyEdit(document, {.protocol = kDocumentSetupProtocol,
+                       .change =
+                           [=](Document& changed) {
+                             changed.ChangeLists().setup.page_width = width;
+                             changed.ChangeLists().setup.page_height = height;
+                           },
+                       .on_workspace = true});
+}
+
+void SetBlendSpace(Document& document, int32_t space) {
+  ApplyEdit(document, {.protocol = kBlendSpaceProtocol,
+                       .change = [=](Document& changed) { changed.ChangeLists().settings.blend_space = space; },
+                       .on_workspace = true});
+}
+
 }  // namespace host

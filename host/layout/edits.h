@@ -47,5 +47,10 @@ void UpdateLink(Document& document, UID resource);
 void SetLayerVisibility(Document& document, UID layer, bool visible, bool printable);
 void SetSwatchComponents(Document& document, UID swatch, std::vector<VXReal> components);
 void SetBleed(Document& document, const VXRect& bleed);
+void SetSlug(Document& document, const VXRect& slug);
+// The size of new pages; the pages keep theirs.
+void SetSetupPageSize(Document& document, VXReal width, VXReal height);
+// 2 RGB, 3 CMYK.
+void SetBlendSpace(Document& document, int32_t space);
 
 }  // namespace host

@@ -56,6 +56,15 @@ class StoryRoster final : public TextView<IStoryRoster> {
   bool HasPendingComposition() const override { return Doc() && host::HasPendingComposition(*Doc()); }
 };
 
+class DocumentTypesetter final : public TextView<IDocumentTypesetter> {
+ public:
+  using TextView::TextView;
+
+  void ComposeNow() override {
+    if (Document* document = Doc()) host::ComposeNow(*document);
+  }
+};
+
 class StoryText final : public TextView<IStoryText> {
  public:
   using TextView::TextView;
@@ -435,7 +444,7 @@ class StyleCatalog final : public TextView<IStyleCatalog> {
 
 const ClassTable kTextViewClasses = [] {
   std::vector<ClassTable::Row> rows = {
-      {kDocumentClass, {Bind<StoryRoster>()}},
+      {kDocumentClass, {Bind<StoryRoster>(), Bind<DocumentTypesetter>()}},
       {kStoryClass, {Bind<StoryText>(), Bind<StoryFormatting>()}},
       {kParcelClass, {Bind<ParcelBox>()}},
       {kTableClass, {Bind<TableGrid>()}},

@@ -7,6 +7,16 @@
 inline constexpr ImplementationID kOversetTextRuleImpl{80486};
 inline constexpr ImplementationID kMissingModifiedGraphicsRuleImpl{80487};
 inline constexpr ImplementationID kMissingFontsRuleImpl{80512};
+inline constexpr ImplementationID kBleedSlugRuleImpl{80491};
+inline constexpr ImplementationID kPageSizeOrientationRuleImpl{80492};
+inline constexpr ImplementationID kPageCountRuleImpl{80493};
+inline constexpr ImplementationID kTransparencyUsageRuleImpl{80499};
+inline constexpr ImplementationID kTransparencyBlendingRuleImpl{80510};
+inline constexpr ImplementationID kBlankPagesRuleImpl{80511};
+inline constexpr ImplementationID kBleedTrimHazardRuleImpl{80514};
+inline constexpr ImplementationID kScaledGraphicsRuleImpl{80523};
+inline constexpr ImplementationID kHiddenPageItemRuleImpl{80525};
 // One less than the class of their component objects.
 inline constexpr ImplementationID kInaccessibleUrlLinkRuleImpl{80526};
 inline constexpr ImplementationID kUnresolvedCaptionVariableRuleImpl{80527};
+inline constexpr ImplementationID kMultiPageSizesRuleImpl{80528};

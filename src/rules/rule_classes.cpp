@@ -17,6 +17,16 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_InaccessibleUrlLinks", kInaccessibleUrlLinkRuleImpl},
     {"CRVL_MissingFonts", kMissingFontsRuleImpl},
     {"CRVL_UnresolvedCaption", kUnresolvedCaptionVariableRuleImpl},
+    {"CRVL_BleedSlug", kBleedSlugRuleImpl},
+    {"CRVL_PageCount", kPageCountRuleImpl},
+    {"CRVL_PageSizeOrientation", kPageSizeOrientationRuleImpl},
+    {"CRVL_MultiPageSizes", kMultiPageSizesRuleImpl},
+    {"CRVL_TransparencyBlending", kTransparencyBlendingRuleImpl},
+    {"CRVL_BlankPages", kBlankPagesRuleImpl},
+    {"CRVL_BleedTrimHazard", kBleedTrimHazardRuleImpl},
+    {"CRVL_HiddenPageItem", kHiddenPageItemRuleImpl},
+    {"CRVL_TransparencyUsage", kTransparencyUsageRuleImpl},
+    {"CRVL_ScaledGraphics", kScaledGraphicsRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {

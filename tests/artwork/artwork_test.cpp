@@ -353,6 +353,31 @@ TEST_F(ArtworkTest, FillAndStrokeMarksKnowTheirItemAndSubpart) {
   EXPECT_FALSE(context->GetNthShapeContext(2));
 }
 
+// What the host draws in place of a graphic whose link is missing lies inside a shape context of the graphic with the
+// proxy subpart, which the host's drawing opens through the plug-in's utilities.
+TEST_F(ArtworkTest, TheStandInOfAMissingGraphicLiesInAProxyShape) {
+  constexpr uint32_t kSubpartGraphicProxy = 80396;
+  const struct {
+    const char* path;
+    bool proxy;
+  } kLinks[] = {{"Links/photo.tif", false}, {"Links/gone.tif", true}};
+  for (const auto& [path, proxy] : kLinks) {
+    SCOPED_TRACE(path);
+    document_ = &host::OpenDocument(Write(std::string("placed") + (proxy ? "1" : "2") + ".json",
+                                          R"({"spreads": [{"uid": 10, "pages": [{}], "items": [
+      {"kind": "graphicFrame", "uid": 20, "bounds": [0, 0, 100, 100], "items": [
+        {"kind": "image", "uid": 21, "bounds": [0, 0, 100, 100], "link": {"path": ")" +
+                                              std::string(path) + R"(", "size": 4}}]}]}]})"));
+    const auto marks = MarksOf(Expand(), 21);
+    ASSERT_FALSE(marks.empty());
+    for (const auto& [mark, subpart] : marks) {
+      EXPECT_EQ(subpart == kSubpartGraphicProxy, proxy);
+      const auto context = QueryArtwork<IPreflightArtworkContext>(mark);
+      EXPECT_EQ(context->CountShapeContexts(kSubpartGraphicProxy, false), proxy ? 1U : 0U);
+    }
+  }
+}
+
 TEST_F(ArtworkTest, ConstantPaintsGiveTheirColourAndItsSpace) {
   const ArtworkExpansion expansion = Expand();
   const auto fill = QueryArtwork<IPreflightArtworkMarkInfo>(MarksOf(expansion, 150).at(0).first);
