@@ -74,6 +74,6 @@ class IBookDocumentAccess : public IVXUnknown {
  public:
   static constexpr VXIID kIID{65558};
 
-  // True for a document that the application flagged as damaged: it is neither inventoried nor packaged.
+  // True for a document that the application flagged as damaged, which is not to be packaged.
   virtual bool IsUnfit(const IHostDocument& document) const = 0;
 };
