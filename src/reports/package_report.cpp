@@ -224,8 +224,11 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
 
     stream->Flush();
     stream->Close();
-    // A write that did not reach the disk leaves a cut-off file, which is no instructions file.
-    if (stream->Failed()) return false;
+    // A write that did not reach the disk leaves a cut-off file, which is no instructions file and goes again.
+    if (stream->Failed()) {
+      MFileUtility(file).DeleteFile();
+      return false;
+    }
     if (const auto version_control = UtilsBoss::QueryUtils<IVersionControl>()) {
       const VXString comment = VXString::FromUtf8("Package version.");
       version_control->CheckInFile(file, &comment, 2);

@@ -195,6 +195,7 @@ TEST_F(InstructionsTest, AFileThatCannotBeMadeOrWrittenWholeIsNotCalledWritten) 
       TheHost().Files().SetFault([&](host::FileOperation operation, const TRFile&) { return operation == failing; });
       EXPECT_FALSE(WriteReport(nullptr, show_alerts));
       TheHost().Files().SetFault({});
+      EXPECT_FALSE(fs::exists(File("out/Instructions.txt").Path()));
       EXPECT_EQ(ui_.alerts, show_alerts ? std::vector<std::string>{"The report file could not be written."}
                                         : std::vector<std::string>{});
     }
