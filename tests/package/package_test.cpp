@@ -6,13 +6,17 @@
 
 #include "api/inventory.h"
 #include "api/package.h"
+#include "api/plug_in_ids.h"
 #include "host/api/alerts.h"
 #include "host/api/documents.h"
 #include "host/api/errors.h"
 #include "host/api/inventory_views.h"
 #include "host/api/layout_views.h"
+#include "host/api/notifications.h"
 #include "host/api/package_views.h"
+#include "host/api/services.h"
 #include "host/api/session.h"
+#include "host/core/boss.h"
 #include "host/core/file_system.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
@@ -25,6 +29,43 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
+
+// A responder to the signals around a package run, which refuses the first with the code it is given.
+struct PackageSignals {
+  static inline ErrorCode refusal = kSuccess;
+  static inline int before = 0;
+  static inline int after = 0;
+};
+
+template <ServiceID kSignal>
+class SignalOffer final : public CServiceProvider {
+ public:
+  explicit SignalOffer(IBossIdentity* boss) : CServiceProvider(boss, "PackageSignalRecorder", kSignal) {}
+};
+
+class BeforeRecorder final : public CResponder {
+ public:
+  using CResponder::CResponder;
+
+  void Respond(ISignalMgr&) override {
+    ++PackageSignals::before;
+    if (PackageSignals::refusal != kSuccess) ErrorUtils::VXSetGlobalErrorCode(PackageSignals::refusal);
+  }
+};
+
+class AfterRecorder final : public CResponder {
+ public:
+  using CResponder::CResponder;
+
+  void Respond(ISignalMgr&) override { ++PackageSignals::after; }
+};
+
+const ClassTable kSignalRecorders{
+    {ClassID::Named("before package recorder"),
+     {host::Bind<SignalOffer<kBeforePackageDocumentSignal>>(), host::Bind<BeforeRecorder>()}},
+    {ClassID::Named("after package recorder"),
+     {host::Bind<SignalOffer<kAfterPackageDocumentSignal>>(), host::Bind<AfterRecorder>()}},
+};
 
 class PackageTest : public HostTest {
  protected:
@@ -327,7 +368,31 @@ TEST_F(PackageTest, TheListsOfPackagedFilesHoldTheLastRunsFontsOnly) {
   EXPECT_TRUE(lists->GetFontFiles().empty());
 }
 
+TEST_F(PackageTest, ARespondersRefusalEndsTheRunBeforeItTouchesAnything) {
+  host::Document& document = Open("doc/leaflet.json");
+  struct Case {
+    ErrorCode refusal;
+    PackageResultCode result;
+    int after;
+  };
+  for (const Case& c : {Case{kSuccess, PackageResultCode::kDone, 1}, Case{kCancel, PackageResultCode::kCancelled, 0},
+                        Case{kFailure, PackageResultCode::kRefusedByResponder, 0}}) {
+    SCOPED_TRACE(c.refusal);
+    PackageSignals::refusal = c.refusal;
+    PackageSignals::before = PackageSignals::after = 0;
+    EXPECT_EQ(Package(document, "out"), c.result);
+    PackageSignals::refusal = kSuccess;
+    EXPECT_EQ(PackageSignals::before, 1);
+    EXPECT_EQ(PackageSignals::after, c.after);
+    EXPECT_EQ(fs::exists(File("out").Path()), c.result == PackageResultCode::kDone);
+    // The caller's error state comes back whatever the responder left.
+    EXPECT_EQ(ErrorUtils::StandingCode(), kSuccess);
+    fs::remove_all(File("out").Path());
+  }
+}
+
 TEST_F(PackageTest, ADocumentFlaggedAsDamagedIsRefusedBeforeAnythingHappens) {
+  PackageSignals::before = 0;
   std::string flagged = Read("doc/leaflet.json");
   flagged.insert(flagged.find('{') + 1, R"("settings": {"damaged": true},)");
   Write("doc/leaflet.json", flagged);
@@ -335,6 +400,7 @@ TEST_F(PackageTest, ADocumentFlaggedAsDamagedIsRefusedBeforeAnythingHappens) {
   EXPECT_EQ(Package(document, "out"), PackageResultCode::kRefusedBeforeRun);
   EXPECT_FALSE(fs::exists(File("out").Path()));
   EXPECT_EQ(ui_.cancel_checks, 0);
+  EXPECT_EQ(PackageSignals::before, 0);
 }
 
 TEST_F(PackageTest, TheSavedCopyIsMadeWithTheForcedSettingWhichTheOpenDocumentGetsBack) {
