@@ -53,14 +53,13 @@ void WriteFonts(const IW7SPPreflight::FontSummary& counts, const std::optional<N
   lines.Blank(2).WriteTo(stream);
 }
 
-void WriteColorsAndInks(const IW7SPPreflight& preflight, IVXStream& stream) {
-  const IW7SPPreflight::ColorSummary colors = preflight.GetColorSummary().value_or(IW7SPPreflight::ColorSummary{});
+void WriteColorsAndInks(const IW7SPPreflight::ColorSummary& colors,
+                        const std::optional<N4Vector<InterfacePtr<IInkDesc>>>& inks, IVXStream& stream) {
   Lines lines;
   lines.T("W7ColorsAndInksHeading").End().WriteTo(stream);
   AddColorCounts(colors, lines);
   AddColorNote(colors, lines);
   lines.Blank().WriteTo(stream);
-  const auto inks = preflight.GetInkDescs();
   if (!inks) return;
   WriteInkLines(*inks, stream);
   lines.Blank(2).WriteTo(stream);
@@ -156,7 +155,8 @@ void WriteContents(IW7SPPackage& package, IW7SPPreflight& preflight, IVXStream& 
 
   WriteFonts(preflight.GetFontSummary().value_or(IW7SPPreflight::FontSummary{}), preflight.GetFontRecords(),
              package.GetCopyFonts(), stream);
-  WriteColorsAndInks(preflight, stream);
+  WriteColorsAndInks(preflight.GetColorSummary().value_or(IW7SPPreflight::ColorSummary{}), preflight.GetInkDescs(),
+                     stream);
   WriteLinksAndImages(package, preflight, stream);
   lines.T("W7PrintSettingsHeading").End().WriteTo(stream);
   WritePrintSettingsLines(*preflight.GetDocument(), stream);
