@@ -11,8 +11,11 @@
 #include "api/rule_manager.h"
 #include "api/rule_visitor.h"
 #include "api/text_objects.h"
+#include "host/api/drawing.h"
+#include "host/api/idle.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
+#include "host/core/host.h"
 #include "host/core/idle_loop.h"
 #include "host/layout/documents.h"
 #include "tests/support/host_fixture.h"
@@ -522,6 +525,36 @@ TEST_F(ArtworkRulesTest, TextAndTableCellsAreReportedWhereTheyWereDrawn) {
                                    "    Problem: Paragraph rule above uses RGB", "    Problem: Text uses RGB",
                                    "    Problem: Underline uses RGB", "  “Blue ” (5 characters) \"1\" on page 1",
                                    "    Problem: Text uses RGB"));
+}
+
+// The user clicks while a spread is drawn for the check, as soon as its drawing into the check's port opens.
+class ClickWhileDrawing final : public CStandaloneUnknown<IDrwEvtHandler> {
+ public:
+  static constexpr uint32_t kCheckPortOption = 80386;
+
+  void Register(IDrawEventHub& /*hub*/) override {}
+  void UnRegister(IDrawEventHub& /*hub*/) override {}
+  int16_t HandleDrawEvent(DrawEventID /*event*/, const DrawEventInfo& info) override {
+    const IPortOptions* port = info.drawing ? info.drawing->options : nullptr;
+    if (!port || port->GetOption(kCheckPortOption, 0) == 0) return 0;
+    if (++drawings == 1) host::Host::Current().Idle().PostUserEvent(UserEvent(UserEvent::Kind::kLeftMouseDown));
+    return 0;
+  }
+
+  int drawings = 0;
+};
+
+// The click stops the drawing; the spread is drawn again once the user pauses, and the results miss nothing.
+TEST_F(ArtworkRulesTest, AClickWhileASpreadIsDrawnPostponesItsCheck) {
+  ClickWhileDrawing click;
+  const auto hub = QuerySession<IDrawEventHub>();
+  ASSERT_TRUE(hub);
+  hub->Subscribe(DrawEventID::kDrawingOpening, &click, 1);
+  const Lines shown = Check(Page(Frame(R"("fill": "Brand Red")")), "CRVL_CMYPlates");
+  hub->Unsubscribe(DrawEventID::kDrawingOpening, &click);
+  EXPECT_EQ(click.drawings, 2) << "the stopped spread is drawn again";
+  EXPECT_EQ(WithoutFixes(shown), (Lines{"Cyan, magenta or yellow plate", kFrame,
+                                        "    Problem: Fill puts ink on the cyan, magenta or yellow plate."}));
 }
 
 // A second process on the document, as a script starts one, draws the same spreads; neither takes the other's
