@@ -687,7 +687,12 @@ class Painter {
       container->opi = OPIOf(facts);
       Mark(Path::Rectangle(item.bounds), Paint::OfEPS(SpaceOf(facts.color_space), std::move(container)), alpha, false);
     } else {
+      // In a group of its own the file's marked groups pair only among themselves: an end that the file did not
+      // begin cannot close what the drawing around it began, such as the bracket of a preview, and a begin that
+      // the file leaves open ends with the file.
+      port_.BeginGroup(VXMatrix(), {}, {});
       for (auto& graphic : ArtworkOf(facts.artwork, alpha)) port_.Draw(std::move(graphic));
+      port_.EndGroup();
     }
     if (utils) utils->EndShapeMarker(spread_.drawing.target);
   }

@@ -114,9 +114,10 @@ std::string Frame(const std::string& keys) {
 
 // A 100 pt frame that holds a placed graphic of that kind with these facts.
 std::string Placed(const std::string& facts, const std::string& kind = "image",
-                   const std::string& path = "Links/photo.tif") {
+                   const std::string& path = "Links/photo.tif", const std::string& keys = "") {
   return R"({"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "items": [{"kind": ")" + kind +
-         R"(", "bounds": [0, 0, 100, 100], "link": {"path": ")" + path + R"(", "size": 4}, "facts": )" + facts + "}]}";
+         R"(", "bounds": [0, 0, 100, 100], "link": {"path": ")" + path + R"(", "size": 4}, "facts": )" + facts +
+         (keys.empty() ? "" : ", " + keys) + "}]}";
 }
 
 // The results without the fixes and requirements, which the rule's own tests look at.
@@ -372,6 +373,18 @@ TEST_F(ArtworkRulesTest, ColourPlatesAreFoundInFlatColoursImagesTablesAndRendere
                    "pdf", "Links/gone.pdf")),
        {},
        {}},
+      {"the preview of a missing file that closes a shape",
+       Page(Placed(R"({"artwork": [{"end": "PreflightShape"},
+                    {"box": [0, 0, 10, 10], "space": "cmyk", "components": [100, 0, 0, 0]}]})",
+                   "pdf", "Links/gone.pdf")),
+       {},
+       {}},
+      {"the preview of a missing file that leaves a shape open",
+       Page(Placed(R"({"artwork": [{"begin": "PreflightShape"},
+                    {"box": [0, 0, 10, 10], "space": "gray", "components": [100]}]})",
+                   "pdf", "Links/gone.pdf", R"("stroke": "Brand Red", "strokeWeight": 1)")),
+       {},
+       {criteria, "  gone.pdf \"1\" on page 1", "    Problem: Stroke puts ink on the cyan, magenta or yellow plate."}},
       {"a placed file that leaves a group open",
        Page(Placed(R"({"artwork": [{"begin": "OPI_20"}, {"begin": "PreflightShape"},
                     {"box": [0, 0, 10, 10], "space": "gray", "components": [100]}]})",
