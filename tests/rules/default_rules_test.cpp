@@ -84,6 +84,8 @@ std::string Marked(const std::string& attributes) {
 
 constexpr char kPresent[] = R"({"path": "Links/photo.tif", "size": 10, "resourceUID": 30})";
 constexpr char kShortText[] = "A short caption.";
+constexpr char kFileNotFound[] =
+    "The linked file cannot be found, so output would use only the preview kept in the document, not the file";
 
 class DefaultRulesTest : public HostTest {
  protected:
@@ -143,8 +145,7 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
        {"CRVL_OversetText: 13 characters of text do not fit and will not print"}},
       {"missing link",
        Page(kShortText, 40, R"({"path": "Links/gone.tif"})"),
-       {"CRVL_MissingModifiedGraphics: The linked file cannot be found, so only a low-resolution preview would "
-        "print"}},
+       {std::string("CRVL_MissingModifiedGraphics: ") + kFileNotFound}},
       {"modified link",
        Page(kShortText, 40, R"({"path": "Links/photo.tif", "size": 11})"),
        {"CRVL_MissingModifiedGraphics: The linked file has changed since it was placed; the page shows the old "
@@ -171,8 +172,7 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
       {"reachable web text", WebText(R"({"path": "https://example.com/a.txt", "url": true})", "[10]"), {}},
       {"missing linked text",
        WebText(R"({"path": "Links/gone.txt"})", "[10, 11]"),
-       {"CRVL_MissingModifiedGraphics: The linked file cannot be found, so only a low-resolution preview would "
-        "print"}},
+       {std::string("CRVL_MissingModifiedGraphics: ") + kFileNotFound}},
       {"caption without image",
        Captions({"Mara Lind", "Mara Lind"}, 0),
        {"CRVL_UnresolvedCaption: The caption has no linked image to take its text from",
@@ -291,9 +291,7 @@ TEST_F(DefaultRulesTest, ADeletedLinkedFileIsReportedOnceTheHostLooksAgain) {
   std::filesystem::remove(File("Links/photo.tif").Path());
   EXPECT_THAT(Problems(document), IsEmpty());
   host::RecheckLink(document, UID(30));
-  EXPECT_THAT(Problems(document),
-              ElementsAre("CRVL_MissingModifiedGraphics: The linked file cannot be found, so only a low-resolution "
-                          "preview would print"));
+  EXPECT_THAT(Problems(document), ElementsAre(std::string("CRVL_MissingModifiedGraphics: ") + kFileNotFound));
 }
 
 }  // namespace
