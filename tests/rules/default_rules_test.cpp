@@ -151,6 +151,10 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
        {"CRVL_MissingModifiedGraphics: The linked file has changed since it was placed; the page shows the old "
         "version"}},
       {"stored link", Page(kShortText, 40, R"({"path": "Links/gone.tif", "stored": true})"), {}},
+      // A stored file is not tested, but the files placed inside it are.
+      {"missing link inside a stored one",
+       Page(kShortText, 40, R"({"path": "Links/gone.tif", "stored": true, "inner": [{"path": "Links/gone.png"}]})"),
+       {"CRVL_MissingModifiedGraphics: A file placed inside this linked file cannot be found"}},
       {"text font missing",
        Styled("Garamond Premier", "Italic"),
        {"CRVL_MissingFonts: The font is not installed, so the text would print in a substitute font"}},
@@ -220,6 +224,23 @@ std::vector<std::string> MissingFonts(IPreflightAggregatedResults& tree, uint32_
   return found;
 }
 
+// The object nodes in the subtree of the rule's criteria node.
+std::vector<uint32_t> ObjectsBelow(IPreflightAggregatedResults& tree, const char* rule_id, uint32_t id = 1) {
+  std::vector<uint32_t> found;
+  for (uint32_t child = tree.GetFirstChild(id); child != 0; child = tree.GetNextSibling(child)) {
+    const auto data = Query<IPreflightResultNodeData>(tree.QueryNode(child));
+    if (data->GetKind() == ResultNodeKind::kCriteria && data->GetRuleID() == WideString(rule_id)) {
+      N4Vector<uint32_t> objects;
+      tree.CountDescendants(child, static_cast<int32_t>(ResultNodeKind::kObject), true, &objects);
+      found.insert(found.end(), objects.begin(), objects.end());
+    } else if (data->GetKind() == ResultNodeKind::kText) {
+      const std::vector<uint32_t> below = ObjectsBelow(tree, rule_id, child);
+      found.insert(found.end(), below.begin(), below.end());
+    }
+  }
+  return found;
+}
+
 // Kenten and ruby are drawn in fonts of their own and go by their family; a list marker goes by its own font.
 TEST_F(DefaultRulesTest, MarksDrawnWithTextAreReportedInTheFontsTheyAreDrawnIn) {
   const struct {
@@ -258,6 +279,37 @@ TEST_F(DefaultRulesTest, MarksDrawnWithTextAreReportedInTheFontsTheyAreDrawnIn) 
     EXPECT_EQ(MissingFonts(*tree), fonts);
     host::CloseDocument(document);
   }
+}
+
+// One missing font, used by text, by a placed file and by the text of an EPS: one font node, and the fix of each
+// object says where the font is fixed. An EPS text item is no placed file, and nothing in this document fixes it.
+TEST_F(DefaultRulesTest, AMissingFontIsFixedWhereTheObjectThatUsesItIsMade) {
+  Write("Links/logo.eps", "0123456789");
+  host::Document& document = Open(R"({"stories": [{"uid": 200, "frames": [10], "text": "Set in one face",
+    "runs": [{"length": 15, "font": "Kestrel Display", "fontStyle": "Bold"}]}],
+    "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 40]},
+      {"kind": "graphicFrame", "uid": 40, "bounds": [0, 100, 100, 200], "items": [{"kind": "eps", "uid": 41,
+       "bounds": [0, 100, 100, 200], "link": {"path": "Links/logo.eps", "size": 10},
+       "facts": {"fontsUsed": ["Kestrel Display Bold", "DejaVuSans-Book"]}}]},
+      {"kind": "epsText", "uid": 140, "bounds": [0, 300, 100, 320], "font": "Kestrel Display Bold"}]}]})");
+  Settle(document);
+  const auto tree = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document)->GatherResults();
+  std::vector<std::string> fixes;
+  for (const uint32_t object : ObjectsBelow(*tree, "CRVL_MissingFonts")) {
+    N4Vector<ResultDetail> details;
+    tree->QueryNode(object)->GetDetail(details);
+    std::string shown = tree->GetParent(object) == 0 ? "" : tree->QueryNode(tree->GetParent(object))->GetText().Utf8();
+    for (const ResultDetail& detail : details) {
+      if (detail.label == VXString("kPreflightFixLabel")) shown += ": " + VXString(detail.text).Translate().Utf8();
+    }
+    fixes.push_back(shown);
+  }
+  EXPECT_THAT(fixes, testing::UnorderedElementsAre(
+                         "Kestrel Display Bold: Install the font, or open the placed file in its own application and "
+                         "embed the font",
+                         "Kestrel Display Bold: Install the font, or put it in the Document fonts folder beside the "
+                         "document",
+                         "Kestrel Display Bold"));
 }
 
 // The document's list of missing fonts follows the edit, so the ruby is tested as soon as its font goes missing.
