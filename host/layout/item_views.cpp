@@ -684,6 +684,23 @@ class AppearanceQueries final : public CVXUnknown<IAppearanceQueries> {
     const auto* record = ItemOf(item);
     return record && record->appearance.nonprinting;
   }
+  ErrorCode OverprintsFill(const IItemAppearance& item, int16_t& on) const override {
+    return Read(item, &Appearance::overprints_fill, on);
+  }
+  ErrorCode OverprintsStroke(const IItemAppearance& item, int16_t& on) const override {
+    return Read(item, &Appearance::overprints_stroke, on);
+  }
+  ErrorCode OverprintsGap(const IItemAppearance& item, int16_t& on) const override {
+    return Read(item, &Appearance::overprints_gap, on);
+  }
+
+ private:
+  static ErrorCode Read(const IItemAppearance& item, bool Appearance::*setting, int16_t& on) {
+    const auto* record = ItemOf(item);
+    if (!record) return kFailure;
+    on = record->appearance.*setting ? 1 : 0;
+    return kSuccess;
+  }
 };
 
 class ItemShownTest final : public CVXUnknown<IItemShownTest> {

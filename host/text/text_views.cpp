@@ -4,9 +4,12 @@
 #include "host/api/host_ids.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
+#include "host/api/text_attributes.h"
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
 #include "host/layout/documents.h"
+#include "host/text/attribute_views.h"
+#include "host/text/attributes.h"
 #include "host/text/composition.h"
 
 namespace host {
@@ -81,6 +84,15 @@ class StoryText final : public TextView<IStoryText> {
     const auto* story = Rec<StoryModel>(Own());
     return story ? static_cast<int32_t>(story->text.size()) : 0;
   }
+  void EnclosingRange(int32_t index, int32_t& start, int32_t& end) const override {
+    const auto* story = Rec<StoryModel>(Own());
+    const HolderModel* holder = story ? HolderAt(*Doc(), *story, index) : nullptr;
+    start = holder ? holder->start : 0;
+    end = holder ? holder->start + holder->length : 0;
+  }
+  InterfacePtr<IVXUnknown> QueryStrandOfClass(ClassID strand, VXIID iid) const override {
+    return Rec<StoryModel>(Own()) ? QueryStrand(*Doc(), Own(), strand, iid) : nullptr;
+  }
 };
 
 class StoryFormatting final : public TextView<IStoryFormatting> {
@@ -116,6 +128,13 @@ class StoryFormatting final : public TextView<IStoryFormatting> {
   UID FrameUIDAt(int32_t index) const override {
     const auto* story = Rec<StoryModel>(Own());
     return story ? FrameAt(*Doc(), *story, index) : kInvalidUID;
+  }
+
+  void FillAttributesOver(int32_t start, int32_t /*end*/, const std::vector<ClassID>& classes,
+                          AttributeBossList& list) const override {
+    const auto* story = Rec<StoryModel>(Own());
+    const FormatRun* run = story ? host::FormatRunAt(*story, start) : nullptr;
+    if (run) FillAttributes(run->format, classes, list);
   }
 };
 
@@ -424,6 +443,9 @@ class StyleCatalog final : public TextView<IStyleCatalog> {
 
   InterfacePtr<IStyleNode> QueryTreeRoot() const override {
     return Doc() ? InterfacePtr<IStyleNode>(new StyleRoot(*Doc(), kKind)) : nullptr;
+  }
+  UID RootStyleUID() const override {
+    return Doc() && kKind == StyleKind::kParagraph ? Doc()->Model().root_paragraph_style : kInvalidUID;
   }
 };
 
