@@ -82,6 +82,16 @@ std::string Marked(const std::string& attributes) {
   "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 40]}]}]})";
 }
 
+// A frame that holds a table of one row of two cells, of a fixed height when it is given.
+std::string Table(const std::string& left, const std::string& right, const std::string& row_height = "") {
+  return R"({"stories": [{"uid": 200, "frames": [10], "text": "\ufffc", "tables": [{"uid": 300, "at": 0,
+    "rows": 1, "columns": 2, )" +
+         (row_height.empty() ? "" : R"("rowHeight": )" + row_height + ", ") + R"("cells": [
+      {"uid": 301, "row": 0, "column": 0, "text": ")" +
+         left + R"("}, {"uid": 302, "row": 0, "column": 1, "text": ")" + right + R"("}]}]}],
+  "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 100]}]}]})";
+}
+
 constexpr char kPresent[] = R"({"path": "Links/photo.tif", "size": 10, "resourceUID": 30})";
 constexpr char kShortText[] = "A short caption.";
 constexpr char kFileNotFound[] =
@@ -155,6 +165,11 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
       {"missing link inside a stored one",
        Page(kShortText, 40, R"({"path": "Links/gone.tif", "stored": true, "inner": [{"path": "Links/gone.png"}]})"),
        {"CRVL_MissingModifiedGraphics: A file placed inside this linked file cannot be found"}},
+      // Two lines fit a row of 30 points; a cell 100 points wide takes three for these words.
+      {"overset cell",
+       Table("Short", "Far too many words for so narrow a cell", "30"),
+       {"CRVL_OversetText: 13 characters of text do not fit and will not print"}},
+      {"cells of a row that grows", Table("Short", "Far too many words for so narrow a cell"), {}},
       {"text font missing",
        Styled("Garamond Premier", "Italic"),
        {"CRVL_MissingFonts: The font is not installed, so the text would print in a substitute font"}},
@@ -310,6 +325,35 @@ TEST_F(DefaultRulesTest, AMissingFontIsFixedWhereTheObjectThatUsesItIsMade) {
                          "Kestrel Display Bold: Install the font, or put it in the Document fonts folder beside the "
                          "document",
                          "Kestrel Display Bold"));
+}
+
+// The fix says how to make room in the container that the text overflows; a fixed row height is kept on saving.
+TEST_F(DefaultRulesTest, OversetTextIsFixedInTheContainerThatItOverflows) {
+  const struct {
+    const char* what;
+    std::string document;
+    const char* fix;
+  } kCases[] = {
+      {"frame", Page("Far too many words for so small a frame.", 5, kPresent),
+       "Enlarge the frame, thread it on to another frame, or cut the copy until it fits"},
+      {"cell", Table("Short", "Far too many words for so narrow a cell", "30"),
+       "Make the row taller or the column wider, or cut the cell's text until it fits"},
+  };
+  for (const auto& [what, json, fix] : kCases) {
+    SCOPED_TRACE(what);
+    host::Document& document = Open(json);
+    Settle(document);
+    const auto tree = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document)->GatherResults();
+    const std::vector<uint32_t> objects = ObjectsBelow(*tree, "CRVL_OversetText");
+    ASSERT_EQ(objects.size(), 1U);
+    N4Vector<ResultDetail> details;
+    tree->QueryNode(objects[0])->GetDetail(details);
+    ASSERT_EQ(details.size(), 2U);
+    EXPECT_EQ(VXString(details[1].text).Translate().Utf8(), fix);
+    host::SaveDocument(document, File("saved.json"));
+    EXPECT_EQ(host::OpenDocument(File("saved.json")).Model(), document.Model());
+    host::CloseDocument(document);
+  }
 }
 
 // The document's list of missing fonts follows the edit, so the ruby is tested as soon as its font goes missing.
