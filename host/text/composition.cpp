@@ -152,9 +152,20 @@ class FlowComposer {
       }
       VXReal& notes_here = notes_in_parcel_[into.key];
       if (y + height + notes_here + notes > into.area.Height() + kRealTolerance) {
-        ++parcel;
-        y = 0;
-        continue;
+        // Notes too long for the last column even when their line heads it stay with that line, since moving on
+        // cannot help; what does not fit below it is overset.
+        const bool last_chance = parcel + 1 == flow.parcels.size() && y == 0 && notes_here == 0;
+        if (!last_chance || notes == 0 || height > into.area.Height() + kRealTolerance) {
+          ++parcel;
+          y = 0;
+          continue;
+        }
+        notes = 0;
+        for (int32_t at = index; at < index + length; ++at) {
+          if (const auto found = footnotes_.find(at); found != footnotes_.end()) {
+            notes += ComposeNested(*found->second, into, -1, 0, std::max(into.area.Height() - height - notes, 0.0));
+          }
+        }
       }
       notes_here += notes;
       PlaceLine(flow, into, index, length, width, height, y);

@@ -92,6 +92,14 @@ std::string Table(const std::string& left, const std::string& right, const std::
   "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 100]}]}]})";
 }
 
+// A line of text with a long footnote, in a single frame of that height.
+std::string Noted(int frame_height) {
+  return R"({"stories": [{"uid": 200, "frames": [10], "text": "See the note\ufffc", "footnotes": [{"uid": 210,
+    "at": 12, "text": "A note that goes on far longer than the foot of so short a frame can hold"}]}],
+  "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, )" +
+         std::to_string(frame_height) + "]}]}]}";
+}
+
 constexpr char kPresent[] = R"({"path": "Links/photo.tif", "size": 10, "resourceUID": 30})";
 constexpr char kShortText[] = "A short caption.";
 constexpr char kFileNotFound[] =
@@ -170,6 +178,9 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
        Table("Short", "Far too many words for so narrow a cell", "30"),
        {"CRVL_OversetText: 13 characters of text do not fit and will not print"}},
       {"cells of a row that grows", Table("Short", "Far too many words for so narrow a cell"), {}},
+      // The line of the reference takes 14.4 points, and the first line of the note the rest of the frame.
+      {"overset footnote", Noted(30), {"CRVL_OversetText: 42 characters of text do not fit and will not print"}},
+      {"footnote that fits", Noted(80), {}},
       {"text font missing",
        Styled("Garamond Premier", "Italic"),
        {"CRVL_MissingFonts: The font is not installed, so the text would print in a substitute font"}},
@@ -336,6 +347,7 @@ TEST_F(DefaultRulesTest, OversetTextIsFixedInTheContainerThatItOverflows) {
   } kCases[] = {
       {"frame", Page("Far too many words for so small a frame.", 5, kPresent),
        "Enlarge the frame, thread it on to another frame, or cut the copy until it fits"},
+      {"footnote", Noted(30), "Make room for the footnote on its page, or shorten it"},
       {"cell", Table("Short", "Far too many words for so narrow a cell", "30"),
        "Make the row taller or the column wider, or cut the cell's text until it fits"},
   };
