@@ -201,6 +201,15 @@ class IHostFont : public IVXUnknown {
   virtual uint32_t MissingGlyphID() const = 0;
 };
 
+// On the utilities object.
+class IFontTechnologyTools : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{16925};
+
+  // Whether fonts of the technology (IHostFont::Technology) need leave to be copied: ITextUtilities::MayCopyFont.
+  virtual bool IsRestricted(int8_t technology) const = 0;
+};
+
 // On a story: the fonts of the marks drawn with its text, for the format run at an index.
 class IRunMarkFonts : public IVXUnknown {
  public:

@@ -8,6 +8,7 @@
 #include "host/api/vx_string.h"
 
 class AttributeBossList;
+class IHostFont;
 class IParcelChain;
 class ITextFlow;
 
@@ -212,12 +213,14 @@ class IVariableTools : public IVXUnknown {
   virtual std::vector<Instance> InstancesIn(const UIDRef& story, int32_t start, int32_t end) const = 0;
 };
 
-// What a range of a story anchors: footnotes, inlines and table frames, in text order.
+// What a range of a story anchors (footnotes, inlines and table frames, in text order), and a font test.
 class ITextUtilities : public IVXUnknown {
  public:
   static constexpr VXIID kIID{650};
 
   virtual std::vector<UID> CollectAnchored(const IStoryText& story, int32_t first, int32_t length) const = 0;
+  // Asked for a font of a restricted technology (IFontTechnologyTools): whether its files may go into a package.
+  virtual bool MayCopyFont(const IHostFont& font) const = 0;
 };
 
 // On a cross-reference source: a range of text that refers to something else.

@@ -17,6 +17,7 @@
 #include "host/layout/documents.h"
 #include "host/layout/file_names.h"
 #include "host/layout/lookups.h"
+#include "host/layout/model_object.h"
 #include "host/text/composition.h"
 
 namespace host {
@@ -846,7 +847,11 @@ class LinkKindTest final : public CVXUnknown<ILinkKindTest> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  bool IsSharedContentLink(const IFileLink& /*link*/) const override { return false; }
+  bool IsSharedContentLink(const IFileLink& link) const override {
+    const auto object = Query<IModelObject>(&link);
+    const auto* record = object ? object->Record<LinkModel>() : nullptr;
+    return record && record->shared_content;
+  }
 };
 
 class TextContent final : public ModelView<ITextContent> {

@@ -2,11 +2,13 @@
 #include <algorithm>
 
 #include "host/api/host_ids.h"
+#include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 #include "host/api/text_attributes.h"
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
+#include "host/core/host.h"
 #include "host/layout/documents.h"
 #include "host/text/attribute_views.h"
 #include "host/text/attributes.h"
@@ -298,9 +300,22 @@ class TableFrameView final : public TextView<ITableFrame> {
 };
 
 // Footnotes and inlines by their anchor, table frames by the parcel in which they stand.
+// Only a restricted licence (technology 2) asks for leave to copy a font.
+class FontTechnologyTools final : public CVXUnknown<IFontTechnologyTools> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool IsRestricted(int8_t technology) const override { return technology == 2; }
+};
+
 class TextUtilities final : public CVXUnknown<ITextUtilities> {
  public:
   using CVXUnknown::CVXUnknown;
+
+  // The application's setting, for every font alike.
+  bool MayCopyFont(const IHostFont& /*font*/) const override {
+    return Host::Current().GetSettings().copy_restricted_fonts;
+  }
 
   std::vector<UID> CollectAnchored(const IStoryText& text, int32_t first, int32_t length) const override {
     const Document* document = FindDocument(::GetDataBase(text));
@@ -456,7 +471,7 @@ const ClassTable kTextViewClasses = [] {
       {kParcelClass, {Bind<ParcelBox>()}},
       {kTableClass, {Bind<TableGrid>()}},
       {kTableFrameClass, {Bind<TableFrameView>()}},
-      {kUtilsClass, {Bind<TextUtilities>(), Bind<CrossRefTools>()}},
+      {kUtilsClass, {Bind<TextUtilities>(), Bind<CrossRefTools>(), Bind<FontTechnologyTools>()}},
       {kCrossRefSourceClass, {Bind<CrossRefMark>(), Bind<CrossRefLocator>()}},
       {kCrossRefClass, {Bind<CrossRefStatus>()}},
       {kStyleClass, {Bind<StyleNode>()}},
