@@ -546,34 +546,55 @@ TEST_F(ArtworkRulesTest, TextAndTableCellsAreReportedWhereTheyWereDrawn) {
                                    "    Problem: Text uses RGB"));
 }
 
-// The user clicks while a spread is drawn for the check, as soon as its drawing into the check's port opens.
-class ClickWhileDrawing final : public CStandaloneUnknown<IDrwEvtHandler> {
+// Counts the spreads drawn for a check, as each drawing into the check's port opens; told to, the user clicks at
+// the first.
+class CheckDrawings final : public CStandaloneUnknown<IDrwEvtHandler> {
  public:
   static constexpr uint32_t kCheckPortOption = 80386;
+
+  explicit CheckDrawings(bool click_at_first) : click_at_first_(click_at_first) {
+    QuerySession<IDrawEventHub>()->Subscribe(DrawEventID::kDrawingOpening, this, 1);
+  }
+  CheckDrawings(const CheckDrawings&) = delete;
+  CheckDrawings& operator=(const CheckDrawings&) = delete;
+  ~CheckDrawings() override { QuerySession<IDrawEventHub>()->Unsubscribe(DrawEventID::kDrawingOpening, this); }
 
   void Register(IDrawEventHub& /*hub*/) override {}
   void UnRegister(IDrawEventHub& /*hub*/) override {}
   int16_t HandleDrawEvent(DrawEventID /*event*/, const DrawEventInfo& info) override {
     const IPortOptions* port = info.drawing ? info.drawing->options : nullptr;
     if (!port || port->GetOption(kCheckPortOption, 0) == 0) return 0;
-    if (++drawings == 1) host::Host::Current().Idle().PostUserEvent(UserEvent(UserEvent::Kind::kLeftMouseDown));
+    if (++drawings == 1 && click_at_first_)
+      host::Host::Current().Idle().PostUserEvent(UserEvent(UserEvent::Kind::kLeftMouseDown));
     return 0;
   }
 
   int drawings = 0;
+
+ private:
+  bool click_at_first_;
 };
 
 // The click stops the drawing; the spread is drawn again once the user pauses, and the results miss nothing.
 TEST_F(ArtworkRulesTest, AClickWhileASpreadIsDrawnPostponesItsCheck) {
-  ClickWhileDrawing click;
-  const auto hub = QuerySession<IDrawEventHub>();
-  ASSERT_TRUE(hub);
-  hub->Subscribe(DrawEventID::kDrawingOpening, &click, 1);
+  const CheckDrawings click(true);
   const Lines shown = Check(Page(Frame(R"("fill": "Brand Red")")), "CRVL_CMYPlates");
-  hub->Unsubscribe(DrawEventID::kDrawingOpening, &click);
   EXPECT_EQ(click.drawings, 2) << "the stopped spread is drawn again";
   EXPECT_EQ(WithoutFixes(shown), (Lines{"Cyan, magenta or yellow plate", kFrame,
                                         "    Problem: Fill puts ink on the cyan, magenta or yellow plate."}));
+}
+
+// Drawing a spread costs: a rule that reads page items has the spreads expanded, but none drawn.
+TEST_F(ArtworkRulesTest, OnlyRulesThatReadMarksHaveTheSpreadsDrawn) {
+  const std::string document = Page(Frame(R"("fill": "Brand Red")"), Frame(R"("fill": "Brand Red")"));
+  {
+    const CheckDrawings counted(false);
+    Check(document, "CRVL_HiddenPageItem");
+    EXPECT_EQ(counted.drawings, 0);
+  }
+  const CheckDrawings counted(false);
+  Check(document, "CRVL_WhiteOverprint");
+  EXPECT_EQ(counted.drawings, 2);
 }
 
 // A second process on the document, as a script starts one, draws the same spreads; neither takes the other's
