@@ -405,6 +405,40 @@ TEST_F(ArtworkRulesTest, ColourPlatesAreFoundInFlatColoursImagesTablesAndRendere
   }
 }
 
+// A page with one frame of text in this fill, with these decorations.
+std::string TextIn(const std::string& fill, const std::string& on = "") {
+  return std::string(R"({"swatches": )") + kSwatches + R"(,
+  "stories": [{"uid": 200, "frames": [10], "text": "Fine print",
+    "runs": [{"length": 10, "font": "DejaVu Sans", "fontStyle": "Book", "size": 10, "fill": ")" +
+         fill + R"(",
+              "on": [)" +
+         on + R"(]}]}],
+  "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 100]}]}]})";
+}
+
+// Text, and the strokes that decorate it, in a gradient are rendered like any other shading.
+TEST_F(ArtworkRulesTest, GradientTextAndItsDecorationsAreRenderedForTheirInks) {
+  const char* criteria = "Cyan, magenta or yellow plate";
+  const std::string text = "  “Fine print ” (11 characters) \"1\" on page 1";
+  const Case kCases[] = {
+      {"red to white",
+       TextIn("Red Fade"),
+       {},
+       {criteria, text, "    Problem: Text puts ink on the cyan, magenta or yellow plate."}},
+      {"black to white", TextIn("Fade"), {}, {}},
+      {"black to white, underlined", TextIn("Fade", R"("underline")"), {}, {}},
+      {"red to white, underlined",
+       TextIn("Red Fade", R"("underline")"),
+       {},
+       {criteria, text, "    Problem: Text puts ink on the cyan, magenta or yellow plate.",
+        "    Problem: Underline puts ink on the cyan, magenta or yellow plate."}},
+  };
+  for (const auto& [what, document, params, shown] : kCases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(WithoutFixes(Check(document, "CRVL_CMYPlates", params)), shown);
+  }
+}
+
 TEST_F(ArtworkRulesTest, DisallowedColourSpacesAreNamedWithTheSubpartsThatUseThem) {
   const char* criteria = "Color space not allowed";
   const Params all = {{"no_rgb", Flag(true)},
