@@ -16,6 +16,9 @@ inline constexpr ImplementationID kBlankPagesRuleImpl{80511};
 inline constexpr ImplementationID kBleedTrimHazardRuleImpl{80514};
 inline constexpr ImplementationID kScaledGraphicsRuleImpl{80523};
 inline constexpr ImplementationID kHiddenPageItemRuleImpl{80525};
+inline constexpr ImplementationID kInteractiveContentRuleImpl{80503};
+inline constexpr ImplementationID kCrossReferencesRuleImpl{80517};
+inline constexpr ImplementationID kImageColorManagementRuleImpl{80500};
 // One less than the class of their component objects.
 inline constexpr ImplementationID kInaccessibleUrlLinkRuleImpl{80526};
 inline constexpr ImplementationID kUnresolvedCaptionVariableRuleImpl{80527};

@@ -27,6 +27,9 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_HiddenPageItem", kHiddenPageItemRuleImpl},
     {"CRVL_TransparencyUsage", kTransparencyUsageRuleImpl},
     {"CRVL_ScaledGraphics", kScaledGraphicsRuleImpl},
+    {"CRVL_InteractiveContent", kInteractiveContentRuleImpl},
+    {"CRVL_CrossReferences", kCrossReferencesRuleImpl},
+    {"CRVL_ImageColorManagement", kImageColorManagementRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {

@@ -1,0 +1,69 @@
+// The rules that report what text carries beyond its characters: cross-references, conditions and column spans.
+#include "host/api/errors.h"
+#include "rule_check_fixture.h"
+
+namespace test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// One story in one frame, with further keys of the story.
+std::string Story(const std::string& text, const std::string& keys) {
+  return R"({"stories": [{"uid": 200, "frames": [10], "text": ")" + text + R"(", )" + keys + R"(}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 200]}]}]})";
+}
+
+std::string CrossReference(const std::string& state) {
+  return R"("crossReferences": [{"uid": 300, "start": 4, "length": 6, "reference": {"uid": 301, "name": "Intro")" +
+         (state.empty() ? "" : ", " + state) + "}}]";
+}
+
+struct Case {
+  const char* what;
+  std::string document;
+  RuleCheckTest::Params params;
+  Lines lines;
+};
+
+class TextStateRulesTest : public RuleCheckTest {
+ protected:
+  void CheckEach(const char* rule_id, const std::vector<Case>& cases) {
+    for (const auto& [what, document, params, lines] : cases) {
+      SCOPED_TRACE(what);
+      EXPECT_EQ(Check(document, rule_id, params), lines);
+    }
+  }
+};
+
+TEST_F(TextStateRulesTest, CrossReferencesAreReportedWhenUnresolvedOrOutOfDate) {
+  const std::string text = "See page 4 for more";
+  const Lines unresolved = {"Unresolved cross-references", "  Cross-reference Intro \"1\"",
+                            "    Problem: What the cross-reference refers to, or the document that holds it, is gone",
+                            "    Fix: Relink the cross-reference to a destination that exists, or remove it"};
+  const Lines out_of_date = {"Cross-references out of date", "  Cross-reference Intro \"1\"",
+                             "    Problem: The text of the cross-reference no longer matches what it refers to",
+                             "    Fix: Update the cross-reference"};
+  Lines both = out_of_date;
+  both.insert(both.end(), unresolved.begin(), unresolved.end());
+  CheckEach("CRVL_CrossReferences",
+            {
+                {"sound", Story(text, CrossReference("")), {}, {}},
+                {"target gone", Story(text, CrossReference(R"("targetGone": true)")), {}, unresolved},
+                {"target document gone", Story(text, CrossReference(R"("targetDocumentGone": true)")), {}, unresolved},
+                {"out of date", Story(text, CrossReference(R"("outdated": true)")), {}, out_of_date},
+                {"both", Story(text, CrossReference(R"("targetGone": true, "outdated": true)")), {}, both},
+                {"both, with unresolved ones allowed",
+                 Story(text, CrossReference(R"("targetGone": true, "outdated": true)")),
+                 {{"xrefs_unresolved", ScriptData(false)}},
+                 out_of_date},
+                {"both, with stale ones allowed",
+                 Story(text, CrossReference(R"("targetGone": true, "outdated": true)")),
+                 {{"xrefs_out_of_date", ScriptData(false)}},
+                 unresolved},
+            });
+  EXPECT_EQ(Validate("CRVL_CrossReferences", "xrefs_unresolved", ScriptData(int32_t{3})), kSuccess);
+  EXPECT_EQ(Validate("CRVL_CrossReferences", "xrefs_missing", ScriptData(true)), kScriptInvalidParameterError);
+}
+
+}  // namespace
+}  // namespace test
