@@ -45,6 +45,15 @@ class IStoryText : public IVXUnknown {
   virtual InterfacePtr<ITextFlow> QueryFlowAt(int32_t index) const = 0;
   // All indices, nested text included.
   virtual int32_t Length() const = 0;
+  // The main text, footnote, cell or hidden text that holds the index, its closing character included; 0 and 0
+  // outside the story.
+  virtual void EnclosingRange(int32_t index, int32_t& start, int32_t& end) const = 0;
+  // The strand of that class, answering the interface; nil for a class that stories do not have.
+  virtual InterfacePtr<IVXUnknown> QueryStrandOfClass(ClassID strand, VXIID iid) const = 0;
+  template <class T>
+  InterfacePtr<T> QueryStrandOfClass(ClassID strand) const {
+    return QueryStrandOfClass(strand, T::kIID).template DownCast<T>();
+  }
 };
 
 // On a holder: the text of one flow, as a whole.
@@ -369,4 +378,37 @@ class IStyleCatalog : public IVXUnknown {
 
   // The node that lists the styles.
   virtual InterfacePtr<IStyleNode> QueryTreeRoot() const = 0;
+};
+
+// The strand of a story that holds what the application's spelling checker found.
+inline constexpr ClassID kSpellingStrandClass{11554};
+
+// On the spelling strand.
+class ISpellingMarks : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{11551};
+
+  enum State : int32_t { kNotChecked = -1, kCorrect = 0, kMisspelled = 2 };
+
+  // The state of the stretch that holds the index, and that stretch, which reaches beyond the index; at the story's
+  // end a length of 0. States 2 to 6 are misspellings.
+  virtual int32_t MarkAt(int32_t index, int32_t& start, int32_t& length) const = 0;
+};
+
+// On the application's workspace: the spelling checker's preferences. Spelling is enabled only when both are on.
+class ISpellingSettings : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{20992};
+
+  virtual bool ChecksWhileTyping() const = 0;
+  virtual bool MarksMisspellings() const = 0;
+};
+
+// A utility.
+class IHiddenTextTools : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{42108};
+
+  // Whether the index lies in hidden text, which is never composed; on yes, `hidden` is that hidden text's object.
+  virtual bool IsInHiddenText(const IStoryText& story, int32_t index, UID* hidden) const = 0;
 };

@@ -8,6 +8,7 @@
 #include "host/core/boss.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
+#include "host/text/spelling_views.h"
 
 namespace host {
 namespace {
@@ -80,6 +81,16 @@ class StoryText final : public TextView<IStoryText> {
   int32_t Length() const override {
     const auto* story = Rec<StoryModel>(Own());
     return story ? static_cast<int32_t>(story->text.size()) : 0;
+  }
+  void EnclosingRange(int32_t index, int32_t& start, int32_t& end) const override {
+    const auto* story = Rec<StoryModel>(Own());
+    const HolderModel* holder = story ? HolderAt(*Doc(), *story, index) : nullptr;
+    start = holder ? holder->start : 0;
+    end = holder ? holder->start + holder->length : 0;
+  }
+  InterfacePtr<IVXUnknown> QueryStrandOfClass(ClassID strand, VXIID iid) const override {
+    if (!Rec<StoryModel>(Own()) || strand != kSpellingStrandClass) return nullptr;
+    return QuerySpellingStrand(*Doc(), Own(), iid);
   }
 };
 

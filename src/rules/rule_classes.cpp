@@ -30,6 +30,7 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_InteractiveContent", kInteractiveContentRuleImpl},
     {"CRVL_CrossReferences", kCrossReferencesRuleImpl},
     {"CRVL_ImageColorManagement", kImageColorManagementRuleImpl},
+    {"CRVL_SpellCheck", kSpellCheckRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {
