@@ -121,6 +121,14 @@ class IStoryFormatting : public IVXUnknown {
 
   // Up to `count` characters from the index; fewer at the story's end.
   virtual void ReadCharacters(int32_t index, int32_t count, WideString& text) const = 0;
+  // The attribute of that class that the text from `start` to `end`, one run of composed text, is set with,
+  // answering the interface; nil for a class that text does not have.
+  virtual InterfacePtr<IVXUnknown> QueryAttributeOver(ClassID attribute, int32_t start, int32_t end,
+                                                      VXIID iid) const = 0;
+  template <class T>
+  InterfacePtr<T> QueryAttributeOver(ClassID attribute, int32_t start, int32_t end) const {
+    return QueryAttributeOver(attribute, start, end, T::kIID).template DownCast<T>();
+  }
 
   // The text of one format from the index on, up to and with the end of its paragraph.
   struct TextChunk {
@@ -411,4 +419,26 @@ class IHiddenTextTools : public IVXUnknown {
 
   // Whether the index lies in hidden text, which is never composed; on yes, `hidden` is that hidden text's object.
   virtual bool IsInHiddenText(const IStoryText& story, int32_t index, UID* hidden) const = 0;
+};
+
+// The text attribute that lists the conditions applied to text.
+inline constexpr ClassID kAppliedConditionsAttribute{132884};
+
+// On the applied-conditions attribute.
+class IConditionSet : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{6939};
+
+  // The identifiers of the conditions applied, possibly none.
+  virtual std::vector<int32_t> Conditions() const = 0;
+};
+
+// On the document workspace, found as the preferences for a story: how conditional text is marked.
+class IConditionDisplay : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{132870};
+
+  enum Mode : int32_t { kShown = 0, kShownAndPrinted = 1, kHidden = 2 };
+
+  virtual int32_t IndicatorMode() const = 0;
 };

@@ -8,6 +8,7 @@
 #include "host/core/boss.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
+#include "host/text/condition_views.h"
 #include "host/text/spelling_views.h"
 
 namespace host {
@@ -104,6 +105,15 @@ class StoryFormatting final : public TextView<IStoryFormatting> {
     if (!story || index < 0 || count <= 0) return;
     const auto size = static_cast<int32_t>(story->text.size());
     for (int32_t at = index; at < std::min(size, index + count); ++at) text.Append(story->text[at]);
+  }
+
+  InterfacePtr<IVXUnknown> QueryAttributeOver(ClassID attribute, int32_t start, int32_t /*end*/,
+                                              VXIID iid) const override {
+    const auto* story = Rec<StoryModel>(Own());
+    const auto length = story ? static_cast<int32_t>(story->text.size()) : 0;
+    if (!story || story->formats.empty() || start < 0 || start >= length) return nullptr;
+    if (attribute != kAppliedConditionsAttribute) return nullptr;
+    return QueryConditionsAttribute(*Doc(), FormatAt(*story, start).format, iid);
   }
 
   TextChunk FormatRunAt(int32_t index) const override {

@@ -20,6 +20,7 @@ inline constexpr ImplementationID kInteractiveContentRuleImpl{80503};
 inline constexpr ImplementationID kCrossReferencesRuleImpl{80517};
 inline constexpr ImplementationID kImageColorManagementRuleImpl{80500};
 inline constexpr ImplementationID kSpellCheckRuleImpl{80524};
+inline constexpr ImplementationID kConditionIndicatorsRuleImpl{80515};
 // One less than the class of their component objects.
 inline constexpr ImplementationID kInaccessibleUrlLinkRuleImpl{80526};
 inline constexpr ImplementationID kUnresolvedCaptionVariableRuleImpl{80527};

@@ -31,6 +31,7 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_CrossReferences", kCrossReferencesRuleImpl},
     {"CRVL_ImageColorManagement", kImageColorManagementRuleImpl},
     {"CRVL_SpellCheck", kSpellCheckRuleImpl},
+    {"CRVL_ConditionIndicators", kConditionIndicatorsRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {

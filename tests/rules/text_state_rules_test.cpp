@@ -65,5 +65,30 @@ TEST_F(TextStateRulesTest, CrossReferencesAreReportedWhenUnresolvedOrOutOfDate) 
   EXPECT_EQ(Validate("CRVL_CrossReferences", "xrefs_missing", ScriptData(true)), kScriptInvalidParameterError);
 }
 
+// A story whose first word carries a condition, in a document that marks conditions in that mode.
+std::string Conditional(int mode, const std::string& conditions) {
+  return R"({"settings": {"conditions": [{"name": "Print"}, {"name": "Web"}], "conditionIndicators": )" +
+         std::to_string(mode) + R"(},
+    "stories": [{"uid": 200, "frames": [10], "text": "Draft copy",
+      "runs": [{"length": 6, "conditions": [)" +
+         conditions + R"(]}, {"length": 5}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 200]}]}]})";
+}
+
+TEST_F(TextStateRulesTest, ConditionalTextIsReportedOnlyWhileItsIndicatorsPrint) {
+  const Lines reported = {"Conditional text indicators", "  \u201CDraft \u201D (6 characters) \"1\"",
+                          "    Problem: The text carries a condition whose indicators are set to print",
+                          "    Fix: Set the condition indicators to show on screen only, or hide them"};
+  CheckEach("CRVL_ConditionIndicators",
+            {
+                {"printed indicators", Conditional(1, R"("Web")"), {}, reported},
+                {"printed indicators, two conditions", Conditional(1, R"("Print", "Web")"), {}, reported},
+                {"printed indicators, no condition", Conditional(1, ""), {}, {}},
+                {"indicators shown on screen", Conditional(0, R"("Web")"), {}, {}},
+                {"indicators hidden", Conditional(2, R"("Web")"), {}, {}},
+            });
+  EXPECT_EQ(Validate("CRVL_ConditionIndicators", "anything", ScriptData(true)), kSuccess);
+}
+
 }  // namespace
 }  // namespace test
