@@ -7,6 +7,7 @@
 #include "host/api/database.h"
 #include "host/api/vx_string.h"
 
+class IParcelBox;
 class IParcelChain;
 class ITextFlow;
 
@@ -81,6 +82,18 @@ class IParcelChain : public IVXUnknown {
   // Negative for overset, hidden or unplaced text.
   virtual int32_t FrameIndexAt(int32_t story_index) const = 0;
   virtual UID StoryUID() const = 0;
+  // The box that shows the parcel; nil for an unknown key and for footnote and cell parcels, which have none.
+  virtual InterfacePtr<IParcelBox> QueryBox(ParcelKey key) const = 0;
+  // -1 for a key that is not one of its parcels.
+  virtual int32_t IndexOfKey(ParcelKey key) const = 0;
+  // Whether the parcel shows a paragraph that spans or splits columns; such a paragraph needs a parcel of its own.
+  virtual bool SpansOrSplitsColumns(int32_t parcel_index) const = 0;
+  // The setting of the first such paragraph in the parcel.
+  struct ColumnSetting {
+    enum Kind : int32_t { kNone = 0, kSpan = 1, kSplit = 2 };
+    int32_t kind = kNone;
+  };
+  virtual ColumnSetting ColumnSettingAt(int32_t parcel_index) const = 0;
 };
 
 // On a holder: where its parcels lie in the story.

@@ -171,6 +171,31 @@ class ParcelChain final : public TextView<IParcelChain> {
                                                                 : static_cast<int32_t>(found - story->frames.begin());
   }
   UID StoryUID() const override { return Holder() ? Holder()->story : kInvalidUID; }
+  InterfacePtr<IParcelBox> QueryBox(ParcelKey key) const override {
+    const ComposedParcel* parcel = Parcel(key);
+    return parcel && parcel->box != kInvalidUID ? Object<IParcelBox>(parcel->box) : nullptr;
+  }
+  int32_t IndexOfKey(ParcelKey key) const override {
+    const ComposedFlow* flow = Flow();
+    if (!flow) return -1;
+    const auto found = flow->parcel_index.find(key);
+    return found == flow->parcel_index.end() ? -1 : static_cast<int32_t>(found->second);
+  }
+  bool SpansOrSplitsColumns(int32_t parcel_index) const override {
+    return ColumnSettingAt(parcel_index).kind != ColumnSetting::kNone;
+  }
+  ColumnSetting ColumnSettingAt(int32_t parcel_index) const override {
+    const StoryModel* story = StoryOfHolder();
+    if (!story || parcel_index < 0 || parcel_index >= ParcelCount()) return {};
+    const ComposedParcel& parcel = Flow()->parcels[parcel_index];
+    // The format runs that the parcel's text lies in, from the one in force at its start.
+    auto run = std::ranges::upper_bound(story->formats, parcel.start, {}, &FormatRun::start);
+    if (run != story->formats.begin()) --run;
+    for (; run != story->formats.end() && run->start < parcel.start + parcel.length; ++run) {
+      if (run->format.column_setting != ColumnSetting::kNone) return {run->format.column_setting};
+    }
+    return {};
+  }
 };
 
 class ParcelRanges final : public TextView<IParcelRanges> {

@@ -25,6 +25,7 @@ inline constexpr ImplementationID kConditionIndicatorsRuleImpl{80515};
 inline constexpr ImplementationID kInaccessibleUrlLinkRuleImpl{80526};
 inline constexpr ImplementationID kUnresolvedCaptionVariableRuleImpl{80527};
 inline constexpr ImplementationID kMultiPageSizesRuleImpl{80528};
+inline constexpr ImplementationID kSpanColumnsRuleImpl{80529};
 
 // The spelling watch, on the session, and the spelling state that it keeps on each document.
 inline constexpr ImplementationID kPreflightSpellWatchIdleTaskImpl{80611};

@@ -32,6 +32,7 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_ImageColorManagement", kImageColorManagementRuleImpl},
     {"CRVL_SpellCheck", kSpellCheckRuleImpl},
     {"CRVL_ConditionIndicators", kConditionIndicatorsRuleImpl},
+    {"CRVL_SpanColumns", kSpanColumnsRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {

@@ -90,5 +90,39 @@ TEST_F(TextStateRulesTest, ConditionalTextIsReportedOnlyWhileItsIndicatorsPrint)
   EXPECT_EQ(Validate("CRVL_ConditionIndicators", "anything", ScriptData(true)), kSuccess);
 }
 
+// A heading and a paragraph in a frame of two columns; the heading's paragraph has that column setting.
+std::string Columns(int setting, int height = 200) {
+  return R"({"stories": [{"uid": 200, "frames": [10], "text": "Heading\rBody",
+      "runs": [{"length": 8, "columnSetting": )" +
+         std::to_string(setting) + R"(}, {"length": 5}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "columns": 2, "bounds": [0, 0, 300, )" +
+         std::to_string(height) + "]}]}]}";
+}
+
+TEST_F(TextStateRulesTest, TextInAParcelWithASpanningOrSplitParagraphIsReportedAsTextRanges) {
+  const auto reported = [](const char* text, const char* fix) {
+    return Lines{"Paragraphs that span or split columns", std::string("  ") + text,
+                 "    Problem: The paragraph spans or splits columns, but shares its column area with other text",
+                 std::string("    Fix: ") + fix};
+  };
+  const char* span_fix = "Give the spanning paragraph a frame of its own, or set it in a single column";
+  // Every run of the column is reported; the story's closing character is left out.
+  const char* whole_column = "\u201CHeading Body\u201D (12 characters) \"1\"";
+  CheckEach(
+      "CRVL_SpanColumns",
+      {
+          {"no setting", Columns(0), {}, {}},
+          {"spanning", Columns(1), {}, reported(whole_column, span_fix)},
+          {"split",
+           Columns(2),
+           {},
+           reported(whole_column, "Give the split paragraph a frame of its own, or set it in the frame's columns")},
+          {"spanning, with the next paragraph in the next column",
+           Columns(1, 15),
+           {},
+           reported("\u201CHeading \u201D (8 characters) \"1\"", span_fix)},
+      });
+}
+
 }  // namespace
 }  // namespace test
