@@ -156,6 +156,16 @@ class PlacedLayers final : public CVXUnknown<IPlacedLayers> {
   }
 };
 
+class ImageKind final : public CVXUnknown<IImageKind> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  ClassID KindClass() const override {
+    const auto* item = RecordOf<ItemModel>(this);
+    return item && !item->facts.layers.empty() ? kLayeredImage : kImageClass;
+  }
+};
+
 // A placed PDF's fonts are those it needs and then those it includes, in file order.
 class PDFFontAccess final : public CVXUnknown<IPDFFontAccess> {
  public:
@@ -520,7 +530,7 @@ const ClassTable kInventoryViewClasses{
 };
 
 const ClassTable kInventoryItemClasses{
-    {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>()}},
+    {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>(), Bind<ImageKind>(), Bind<PlacedLayers>()}},
     {kPlacedPDFClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},
     {kPlacedNativeDocumentClass,
      {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},

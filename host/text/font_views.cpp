@@ -35,6 +35,7 @@ class HostFont final : public CVXUnknown<IHostFont> {
   int32_t Technology() const override { return face_.technology; }
   N4Vector<TRFile> Files() const override { return face_.files; }
   N4Vector<int32_t> ProtectionCodes() const override { return face_.protection; }
+  uint32_t MissingGlyphID() const override { return FontCatalog::kMissingGlyph; }
 
  private:
   VXString name_;

@@ -85,6 +85,7 @@ class AdornmentFont final : public CVXUnknown<IRunFont> {
   InterfacePtr<IHostFont> QueryHostFont() const override {
     return Document() ? HostFontOf(*Document(), Marker()) : nullptr;
   }
+  VXReal JustificationScale() const override { return Marker().justification_scale / 100; }
   int32_t Overprints(int32_t part) const override {
     return (part == 0 ? Marker().overprints_fill : Marker().overprints_stroke) ? 1 : 0;
   }
@@ -145,16 +146,34 @@ class WaxRun final : public IComposedRun, public IRunGlyphs, public IRunFont {
   InterfacePtr<IStoryText> QueryStory() const override { return Query<IStoryText>(place_.document, place_.story); }
   // Its index in its line.
   uint32_t Tag() const override { return index_; }
+  int32_t GlyphCount() const override { return static_cast<int32_t>(Shown().size()); }
+  uint32_t GlyphIDAt(int32_t position) const override {
+    const auto shown = Shown();
+    if (!Format() || position < 0 || position >= std::ssize(shown)) return 0;
+    return GlyphOf(*place_.document, *Format(), shown[position].shown);
+  }
+  int32_t CharacterOffsetOf(int32_t position, int32_t count) const override {
+    const auto shown = Shown();
+    if (count < 1 || position < 0 || position >= std::ssize(shown)) return -1;
+    return shown[position].index - run_.start;
+  }
+
   int16_t IsFontMissing() const override { return Format() && !FaceOf(*place_.document, *Format()) ? 1 : 0; }
   VXString FontName() const override { return Format() ? VXString::FromUtf8(Format()->font) : VXString(); }
   InterfacePtr<IHostFont> QueryHostFont() const override {
     return Format() ? HostFontOf(*place_.document, *Format()) : nullptr;
   }
+  VXReal JustificationScale() const override { return Format() ? Format()->justification_scale / 100 : 1; }
   int32_t Overprints(int32_t part) const override {
     return Format() && (part == 0 ? Format()->overprints_fill : Format()->overprints_stroke) ? 1 : 0;
   }
 
  private:
+  std::vector<ShownCharacter> Shown() const {
+    const auto* story = place_.document->Model().store.Find<StoryModel>(place_.story);
+    return story ? ShownCharacters(*place_.document, *story, run_.start, run_.length) : std::vector<ShownCharacter>{};
+  }
+
   const CharacterFormat* Format() const {
     const auto* story = place_.document->Model().store.Find<StoryModel>(place_.story);
     return story && run_.format < story->formats.size() ? &story->formats[run_.format].format : nullptr;

@@ -134,6 +134,24 @@ void RuleResults::AddObject(uint32_t under, const IPreflightResultRecord& record
   utils_->AddChildNode(results_, under, node.get());
 }
 
+void RuleResults::AddObject(uint32_t under, const IPreflightResultRecord& record,
+                            const std::function<void(IPreflightResultNodeData&)>& details) {
+  const auto node = utils_ ? utils_->CreateObjectNode(record.GetObjectID()) : nullptr;
+  const auto data = Query<IPreflightResultNodeData>(node);
+  if (!data) return;
+  details(*data);
+  utils_->AddChildNode(results_, under, node.get());
+}
+
+void RuleResults::AddObjectWithText(const IPreflightResultRecord& record, const VXString& text,
+                                    const std::function<void(IPreflightResultNodeData&)>& details) {
+  const auto node = utils_ ? utils_->CreateObjectNodeWithText(record.GetObjectID(), text, rule_id_) : nullptr;
+  const auto data = Query<IPreflightResultNodeData>(node);
+  if (!data) return;
+  details(*data);
+  utils_->AddChildNode(results_, parent_, node.get());
+}
+
 void AddProblemNodes(RuleResults& results, const RuleResults::Records& records, uint32_t kind,
                      const char* criteria_text, const char* problem, const char* fix, uint32_t& criteria,
                      RecordStep step) {

@@ -2,6 +2,7 @@
 // builder with which it hangs its results in the results tree.
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <span>
 
@@ -79,6 +80,12 @@ class RuleResults {
   uint32_t AddText(uint32_t under, const VXString& text);
   // An object node for the record's object, with the problem and fix when they are not empty.
   void AddObject(uint32_t under, const IPreflightResultRecord& record, const VXString& problem, const VXString& fix);
+  // The same, with the details that `details` adds.
+  void AddObject(uint32_t under, const IPreflightResultRecord& record,
+                 const std::function<void(IPreflightResultNodeData&)>& details);
+  // For a rule about the whole document: an object node with this text right under the rule's category.
+  void AddObjectWithText(const IPreflightResultRecord& record, const VXString& text,
+                         const std::function<void(IPreflightResultNodeData&)>& details);
 
  private:
   WideString rule_id_;

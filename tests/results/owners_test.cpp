@@ -120,10 +120,10 @@ const ClassTable kEveryMarkClasses{
     {kEveryMarkServiceClass, {host::Bind<EveryMarkOffer>(), host::Bind<EveryMarkService>()}},
 };
 
-// The host's drawing does not yet say which text run it draws; the test says it for the text frame 10: all of it is
-// drawn as the marked run with its adornment of this class.
+// The test says which text run the host draws for the text frame 10: all of it is drawn as the marked run with its
+// adornment of this class.
 ClassID tell_run_with = kInvalidClass;
-// Or it is drawn as the cell in the second row and first column of table 300.
+// Or its fill is drawn as the cell in the second row and first column of table 300.
 bool tell_cell = false;
 constexpr UID kTextFrame{10};
 constexpr UID kStory{200};
@@ -137,16 +137,23 @@ class TextAndCellTeller final : public CVXUnknown<IDrwEvtHandler> {
   void Register(IDrawEventHub& hub) override {
     hub.Subscribe(DrawEventID::kItemStarted, this, 3);
     hub.Subscribe(DrawEventID::kItemFinished, this, 1);
+    hub.Subscribe(DrawEventID::kFillStarted, this, 3);
+    hub.Subscribe(DrawEventID::kFillFinished, this, 1);
   }
   void UnRegister(IDrawEventHub& hub) override {
     hub.Unsubscribe(DrawEventID::kItemStarted, this);
     hub.Unsubscribe(DrawEventID::kItemFinished, this);
+    hub.Unsubscribe(DrawEventID::kFillStarted, this);
+    hub.Unsubscribe(DrawEventID::kFillFinished, this);
   }
   int16_t HandleDrawEvent(DrawEventID event, const DrawEventInfo& info) override {
     const auto context = info.drawing ? Query<IDynamicDocumentsContext>(info.drawing->target) : nullptr;
     if (!context || !info.object || UIDOf(info.object) != kTextFrame) return 0;
-    const bool begin = event == DrawEventID::kItemStarted;
-    if (tell_cell) {
+    const bool fill = event == DrawEventID::kFillStarted || event == DrawEventID::kFillFinished;
+    const bool begin = event == DrawEventID::kItemStarted || event == DrawEventID::kFillStarted;
+    // The frame's fill stands for what a table draws for a cell; the host tells the runs of the cell's text itself.
+    if (fill) {
+      if (!tell_cell) return 0;
       if (begin) {
         context->BeginTable(UIDRef(GetDataBase(info.object), kTable), kInvalidUID);
         context->BeginTableCells({1, 0});
@@ -154,6 +161,7 @@ class TextAndCellTeller final : public CVXUnknown<IDrwEvtHandler> {
         context->EndTableCells();
         context->EndTable();
       }
+      return 0;
     }
     if (tell_run_with == kInvalidClass) return 0;
     if (!begin) {
@@ -253,14 +261,17 @@ TEST_F(OwnersTest, MarksOfTextAreShownOnTheirRunOrOnTheRunsOwnMark) {
   }
 }
 
-// What a table draws for its cells is shown on those cells.
+// What a table draws for its cells is shown on those cells; the text in a cell is shown on its run.
 TEST_F(OwnersTest, MarksOfATableCellAreShownOnTheCell) {
   tell_cell = true;
-  EXPECT_THAT(Owners(kBySubpart, R"({"stories": [{"uid": 200, "frames": [10], "text": "\ufffc",
+  EXPECT_THAT(
+      Owners(kBySubpart, R"({"swatches": [{"name": "Brand Red", "space": "cmyk", "components": [0, 100, 100, 0]}],
+    "stories": [{"uid": 200, "frames": [10], "text": "\ufffc",
     "tables": [{"uid": 300, "at": 0, "rows": 3, "columns": 2,
                 "cells": [{"uid": 301, "row": 1, "column": 0, "text": "Cell"}]}]}],
-    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 200]}]}]})"),
-              ElementsAre("Table cell 300 [1, 0, 2, 1]: Content mark"));
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 200],
+                                           "fill": "Brand Red"}]}]})"),
+      UnorderedElementsAre("Table cell 300 [1, 0, 2, 1]: Content mark", "\u201cCell \u201d (5 characters): Text"));
 }
 
 }  // namespace
