@@ -243,6 +243,30 @@ TEST_F(CompositionTest, ACrossReferenceSourceMovesWithItsText) {
   EXPECT_EQ(source().length, 4);
 }
 
+TEST_F(CompositionTest, DeletingTextTakesItsPartOfAMisspellingWithIt) {
+  const struct {
+    const char* what;
+    int32_t index;
+    int32_t count;
+    std::vector<std::pair<int32_t, int32_t>> misspellings;
+  } cases[] = {
+      {"the text before", 0, 5, {{0, 4}}},
+      {"the word's end and what follows", 7, 4, {{5, 2}}},
+      {"what precedes and the word's start", 3, 4, {{3, 2}}},
+      {"the word's middle", 6, 2, {{5, 2}}},
+      {"the whole word", 5, 4, {}},
+      {"the word and its surroundings", 4, 6, {}},
+      {"the text after", 9, 5, {{5, 4}}},
+  };
+  for (const auto& [what, index, count, misspellings] : cases) {
+    SCOPED_TRACE(what);
+    host::DeleteText(document_, UID(200), index, count);
+    EXPECT_EQ(Story(200).misspellings, misspellings);
+    ASSERT_TRUE(TheHost().History().Undo());
+    EXPECT_THAT(Story(200).misspellings, ElementsAre(Pair(5, 4)));
+  }
+}
+
 TEST_F(CompositionTest, TextAndCellsAreSelectedWithinTheirRanges) {
   EXPECT_TRUE(host::SelectText(document_, UID(300), 26, 33));  // The footnote's text.
   EXPECT_EQ(document_.Selected().story, UID(300));
