@@ -243,27 +243,33 @@ TEST_F(CompositionTest, ACrossReferenceSourceMovesWithItsText) {
   EXPECT_EQ(source().length, 4);
 }
 
-TEST_F(CompositionTest, DeletingTextTakesItsPartOfAMisspellingWithIt) {
+// The misspelled word stands at 5 to 8 and the tracked change at 10 to 14.
+TEST_F(CompositionTest, DeletingTextTakesItsPartOfAMisspellingAndOfATrackedChangeWithIt) {
+  using Stretches = std::vector<std::pair<int32_t, int32_t>>;
   const struct {
     const char* what;
     int32_t index;
     int32_t count;
-    std::vector<std::pair<int32_t, int32_t>> misspellings;
+    Stretches misspellings;
+    Stretches tracked_changes;
   } cases[] = {
-      {"the text before", 0, 5, {{0, 4}}},
-      {"the word's end and what follows", 7, 4, {{5, 2}}},
-      {"what precedes and the word's start", 3, 4, {{3, 2}}},
-      {"the word's middle", 6, 2, {{5, 2}}},
-      {"the whole word", 5, 4, {}},
-      {"the word and its surroundings", 4, 6, {}},
-      {"the text after", 9, 5, {{5, 4}}},
+      {"the text before", 0, 5, {{0, 4}}, {{5, 5}}},
+      {"the word's end and the change's start", 7, 4, {{5, 2}}, {{7, 4}}},
+      {"what precedes and the word's start", 3, 4, {{3, 2}}, {{6, 5}}},
+      {"the word's middle", 6, 2, {{5, 2}}, {{8, 5}}},
+      {"the whole word", 5, 4, {}, {{6, 5}}},
+      {"the word and its surroundings", 4, 6, {}, {{4, 5}}},
+      {"the text after the word, and most of the change", 9, 5, {{5, 4}}, {{9, 1}}},
+      {"the whole change", 10, 5, {{5, 4}}, {}},
   };
-  for (const auto& [what, index, count, misspellings] : cases) {
+  for (const auto& [what, index, count, misspellings, tracked_changes] : cases) {
     SCOPED_TRACE(what);
     host::DeleteText(document_, UID(200), index, count);
     EXPECT_EQ(Story(200).misspellings, misspellings);
+    EXPECT_EQ(Story(200).tracked_changes, tracked_changes);
     ASSERT_TRUE(TheHost().History().Undo());
     EXPECT_THAT(Story(200).misspellings, ElementsAre(Pair(5, 4)));
+    EXPECT_THAT(Story(200).tracked_changes, ElementsAre(Pair(10, 5)));
   }
 }
 
