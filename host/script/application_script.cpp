@@ -3,6 +3,7 @@
 #include "host/api/host_ids.h"
 #include "host/api/script_ids.h"
 #include "host/api/services.h"
+#include "host/api/value_holders.h"
 #include "host/api/session.h"
 #include "host/core/boss.h"
 #include "host/layout/documents.h"
@@ -214,10 +215,32 @@ class ScriptServices final : public CVXUnknown<IScriptServices> {
   using CVXUnknown::CVXUnknown;
 
   InterfacePtr<IScript> QueryApplicationObject() const override { return QueryApplication<IScript>(); }
+  bool WantsUntranslatedText(const ScriptInfo::RequestContext&) const override { return false; }
+
+  InterfacePtr<IScript> MakeProxy(const ScriptInfo::RequestContext& context, ClassID boss_class, ScriptID object_type,
+                                  AnyInterface parent, int32_t stored) const override {
+    auto proxy = CreateObject<IScript>(boss_class);
+    if (!proxy) return nullptr;
+    proxy->SetObjectType(object_type, context);
+    if (const auto link = Query<IScriptParentLink>(proxy)) link->AttachTo(parent, context, true);
+    if (const auto stored_int = Query<IStoredInt>(proxy)) stored_int->Store(stored);
+    return proxy;
+  }
   InterfacePtr<IScript> QueryOwningDocument(const IScript& object) const override {
     if (Query<IScriptedDocument>(object)) return InterfacePtr<IScript>(const_cast<IScript*>(&object));
     Document* document = FindDocument(object.GetDataBase(ScriptInfo::RequestContext()));
     return document ? ScriptOf(*document) : nullptr;
+  }
+};
+
+// While the document is open.
+class DocumentStillAlive final : public CVXUnknown<IStillAlive> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) {
+    const auto scripted = Query<IScriptedDocument>(&boss);
+    return scripted && scripted->GetDocument();
   }
 };
 
@@ -228,10 +251,11 @@ InterfacePtr<IVXUnknown> HostDocumentOfScript(IBossIdentity& boss, VXIID iid) {
 }
 
 const ClassTable kScriptClasses{
-    {kApplicationClass, {Bind<ApplicationScript>()}},
+    {kApplicationClass, {Bind<ApplicationScript>(), Bind<CVXUnknown<IStillAlive>>()}},
     {kUtilsClass, {Bind<ScriptServices>()}},
     {kDocumentScriptClass,
-     {Bind<DocumentScript>(), Bind<ScriptedDocument>(), Forward(IHostDocument::kIID, HostDocumentOfScript)}},
+     {Bind<DocumentScript>(), Bind<ScriptedDocument>(), Bind<DocumentStillAlive>(),
+      Forward(IHostDocument::kIID, HostDocumentOfScript)}},
     {kHostScriptProviderClass, {Bind<HostScriptOffer>(), Bind<HostScriptProvider>()}},
 };
 
