@@ -263,6 +263,18 @@ class PrefsScriptProvider : public SingletonScriptProvider {
 // A provider's boss has an IServiceOffer for this service, and its IScriptProvider.
 inline constexpr auto kScriptProviderService = ServiceID::Named("script provider");
 
+// Runs one kind of script file. It may be asked while another script runs.
+class IScriptRunner : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IScriptRunner");
+
+  // The error of the run; a failure's sentence is reported to the user interface.
+  virtual ErrorCode ExecuteFile(const TRFile& file) = 0;
+};
+
+// A named argument of a script run: the script reads it under the parameter's name.
+using ScriptArguments = N4Vector<std::pair<ScriptID, ScriptData>>;
+
 // On the utilities boss.
 class IScriptServices : public IVXUnknown {
  public:
@@ -277,4 +289,30 @@ class IScriptServices : public IVXUnknown {
                                           ScriptID object_type, AnyInterface parent, int32_t stored) const = 0;
   // The script object of the document that holds the object; a document gives itself; nil for the application.
   virtual InterfacePtr<IScript> QueryOwningDocument(const IScript& object) const = 0;
+  // The script object of an open document; nil for any other database.
+  virtual InterfacePtr<IScript> QueryDocumentScript(IDataBase* database) const = 0;
+  // Nil when the file is no script.
+  virtual InterfacePtr<IScriptRunner> QueryRunnerForFile(const TRFile& file) const = 0;
+  // 0, or the script's error with its sentence in `error_text`. `returned` receives what the script returns.
+  virtual ErrorCode RunFileWithArguments(const TRFile& file, const ScriptArguments& arguments, ScriptData& returned,
+                                         VXString& error_text) const = 0;
+};
+
+// On the session: the folders that scripts are kept in, by key. Keys arrive translated.
+class IScriptFolderStore : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{30496};
+
+  // Without a path when unset. With `fall_back`, the host's own folder for a key it knows.
+  virtual TRFile GetFolder(const VXString& key, bool fall_back) const = 0;
+  virtual void SetFolder(const VXString& key, const TRFile& folder) = 0;
+};
+
+// On the utilities boss.
+class IInterchangeTools : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{111625};
+
+  // While a profile is written to or read from a snippet: names then stay untranslated.
+  virtual bool IsTransferRunning() const = 0;
 };

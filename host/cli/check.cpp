@@ -1,6 +1,6 @@
-// `preflight check DOC`: opens the document, lets live preflight run in the idle loop until its results are
-// complete, and prints them as the results panel shows them: by category, criteria and object, with each object's
-// page, problem and fix.
+// `preflight check DOC [--report FILE]`: opens the document, lets live preflight run in the idle loop until its
+// results are complete, and prints them as the results panel shows them: by category, criteria and object, with each
+// object's page, problem and fix. With --report, the report script writes them to the file as well.
 #include <filesystem>
 #include <iostream>
 
@@ -117,6 +117,16 @@ ExitStatus RunCheck(const Arguments& arguments) {
     const auto tree = process->GatherResults();
     if (!tree) throw host::HostError("The plug-in gave no results for " + name + ".");
     std::cout << "Checked " << name << " against the profile \"" << Shown(profile->GetName()) << "\".\n";
+    if (const auto& report = arguments.at("--report"); !report.empty()) {
+      const auto exporter = Query<IPreflightAggregatedResultsExport>(tree);
+      const VXString profile_name = VXString::FromUtf8(Shown(profile->GetName()));
+      const ErrorCode code =
+          exporter ? exporter->Export(document.Name(), false, profile_name, TRFile(report.front()), false) : kFailure;
+      if (code == kFileNotFoundError) throw host::HostError("The report script ExportPreflightReport.skr is missing.");
+      if (code != kSuccess) {
+        throw host::HostError("The report " + report.front() + " could not be written: " + host::ErrorText(code));
+      }
+    }
     ResultsPrinter printer(*tree);
     const int32_t problems = printer.Print(tree->GetRootNode(), 0);
     if (problems == 0) {
@@ -130,7 +140,8 @@ ExitStatus RunCheck(const Arguments& arguments) {
 
 const Subcommand kCheck("check",
                         "Check a document with live preflight and print what is wrong, where, and how to fix it",
-                        {{"DOC", "The document"}}, RunCheck);
+                        {{"DOC", "The document"}, {"--report", "Also write the results to this file, as a report"}},
+                        RunCheck);
 
 }  // namespace
 }  // namespace cli

@@ -584,7 +584,8 @@ std::string ScriptFailure::Sentence() const {
   return sentence;
 }
 
-std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector<std::string>& arguments) {
+std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector<std::string>& arguments,
+                                           const ScriptArguments& named, ScriptData* returned) {
   const auto interpreter = std::make_shared<Interpreter>();
   interpreter->self = interpreter;
   auto& live = Host::Current().State<LiveInterpreters>().all;
@@ -604,6 +605,12 @@ std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector
     lua_rawseti(state, -2, static_cast<lua_Integer>(i + 1));
   }
   lua_setglobal(state, "arg");
+  lua_createtable(state, 0, static_cast<int>(named.size()));
+  for (const auto& [code, value] : named) {
+    Push(state, value);
+    lua_setfield(state, -2, Dictionary::Current().NameOf(Section::kParameters, code).c_str());
+  }
+  lua_setglobal(state, "params");
 
   if (luaL_loadfilex(state, file.Path().c_str(), "t") != LUA_OK) {
     if (lua_tostring(state, -1) && std::string(lua_tostring(state, -1)).starts_with("cannot open")) {
@@ -614,7 +621,17 @@ std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector
   lua_pushcfunction(state, PlaceError);
   lua_insert(state, -2);
   for (const std::string& argument : arguments) lua_pushstring(state, argument.c_str());
-  if (lua_pcall(state, static_cast<int>(arguments.size()), 0, 1) != LUA_OK) return FailureOf(state, file);
+  if (lua_pcall(state, static_cast<int>(arguments.size()), 1, 1) != LUA_OK) return FailureOf(state, file);
+  if (returned) {
+    // What cannot be handed to the object model makes the run fail, as any other error of the script would.
+    lua_pushcfunction(state, [](lua_State* inner) {
+      *static_cast<ScriptData*>(lua_touserdata(inner, 2)) = ToScriptData(inner, 1);
+      return 0;
+    });
+    lua_insert(state, -2);
+    lua_pushlightuserdata(state, returned);
+    if (lua_pcall(state, 2, 0, 0) != LUA_OK) return FailureOf(state, file);
+  }
   return std::nullopt;
 }
 

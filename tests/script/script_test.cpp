@@ -2,6 +2,7 @@
 #include "host/api/script_ids.h"
 #include "host/api/scripting.h"
 #include "host/api/session.h"
+#include "host/core/undo_history.h"
 #include "host/layout/documents.h"
 #include "host/script/lua_binding.h"
 #include "tests/support/host_fixture.h"
@@ -84,6 +85,71 @@ TEST_F(ScriptProgramTest, TheScriptReadsItsArguments) {
   EXPECT_EQ(result.out, "2\tone\ttwo words\t2\n");
 }
 
+// The object model of preflight from one script: a profile is built and given rules and states, a process checks a
+// document with it in the script's own call, and its findings and report are read back.
+TEST_F(ScriptProgramTest, AScriptBuildsAProfileChecksADocumentAndSavesItsReport) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  const ProgramResult result =
+      RunScript("check_and_report.skr", {File("brochure.json").Path(), File("report.txt").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Press\tFor the printer\t2\tstate_warning\tCRVL_MissingModifiedGraphics\n"
+            "false\ttrue\tPress\n"
+            "brochure.json\tPress\t3\n"
+            "1\tLinks (1)\n"
+            "false\tThis is not available on this object.\n");
+  EXPECT_EQ(Read("report.txt"),
+            "Preflight report for brochure.json\n"
+            "Profile: Press\n"
+            "\n"
+            "Links (1)\n"
+            "  Missing links (1)\n"
+            "    harbour-at-dusk.tif 1\n"
+            "      Problem: The linked file cannot be found, so only a low-resolution preview would print\n"
+            "      Fix: Relink the graphic to its file, or put the file back where the link expects it\n");
+}
+
+// The check's own results go to the same report script when the user asks for a report.
+TEST_F(ScriptProgramTest, CheckWritesTheReportThroughTheReportScript) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  const ProgramResult result =
+      RunProgram({"check", File("brochure.json").Path(), "--report", File("report.txt").Path()});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(Read("report.txt"), testing::StartsWith("Preflight report for brochure.json\n"
+                                                      "Profile: [Basic] (working)\n\n"
+                                                      "Links (2)\n"
+                                                      "  Missing links (1)\n"));
+  const ProgramResult unwritable =
+      RunProgram({"check", File("brochure.json").Path(), "--report", File("absent/report.txt").Path()});
+  EXPECT_EQ(unwritable.status, 2);
+  EXPECT_THAT(unwritable.err, HasSubstr("could not be written"));
+}
+
+// What a script could do to a profile's rules, the registry of script rules and the processes, and must not.
+TEST_F(ScriptProgramTest, AScriptCannotConfuseRulesProfilesOrProcesses) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  const ProgramResult result = RunScript("mends.skr", {File("brochure.json").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "an id another rule has\tfalse\t80387\n"
+            "its own id\ttrue\t\n"
+            "an empty id\ttrue\t\n"
+            "discard by the empty id\tfalse\t80388\n"
+            "rules left\t2\n"
+            "discard a renamed script rule\ttrue\t\n"
+            "script rules left\t0\n"
+            "before the first\tnil\n"
+            "the process before the first\tfalse\t30614\n"
+            "from the default\tMends\t5\n"
+            "from a namesake\tMends\n"
+            "report while running\tfalse\t80399\n"
+            "findings while running\tfalse\t80399\n"
+            "own process runs\tfalse\ttrue\ttrue\n");
+}
+
 using ScriptSessionTest = HostTest;
 
 // The binding reaches the documents that the session has open, and what a script opens stays open for the session.
@@ -104,6 +170,34 @@ TEST_F(ScriptSessionTest, AScriptWorksOnTheSessionsOwnDocuments) {
   const auto application = services->QueryApplicationObject();
   EXPECT_EQ(application->GetObjectType(ScriptInfo::RequestContext()), kApplicationScriptType);
   EXPECT_FALSE(services->QueryOwningDocument(*application));
+}
+
+// Each change a script makes is a command of its own, and undoing them all leaves the application as it was.
+TEST_F(ScriptSessionTest, TheChangesOfAScriptAreUndoneStepByStep) {
+  Write("profile.skr",
+        "local profile = app.profiles:create()\n"
+        "profile.name = 'Undone'\n"
+        "local rule = profile.instances:create{id = 'CRVL_MissingFonts'}\n"
+        "rule.state = enum.state_warning\n");
+  host::UndoHistory& history = TheHost().History();
+  const size_t steps_before = history.UndoCount();
+  const auto failure = host::script::RunScriptFile(File("profile.skr"), {});
+  ASSERT_FALSE(failure) << failure->Sentence();
+  EXPECT_EQ(history.UndoCount(), steps_before + 4);
+  Write("names.skr",
+        "local names = {}\n"
+        "for _, profile in ipairs(app.profiles:all()) do names[#names + 1] = profile.name end\n"
+        "return names\n");
+  const auto names = [&] {
+    ScriptData returned;
+    VXString error;
+    UtilsBoss::QueryUtils<IScriptServices>()->RunFileWithArguments(File("names.skr"), {}, returned, error);
+    return returned.GetValueAsString().Utf8();
+  };
+  EXPECT_THAT(names(), HasSubstr("Undone"));
+  while (history.UndoCount() > steps_before) ASSERT_TRUE(history.Undo());
+  EXPECT_THAT(names(), testing::Not(HasSubstr("Undone")));
+  EXPECT_THAT(names(), testing::Not(HasSubstr("New Profile")));
 }
 
 }  // namespace
