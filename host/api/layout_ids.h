@@ -50,3 +50,19 @@ inline constexpr auto kStyleClass = ClassID::Named("style");
 inline constexpr auto kCrossRefSourceClass = ClassID::Named("cross-reference source");
 inline constexpr auto kCrossRefClass = ClassID::Named("cross-reference");
 inline constexpr auto kCompositeFontClass = ClassID::Named("composite font");
+
+// What a composed run draws beside its glyphs.
+inline constexpr ClassID kRuleAboveAdornmentClass{647};
+inline constexpr ClassID kRuleBelowAdornmentClass{651};
+inline constexpr ClassID kKentenAdornmentClass{689};
+inline constexpr ClassID kRubyAdornmentClass{692};
+inline constexpr ClassID kUnderlineAdornmentClass{7014};
+inline constexpr ClassID kStrikethroughAdornmentClass{7015};
+inline constexpr ClassID kBulletsAndNumberingAdornmentClass{8215};
+inline constexpr ClassID kAdornmentClasses[] = {kRuleAboveAdornmentClass,
+                                                kRuleBelowAdornmentClass,
+                                                kKentenAdornmentClass,
+                                                kRubyAdornmentClass,
+                                                kUnderlineAdornmentClass,
+                                                kStrikethroughAdornmentClass,
+                                                kBulletsAndNumberingAdornmentClass};

@@ -56,7 +56,24 @@ class WaxRun final : public IComposedRun, public IRunGlyphs, public IRunFont {
   int32_t Length() const override { return run_.length; }
   int32_t Start() const override { return run_.start; }
   InterfacePtr<IComposedLine> QueryLine() const override { return MakeLine(place_); }
-  std::vector<ClassID> ListAdornments() const override { return {}; }
+  std::vector<ClassID> ListAdornments() const override {
+    const CharacterFormat* format = Format();
+    if (!format) return {};
+    const auto on = [&](const char* flag) { return format->on.contains(flag); };
+    const std::pair<bool, ClassID> drawn[] = {
+        {on("ruleAbove"), kRuleAboveAdornmentClass},
+        {on("ruleBelow"), kRuleBelowAdornmentClass},
+        {format->kenten_kind != 0, kKentenAdornmentClass},
+        {format->ruby_font.has_value(), kRubyAdornmentClass},
+        {on("underline"), kUnderlineAdornmentClass},
+        {on("strikethrough"), kStrikethroughAdornmentClass},
+        {format->list_kind != 0, kBulletsAndNumberingAdornmentClass},
+    };
+    std::vector<ClassID> adornments;
+    for (const auto& [is_drawn, adornment] : drawn)
+      if (is_drawn) adornments.push_back(adornment);
+    return adornments;
+  }
   InterfacePtr<IStoryText> QueryStory() const override { return Query<IStoryText>(place_.document, place_.story); }
   // Its index in its line.
   uint32_t Tag() const override { return index_; }

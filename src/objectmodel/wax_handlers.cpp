@@ -4,6 +4,7 @@
 #include "api/engine_ids.h"
 #include "api/text_objects.h"
 #include "host/api/class_table.h"
+#include "host/api/layout_ids.h"
 #include "objectmodel/handlers.h"
 #include "objectmodel/object_ids.h"
 #include "objectmodel/shared_operations.h"
@@ -100,8 +101,9 @@ namespace {
 constexpr struct {
   ClassID adornment;
   const char* name;
-} kNamedAdornments[] = {{ClassID(689), "Kenten"}, {ClassID(692), "Ruby"}, {ClassID(8215), "Bullets and Numbering"}};
-constexpr ClassID kBulletsAndNumbering{8215};
+} kNamedAdornments[] = {{kKentenAdornmentClass, "Kenten"},
+                        {kRubyAdornmentClass, "Ruby"},
+                        {kBulletsAndNumberingAdornmentClass, "Bullets and Numbering"}};
 
 ClassID AdornmentOf(IPreflightObject* object) {
   const auto adornment = Query<IPreflightWaxAdornmentInfo>(object);
@@ -122,7 +124,7 @@ bool NativeObjectHandler_WaxRunAdornment::CheckObjectStrict(const PreflightObjec
   const auto object = CreateObjectInfo(id);
   const auto range = Query<IPreflightTextRangeInfo>(object);
   if (!range || !Query<IPreflightWaxAdornmentInfo>(object)) return false;
-  if (AdornmentOf(object.get()) == kBulletsAndNumbering) {
+  if (AdornmentOf(object.get()) == kBulletsAndNumberingAdornmentClass) {
     return SelectTextRange(range->GetStoryRef(), range->GetTextIndex(), 0);
   }
   return NativeObjectHandler_WaxRun::CheckObjectStrict(id);

@@ -82,7 +82,11 @@ TEST_F(NativeModelTest, ExpandsTheDocumentIntoItsTree) {
                 OTTextContent OCL80402:123 "Text frame" on 1
                   OTTextParcel TXT:500:0 "“Proof of  the cover ” (24 characters)" on 1
                     OTWaxRun TXT:500:0 "“Proof of  the cover ” (23 characters)" on 1
+                      OTWaxRunAdornment TXT:500:0 "“Proof of  the cover ” (23 characters)" on 1
+                      OTWaxRunAdornment TXT:500:0 "Bullets and Numbering" on 1
                     OTWaxRun TXT:500:23 "“ ” (1 character)" on 1
+                      OTWaxRunAdornment TXT:500:23 "“ ” (1 character)" on 1
+                      OTWaxRunAdornment TXT:500:23 "Bullets and Numbering" on 1
               OTTextFrameWithLink OCL80432:122 "cover.txt" on 1
           OTPageItem OCL80390:170 "Text frame" on 1
             OTTextFrame OCL80396:170 "Text frame" on 1
@@ -338,6 +342,9 @@ TEST_F(NativeModelTest, WaxRunsAreFoundAgainByTheirStoryIndex) {
   const auto parcel = driver.ChildrenOf(PreflightObjectID::Of(kOTTextContent, 1, uint32_t{123}));
   ASSERT_EQ(parcel.size(), 1U);
   EXPECT_THAT(driver.ChildrenOf(parcel[0]), testing::Contains(run));
+  // The run is underlined and numbered, so it draws those two beside its glyphs, and nothing else.
+  EXPECT_THAT(driver.ChildrenOf(run), testing::ElementsAre(ids->MakeWaxRunAdornmentID(story, 4, ClassID(7014)),
+                                                           ids->MakeWaxRunAdornmentID(story, 4, ClassID(8215))));
   EXPECT_EQ(service->GetObjectKey(run), VXString::FromUtf8("TXT:500:0"));
   const auto object = service->CreateObjectInfo(run);
   const auto wax = Query<IPreflightWaxInfo>(object);
