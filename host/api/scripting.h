@@ -313,6 +313,11 @@ class IInterchangeTools : public IVXUnknown {
  public:
   static constexpr VXIID kIID{111625};
 
+  // The name="value" pairs of a processing instruction.
+  virtual N4Vector<std::pair<VXString, VXString>> ParseInstruction(const VXString& data) const = 0;
+  // Empty when absent.
+  virtual VXString FindInstructionValue(const N4Vector<std::pair<VXString, VXString>>& pairs,
+                                        const VXString& name) const = 0;
   // While a profile is written to or read from a snippet: names then stay untranslated.
   virtual bool IsTransferRunning() const = 0;
 };

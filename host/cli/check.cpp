@@ -1,6 +1,6 @@
-// `preflight check DOC [--report FILE]`: opens the document, lets live preflight run in the idle loop until its
-// results are complete, and prints them as the results panel shows them: by category, criteria and object, with each
-// object's page, problem and fix. With --report, the report script writes them to the file as well.
+// `preflight check DOC [--profile FILE] [--report FILE]`: opens the document, lets live preflight run in the idle loop
+// until its results are complete, and prints them as the results panel shows them: by category, criteria and object,
+// with each object's page, problem and fix. With --report, the report script writes them to the file as well.
 #include <filesystem>
 #include <iostream>
 
@@ -98,9 +98,28 @@ class ResultsPrinter {
   int32_t objects_ = 0;
 };
 
+// Loads the profile file into the application's profiles and makes it the working profile, which the document then
+// opens with. A file that is not read leaves the profiles as they were.
+void UseProfileFile(const std::string& path) {
+  host::CallingPlugIn([&] {
+    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+    if (!facade) throw host::HostError("The plug-in offers no live preflight.");
+    UID imported = kInvalidUID;
+    const ErrorCode code = facade->ImportProfile(TRFile(path), &imported, false);
+    if (code == kSnippetRefusedError) throw host::HostError("The file " + path + " is not a preflight profile.");
+    if (code != kSuccess || imported == kInvalidUID) {
+      throw host::HostError("The profile file " + path + " cannot be read: " + host::ErrorText(code));
+    }
+    const IHostSession* session = GetExecutionContextSession();
+    facade->SetWorkingProfile(nullptr, UIDRef(GetDataBase(session->QueryAppWorkspace()), imported));
+    facade->SetProfileChoice(ProfileChoice::kWorkingProfile);
+  });
+}
+
 ExitStatus RunCheck(const Arguments& arguments) {
   const TRFile file(arguments.at("DOC").front());
   const std::string name = std::filesystem::path(file.Path()).filename().string();
+  if (const auto& profile = arguments.at("--profile"); !profile.empty()) UseProfileFile(profile.front());
   host::Document& document = host::OpenDocument(file);
   return host::CallingPlugIn([&] {
     const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
@@ -140,7 +159,9 @@ ExitStatus RunCheck(const Arguments& arguments) {
 
 const Subcommand kCheck("check",
                         "Check a document with live preflight and print what is wrong, where, and how to fix it",
-                        {{"DOC", "The document"}, {"--report", "Also write the results to this file, as a report"}},
+                        {{"DOC", "The document"},
+                         {"--profile", "Check against the profile in this profile file"},
+                         {"--report", "Also write the results to this file, as a report"}},
                         RunCheck);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "host/script/lua_binding.h"
 
+#include <cmath>
 #include <lua.hpp>
 #include <regex>
 
@@ -236,12 +237,16 @@ ScriptData ToScriptData(lua_State* state, int index, int depth = 0) {
     case LUA_TNIL: return {};
     case LUA_TBOOLEAN: return ScriptData(static_cast<bool>(lua_toboolean(state, index)));
     case LUA_TNUMBER: {
+      // Only a whole number is an integer: a fraction is never cut off.
+      const lua_Number number = lua_tonumber(state, index);
       lua_Integer whole = 0;
-      if (lua_isinteger(state, index) || lua_numbertointeger(lua_tonumber(state, index), &whole)) {
+      const bool is_whole =
+          lua_isinteger(state, index) || (std::floor(number) == number && lua_numbertointeger(number, &whole));
+      if (is_whole) {
         whole = lua_isinteger(state, index) ? lua_tointeger(state, index) : whole;
         if (whole >= INT32_MIN && whole <= INT32_MAX) return ScriptData(static_cast<int32_t>(whole));
       }
-      return ScriptData(static_cast<VXReal>(lua_tonumber(state, index)));
+      return ScriptData(static_cast<VXReal>(number));
     }
     case LUA_TSTRING: return ScriptData(VXString::FromUtf8(lua_tostring(state, index)));
     case LUA_TUSERDATA:

@@ -12,6 +12,11 @@ inline constexpr ClassID kPreflightScriptRuleServiceClass{80410};
 // The object of one script rule instance.
 inline constexpr ClassID kPreflightScriptRuleClass{80416};
 
+// What every rule instance's class binds to be a script object: its script object, and the mark that it still
+// exists, which its parameter objects ask.
+inline constexpr ImplementationID kPreflightRuleInstanceScriptImpl{80435};
+inline constexpr auto kPreflightRuleStillAliveImpl = ImplementationID::Named("preflight rule still alive");
+
 // The descriptor of a rule object: its name, the object types a script rule checks and the functions a script gave it.
 // The functions are kept and handed back; nothing here calls them.
 class IPreflightScriptRuleInfo : public IVXUnknown {

@@ -30,8 +30,7 @@ class RuleStillAlive final : public CVXUnknown<IStillAlive> {
   }
 };
 
-constexpr auto kRuleStillAliveImpl = ImplementationID::Named("preflight rule still alive");
-const Implementation<RuleStillAlive> kRuleStillAliveFactory{kRuleStillAliveImpl};
+const Implementation<RuleStillAlive> kRuleStillAliveFactory{kPreflightRuleStillAliveImpl};
 
 struct ProviderClass {
   ClassID boss_class;
@@ -56,10 +55,10 @@ ClassTable MakeScriptingClasses() {
       {kPreflightScriptRuleServiceClass, {kPreflightRuleSPImpl, kPreflightScriptBasedRuleServiceImpl}},
       {kPreflightScriptRuleClass,
        {kPreflightRuleInfoImpl, kPreflightRuleDataImpl, kPreflightScriptRuleUtilitiesImpl,
-        kPreflightScriptRuleVisitorImpl, kPreflightRuleInstanceScriptImpl, kRuleStillAliveImpl}},
+        kPreflightScriptRuleVisitorImpl, kPreflightRuleInstanceScriptImpl, kPreflightRuleStillAliveImpl}},
       {kRuleScriptClass,
        {kPreflightRuleScriptImpl, kPreflightRuleInfoImpl, kPreflightScriptRuleInfoImpl, kScriptParentLinkImpl,
-        kStoredIntImpl, kRuleStillAliveImpl}},
+        kStoredIntImpl, kPreflightRuleStillAliveImpl}},
       {kRuleDataScriptClass, {kPreflightRuleDataScriptImpl, kPreflightRuleDataImpl, kScriptParentLinkImpl}},
       {kRuleResultScriptClass, {kPreflightRuleResultScriptImpl, kScriptParentLinkImpl}},
       {kProcessScriptClass, {kPreflightProcessScriptImpl, kScriptParentLinkImpl, kStoredIntImpl}},
@@ -68,7 +67,7 @@ ClassTable MakeScriptingClasses() {
       {kPreflightProcessClass, {kMemoryPreflightProfileScriptImpl}},
   };
   for (const BuiltInRuleRow& rule : BuiltInRuleTable()) {
-    rows.push_back({rule.rule_class, {kPreflightRuleInstanceScriptImpl, kRuleStillAliveImpl}});
+    rows.push_back({rule.rule_class, {kPreflightRuleInstanceScriptImpl, kPreflightRuleStillAliveImpl}});
   }
   for (const ProviderClass& entry : kProviders) {
     rows.push_back({entry.boss_class, {kPreflightScriptProviderOfferImpl, entry.provider}});

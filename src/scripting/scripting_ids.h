@@ -18,7 +18,6 @@ inline constexpr ImplementationID kPreflightScriptRuleInfoImpl{80430};
 inline constexpr ImplementationID kPreflightScriptRuleVisitorImpl{80431};
 inline constexpr ImplementationID kPreflightRuleScriptProviderImpl{80433};
 inline constexpr ImplementationID kPreflightScriptRuleManagerImpl{80434};
-inline constexpr ImplementationID kPreflightRuleInstanceScriptImpl{80435};
 inline constexpr ImplementationID kPreflightRuleDataScriptImpl{80436};
 inline constexpr ImplementationID kPreflightRuleDataScriptProviderImpl{80437};
 inline constexpr ImplementationID kPreflightRuleInstanceScriptProviderImpl{80439};
