@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "host/api/documents.h"
 #include "host/api/script_ids.h"
 #include "host/api/scripting.h"
@@ -150,6 +152,33 @@ TEST_F(ScriptProgramTest, AScriptCannotConfuseRulesProfilesOrProcesses) {
             "own process runs\tfalse\ttrue\ttrue\n");
 }
 
+// The scripts of the script-rule folder run once, on the first look-up of a rule, below subfolders too; a link that
+// leads back into the folder runs nothing twice.
+TEST_F(ScriptProgramTest, TheScriptRuleFolderRegistersItsRulesOnceOnFirstUse) {
+  Write("ws/Scripts/Preflight Rules/house.skr",
+        "app.script_rules:create{id = 'HouseStyle'}.visited_types = {'OTPage', 'nonsense', 3}\n"
+        "print('ran house')\n");
+  Write("ws/Scripts/Preflight Rules/more/second.skr",
+        "app.script_rules:create{id = 'AlsoHouse'}\nprint('ran second')\n");
+  std::filesystem::create_directory_symlink("..", File("ws/Scripts/Preflight Rules/more/loop").Path());
+  Write("list.skr",
+        "print(#app.script_rules, #app.profiles[1].instances, #app.script_rules)\n"
+        "for _, rule in ipairs(app.script_rules:all()) do print(rule.id, table.concat(rule.visited_types, ',')) end\n"
+        "local profile = app.profiles:create()\n"
+        "print(tostring(profile.instances:create{id = 'HouseStyle'}), #profile.script_instances)\n"
+        "app.script_rules['HouseStyle']:discard()\n"
+        "print(tostring(profile.instances['HouseStyle']), #app.script_rules)\n");
+  const ProgramResult result = RunProgram({"--workspace", File("ws").Path(), "script", File("list.skr").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "ran house\nran second\n"
+            "0\t5\t2\n"
+            "AlsoHouse\t\n"
+            "HouseStyle\tOTPage\n"
+            "script_instance\t1\n"
+            "builtin_instance\t1\n");
+}
+
 using ScriptSessionTest = HostTest;
 
 // The binding reaches the documents that the session has open, and what a script opens stays open for the session.
@@ -170,6 +199,30 @@ TEST_F(ScriptSessionTest, AScriptWorksOnTheSessionsOwnDocuments) {
   const auto application = services->QueryApplicationObject();
   EXPECT_EQ(application->GetObjectType(ScriptInfo::RequestContext()), kApplicationScriptType);
   EXPECT_FALSE(services->QueryOwningDocument(*application));
+}
+
+// A change to the profile that a document is checked with starts its check again.
+TEST_F(ScriptSessionTest, AChangeToTheProfileRestartsTheChecksThatUseIt) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  Write("restart.skr",
+        "local profile = app.profiles:create()\n"
+        "local rule = profile.instances:create{id = 'CRVL_MissingModifiedGraphics'}\n"
+        "rule.state = enum.state_error\n"
+        "app.settings.chosen_profile = profile\n"
+        "app.settings.profile_choice = enum.profile_chosen\n"
+        "local doc = app:open{file = arg[1]}\n"
+        "local process = doc.background_process\n"
+        "assert(process.profile == profile)\n"
+        "process:run_now()\n"
+        "assert(#process.findings[3] > 0)\n"
+        "rule.state = enum.state_warning\n"
+        "local ok, failure = pcall(function() return process.findings end)\n"
+        "assert(not ok and failure.code == 80399, 'the check did not start again')\n"
+        "process:run_now()\n"
+        "assert(#process.findings[3] > 0)\n");
+  const auto failure = host::script::RunScriptFile(File("restart.skr"), {File("brochure.json").Path()});
+  EXPECT_FALSE(failure) << failure->Sentence();
 }
 
 // Each change a script makes is a command of its own, and undoing them all leaves the application as it was.
