@@ -168,6 +168,33 @@ TEST_F(MembersTest, CheckSettingsTakeTheirCodesAndRefuseOthers) {
             "true false\n");
 }
 
+// A process checks a document's own profile as a copy in memory, which belongs to no list: nothing can be done to
+// it that would reach another profile instead.
+TEST_F(MembersTest, AProcesssCopyOfADocumentsProfileIsNoProfileOfAnyList) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  EXPECT_EQ(Run("local p = app.profiles:create()\n"
+                "p.name = 'ToEmbed'\n"
+                "local doc = app:open{file = arg[1]}\n"
+                "local embedded = doc:embed_profile{source = p}\n"
+                "local copy = app.processes:create{checked_document = doc, profile = embedded}.profile\n"
+                "say(copy.name, copy == embedded)\n"
+                "try('copy', function() copy:make_copy() end)\n"
+                "try('discard', function() copy:discard() end)\n"
+                "try('rename', function() copy.name = 'Other' end)\n"
+                "try('describe', function() copy.description = 'Other' end)\n"
+                "try('embed', function() doc:embed_profile{source = copy} end)\n"
+                "say(#doc.profiles, doc.profiles[1].name, #app.profiles)\n",
+                {File("brochure.json").Path()}),
+            "ToEmbed false\n"
+            "copy 30614\n"
+            "discard 30614\n"
+            "rename 30614\n"
+            "describe 30614\n"
+            "embed 30477\n"
+            "1 ToEmbed 2\n");
+}
+
 // Without its report script, saving a report says so instead of answering success.
 TEST_F(MembersTest, AReportWithoutItsScriptIsAFailure) {
   CopyIn(Example("brochure.json"), "brochure.json");
