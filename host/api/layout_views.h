@@ -8,6 +8,7 @@
 #include "host/api/clock.h"
 
 #include "host/api/database.h"
+#include "host/api/errors.h"
 #include "host/api/geometry.h"
 #include "host/api/vx_string.h"
 
@@ -57,6 +58,19 @@ class IPageSpread : public IVXUnknown {
   virtual int32_t PageCount() const = 0;
   // Left to right.
   virtual UID PageAt(int32_t index) const = 0;
+  // Around all its pages, on its pasteboard.
+  virtual VXRect BoundsOfPages() const = 0;
+};
+
+// On a spread: where its binding lies.
+class ISpreadBinding : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{1328};
+
+  // The first page right of the binding, kAfterLastPage or kDefaultBinding.
+  static constexpr int32_t kDefaultBinding = -1;
+  static constexpr int32_t kAfterLastPage = -2;
+  virtual int32_t FirstRightPage() const = 0;
 };
 
 // On a document: its layers, front of the list first.
@@ -97,6 +111,9 @@ class ILayoutItem : public IVXUnknown {
   // On a spread or a spread layer: calls back once per item in drawing order, each container before its contents,
   // down to the parcel boxes. It keeps to the area set on the callback's port.
   virtual void Walk(const VXMatrix& matrix, ICallback& callback, uint32_t flags) const = 0;
+  // What it paints, stroke included, on the pasteboard of its spread, then under the matrix; a page gives its own
+  // rectangle, a spread the one around its pages.
+  virtual VXRect Bounds(const VXMatrix& matrix) const = 0;
 };
 
 // Receives a drawing-order walk; implemented by the caller, on the stack.
@@ -104,7 +121,8 @@ class ICallback {
  public:
   virtual ~ICallback() = default;
 
-  // The matrix brings the item's bounds into the walked spread's space.
+  // The matrix brings bounds on the item's own spread into the walked spread's space: the identity but for master
+  // items.
   virtual void OnItem(const VXMatrix& matrix, IVXUnknown* item) = 0;
   // The options of the walk's port boss, borrowed.
   virtual IPortOptions* GetPort() = 0;
@@ -153,16 +171,59 @@ class IItemAppearance : public IVXUnknown {
   static constexpr VXIID kIID{28162};
 };
 
+// A page size: its width and height, the horizontal and vertical scale at which it is shown, and the identifier of a
+// special size, which is 0 for every ordinary one.
+struct PageSizeRecord {
+  VXReal width = 0;
+  VXReal height = 0;
+  VXReal first_factor = 1;
+  VXReal second_factor = 1;
+  int32_t identifier = 0;
+};
+
 // On a document's workspace.
 class IDocumentSetup : public IVXUnknown {
  public:
   static constexpr VXIID kIID{1301};
 
+  // What the document is made for; 2 takes the host's other name for the default profile. Ordinarily 0.
+  virtual int32_t Purpose() const = 0;
   // The bleed's distances at the left, top, right and bottom.
   virtual VXRect Bleed() const = 0;
+  // The slug's distances, in the same form.
+  virtual VXRect Slug() const = 0;
+  // The size of a new page.
+  virtual PageSizeRecord PageSize() const = 0;
+};
+
+// On a document's workspace: the colour space in which transparent objects are blended.
+class IBlendSpaceSetting : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{67596};
+
+  // 2 RGB, 3 CMYK.
+  virtual int32_t BlendSpace() const = 0;
 };
 
 // Utilities.
+
+class IPageFacts : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{1352};
+
+  // The first page right of the binding of a spread whose binding is the default one.
+  virtual int32_t DefaultBinding(const IPageSpread& spread) const = 0;
+  // The width and height that a user reads, not translatable.
+  virtual VXString DescribeSize(const PageSizeRecord& size) const = 0;
+};
+
+class IPageExtents : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{11354};
+
+  // Around the pages of one spread, on its pasteboard; no width for no pages.
+  virtual VXRect OfPages(const UIDList& pages) const = 0;
+};
 
 class IPageLocator : public IVXUnknown {
  public:
@@ -194,6 +255,16 @@ class IItemKinds : public IVXUnknown {
   virtual bool HasOwnKindName(AnyInterface item) const = 0;
   // For an item without a UID of its own: whether it lies on a spread, which a change to it then concerns.
   virtual bool IsTransientOnSpread(const IItemTree& item) const = 0;
+  // Whether what lies inside the container is cut to its outline: true for graphic frames only.
+  virtual bool ClipsContents(AnyInterface container) const = 0;
+};
+
+class IAncestorFinder : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{11333};
+
+  // The container, for an inline the frame that shows its anchor; nil at the top.
+  virtual InterfacePtr<IItemTree> QueryNextAncestor(const IItemTree& object) const = 0;
 };
 
 class IItemNames : public IVXUnknown {
@@ -209,6 +280,19 @@ class IAppearanceQueries : public IVXUnknown {
   static constexpr VXIID kIID{5849};
 
   virtual bool IsKeptFromPrint(const IItemAppearance& item) const = 0;
+  // Whether the item's fill, its stroke or the gaps of its stroke overprint: kSuccess and the answer in `on`, else an
+  // error code and `on` left alone.
+  virtual ErrorCode OverprintsFill(const IItemAppearance& item, int16_t& on) const = 0;
+  virtual ErrorCode OverprintsStroke(const IItemAppearance& item, int16_t& on) const = 0;
+  virtual ErrorCode OverprintsGap(const IItemAppearance& item, int16_t& on) const = 0;
+};
+
+class IItemShownTest : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{11359};
+
+  // False when the item itself is marked hidden; its layer and its containers play no part.
+  virtual bool IsShown(const UIDRef& item) const = 0;
 };
 
 class IItemSelector : public IVXUnknown {
@@ -323,6 +407,15 @@ class ISwatchTable : public IVXUnknown {
 class IAnchoredItem : public IVXUnknown {
  public:
   static constexpr VXIID kIID{596};
+
+  // The text frame that shows the anchor, or nil when none does.
+  virtual InterfacePtr<IItemTree> QueryShowingFrame() const = 0;
+};
+
+// Marks a button, multi-state object or form field: an item that is judged whole, without the items inside it.
+class IWholeItemMarker : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{83215};
 };
 
 // The text content of a text frame, between the frame and its parcel boxes.

@@ -51,7 +51,11 @@ class AlternateProfileName final : public CVXUnknown<IAlternateProfileName> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  VXString ProfileName() const override { return "kDefaultProfileName"; }
+  VXString ProfileName() const override {
+    const std::string& name = CurrentSettings().alternate_profile_name;
+    // The key stays a key, so that a document made for another use is checked like any other.
+    return name == "kDefaultProfileName" ? VXString(name.c_str()) : VXString::FromUtf8(name);
+  }
 };
 
 class NumberStyle final : public CVXUnknown<INumberStyle> {

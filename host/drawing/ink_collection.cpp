@@ -7,6 +7,7 @@
 #include "host/drawing/spread_drawing.h"
 #include "host/layout/document.h"
 #include "host/layout/documents.h"
+#include "host/layout/file_names.h"
 
 namespace host {
 namespace {
@@ -75,10 +76,30 @@ class PageInkDrawer final : public CVXUnknown<IPageInkDrawer> {
   }
 };
 
-const ClassTable kInkClasses{
-    {kInkSetClass, {Bind<InkSet>()}},
-    {kDrawDriverClass, {Bind<PageInkDrawer>(), kDrawDriverImpl, kPortOptionsImpl}},
+// The inks of an item's own marks, as drawing it alone puts them down.
+class ItemInks final : public CVXUnknown<IItemInks> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void ReportInks(IInkResourceData& inks) const override {
+    const Document* document = FindDocument(::GetDataBase(this));
+    if (!document) return;
+    InkPort port(*document, inks);
+    DrawItemAlone(*document, UIDOf(this), port);
+  }
 };
+
+const ClassTable kInkClasses = [] {
+  std::vector<ClassTable::Row> rows = {
+      {kInkSetClass, {Bind<InkSet>()}},
+      {kDrawDriverClass, {Bind<PageInkDrawer>(), kDrawDriverImpl, kPortOptionsImpl}},
+      {ClassOfKind(ItemKind::kTextContent), {Bind<ItemInks>()}},
+  };
+  for (const auto& [name, kind] : kItemKindNames) {
+    if (kind != ItemKind::kGroup) rows.push_back({ClassOfKind(kind), {Bind<ItemInks>()}});
+  }
+  return ClassTable(std::move(rows));
+}();
 
 }  // namespace
 

@@ -25,6 +25,10 @@ struct SpreadDrawing {
 // ended all the same.
 bool DrawSpreadItems(const SpreadDrawing& spread, engine::GraphixPort& port);
 
+// Draws what one item paints itself, without the page items inside it and without drawing events; a text content
+// or parcel box draws its text.
+void DrawItemAlone(const Document& document, UID item, engine::GraphixPort& port);
+
 // The hub on the session.
 IDrawEventHub& TheDrawEventHub();
 

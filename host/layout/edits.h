@@ -28,6 +28,10 @@ void MoveItem(Document& document, UID item, VXReal dx, VXReal dy);
 void SetItemHidden(Document& document, UID item, bool hidden);
 void SetItemNonprinting(Document& document, UID item, bool nonprinting);
 void RenameItem(Document& document, UID item, std::string name);
+// Whether the item's fill, stroke and the gaps of its stroke overprint.
+void SetItemOverprint(Document& document, UID item, bool fill, bool stroke, bool gap);
+// Shows or hides a layer of a placed graphic in the document, whatever its file says.
+void SetPlacedLayerShown(Document& document, UID graphic, int32_t layer, bool shown);
 // A new item in front of the others of a spread layer, group or frame, with no contents; answers its UID.
 UID AddItem(Document& document, UID parent, ItemModel item);
 void DeleteItem(Document& document, UID item);
@@ -47,5 +51,10 @@ void UpdateLink(Document& document, UID resource);
 void SetLayerVisibility(Document& document, UID layer, bool visible, bool printable);
 void SetSwatchComponents(Document& document, UID swatch, std::vector<VXReal> components);
 void SetBleed(Document& document, const VXRect& bleed);
+void SetSlug(Document& document, const VXRect& slug);
+// The size of new pages; the pages keep theirs.
+void SetSetupPageSize(Document& document, VXReal width, VXReal height);
+// 2 RGB, 3 CMYK.
+void SetBlendSpace(Document& document, int32_t space);
 
 }  // namespace host

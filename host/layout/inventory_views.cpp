@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/api/documents.h"
 #include "host/api/errors.h"
 #include "host/api/host_ids.h"
 #include "host/api/inventory_views.h"
@@ -155,6 +156,16 @@ class PlacedLayers final : public CVXUnknown<IPlacedLayers> {
   }
 };
 
+class ImageKind final : public CVXUnknown<IImageKind> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  ClassID KindClass() const override {
+    const auto* item = RecordOf<ItemModel>(this);
+    return item && !item->facts.layers.empty() ? kLayeredImage : kImageClass;
+  }
+};
+
 // A placed PDF's fonts are those it needs and then those it includes, in file order.
 class PDFFontAccess final : public CVXUnknown<IPDFFontAccess> {
  public:
@@ -255,8 +266,15 @@ class RunMarkFonts final : public CVXUnknown<IRunMarkFonts> {
     const auto after = std::ranges::upper_bound(runs, index, {}, &FormatRun::start);
     if (after == runs.begin()) return {};
     const CharacterFormat& format = (after - 1)->format;
-    return {format.kenten_kind, FontOf(format.kenten_font), FontOf(format.ruby_font),
-            format.list_kind,   FontOf(format.bullet_font), FontOf(format.number_font)};
+    const auto on = [&](const char* flag) { return format.on.contains(flag) ? 1 : 0; };
+    return {format.kenten_kind,
+            FontOf(format.kenten_font),
+            FontOf(format.ruby_font),
+            format.list_kind,
+            FontOf(format.bullet_font),
+            FontOf(format.number_font),
+            {on("kentenOverprintFill"), on("kentenOverprintStroke")},
+            {on("rubyOverprintFill"), on("rubyOverprintStroke")}};
   }
 
  private:
@@ -309,6 +327,16 @@ class TransparencyTest final : public CVXUnknown<ITransparencyTest> {
     const Appearance& look = item->appearance;
     return look.opacity < kOpaque || look.blend_mode != "normal" || look.has_effects ||
            (IsPlacedGraphic(item->kind) && item->facts.has_transparency);
+  }
+};
+
+class TransparencyAccess final : public CVXUnknown<ITransparencyAccess> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<ITransparencyTest> QueryTest(const IDataBase* database) const override {
+    const auto document = database ? QueryRoot<IHostDocument>(database) : nullptr;
+    return document ? Query<ITransparencyTest>(document->WorkspaceRef()) : nullptr;
   }
 };
 
@@ -496,11 +524,13 @@ const ClassTable kInventoryViewClasses{
     {kStoryClass, {Bind<RunMarkFonts>()}},
     {kSwatchClass, {Bind<SwatchLabel>(), Bind<SwatchColor>(), Bind<SwatchInks>()}},
     {kInkClass, {Bind<PrintingInk>()}},
-    {kUtilsClass, {Bind<ImageMeasures>(), Bind<SwatchQueries>(), Bind<ColorManagementSwitch>(), Bind<PDFFontAccess>()}},
+    {kUtilsClass,
+     {Bind<ImageMeasures>(), Bind<SwatchQueries>(), Bind<TransparencyAccess>(), Bind<ColorManagementSwitch>(),
+      Bind<PDFFontAccess>()}},
 };
 
 const ClassTable kInventoryItemClasses{
-    {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>()}},
+    {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>(), Bind<ImageKind>(), Bind<PlacedLayers>()}},
     {kPlacedPDFClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},
     {kPlacedNativeDocumentClass,
      {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},

@@ -1,6 +1,8 @@
 // The views through which the plug-in reads spreads, pages, layers, page items and links.
 #include <algorithm>
 #include <cctype>
+#include <iomanip>
+#include <sstream>
 #include <unordered_map>
 
 #include "host/api/drawing.h"
@@ -15,6 +17,7 @@
 #include "host/layout/documents.h"
 #include "host/layout/file_names.h"
 #include "host/layout/lookups.h"
+#include "host/layout/model_object.h"
 #include "host/text/composition.h"
 
 namespace host {
@@ -191,7 +194,42 @@ class DocumentSetupView final : public ModelView<IDocumentSetup> {
  public:
   using ModelView::ModelView;
 
+  int32_t Purpose() const override { return Doc() ? Doc()->Model().setup.purpose : 0; }
   VXRect Bleed() const override { return Doc() ? Doc()->Model().setup.bleed : kEmptyRect; }
+  VXRect Slug() const override { return Doc() ? Doc()->Model().setup.slug : kEmptyRect; }
+  // The setup shows its pages unscaled, and no size of its own is special.
+  PageSizeRecord PageSize() const override {
+    if (!Doc()) return {};
+    return {.width = Doc()->Model().setup.page_width, .height = Doc()->Model().setup.page_height};
+  }
+};
+
+class BlendSpaceSetting final : public ModelView<IBlendSpaceSetting> {
+ public:
+  using ModelView::ModelView;
+
+  int32_t BlendSpace() const override { return Doc() ? Doc()->Model().settings.blend_space : 3; }
+};
+
+class PageFacts final : public CVXUnknown<IPageFacts> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  // Half its pages lie left of it.
+  int32_t DefaultBinding(const IPageSpread& spread) const override { return spread.PageCount() / 2; }
+
+  VXString DescribeSize(const PageSizeRecord& size) const override {
+    VXString text = VXString::FromUtf8(FormatLength(size.width) + " x " + FormatLength(size.height) + " pt");
+    text.SetTranslatable(false);
+    return text;
+  }
+
+ private:
+  static std::string FormatLength(VXReal length) {
+    std::ostringstream out;
+    out << std::setprecision(6) << length;
+    return out.str();
+  }
 };
 
 // Layers.
@@ -235,9 +273,32 @@ class PageSpread final : public ModelView<IPageSpread> {
   }
   int32_t PageCount() const override { return Rec<SpreadModel>() ? static_cast<int32_t>(Pages().size()) : 0; }
   UID PageAt(int32_t index) const override { return index >= 0 && index < PageCount() ? Pages()[index] : kInvalidUID; }
+  VXRect BoundsOfPages() const override {
+    return Rec<SpreadModel>() ? PaintedBoundsOnSpread(*Doc(), Own()) : kEmptyRect;
+  }
 
  private:
   const std::vector<UID>& Pages() const { return Rec<SpreadModel>()->pages; }
+};
+
+class SpreadBinding final : public ModelView<ISpreadBinding> {
+ public:
+  using ModelView::ModelView;
+
+  int32_t FirstRightPage() const override { return Rec<SpreadModel>() ? Rec<SpreadModel>()->first_right_page : 0; }
+};
+
+// The text frame that shows an inline's anchor.
+class AnchoredItem final : public ModelView<IAnchoredItem> {
+ public:
+  using ModelView::ModelView;
+
+  InterfacePtr<IItemTree> QueryShowingFrame() const override {
+    const auto* anchored = Rec<AnchoredModel>();
+    const auto* story = anchored ? Doc()->Model().store.Find<StoryModel>(anchored->story) : nullptr;
+    const UID frame = story ? FrameAt(*Doc(), *story, anchored->index) : kInvalidUID;
+    return frame != kInvalidUID ? Object<IItemTree>(frame) : nullptr;
+  }
 };
 
 // The document layer of the spread layer that holds the item, top-level or nested; kInvalidUID for anything else.
@@ -262,6 +323,11 @@ class LayoutItem final : public ModelView<ILayoutItem> {
  public:
   using ModelView::ModelView;
 
+  VXRect Bounds(const VXMatrix& matrix) const override {
+    const Document* document = Doc();
+    return document && document->Holds(Own()) ? matrix.Transform(PaintedBoundsOnSpread(*document, Own())) : kEmptyRect;
+  }
+
   void Walk(const VXMatrix& matrix, ICallback& callback, uint32_t flags) const override {
     const Document* document = Doc();
     if (!document || !document->Holds(Own())) return;
@@ -272,6 +338,8 @@ class LayoutItem final : public ModelView<ILayoutItem> {
     WalkOptions options;
     options.include_hidden = (flags & kWithHiddenItems) || !(flags & kOnlyVisibleContent);
     options.include_master_items = !(flags & kWithoutMasterItems);
+    options.include_hidden_layers = options.include_hidden;
+    options.include_nonprinting_layers = !(flags & kOnlyPrintableLayers);
     if (const auto driver = Query<IDrawDriver>(callback.GetPort())) options.area = driver->RestrictedArea();
     const auto hub = QuerySession<IDrawEventHub>();
     const auto target = Query<IPaintTarget>(callback.GetPort());
@@ -284,7 +352,7 @@ class LayoutItem final : public ModelView<ILayoutItem> {
     const ScopeGuard closed([&] { send(DrawEventID::kWalkClosed, nullptr); });
     // Inlines lie on no layer of their own: they go with the item whose parcel shows them.
     bool on_layer = true;
-    WalkDrawingOrder(*document, spread, options, [&](UID uid, const VXMatrix& to_spread) {
+    WalkDrawingOrder(*document, spread, options, [&](UID uid, const VXMatrix&, const VXMatrix& placing) {
       if (spread_layer) {
         const UID layer = DocumentLayerOf(*document, uid);
         if (layer != kInvalidUID) on_layer = layer == spread_layer->layer;
@@ -292,7 +360,7 @@ class LayoutItem final : public ModelView<ILayoutItem> {
       }
       const auto object = Query<IItemTree>(document, uid);
       if (send(DrawEventID::kAskSkipWalking, object.get())) return false;
-      callback.OnItem(to_spread * matrix, object.get());
+      callback.OnItem(placing * matrix, object.get());
       return true;
     });
   }
@@ -546,6 +614,32 @@ bool HasKindName(ItemKind kind) {
   return kind == ItemKind::kButton || kind == ItemKind::kMultiState || kind == ItemKind::kFormField;
 }
 
+class PageExtents final : public CVXUnknown<IPageExtents> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  VXRect OfPages(const UIDList& pages) const override {
+    const Document* document = FindDocument(pages.GetDataBase());
+    VXRect around = kEmptyRect;
+    for (const UID page : pages) {
+      if (document && document->Model().store.Find<PageModel>(page))
+        around = Union(around, PaintedBoundsOnSpread(*document, page));
+    }
+    return around;
+  }
+};
+
+class AncestorFinder final : public CVXUnknown<IAncestorFinder> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<IItemTree> QueryNextAncestor(const IItemTree& object) const override {
+    if (auto container = object.QueryContainer()) return container;
+    const auto anchored = Query<IAnchoredItem>(&object);
+    return anchored ? anchored->QueryShowingFrame() : nullptr;
+  }
+};
+
 class ItemKinds final : public CVXUnknown<IItemKinds> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -563,6 +657,7 @@ class ItemKinds final : public CVXUnknown<IItemKinds> {
   }
   bool HasOwnKindName(AnyInterface item) const override { return KindIs(item, HasKindName); }
   bool IsTransientOnSpread(const IItemTree& item) const override { return item.HoldingSpread() != kInvalidUID; }
+  bool ClipsContents(AnyInterface container) const override { return KindIs(container, host::IsShapeFrame); }
 };
 
 class ItemNames final : public CVXUnknown<IItemNames> {
@@ -589,6 +684,34 @@ class AppearanceQueries final : public CVXUnknown<IAppearanceQueries> {
   bool IsKeptFromPrint(const IItemAppearance& item) const override {
     const auto* record = ItemOf(item);
     return record && record->appearance.nonprinting;
+  }
+  ErrorCode OverprintsFill(const IItemAppearance& item, int16_t& on) const override {
+    return Read(item, &Appearance::overprints_fill, on);
+  }
+  ErrorCode OverprintsStroke(const IItemAppearance& item, int16_t& on) const override {
+    return Read(item, &Appearance::overprints_stroke, on);
+  }
+  ErrorCode OverprintsGap(const IItemAppearance& item, int16_t& on) const override {
+    return Read(item, &Appearance::overprints_gap, on);
+  }
+
+ private:
+  static ErrorCode Read(const IItemAppearance& item, bool Appearance::*setting, int16_t& on) {
+    const auto* record = ItemOf(item);
+    if (!record) return kFailure;
+    on = record->appearance.*setting ? 1 : 0;
+    return kSuccess;
+  }
+};
+
+class ItemShownTest final : public CVXUnknown<IItemShownTest> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool IsShown(const UIDRef& item) const override {
+    const Document* document = FindDocument(item.GetDataBase());
+    const auto* record = document ? document->Model().store.Find<ItemModel>(item.GetUID()) : nullptr;
+    return !record || !record->hidden;
   }
 };
 
@@ -724,7 +847,11 @@ class LinkKindTest final : public CVXUnknown<ILinkKindTest> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  bool IsSharedContentLink(const IFileLink& /*link*/) const override { return false; }
+  bool IsSharedContentLink(const IFileLink& link) const override {
+    const auto object = Query<IModelObject>(&link);
+    const auto* record = object ? object->Record<LinkModel>() : nullptr;
+    return record && record->shared_content;
+  }
 };
 
 class TextContent final : public ModelView<ITextContent> {
@@ -771,9 +898,9 @@ const ClassTable kViewClasses = [] {
       {kDocumentClass,
        {Bind<SpreadSequence>(), Bind<PageSequence>(), Bind<LayerStack>(), Bind<DocumentSelection>(),
         Bind<DocumentTextSelector>(), Bind<DocumentCellSelector>()}},
-      {kDocWorkspaceClass, {Bind<DocumentSetupView>(), Bind<SwatchTable>()}},
+      {kDocWorkspaceClass, {Bind<DocumentSetupView>(), Bind<BlendSpaceSetting>(), Bind<SwatchTable>()}},
       {kDocumentLayerClass, {Bind<LayerDefinition>()}},
-      {kSpreadClass, {Bind<PageSpread>(), Bind<LayoutItem>(), Bind<ItemTree>()}},
+      {kSpreadClass, {Bind<PageSpread>(), Bind<SpreadBinding>(), Bind<LayoutItem>(), Bind<ItemTree>()}},
       {kMasterSpreadClass,
        {Bind<PageSpread>(), Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IMasterMarker>>()}},
       {kPageClass, {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>()}},
@@ -781,11 +908,12 @@ const ClassTable kViewClasses = [] {
       {kLinkClass, {Bind<FileLink>()}},
       {kLinkResourceClass, {Bind<LinkedFile>()}},
       {kUtilsClass,
-       {Bind<PageLocator>(), Bind<ItemKinds>(), Bind<ItemNames>(), Bind<AppearanceQueries>(), Bind<ItemSelector>(),
+       {Bind<PageLocator>(), Bind<PageFacts>(), Bind<PageExtents>(), Bind<AncestorFinder>(), Bind<ItemKinds>(),
+        Bind<ItemNames>(), Bind<AppearanceQueries>(), Bind<ItemShownTest>(), Bind<ItemSelector>(),
         Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>(), Bind<LayoutViewFinder>(),
         Bind<ViewContextFinder>(), Bind<SelectionAccess>()}},
       {ClassOfKind(ItemKind::kParcel), {Bind<ItemTree>()}},
-      {kInlineClass, {Bind<LayoutItem>(), Bind<ItemTree>(), Bind<CVXUnknown<IAnchoredItem>>()}},
+      {kInlineClass, {Bind<LayoutItem>(), Bind<ItemTree>(), Bind<AnchoredItem>()}},
   };
   for (const auto& [name, kind] : kItemKindNames) {
     std::vector<Binding> bindings = {Bind<LayoutItem>(), Bind<ItemBounds>(), Bind<ItemTree>(), Bind<ItemPlacement>(),
@@ -793,6 +921,7 @@ const ClassTable kViewClasses = [] {
     if (HasAppearance(kind)) bindings.push_back(Bind<CVXUnknown<IItemAppearance>>());
     if (kind == ItemKind::kEPSText) bindings.push_back(Bind<EPSText>());
     if (kind == ItemKind::kTextFrame) bindings.push_back(Bind<TextFrameColumn>());
+    if (HasKindName(kind)) bindings.push_back(Bind<CVXUnknown<IWholeItemMarker>>());
     rows.push_back({ClassOfKind(kind), std::move(bindings)});
   }
   rows.push_back(

@@ -49,13 +49,19 @@ class Walker {
     const auto* master_page = store_.Find<PageModel>(master->pages[master_index]);
     const VXMatrix onto_page = master_page->to_spread.Inverse() * page.to_spread;
     overridden_ = &page.overridden;
+    placing_ = onto_page;
     Layers(*master, onto_page, PageRect(*master_page));
+    placing_ = VXMatrix();
     overridden_ = nullptr;
   }
 
   void Layers(const SpreadModel& spread, const VXMatrix& to_spread, const std::optional<VXRect>& within) {
     for (auto layer = spread.layers.rbegin(); layer != spread.layers.rend(); ++layer) {
-      for (const UID item : store_.Find<SpreadLayerModel>(*layer)->items) Item(item, to_spread, within, 0);
+      const auto* spread_layer = store_.Find<SpreadLayerModel>(*layer);
+      const auto* definition = store_.Find<LayerModel>(spread_layer->layer);
+      if (definition && !definition->visible && !options_.include_hidden_layers) continue;
+      if (definition && !definition->printable && !options_.include_nonprinting_layers) continue;
+      for (const UID item : spread_layer->items) Item(item, to_spread, within, 0);
     }
   }
 
@@ -70,7 +76,7 @@ class Walker {
       if (options_.area && !Intersect(*options_.area, painted) && Area(painted) > 0) return;
       if (within && depth == 0 && !Intersect(*within, item->to_parent.Transform(Painted(*item)))) return;
     }
-    if (!visit_(uid, to_spread)) return;
+    if (!visit_(uid, to_spread, placing_)) return;
     for (const UID child : item->children) Item(child, to_spread, std::nullopt, depth + 1);
     if (item->path_text != kInvalidUID) Item(item->path_text, to_spread, std::nullopt, depth + 1);
     if (item->kind == ItemKind::kParcel) Inlines(*item, to_spread, depth);
@@ -90,7 +96,7 @@ class Walker {
       const ComposedLine* line = LineAt(document_, *story, anchored->index);
       const VXMatrix at_line =
           VXMatrix::Translation(parcel.bounds.left, parcel.bounds.top + (line ? line->top : 0)) * to_spread;
-      if (!visit_(uid, at_line)) continue;
+      if (!visit_(uid, at_line, placing_)) continue;
       Item(anchored->item, at_line, std::nullopt, depth + 1);
     }
   }
@@ -100,6 +106,7 @@ class Walker {
   const WalkOptions& options_;
   const WalkVisitor& visit_;
   const std::vector<UID>* overridden_ = nullptr;  // Of the page whose master items are being walked.
+  VXMatrix placing_;                              // From the spread that holds what is walked now.
 };
 
 }  // namespace
@@ -129,7 +136,14 @@ UID PlacedItemFor(const Document& document, UID object) {
 }
 
 VXRect PaintedBoundsOnSpread(const Document& document, UID item) {
-  const auto* model = document.Model().store.Find<ItemModel>(item);
+  const ModelStore& store = document.Model().store;
+  if (const auto* page = store.Find<PageModel>(item)) return PageRect(*page);
+  if (const auto* spread = store.Find<SpreadModel>(item)) {
+    VXRect around = kEmptyRect;
+    for (const UID page : spread->pages) around = Union(around, PageRect(*store.Find<PageModel>(page)));
+    return around;
+  }
+  const auto* model = store.Find<ItemModel>(item);
   return model ? ToSpread(document, item).Transform(Painted(*model)) : kEmptyRect;
 }
 

@@ -4,6 +4,7 @@
 
 #include "host/api/preflight_object_id.h"
 #include "host/api/script_data.h"
+#include "host/api/units.h"
 #include "host/api/unknown.h"
 #include "host/api/vx_string.h"
 
@@ -150,6 +151,14 @@ class IPreflightAggregatedResults : public IVXUnknown {
                               bool include_source) = 0;
 };
 
+// How BuildResultTree groups records; the rules pass none of them.
+enum ResultGroupingFlags : uint32_t {
+  kGroupOwnersAcrossSubparts = 0x1,  // An owner's records of different subparts merge.
+  kGroupTextAcrossReals = 0x2,       // Touching text merges whatever single real its records carry.
+  kGroupCellsAcrossReals = 0x4,      // Touching cells likewise.
+  kGroupWithoutFinish = 0x8,         // The closing step is left out.
+};
+
 // A utility: the factory of results and the builders that the engine and the rules use.
 class IPreflightAggregatedResultsUtils : public IVXUnknown {
  public:
@@ -180,6 +189,9 @@ class IPreflightAggregatedResultsUtils : public IVXUnknown {
   // Records of touching table cells merged into one area: along rows on the first pass, along columns on the second.
   virtual InterfacePtr<IPreflightResultRecordTable> MergeTableCellRecords(const IPreflightResultRecordTable* records,
                                                                           bool first_pass, uint32_t flags) const = 0;
+  // The closing step of BuildResultTree: the same table, unchanged.
+  virtual InterfacePtr<IPreflightResultRecordTable> FinishResultTree(const IPreflightResultRecordTable* records,
+                                                                     uint32_t flags) const = 0;
   // The records at those positions, in list order; nil for an empty list.
   virtual InterfacePtr<IPreflightResultRecordTable> SelectRecords(const IPreflightResultRecordTable* records,
                                                                   const N4Vector<int32_t>& indices) const = 0;
@@ -198,6 +210,14 @@ class IPreflightAggregatedResultsUtils : public IVXUnknown {
   // Neither is translatable.
   virtual VXString FormatNumber(VXReal value) const = 0;
   virtual VXString FormatResolution(VXReal value) const = 0;
+  // A length in points written in the unit that the process's document prefers, or the application when the process
+  // has no document: the first for page sizes, bleed and slug, the third for stroke weights, the fourth for type
+  // sizes. None is translatable.
+  virtual VXString FormatMeasureUnits1(const IPreflightProcess& process, VXReal points) const = 0;
+  virtual VXString FormatMeasureUnits2(const IPreflightProcess& process, VXReal points) const = 0;
+  virtual VXString FormatMeasureUnits3(const IPreflightProcess& process, VXReal points) const = 0;
+  virtual VXString FormatMeasureUnits4(const IPreflightProcess& process, VXReal points) const = 0;
+  virtual VXString FormatMeasure(VXReal points, UnitCode unit) const = 0;
   // The names of the subparts that the record's integers give; translatable only as a single name.
   virtual VXString JoinNames(const IPreflightResultRecord* record, bool translate) const = 0;
   // A criteria node under `parent`; its id, or 0 when the parent is no node.

@@ -21,6 +21,7 @@
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/idle.h"
+#include "host/api/layout_views.h"
 #include "host/api/notifications.h"
 #include "host/api/plug_in.h"
 #include "host/api/session.h"
@@ -34,6 +35,13 @@ constexpr int32_t kSpellWatchFirstDelay = 1000;  // Milliseconds.
 bool LocaleSetsUpNoDocuments() {
   const uint16_t product = MLocaleSetting::GetLocale().Features() >> 8;
   return product == 0xFF || product == 0x02;
+}
+
+// A document made for another use than print takes the host's other name for the default profile.
+bool IsMadeForOtherUse(const IHostDocument& document) {
+  constexpr int32_t kOtherUse = 2;
+  const auto setup = QueryPreferences<IDocumentSetup>(&document);
+  return setup && setup->Purpose() == kOtherUse;
 }
 
 // The book that the user works in. This host keeps no list of open books yet, so there is none.
@@ -78,11 +86,12 @@ void SetUpDocumentPreflight(const IPreflightManager& manager, const IHostDocumen
     return;
   }
 
-  // A document made for another purpose than print would take the host's other name for the default profile; the
-  // documents of this host have no such purpose yet.
   if (!application || application->IsPreflightOff()) return;
   const bool embedded_source = application->GetProfileSource() == ProfileChoice::kEmbeddedProfile && embedded;
-  const VXString name = embedded_source && opening ? embedded->GetName() : application->GetWorkingProfileName();
+  VXString name = embedded_source && opening ? embedded->GetName() : application->GetWorkingProfileName();
+  if (!embedded_source && name == VXString("kDefaultProfileName") && IsMadeForOtherUse(document)) {
+    if (const auto alternate = UtilsBoss::QueryUtils<IAlternateProfileName>()) name = alternate->ProfileName();
+  }
   if (name.IsNull()) return;
 
   const auto options = utils->CreateOptionsCopy(utils->QueryOptions(database).get());

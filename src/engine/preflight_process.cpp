@@ -13,6 +13,7 @@
 #include "host/api/notifications.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
+#include "host/api/text_views.h"
 
 namespace {
 
@@ -195,7 +196,15 @@ void PreflightProcess::RunForTimeSlice(const IdleTimer* timer, bool forced) {
         break;
       }
       case ProcessState::kWaitingForComposition: {
-        // The host lends plug-ins no composition state of a document, and a target without one counts as composed.
+        // The text must be composed before it is looked at; a forced run cannot wait for the idle time that does it.
+        const auto stories = QueryTargetStories();
+        if (stories && stories->HasPendingComposition()) {
+          if (!forced) {
+            more = false;
+            break;
+          }
+          if (const auto typesetter = Query<IDocumentTypesetter>(stories)) typesetter->ComposeNow();
+        }
         SetState(ProcessState::kExpanding);
         break;
       }
@@ -223,6 +232,15 @@ void PreflightProcess::RunForTimeSlice(const IdleTimer* timer, bool forced) {
     }
   }
   stop_requested_ = false;
+}
+
+// A target without a story list counts as composed.
+InterfacePtr<IStoryRoster> PreflightProcess::QueryTargetStories() const {
+  const auto model = QuerySession<IPreflightObjectModel>();
+  const auto object = model ? model->QueryObject(target_) : nullptr;
+  if (!object) return nullptr;
+  const UIDRef ref = object->GetUIDRef();
+  return ref.GetDataBase() ? Query<IStoryRoster>(ref) : nullptr;
 }
 
 void PreflightProcess::InvalidateObject(const PreflightObjectID& id) {

@@ -12,6 +12,7 @@
 #include "api/rule_visitor.h"
 #include "engine/process_database.h"
 
+class IStoryRoster;
 class PreflightExpansionHelper;
 
 class PreflightProcess final : public CVXUnknown<IPreflightProcess> {
@@ -82,6 +83,7 @@ class PreflightProcess final : public CVXUnknown<IPreflightProcess> {
   // Each answers whether work remains.
   bool ExpandStep(const IdleTimer* timer, bool forced);
   bool VisitStep(const IdleTimer* timer);
+  InterfacePtr<IStoryRoster> QueryTargetStories() const;
   // The node's link from the visit queue, or 0.
   ProcessLink QueueLink(ProcessNode node) const;
   VXString NodeLine(ProcessNode node, const VXString& indent) const;

@@ -1,5 +1,6 @@
 #include "engine/process_database.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -27,6 +28,14 @@ struct DeferredPayload {
   double due;
 };
 static_assert(sizeof(DeferredPayload) == 16);
+
+// Grows a store to `size` elements while reserving at least twice what it held, so that a store that grows in fixed
+// steps is not copied once for each step.
+template <class T>
+void GrowTo(std::vector<T>& store, size_t size) {
+  if (size > store.capacity()) store.reserve(std::max(size, 2 * store.capacity()));
+  store.resize(size);
+}
 
 bool IsOwning(ProcessLinkKind kind) { return kind == ProcessLinkKind::kOwning || kind == ProcessLinkKind::kFallback; }
 
@@ -58,7 +67,7 @@ bool ProcessDatabase::GrowHeap(uint32_t needed) {
   }
   if (capacity > UINT32_MAX) return false;
   try {
-    heap_.resize(capacity);
+    GrowTo(heap_, capacity);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -70,7 +79,7 @@ bool ProcessDatabase::GrowIndex() {
   const auto capacity = static_cast<uint32_t>(index_.size());
   if (capacity > UINT32_MAX - kIndexGrowth) return false;
   try {
-    index_.resize(capacity + kIndexGrowth);
+    GrowTo(index_, capacity + kIndexGrowth);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -86,7 +95,7 @@ bool ProcessDatabase::GrowLinks() {
   const auto capacity = static_cast<uint32_t>(links_.size());
   if (capacity > UINT32_MAX - kLinkGrowth) return false;
   try {
-    links_.resize(capacity + kLinkGrowth);
+    GrowTo(links_, capacity + kLinkGrowth);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -105,12 +105,11 @@ class PreflightExpansionHelper final : public IPreflightExpansionHelper {
     uint32_t result = 0;
     const ProcessNode node = AddNode(id, result);
     if (!node || without_owner) return result;
-    const bool had_fallback = RemoveFallbackLink(node);
-    if (database_.IsLinked(current_, node, ProcessLinkKind::kOwning)) {
-      return result | ExpansionResult::kAlreadyLinked | (had_fallback ? ExpansionResult::kFallbackReplaced : 0);
-    }
-    if (!database_.AddDatabaseLink(current_, node, ProcessLinkKind::kOwning)) return result;
-    return result | ExpansionResult::kLinked | (had_fallback ? ExpansionResult::kFallbackReplaced : 0);
+    const bool linked = database_.IsLinked(current_, node, ProcessLinkKind::kOwning);
+    // The fallback goes only once the owning link is there, so that the node is never left without an owner.
+    if (!linked && !database_.AddDatabaseLink(current_, node, ProcessLinkKind::kOwning)) return result;
+    const uint32_t fallback = RemoveFallbackLink(node) ? ExpansionResult::kFallbackReplaced : 0;
+    return result | (linked ? ExpansionResult::kAlreadyLinked : ExpansionResult::kLinked) | fallback;
   }
 
   uint32_t AddFallbackChildObject(const PreflightObjectID& id) override {

@@ -1,31 +1,46 @@
 // The results utilities: how the records of a run become what a user recognises (a page item, a stretch of text),
 // and the builders with which the rules hang them in the results tree.
+#include <algorithm>
 #include <map>
 #include <tuple>
 
+#include "api/artwork.h"
 #include "api/engine_ids.h"
 #include "api/object_model.h"
 #include "api/objectmodel_ids.h"
+#include "api/preflight_manager.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/results.h"
 #include "api/results_ids.h"
 #include "api/text_objects.h"
 #include "host/api/class_table.h"
+#include "host/api/documents.h"
 #include "host/api/host_ids.h"
+#include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
+#include "host/api/units.h"
 
 namespace {
 
 using RecordTable = InterfacePtr<IPreflightResultRecordTable>;
 using Partition = N4Vector<RecordTable>;
 
-// The artwork of a drawing; records on it belong to whatever drew it.
-constexpr ObjectTypeID kOTArtworkMark{80411};
-constexpr ObjectTypeID kOTArtworkGroup{80412};
-constexpr ObjectTypeID kOTArtworkContext{80425};
-constexpr uint32_t kSubpartContentMark = 80393;
+// The marks that a text run draws beside its glyphs, and the part of the run that each one is.
+struct TextSubpart {
+  ClassID adornment;
+  uint32_t subpart;
+};
+constexpr TextSubpart kTextSubparts[] = {
+    {kRuleAboveAdornmentClass, kSubpartRuleAbove},
+    {kRuleBelowAdornmentClass, kSubpartRuleBelow},
+    {kUnderlineAdornmentClass, kSubpartTextUnderline},
+    {kStrikethroughAdornmentClass, kSubpartTextStrikethrough},
+};
+// Kenten, ruby and list markers are objects of their own, so they own what they draw.
+constexpr ClassID kOwnRunAdornments[] = {kKentenAdornmentClass, kRubyAdornmentClass,
+                                         kBulletsAndNumberingAdornmentClass};
 
 bool IsArtwork(ObjectTypeID type) {
   return type == kOTArtworkMark || type == kOTArtworkGroup || type == kOTArtworkContext;
@@ -46,6 +61,17 @@ InterfacePtr<IPreflightObject> ResolveObject(const PreflightObjectID& id) {
 InterfacePtr<ILayoutItem> PageItemOf(const PreflightObjectID& id) {
   const auto object = ResolveObject(id);
   return object ? Query<ILayoutItem>(object->GetUIDRef()) : nullptr;
+}
+
+// The units of the process's document, else the application's.
+InterfacePtr<IPreferredUnits> PreferredUnits(const IPreflightProcess& process) {
+  const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
+  const auto manager = utils ? utils->QueryPreflightManager() : nullptr;
+  const auto document = manager ? manager->QueryDocument(process.GetTargetDocumentID()) : nullptr;
+  if (document) {
+    if (auto units = QueryPreferences<IPreferredUnits>(document)) return units;
+  }
+  return QuerySessionPreferences<IPreferredUnits>();
 }
 
 constexpr VXReal kRealTolerance = 1e-8;
@@ -200,7 +226,12 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     const auto by_text = GroupTextRecords(by_owner.get(), flags);
     // Cells merge into strips along one axis of the grid, and the strips into areas along the other.
     const auto strips = MergeTableCellRecords(by_text.get(), true, flags);
-    return MergeTableCellRecords(strips.get(), false, flags);
+    const auto areas = MergeTableCellRecords(strips.get(), false, flags);
+    return (flags & kGroupWithoutFinish) ? areas : FinishResultTree(areas.get(), flags);
+  }
+
+  RecordTable FinishResultTree(const IPreflightResultRecordTable* records, uint32_t /*flags*/) const override {
+    return RecordTable(const_cast<IPreflightResultRecordTable*>(records));
   }
 
   RecordTable MergeTableCellRecords(const IPreflightResultRecordTable* records, bool first_pass,
@@ -226,7 +257,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
                         record->GetKind(),
                         SingleIntOf(*record),
                         record->GetString(),
-                        SingleRealOf(*record, (flags & 0x4) != 0)};
+                        SingleRealOf(*record, (flags & kGroupCellsAcrossReals) != 0)};
       cells[key].push_back({area, i});
     }
     const auto object_utils = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
@@ -273,7 +304,8 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
       std::map<OwnerKey, MergedRecord> groups;
       for (const Member& member : members) {
         const auto source = records->QueryNth(member.record);
-        const OwnerKey key{source->GetKind(), (flags & 0x1) ? 0 : member.subpart, source->GetString()};
+        const OwnerKey key{source->GetKind(), (flags & kGroupOwnersAcrossSubparts) ? 0 : member.subpart,
+                           source->GetString()};
         MergedRecord& group = groups[key];
         if (!group.record) {
           group.record = CreateResultRecord();
@@ -300,9 +332,10 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
       if (!range) continue;
       const UIDRef story = range->GetStoryRef();
       stories[i] = story;
-      const TextKey key{
-          story.GetUID(),    range->GetFrameUID(), range->GetFrameValue(), range->GetParcelKey(),
-          record->GetKind(), SingleIntOf(*record), record->GetString(),    SingleRealOf(*record, (flags & 0x2) != 0)};
+      const TextKey key{story.GetUID(),         range->GetFrameUID(),
+                        range->GetFrameValue(), range->GetParcelKey(),
+                        record->GetKind(),      SingleIntOf(*record),
+                        record->GetString(),    SingleRealOf(*record, (flags & kGroupTextAcrossReals) != 0)};
       stretches[key].push_back({range->GetTextIndex(), range->GetLength(), i});
     }
     const auto object_utils = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
@@ -362,6 +395,32 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     const auto item = PageItemOf(id);
     const auto kinds = UtilsBoss::QueryUtils<IItemKinds>();
     return item && kinds && kinds->IsPlacedContent(item);
+  }
+
+  VXString FormatMeasureUnits1(const IPreflightProcess& process, VXReal points) const override {
+    const auto units = PreferredUnits(process);
+    return FormatMeasure(points, units ? units->PageUnit() : UnitCode::kPoints);
+  }
+  VXString FormatMeasureUnits2(const IPreflightProcess& process, VXReal points) const override {
+    const auto units = PreferredUnits(process);
+    return FormatMeasure(points, units ? units->VerticalUnit() : UnitCode::kPoints);
+  }
+  VXString FormatMeasureUnits3(const IPreflightProcess& process, VXReal points) const override {
+    const auto units = PreferredUnits(process);
+    return FormatMeasure(points, units ? units->StrokeUnit() : UnitCode::kPoints);
+  }
+  VXString FormatMeasureUnits4(const IPreflightProcess& process, VXReal points) const override {
+    const auto units = PreferredUnits(process);
+    return FormatMeasure(points, units ? units->TypeSizeUnit() : UnitCode::kPoints);
+  }
+
+  VXString FormatMeasure(VXReal points, UnitCode unit) const override {
+    const auto table = QuerySession<IUnitTable>();
+    const auto measure = table ? table->QueryUnit(unit) : nullptr;
+    VXString text = measure ? measure->WriteValue(measure->FromPoints(points)) : NumberText(points, 3);
+    if (const auto filter = UtilsBoss::QueryUtils<IMeasureTextFilter>()) filter->Tidy(text);
+    text.SetTranslatable(false);
+    return text;
   }
 
   VXString FormatNumber(VXReal value) const override {
@@ -507,12 +566,13 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
   }
 
   // Climbs the process's graph from an artwork node to the first object that a user would recognise as its owner.
+  // The subpart changes only where an owner is accepted.
   static bool FindOwningObject(const IPreflightProcess& process, uint32_t node, PreflightObjectID& owner,
                                uint32_t& subpart) {
     if (process.GetNodeKind(node) == ProcessNodeKind::kObject) {
       PreflightObjectID id;
       process.GetNodeObjectID(node, id);
-      if (ResolveOwnerObject(id, owner)) return true;
+      if (ResolveOwnerObject(id, owner, subpart)) return true;
     }
     N4Vector<ProcessNode> parents;
     process.GetParentNodes(node, parents);
@@ -525,16 +585,48 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     return false;
   }
 
-  // Drawing contexts come with the artwork analysis; until then marks and groups climb to their page item.
-  static bool ResolveOwnerObject(const PreflightObjectID& id, PreflightObjectID& owner) {
-    if (id.ObjectType() == kOTWaxRun) {
+  // Marks and groups never own themselves: the climb passes them on to the context or page item above.
+  static bool ResolveOwnerObject(const PreflightObjectID& id, PreflightObjectID& owner, uint32_t& subpart) {
+    const ObjectTypeID type = id.ObjectType();
+    if (type == kOTWaxRun) {
       owner = id;
       return true;
     }
-    if (IsArtwork(id.ObjectType())) return false;
-    if (!PageItemOf(id)) return false;
+    if (type == kOTArtworkContext) return ResolveContextOwner(id, owner, subpart);
+    if (IsArtwork(type) || !PageItemOf(id)) return false;
     owner = id;
     return true;
+  }
+
+  // What a drawing context was drawn for: a page item and its part, a text run or one of its marks, or table cells.
+  static bool ResolveContextOwner(const PreflightObjectID& id, PreflightObjectID& owner, uint32_t& subpart) {
+    const auto context = ResolveObject(id);
+    const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+    if (!context || !ids) return false;
+    if (const auto shape = Query<IPreflightArtworkShapeContext>(context); shape && shape->IsValid()) {
+      const UIDRef item = shape->GetItemRef();
+      const auto page_item = item.GetDataBase() ? Query<ILayoutItem>(item) : nullptr;
+      if (!page_item) return false;
+      if (subpart == 0 || shape->GetSubpart() != kSubpartNone) subpart = shape->GetSubpart();
+      owner = ids->MakePageItemID(page_item);
+      return true;
+    }
+    if (const auto text = Query<IPreflightArtworkTextContext>(context); text && text->IsValid()) {
+      const ClassID adornment = text->GetAdornmentClass();
+      if (std::ranges::count(kOwnRunAdornments, adornment) > 0) {
+        owner = ids->MakeWaxRunAdornmentID(text->GetStoryRef(), text->GetTextIndex(), adornment);
+        return true;
+      }
+      const auto drawn = std::ranges::find(kTextSubparts, adornment, &TextSubpart::adornment);
+      subpart = drawn == std::end(kTextSubparts) ? kSubpartTextArtwork : drawn->subpart;
+      owner = ids->MakeWaxRunID(text->GetStoryRef(), text->GetTextIndex());
+      return true;
+    }
+    if (const auto table = Query<IPreflightArtworkTableContext>(context); table && table->IsValid()) {
+      owner = ids->MakeTableObjectID(table->GetTableModelRef(), table->GetTableFrameRef(), table->GetGridArea());
+      return true;
+    }
+    return false;
   }
 };
 

@@ -1,11 +1,13 @@
 #include "engine_fixture.h"
 
 #include "api/engine_ids.h"
+#include "api/objectmodel_ids.h"
 #include "api/plug_in_ids.h"
 #include "host/api/class_table.h"
 #include "host/api/notifications.h"
 #include "host/api/services.h"
 #include "host/api/session.h"
+#include "host/core/boss.h"
 
 namespace test {
 namespace {
@@ -114,6 +116,41 @@ class TestObjectModelService final : public CVXUnknown<IPreflightObjectModelServ
   }
 };
 
+// Owns probes and expands the native service's spreads into them, so that a test can act inside a real process's
+// expansion of a real document.
+class ProbeService final : public CVXUnknown<IPreflightObjectModelService> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  N4Vector<ObjectTypeID> GetObjectTypes() const override { return {kTestProbe}; }
+  bool IsObjectValid(const PreflightObjectID&) const override { return true; }
+  InterfacePtr<IPreflightObject> CreateObjectInfo(const PreflightObjectID&) const override { return nullptr; }
+  WideString GetTypeName(const ObjectTypeID&) const override { return WideString("TestProbe"); }
+  N4Vector<ObjectTypeID> GetRelationTypes() const override { return {}; }
+  N4Vector<ObjectTypeID> GetChildTypes(const ObjectTypeID&) const override { return {}; }
+  N4Vector<ObjectTypeID> GetParentTypes(const ObjectTypeID&) const override { return {}; }
+  N4Vector<ObjectTypeID> GetExpandableTypes() const override { return {kOTSpread}; }
+  N4Vector<ObjectTypeID> GetExpansionChildTypes(const ObjectTypeID&) const override { return {kTestProbe}; }
+  void ExpandNode(IPreflightExpansionHelper& helper) override {
+    if (expand_spread_with_probe_service) expand_spread_with_probe_service(helper, *this);
+  }
+  void ReleaseDocumentData(AnyInterface) override {}
+  void ObjectInvalidated(const PreflightObjectID&) override {}
+  VXString GetObjectDescription(const PreflightObjectID& id) const override {
+    return VXString::FromUtf8("Probe " + std::to_string(id.Hash()));
+  }
+  VXString GetObjectKey(const PreflightObjectID&) const override { return {}; }
+  bool CheckObject(const PreflightObjectID&) const override { return false; }
+  bool CheckObjectStrict(const PreflightObjectID&) const override { return false; }
+  VXString GetObjectName(const PreflightObjectID&) const override { return {}; }
+  VXString GetSubpartName(const uint32_t&) const override { return {}; }
+};
+
+class ProbeOffer final : public CServiceProvider {
+ public:
+  explicit ProbeOffer(IBossIdentity* boss) : CServiceProvider(boss, "ProbeService", kPreflightObjectModelService) {}
+};
+
 template <bool kFirst>
 class TestObjectModelOffer final : public CServiceProvider {
  public:
@@ -132,6 +169,7 @@ const ClassTable kTestClasses{
     {ClassID::Named("test object model A"), {kFirstOfferImpl, kFirstServiceImpl}},
     {ClassID::Named("test object model B"), {kSecondOfferImpl, kSecondServiceImpl}},
     {kTestObjectClass, {kPreflightObjectImpl}},
+    {ClassID::Named("test object model C"), {host::Bind<ProbeOffer>(), host::Bind<ProbeService>()}},
 };
 
 }  // namespace

@@ -16,6 +16,8 @@ inline constexpr auto kTestGroup = ObjectTypeID::Named("test group");
 inline constexpr auto kTestMark = ObjectTypeID::Named("test mark");
 // A type that only the second service owns; it also claims kTestMark, and so owns it when it comes later.
 inline constexpr auto kTestNote = ObjectTypeID::Named("test note");
+// A type of a third service, which it adds to the native service's spreads when it too expands them.
+inline constexpr auto kTestProbe = ObjectTypeID::Named("test probe");
 
 struct Announcement {
   ClassID change;
@@ -53,9 +55,15 @@ class FixedTimer final : public IdleTimer {
 // nothing.
 inline std::function<void(IPreflightExpansionHelper&)> expand_with_first_service;
 
+// What the third service does when it is asked to expand a spread, given itself; nothing when empty.
+inline std::function<void(IPreflightExpansionHelper&, IPreflightObjectModelService&)> expand_spread_with_probe_service;
+
 class EngineTest : public HostTest {
  protected:
-  ~EngineTest() override { expand_with_first_service = nullptr; }
+  ~EngineTest() override {
+    expand_with_first_service = nullptr;
+    expand_spread_with_probe_service = nullptr;
+  }
 };
 
 }  // namespace test

@@ -194,6 +194,22 @@ TEST_F(StoredRuleDataTest, ParametersSurviveSavingAndReopeningTheDocument) {
 }
 
 // A count that the stored entries cannot fill ends the reading with an error; nothing reads past them.
+// Whatever length the stored data is cut to, the document does not open and the error names the file.
+TEST_F(StoredRuleDataTest, StoredDataCutShortIsAnError) {
+  SaveDocumentWithRule();
+  const std::string original = StoredBytes().first;
+  for (size_t length = 0; length < original.size(); ++length) {
+    SCOPED_TRACE(length);
+    StoreBytes(original.substr(0, length));
+    try {
+      host::CloseDocument(host::OpenDocument(File("doc.json")));
+      ADD_FAILURE() << "opened";
+    } catch (const host::HostError& error) {
+      EXPECT_THAT(error.what(), HasSubstr("doc.json"));
+    }
+  }
+}
+
 TEST_F(StoredRuleDataTest, ACountThatTheStoredEntriesCannotFillIsAnError) {
   SaveDocumentWithRule();
   const auto [original, count_at] = StoredBytes();

@@ -1,17 +1,21 @@
 #include "api/engine_ids.h"
+#include "api/facade.h"
 #include "api/options.h"
 #include "api/plug_in_ids.h"
+#include "api/preflight_manager.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/profile.h"
 #include "api/profile_manager.h"
 #include "api/rule_data.h"
 #include "api/rule_manager.h"
+#include "host/api/documents.h"
 #include "host/api/host_ids.h"
 #include "host/api/notifications.h"
 #include "host/api/services.h"
 #include "host/api/session.h"
 #include "host/core/boss.h"
+#include "host/core/undo_history.h"
 #include "host/layout/documents.h"
 #include "test_rules.h"
 #include "tests/support/host_fixture.h"
@@ -121,6 +125,90 @@ TEST_F(StartupTest, AnOpenedDocumentRunsTheProfileThatTheApplicationsChoiceNames
     EXPECT_EQ(GetDataBase(running) == nullptr, embedded);
     host::CloseDocument(document);
   }
+}
+
+// A document made for another use than print runs the application's other default profile in place of the default.
+// An opened document takes the application's working profile again once it is open, so the document is added, as a
+// new one is.
+TEST_F(StartupTest, ADocumentNotMadeForPrintRunsTheAlternateDefaultProfile) {
+  TheHost().GetSettings().alternate_profile_name = "Screen";
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  ASSERT_EQ(facade->CreateProfile(VXString::FromUtf8("Screen"), VXString(), false, nullptr), kSuccess);
+  ASSERT_EQ(facade->CreateProfile(VXString::FromUtf8("Proof"), VXString(), false, nullptr), kSuccess);
+  const struct {
+    int purpose;
+    VXString working;
+    const char* runs;
+  } kCases[] = {
+      {0, VXString("kDefaultProfileName"), "kDefaultProfileName"},
+      {1, VXString("kDefaultProfileName"), "kDefaultProfileName"},
+      {2, VXString("kDefaultProfileName"), "Screen"},
+      {2, VXString::FromUtf8("Proof"), "Proof"},
+  };
+  int count = 0;
+  for (const auto& [purpose, working, runs] : kCases) {
+    SCOPED_TRACE(runs);
+    SetApplicationOptions([&](IPreflightOptions& options) {
+      options.SetPreflightOff(false);
+      options.SetProfileSource(ProfileChoice::kWorkingProfile);
+      options.SetWorkingProfileName(working);
+    });
+    host::Document& document = host::OpenDocument(
+        Write("doc" + std::to_string(++count) + ".json",
+              R"({"setup": {"purpose": )" + std::to_string(purpose) + R"(}, "spreads": [{"pages": [{}]}]})"));
+    Utils()->QueryPreflightManager()->DocumentAdded(*QueryRoot<IHostDocument>(&document));
+    const auto process = Utils()->QueryDocumentProcess(&document);
+    ASSERT_TRUE(process);
+    EXPECT_EQ(process->QueryProfile()->GetName().Utf8(), runs);
+    host::CloseDocument(document);
+  }
+  TheHost().GetSettings().alternate_profile_name = "kDefaultProfileName";
+}
+
+// The document's profile runs as a copy, which follows every change of the profile: made, undone, redone and saved.
+TEST_F(StartupTest, ARuleChangeOfTheEmbeddedProfileReachesTheRunningCopy) {
+  const TRFile file = DocumentWithProfile("doc.json");
+  SetApplicationOptions([](IPreflightOptions& options) {
+    options.SetPreflightOff(false);
+    options.SetProfileSource(ProfileChoice::kEmbeddedProfile);
+  });
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  const auto running_state = [](const IPreflightProcess& process) {
+    const auto rule = Query<IPreflightProfileRules>(process.QueryProfile())->QueryRuleByID(WideString("TEST_Alpha"));
+    return rule ? rule->GetRuleState() : RuleState::kDisabled;
+  };
+  host::Document* document = &host::OpenDocument(file);
+  const auto embedded = GetUIDRef(Utils()->QueryProfileManagerOfDataBase(document)->QueryNthProfile(0));
+  const UIDRef rule(document, facade->GetRuleUID(embedded, WideString("TEST_Alpha")));
+  auto process = Utils()->QueryDocumentProcess(document);
+  ASSERT_TRUE(process);
+  ASSERT_EQ(running_state(*process), RuleState::kDisabled);
+
+  const struct {
+    const char* step;
+    std::function<bool()> change;
+    RuleState state;
+  } kSteps[] = {
+      {"enable", [&] { return facade->SetRuleEnabled(rule, true) == kSuccess; }, RuleState::kError},
+      {"undo", [] { return TheHost().History().Undo(); }, RuleState::kDisabled},
+      {"redo", [] { return TheHost().History().Redo(); }, RuleState::kError},
+  };
+  for (const auto& [step, change, state] : kSteps) {
+    SCOPED_TRACE(step);
+    process->RunForTimeSlice(nullptr, true);
+    ASSERT_EQ(process->GetState(), ProcessState::kResultsComplete);
+    ASSERT_TRUE(change());
+    EXPECT_EQ(process->GetState(), ProcessState::kInitializing);
+    EXPECT_EQ(running_state(*process), state);
+  }
+
+  host::SaveDocument(*document);
+  host::CloseDocument(*document);
+  document = &host::OpenDocument(file);
+  process = Utils()->QueryDocumentProcess(document);
+  ASSERT_TRUE(process);
+  EXPECT_EQ(running_state(*process), RuleState::kError);
+  host::CloseDocument(*document);
 }
 
 TEST_F(StartupTest, WithPreflightOffAnOpenedDocumentGetsNoProcess) {

@@ -15,8 +15,10 @@ class TestRuleVisitor final : public CVXUnknown<IPreflightRuleVisitor> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  N4Vector<ObjectTypeID> GetInterestClasses() const override { return {}; }
-  void Visit(IPreflightVisitInfo&) override {}
+  N4Vector<ObjectTypeID> GetInterestClasses() const override { return test_rule_interest; }
+  void Visit(IPreflightVisitInfo& visit) override {
+    if (visit_with_test_rule) visit_with_test_rule(visit);
+  }
   void AggregateResults(IPreflightProcess&, const N4Vector<uint32_t>&, IPreflightAggregatedResults&,
                         uint32_t) override {}
 

@@ -2,8 +2,11 @@
 // built-in rules exist. Its rules keep their identity, state and parameters in the engine's own implementations.
 #pragma once
 
+#include <functional>
+
 #include "api/profile.h"
 #include "api/rule_data.h"
+#include "api/rule_visitor.h"
 
 namespace test {
 
@@ -23,6 +26,10 @@ inline constexpr struct {
     {"TEST_Zeta", "kTestRuleCategory"},
     {"TEST_Alpha", "kTestRuleCategory"},
 };
+
+// The object types that every test rule visits, and what each visit does; nothing when empty.
+inline N4Vector<ObjectTypeID> test_rule_interest;
+inline std::function<void(IPreflightVisitInfo&)> visit_with_test_rule;
 
 // A rule of the service, in the database or in memory.
 InterfacePtr<IPreflightRuleInfo> MakeTestRule(const char* rule_id, IDataBase* database = nullptr);

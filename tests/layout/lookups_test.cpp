@@ -18,10 +18,11 @@ class LookupsTest : public HostTest {
   uint32_t PageOf(uint32_t uid) const { return host::PageOf(document_, UID(uid)).value; }
   std::vector<uint32_t> Walk(const host::WalkOptions& options) const {
     std::vector<uint32_t> visited;
-    host::WalkDrawingOrder(document_, document_.Model().spreads[0], options, [&](UID uid, const VXMatrix&) {
-      visited.push_back(uid.value);
-      return true;
-    });
+    host::WalkDrawingOrder(document_, document_.Model().spreads[0], options,
+                           [&](UID uid, const VXMatrix&, const VXMatrix&) {
+                             visited.push_back(uid.value);
+                             return true;
+                           });
     return visited;
   }
 

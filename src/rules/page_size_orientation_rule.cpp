@@ -1,0 +1,139 @@
+// Reports a document whose page size is not the one asked for, telling a page that is only turned from one of the
+// wrong size: the press sheet and the finishing are set up for one size.
+#include "api/objectmodel_ids.h"
+#include "api/rules_ids.h"
+#include "host/api/class_table.h"
+#include "host/api/errors.h"
+#include "rules/document_setup.h"
+#include "rules/rule_frame.h"
+
+namespace {
+
+using namespace RuleParams;
+
+enum PageSizeKind : uint32_t { kWrongOrientation = 80395, kWrongSize, kWrongSizeAndOrientation };
+
+constexpr VXReal kEpsilon = 1e-8;
+constexpr VXReal kSmallestPage = 1;
+constexpr VXReal kLargestPage = 15552;
+constexpr char kTolerance[] = "tolerance";
+constexpr char kWidth[] = "width";
+constexpr char kHeight[] = "height";
+constexpr char kIgnoreOrientation[] = "ignore_orientation";
+
+// The setup's page size; 0 by 0, unscaled, when it cannot be read.
+PageSizeRecord GetPageSize(const PreflightObjectID& object) {
+  const auto setup = QueryDocumentSetup(object);
+  return setup ? setup->PageSize() : PageSizeRecord{};
+}
+
+bool Within(VXReal value, VXReal wanted, VXReal tolerance) {
+  return wanted - tolerance - kEpsilon <= value && value <= wanted + tolerance + kEpsilon;
+}
+
+class PageSizeOrientationRule final : public BuiltInRule {
+ public:
+  using BuiltInRule::BuiltInRule;
+
+  N4Vector<ObjectTypeID> GetInterestClasses() const override { return {kOTDocument}; }
+
+  void Visit(IPreflightVisitInfo& visit) override {
+    const auto data = RuleData();
+    const PageSizeRecord page = GetPageSize(visit.GetObjectID());
+    const VXReal tolerance = GetRealParam(data, kTolerance, 0);
+    const VXReal width = GetRealParam(data, kWidth, 0);
+    const VXReal height = GetRealParam(data, kHeight, 0);
+    if (Within(page.width, width, tolerance) && Within(page.height, height, tolerance)) return;
+    uint32_t kind = 0;
+    if (Within(page.width, height, tolerance) && Within(page.height, width, tolerance)) {
+      if (GetBoolParam(data, kIgnoreOrientation, false)) return;
+      kind = kWrongOrientation;
+    } else {
+      // A square requirement counts as upright, as its name says.
+      const bool page_portrait = !IsLandscape(page.width * page.first_factor, page.height * page.second_factor);
+      const bool required_portrait = !(width > height + kEpsilon);
+      kind = page_portrait == required_portrait ? kWrongSize : kWrongSizeAndOrientation;
+    }
+    visit.NewResultRecord()->SetKind(kind);
+  }
+
+  void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
+                        IPreflightAggregatedResults& tree, uint32_t parent) override {
+    RuleResults results(*this, process, result_nodes, tree, parent);
+    const auto& records = results.Collected();
+    if (!results || !records || records->GetCount() == 0) return;
+    const auto first = records->QueryNth(0);
+    const auto node =
+        results.Utils().CreateObjectNodeWithText(first->GetObjectID(), "Incorrect page size or orientation", RuleID());
+    const auto node_data = Query<IPreflightResultNodeData>(node);
+    if (!node_data) return;
+    // The current values are those of the setup at the time the results are built.
+    const PageSizeRecord page = GetPageSize(first->GetObjectID());
+    const auto data = RuleData();
+    const VXReal width = GetRealParam(data, kWidth, 0);
+    const VXReal height = GetRealParam(data, kHeight, 0);
+    const VXString required_size = FormatPageSize(results, process, width, height);
+    const VXString current_size = FormatPageSize(results, process, page.width, page.height);
+    const VXString required_orientation = OrientationName(width, height);
+    const VXString current_orientation =
+        OrientationName(page.width * page.first_factor, page.height * page.second_factor);
+    VXString required;
+    VXString current;
+    const char* fix = nullptr;
+    switch (first->GetKind()) {
+      case kWrongOrientation:
+        required = required_orientation;
+        current = current_orientation;
+        fix = "kPageSizeRuleFix_OrientationMismatch";
+        break;
+      case kWrongSize:
+        required = required_size;
+        current = current_size;
+        fix = "kPageSizeRuleFix_SizeMismatch";
+        break;
+      case kWrongSizeAndOrientation:
+        required = VXString(required_size).Append(", ").Append(required_orientation);
+        current = VXString(current_size).Append(", ").Append(current_orientation);
+        fix = "kPageSizeRuleFix_SizeAndOrientationMismatch";
+        break;
+      default: return;
+    }
+    node_data->AddDetail(ResultDetailKind::kRequired, required);
+    node_data->AddDetailPair("Current", current);
+    node_data->AddDetail(ResultDetailKind::kFix, fix);
+    results.Utils().AddChildNode(tree, parent, node.get());
+  }
+
+  void UpdateRuleData() override {
+    const auto data = RuleData();
+    EnsureRealParam(data, kTolerance, 0.01);
+    EnsureRealParam(data, kWidth, 612);
+    EnsureRealParam(data, kHeight, 792);
+    EnsureBoolParam(data, kIgnoreOrientation, false);
+  }
+
+  // Checks the known names only, whatever the rule's data holds.
+  ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
+    if (key == VXString::FromUtf8(kTolerance) || key == VXString::FromUtf8(kIgnoreOrientation)) return kSuccess;
+    if (key != VXString::FromUtf8(kWidth) && key != VXString::FromUtf8(kHeight)) return kScriptInvalidParameterError;
+    if (value.GetType() != ScriptData::Type::kReal) return kScriptInvalidParameterError;
+    VXReal length = 0;
+    value.GetVXReal(length);
+    return length < kSmallestPage - kEpsilon || length > kLargestPage + kEpsilon ? kScriptOutOfRangeError : kSuccess;
+  }
+
+  virtual VXString FormatPageSize(const RuleResults& results, const IPreflightProcess& process, VXReal width,
+                                  VXReal height) const {
+    const IPreflightAggregatedResultsUtils& utils = results.Utils();
+    return Translated("^1 by ^2",
+                      {utils.FormatMeasureUnits1(process, width), utils.FormatMeasureUnits1(process, height)});
+  }
+
+  virtual VXString OrientationName(VXReal width, VXReal height) const {
+    return Translated(width > height + kEpsilon ? "Landscape orientation" : "Portrait orientation");
+  }
+};
+
+const Implementation<PageSizeOrientationRule> kPageSizeOrientationRuleFactory{kPageSizeOrientationRuleImpl};
+
+}  // namespace

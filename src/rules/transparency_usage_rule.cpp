@@ -1,0 +1,60 @@
+// Reports page items that use transparency: they are flattened when printed, which can change how they look.
+#include "api/objectmodel_ids.h"
+#include "api/rules_ids.h"
+#include "host/api/class_table.h"
+#include "host/api/inventory_views.h"
+#include "host/api/layout_views.h"
+#include "rules/rule_frame.h"
+
+namespace {
+
+constexpr uint32_t kGenericProblem = 80385;
+// The whole item, not one of its parts.
+constexpr uint32_t kSubpartNone = 80385;
+
+class TransparencyUsageRule final : public BuiltInRule {
+ public:
+  using BuiltInRule::BuiltInRule;
+
+  N4Vector<ObjectTypeID> GetInterestClasses() const override { return {kOTPageItem}; }
+
+  void Visit(IPreflightVisitInfo& visit) override {
+    const auto object = visit.QueryObject();
+    const UIDRef ref = object ? object->GetUIDRef() : UIDRef();
+    if (!ref.GetDataBase() || !Query<ILayoutItem>(ref)) return;
+    const auto access = UtilsBoss::QueryUtils<ITransparencyAccess>();
+    const auto test = access ? access->QueryTest(ref.GetDataBase()) : nullptr;
+    if (!test || !test->UsesTransparency(ref.GetUID())) return;
+    const auto record = visit.NewResultRecord();
+    record->SetKind(kGenericProblem);
+    record->AddInt(kSubpartNone);
+  }
+
+  void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
+                        IPreflightAggregatedResults& tree, uint32_t parent) override {
+    RuleResults results(*this, process, result_nodes, tree, parent);
+    if (!results) return;
+    const IPreflightAggregatedResultsUtils& utils = results.Utils();
+    const uint32_t criteria = results.AddCriteria("kXPUsageRule_Criteria");
+    N4Vector<RuleResults::Records> objects;
+    utils.PartitionByObject(results.Grouped().get(), objects);
+    for (const auto& records : objects) {
+      const auto first = records->QueryNth(0);
+      const auto node = utils.CreateObjectNode(first->GetObjectID());
+      const auto data = Query<IPreflightResultNodeData>(node);
+      if (!data) continue;
+      ForEachRecord(records.get(), [&](const IPreflightResultRecord& record) {
+        data->AddDetail(ResultDetailKind::kProblem,
+                        Translated("kXPUsageRule_Problem ^1", {utils.JoinNames(&record, true)}));
+      });
+      // Transparency inside placed content is changed in the file that holds it.
+      data->AddDetail(ResultDetailKind::kFix,
+                      utils.TestObjectPageItem(first.get()) ? "kXPUsageRule_Fix_Placed" : "kXPUsageRule_Fix_Native");
+      utils.AddChildNode(tree, criteria, node.get());
+    }
+  }
+};
+
+const Implementation<TransparencyUsageRule> kTransparencyUsageRuleFactory{kTransparencyUsageRuleImpl};
+
+}  // namespace

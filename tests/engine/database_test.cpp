@@ -1,0 +1,96 @@
+#include <cmath>
+#include <limits>
+
+#include "api/object_model.h"
+#include "engine/engine_clock.h"
+#include "engine/process_database.h"
+#include "engine_fixture.h"
+
+namespace test {
+namespace {
+
+using DatabaseTest = EngineTest;
+
+PreflightObjectID Mark(uint32_t instance) { return PreflightObjectID::Of(kTestMark, 1, instance); }
+
+constexpr uint32_t kBuckets = 16384;
+
+// A limit of any size gives an answer within 0 .. INT32_MAX; one that is no number leaves no time.
+TEST_F(DatabaseTest, ATimerAnswersWithinItsRangeAndStaysRunOut) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const struct {
+    double seconds;
+    int32_t left;
+  } kLimits[] = {
+      {1e12, INT32_MAX}, {kInfinity, INT32_MAX}, {std::nan(""), 0}, {-1.0, 0}, {-kInfinity, 0},
+  };
+  for (const auto& [seconds, left] : kLimits) {
+    SCOPED_TRACE(seconds);
+    EXPECT_EQ(CountdownTimer(seconds).GetMillisecondsLeft(), left);
+  }
+
+  const CountdownTimer timer(0.1);
+  EXPECT_NEAR(timer.GetMillisecondsLeft(), 100, 1);
+  TheHost().GetClock().Advance(std::chrono::milliseconds(150));
+  EXPECT_EQ(timer.GetMillisecondsLeft(), 0);
+  EXPECT_EQ(timer.GetMillisecondsLeft(), 0);
+}
+
+// A node that cannot be made leaves its bucket as it was, so the objects that share the bucket are still found.
+TEST_F(DatabaseTest, AFailedNodeLeavesNoTraceAndObjectsOfOneBucketAreToldApartByTheirBytes) {
+  ProcessDatabase database;
+  const PreflightObjectID first = Mark(0);
+  const uint32_t bucket = first.Hash() & (kBuckets - 1);
+  PreflightObjectID second;
+  for (uint32_t instance = 1; second.IsNil(); ++instance) {
+    if ((Mark(instance).Hash() & (kBuckets - 1)) == bucket) second = Mark(instance);
+  }
+  const ProcessNode first_node = database.FindOrCreateObjectNode(first);
+  const uint32_t nodes = database.GetNodeCount();
+  const uint32_t bytes = database.DatabaseByteSize();
+  EXPECT_EQ(database.AllocDatabaseNode(DatabaseNodeKind::kObject, bucket, UINT32_MAX - 64, nullptr), 0U);
+  EXPECT_EQ(database.GetNodeCount(), nodes);
+  EXPECT_EQ(database.DatabaseByteSize(), bytes);
+
+  EXPECT_EQ(database.FindObjectNode(second), 0U);
+  const ProcessNode second_node = database.FindOrCreateObjectNode(second);
+  EXPECT_EQ(second_node, first_node + 1);
+  EXPECT_EQ(database.FindObjectNode(first), first_node);
+  EXPECT_EQ(database.FindObjectNode(second), second_node);
+  database.FreeDatabaseNode(second_node);
+  EXPECT_EQ(database.FindObjectNode(first), first_node);
+  EXPECT_EQ(database.FindOrCreateObjectNode(second), second_node);
+}
+
+// Discarding nodes leaves garbage in the heap; once it is more than 128 KB and more than what lives, compacting moves
+// the rest down, and every node keeps its index and its bytes.
+TEST_F(DatabaseTest, CompactingKeepsEveryLiveNodeAtItsIndex) {
+  ProcessDatabase database;
+  const ProcessNode list = database.AddListNode(DatabaseNodeKind::kVisitQueue);
+  std::vector<std::pair<ProcessLink, ProcessNode>> made;
+  for (uint32_t instance = 0; instance < 4000; ++instance) {
+    const ProcessNode node = database.FindOrCreateObjectNode(Mark(instance));
+    made.emplace_back(database.AddDatabaseLink(list, node, ProcessLinkKind::kOwning), node);
+  }
+  const uint32_t bytes = database.DatabaseByteSize();
+  for (uint32_t instance = 0; instance < 3000; ++instance) database.RemoveDatabaseLink(made[instance].first, true);
+  EXPECT_EQ(database.FindObjectNode(Mark(1)), 0U);
+  EXPECT_EQ(database.FindObjectNode(Mark(2999)), 0U);
+  database.CompactDatabase();
+  EXPECT_EQ(database.DatabaseByteSize(), bytes);
+  for (uint32_t instance = 3000; instance < 4000; ++instance) {
+    const ProcessNode node = made[instance].second;
+    ASSERT_EQ(database.FindObjectNode(Mark(instance)), node);
+    PreflightObjectID id;
+    database.ReadObjectID(node, id);
+    ASSERT_EQ(id, Mark(instance));
+    ASSERT_EQ(database.GetLinkParent(database.GetFirstParentLink(node)), list);
+  }
+  // New nodes take the indexes freed last first, and the room that compacting made.
+  EXPECT_EQ(database.FindOrCreateObjectNode(Mark(5000)), made[2999].second);
+  for (uint32_t instance = 5001; instance < 8000; ++instance) database.FindOrCreateObjectNode(Mark(instance));
+  EXPECT_EQ(database.DatabaseByteSize(), bytes);
+}
+
+}  // namespace
+}  // namespace test
