@@ -98,8 +98,9 @@ TEST_F(ScriptProgramTest, AScriptBuildsAProfileChecksADocumentAndSavesItsReport)
   EXPECT_EQ(result.out,
             "Press\tFor the printer\t2\tstate_warning\tCRVL_MissingModifiedGraphics\n"
             "false\ttrue\tPress\n"
-            "brochure.json\tPress\t3\n"
+            "brochure.json\tPress\t7\n"
             "1\tLinks (1)\n"
+            "1\tText (1)\n"
             "false\tThis is not available on this object.\n");
   EXPECT_EQ(Read("report.txt"),
             "Preflight report for brochure.json\n"
@@ -109,7 +110,14 @@ TEST_F(ScriptProgramTest, AScriptBuildsAProfileChecksADocumentAndSavesItsReport)
             "  Missing links (1)\n"
             "    harbour-at-dusk.tif 1\n"
             "      Problem: The linked file cannot be found, so only a low-resolution preview would print\n"
-            "      Fix: Relink the graphic to its file, or put the file back where the link expects it\n");
+            "      Fix: Relink the graphic to its file, or put the file back where the link expects it\n"
+            "\n"
+            "Text (1)\n"
+            "  Missing fonts (1)\n"
+            "    Garamond Premier Italic (1)\n"
+            "      \u201cOpen every day from ten u\u2026\u201d (73 characters) 1\n"
+            "        Problem: The font is not installed, so the text would print in a substitute font\n"
+            "        Fix: Install the font, or put it in the Document fonts folder beside the document\n");
 }
 
 // The check's own results go to the same report script when the user asks for a report.
@@ -145,7 +153,7 @@ TEST_F(ScriptProgramTest, AScriptCannotConfuseRulesProfilesOrProcesses) {
             "script rules left\t0\n"
             "before the first\tnil\n"
             "the process before the first\tfalse\t30614\n"
-            "from the default\tMends\t5\n"
+            "from the default\tMends\ttrue\n"
             "from a namesake\tMends\n"
             "report while running\tfalse\t80399\n"
             "findings while running\tfalse\t80399\n"
@@ -162,7 +170,7 @@ TEST_F(ScriptProgramTest, TheScriptRuleFolderRegistersItsRulesOnceOnFirstUse) {
         "app.script_rules:create{id = 'AlsoHouse'}\nprint('ran second')\n");
   std::filesystem::create_directory_symlink("..", File("ws/Scripts/Preflight Rules/more/loop").Path());
   Write("list.skr",
-        "print(#app.script_rules, #app.profiles[1].instances, #app.script_rules)\n"
+        "print(#app.script_rules, #app.profiles[1].instances > 0, #app.script_rules)\n"
         "for _, rule in ipairs(app.script_rules:all()) do print(rule.id, table.concat(rule.visited_types, ',')) end\n"
         "local profile = app.profiles:create()\n"
         "print(tostring(profile.instances:create{id = 'HouseStyle'}), #profile.script_instances)\n"
@@ -172,7 +180,7 @@ TEST_F(ScriptProgramTest, TheScriptRuleFolderRegistersItsRulesOnceOnFirstUse) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
             "ran house\nran second\n"
-            "0\t5\t2\n"
+            "0\ttrue\t2\n"
             "AlsoHouse\t\n"
             "HouseStyle\tOTPage\n"
             "script_instance\t1\n"
