@@ -137,6 +137,29 @@ TEST_F(ScriptProgramTest, CheckWritesTheReportThroughTheReportScript) {
   EXPECT_THAT(unwritable.err, HasSubstr("could not be written"));
 }
 
+// A document is packaged from a script when nothing stands in the way; the answer says whether the package is whole.
+TEST_F(ScriptProgramTest, AScriptPackagesADocumentAndIsToldWhetherThePackageIsWhole) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  Write("package.skr",
+        "local doc = app:open{file = arg[1]}\n"
+        "print(doc:make_package{folder = 'Refused', despite_problems = false})\n"
+        "print(doc:make_package{folder = 'Package'})\n"
+        "print(doc:make_package{folder = 'Bare', with_instructions = false, with_fonts = 'yes'})\n"
+        "print(doc:make_package{folder = 'absent/Package'})\n"
+        "print(pcall(function() return doc:make_package{} end))\n");
+  const ProgramResult result = RunProgram({"script", File("package.skr").Path(), File("brochure.json").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "false\ntrue\ntrue\nfalse\nfalse\tA required parameter is missing (folder).\n");
+  const auto listed = Snapshot();
+  EXPECT_FALSE(listed.contains("Refused/"));
+  EXPECT_FALSE(listed.contains("absent/"));
+  EXPECT_TRUE(listed.contains("Package/Instructions.txt"));
+  EXPECT_TRUE(listed.contains("Package/brochure.json"));
+  EXPECT_TRUE(listed.contains("Bare/brochure.json"));
+  EXPECT_FALSE(listed.contains("Bare/Instructions.txt"));
+}
+
 // What a script could do to a profile's rules, the registry of script rules and the processes, and must not.
 TEST_F(ScriptProgramTest, AScriptCannotConfuseRulesProfilesOrProcesses) {
   CopyIn(Example("brochure.json"), "brochure.json");
