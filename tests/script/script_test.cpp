@@ -92,15 +92,18 @@ TEST_F(ScriptProgramTest, TheScriptReadsItsArguments) {
 TEST_F(ScriptProgramTest, AScriptBuildsAProfileChecksADocumentAndSavesItsReport) {
   CopyIn(Example("brochure.json"), "brochure.json");
   CopyIn(Example("Links"), "Links");
-  const ProgramResult result =
-      RunScript("check_and_report.skr", {File("brochure.json").Path(), File("report.txt").Path()});
+  const ProgramResult result = RunScript(
+      "check_and_report.skr", {File("brochure.json").Path(), File("report.txt").Path(), File("Package").Path()});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
-            "Press\tFor the printer\t2\tstate_warning\tCRVL_MissingModifiedGraphics\n"
+            "Press\tFor the printer\t3\tstate_warning\tCRVL_MissingModifiedGraphics\n"
+            "type_real\t595.0\t842.0\n"
             "false\ttrue\tPress\n"
-            "brochure.json\tPress\t7\n"
+            "brochure.json\tPress\t9\n"
             "1\tLinks (1)\n"
             "1\tText (1)\n"
+            "1\tDocument (1)\n"
+            "true\n"
             "false\tThis is not available on this object.\n");
   EXPECT_EQ(Read("report.txt"),
             "Preflight report for brochure.json\n"
@@ -117,7 +120,14 @@ TEST_F(ScriptProgramTest, AScriptBuildsAProfileChecksADocumentAndSavesItsReport)
             "    Garamond Premier Italic (1)\n"
             "      \u201cOpen every day from ten u\u2026\u201d (73 characters) 1\n"
             "        Problem: The font is not installed, so the text would print in a substitute font\n"
-            "        Fix: Install the font, or put it in the Document fonts folder beside the document\n");
+            "        Fix: Install the font, or put it in the Document fonts folder beside the document\n"
+            "\n"
+            "Document (1)\n"
+            "  Incorrect page size or orientation\n"
+            "    Required: 595 pt by 842 pt\n"
+            "    Current: 420 pt by 595 pt\n"
+            "    Fix: Change the page size in the document setup\n");
+  EXPECT_TRUE(Snapshot().contains("Package/Instructions.txt"));
 }
 
 // The check's own results go to the same report script when the user asks for a report.
