@@ -105,28 +105,30 @@ TEST_F(ScriptProgramTest, AScriptBuildsAProfileChecksADocumentAndSavesItsReport)
             "1\tDocument (1)\n"
             "true\n"
             "false\tThis is not available on this object.\n");
-  EXPECT_EQ(Read("report.txt"),
-            "Preflight report for brochure.json\n"
-            "Profile: Press\n"
-            "\n"
-            "Links (1)\n"
-            "  Missing links (1)\n"
-            "    harbour-at-dusk.tif 1\n"
-            "      Problem: The linked file cannot be found, so only a low-resolution preview would print\n"
-            "      Fix: Relink the graphic to its file, or put the file back where the link expects it\n"
-            "\n"
-            "Text (1)\n"
-            "  Missing fonts (1)\n"
-            "    Garamond Premier Italic (1)\n"
-            "      \u201cOpen every day from ten u\u2026\u201d (73 characters) 1\n"
-            "        Problem: The font is not installed, so the text would print in a substitute font\n"
-            "        Fix: Install the font, or put it in the Document fonts folder beside the document\n"
-            "\n"
-            "Document (1)\n"
-            "  Incorrect page size or orientation\n"
-            "    Required: 595 pt by 842 pt\n"
-            "    Current: 420 pt by 595 pt\n"
-            "    Fix: Change the page size in the document setup\n");
+  EXPECT_EQ(
+      Read("report.txt"),
+      "Preflight report for brochure.json\n"
+      "Profile: Press\n"
+      "\n"
+      "Links (1)\n"
+      "  Missing links (1)\n"
+      "    harbour-at-dusk.tif 1\n"
+      "      Problem: The linked file cannot be found, so output would use only the preview kept in the document, not "
+      "the file\n"
+      "      Fix: Relink the item to its file, or put the file back where the link expects it\n"
+      "\n"
+      "Text (1)\n"
+      "  Missing fonts (1)\n"
+      "    Garamond Premier Italic (1)\n"
+      "      \u201cOpen every day from ten u\u2026\u201d (73 characters) 1\n"
+      "        Problem: The font is not installed, so the text would print in a substitute font\n"
+      "        Fix: Install the font, or put it in the Document fonts folder beside the document\n"
+      "\n"
+      "Document (1)\n"
+      "  Incorrect page size or orientation\n"
+      "    Required: 595 pt by 842 pt\n"
+      "    Current: 420 pt by 595 pt\n"
+      "    Fix: Change the page size in the document setup\n");
   EXPECT_TRUE(Snapshot().contains("Package/Instructions.txt"));
 }
 
