@@ -157,6 +157,12 @@ TEST_F(PackageTest, TheProgramTellsWhatIsMissingAndRefusesAFileForItsFolder) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_THAT(refused.err, HasSubstr("it is a file, not a folder"));
   EXPECT_EQ(Read("plain"), "keep me");
+
+  // Into the same folder again, only what this run copied is called copied.
+  const ProgramResult again = RunProgram({"package", "doc/leaflet.json", "out"});
+  EXPECT_EQ(again.status, 1) << again.err;
+  EXPECT_THAT(again.out, Not(HasSubstr("Copied link Links/photo.tif\n")));
+  EXPECT_THAT(again.out, Not(HasSubstr("Copied link Links/story.txt")));
 }
 
 TEST_F(PackageTest, PackagingIntoTheDocumentsOwnFolderLeavesTheOriginalUntouched) {
