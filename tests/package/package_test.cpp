@@ -321,6 +321,19 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
   }
 }
 
+TEST_F(PackageTest, ACancelInTheInventoryThatTheRunTakesEndsTheRun) {
+  host::Document& document = Open("doc/leaflet.json");
+  ui_.cancel_checks = 0;
+  ui_.cancel_at_check = 1;
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kCancelled);
+  ui_.cancel_at_check = 0;
+  EXPECT_FALSE(fs::exists(File("out").Path()));
+  // The next run takes the inventory afresh and packages everything.
+  ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  EXPECT_EQ(Read("out/Links/story.txt"), "story");
+  EXPECT_EQ(package_->GetPackagedFontFiles().size(), 1U);
+}
+
 TEST_F(PackageTest, LinkedDocumentsWithUnsavedChangesAreSavedFirstWhenTheUserAgreesOnce) {
   const std::string linked = R"({"spreads": [{"pages": [{}], "items": [
     {"kind": "textFrame", "uid": 10, "bounds": [0, -100, 100, 0]}]}]})";
