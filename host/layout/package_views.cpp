@@ -104,8 +104,10 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
     const auto conversion = UtilsBoss::QueryUtils<IUriConversion>();
     const TRFile file = conversion ? conversion->FileOf(uri) : TRFile();
     if (!document || file.IsEmpty()) return kFailure;
+    // Neither stored content nor a web address is a file to point at; a web address would become a path.
+    const auto* found = document->Model().store.Find<LinkResourceModel>(resource_uid);
+    if (!found || found->stored || found->url) return kFailure;
     auto* resource = document->Change<LinkResourceModel>(resource_uid);
-    if (!resource || resource->stored) return kFailure;
     resource->path = document->PathToFile(file);
     return kSuccess;
   }

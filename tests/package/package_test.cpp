@@ -194,6 +194,35 @@ TEST_F(PackageTest, TextLinksAreCopiedWhateverTheOptionsAndTheOpenDocumentGetsTh
   }
 }
 
+TEST_F(PackageTest, ALinkWhosePathTakesADetourIsPutBackAndTheRunSucceeds) {
+  Write("doc/detour.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "graphicFrame", "uid": 100, "bounds": [0, -100, 100, 0],
+     "items": [{"kind": "image", "uid": 101, "bounds": [0, -100, 100, 0],
+                "link": {"path": "Links/../art/photo.tif", "format": "TIFF", "size": 9}}]}]}]})");
+  host::Document& document = Open("doc/detour.json");
+  const auto links = LinkedFiles(document);
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  EXPECT_EQ(LinkedFiles(document), links);
+  EXPECT_EQ(Read("out/Links/photo.tif"), "other one");
+}
+
+TEST_F(PackageTest, TheOpenDocumentsWebLinksKeepTheirAddresses) {
+  Write("doc/web.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "textFrame", "uid": 10, "bounds": [0, -100, 100, 0]},
+    {"kind": "textFrame", "uid": 20, "bounds": [0, -200, 100, -100]}]}],
+    "stories": [
+    {"frames": [10], "text": "A", "link": {"path": "https://example.org/a.txt", "format": "Text", "url": true}},
+    {"frames": [20], "text": "B",
+     "link": {"path": "https://example.org/b.txt", "format": "Text", "url": true, "reachable": false}}]})");
+  host::Document& document = Open("doc/web.json");
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  host::SaveDocument(document, File("doc/web.json"));
+  for (const std::string saved : {"doc/web.json", "out/web.json"}) {
+    EXPECT_THAT(Read(saved), HasSubstr(R"("path": "https://example.org/a.txt")")) << saved;
+    EXPECT_THAT(Read(saved), HasSubstr(R"("path": "https://example.org/b.txt")")) << saved;
+  }
+}
+
 TEST_F(PackageTest, AnErrorCodeLeftStandingByTheCallerNeitherFailsTheRunNorIsLost) {
   host::Document& document = Open("doc/leaflet.json");
   ErrorUtils::VXSetGlobalErrorCode(kFailure);
