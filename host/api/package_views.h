@@ -29,10 +29,22 @@ class ILinkCopyTest : public IVXUnknown {
   virtual bool CanCopy(const UIDRef& link) const = 0;
 };
 
+// A document's file handler.
+class IDocumentFiler : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IDocumentFiler");
+
+  // Synchronous; asks nothing and saves nothing, whatever was changed. Release references to the document only after.
+  virtual void CloseDocument(const UIDRef& document) = 0;
+};
+
 // On the session.
 class IDocumentFiling : public IVXUnknown {
  public:
   static constexpr VXIID kIID{351};
+
+  // Nil for what is no open document.
+  virtual InterfacePtr<IDocumentFiler> QueryFiler(const UIDRef& document) const = 0;
 
   // Writes a copy in the document's own format, through a temporary file; the open document keeps its file, name and
   // unsaved changes. A failure shows only in the global error code.

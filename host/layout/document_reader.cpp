@@ -184,6 +184,7 @@ void DocumentReader::ReadSettings(const JsonValue& value) {
       });
     }
     object.Read("conditionIndicators", settings.condition_indicators, 0, 2);
+    object.Read("damaged", settings.damaged);
     if (const auto saved_copy = object.Find("savedCopy")) {
       saved_copy->ReadObject([&](JsonObject& fields) {
         fields.Read("value", settings.saved_copy_value, INT32_MIN, INT32_MAX);

@@ -319,6 +319,7 @@ class DocumentWriter {
       written["conditions"].push_back({{"name", condition.name}, {"visible", condition.visible}});
     }
     written["savedCopy"] = {{"value", settings.saved_copy_value}, {"flag", settings.saved_copy_flag}};
+    if (settings.damaged) written["damaged"] = true;
     written["plugIns"] = json::array();
     for (const auto& [id, name] : settings.recorded_plug_ins)
       written["plugIns"].push_back({{"id", id}, {"name", name}});

@@ -126,9 +126,23 @@ class LinkCopyTest final : public CVXUnknown<ILinkCopyTest> {
   }
 };
 
+// On the document itself.
+class DocumentFiler final : public CVXUnknown<IDocumentFiler> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void CloseDocument(const UIDRef& document) override {
+    if (Document* open = DocumentOf(document.GetDataBase())) host::CloseDocument(*open);
+  }
+};
+
 class DocumentFiling final : public CVXUnknown<IDocumentFiling> {
  public:
   using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<IDocumentFiler> QueryFiler(const UIDRef& document) const override {
+    return DocumentOf(document.GetDataBase()) ? QueryRoot<IDocumentFiler>(document.GetDataBase()) : nullptr;
+  }
 
   void WriteCopy(const UIDRef& document, const TRFile& target) override {
     const Document* open = DocumentOf(document.GetDataBase());
@@ -145,7 +159,7 @@ class DocumentFiling final : public CVXUnknown<IDocumentFiling> {
 };
 
 const ClassTable kPackageViewClasses{
-    {kDocumentClass, {Bind<LinkFileActions>()}},
+    {kDocumentClass, {Bind<LinkFileActions>(), Bind<DocumentFiler>()}},
     {kUtilsClass, {Bind<LinkCopyTest>()}},
     {kSessionClass, {Bind<DocumentFiling>()}},
 };
