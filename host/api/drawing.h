@@ -184,4 +184,13 @@ class IPortColorSetup : public IVXUnknown {
   virtual void SetOptions(int32_t first, int32_t second, int32_t third) = 0;
 };
 
+// On a document's workspace: how spot colours are defined where a drawing needs their process values.
+class ISpotColorPolicy : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{31781};
+
+  // 0 when spot colours use their Lab values.
+  virtual int32_t SpotDefinition() const = 0;
+};
+
 inline constexpr auto kPortColorSetupImpl = ImplementationID::Named("port color setup");

@@ -2,6 +2,7 @@
 // the font names that they carry, its swatches and inks, and whether colour management is on.
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "host/api/clock.h"
@@ -196,6 +197,17 @@ class IHostFont : public IVXUnknown {
   virtual N4Vector<TRFile> Files() const = 0;
   // 3 or 5 forbids embedding.
   virtual N4Vector<int32_t> ProtectionCodes() const = 0;
+  // The glyph that stands for a character the font lacks; the font engine's notdef glyph.
+  virtual uint32_t MissingGlyphID() const = 0;
+};
+
+// On the utilities object.
+class IFontTechnologyTools : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{16925};
+
+  // Whether fonts of the technology (IHostFont::Technology) need leave to be copied: ITextUtilities::MayCopyFont.
+  virtual bool IsRestricted(int8_t technology) const = 0;
 };
 
 // On a story: the fonts of the marks drawn with its text, for the format run at an index.
@@ -215,6 +227,9 @@ class IRunMarkFonts : public IVXUnknown {
     int32_t list_kind = 0;  // 1 bullet, 2 number.
     FamilyAndStyle bullet;
     FamilyAndStyle number;
+    // Whether the kenten and the ruby overprint their fill and their stroke: on above 0.
+    std::array<int32_t, 2> kenten_overprints{};
+    std::array<int32_t, 2> ruby_overprints{};
   };
   virtual MarkFonts MarkFontsAt(int32_t index) const = 0;
 };
@@ -325,7 +340,18 @@ class IWorkspaceProfiles : public IVXUnknown {
   virtual Profile At(int32_t position) const = 0;
 };
 
-// On placed PDFs and native documents that have layers. A layer whose two values differ is overridden.
+// On images.
+class IImageKind : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{5899};
+
+  // An image made of layers, whose layers the document may show or hide.
+  static constexpr ClassID kLayeredImage{37377};
+
+  virtual ClassID KindClass() const = 0;
+};
+
+// On placed PDFs, native documents and images that have layers. A layer whose two values differ is overridden.
 class IPlacedLayers : public IVXUnknown {
  public:
   static constexpr VXIID kIID{6003};

@@ -8,6 +8,7 @@
 #include "host/api/clock.h"
 
 #include "host/api/database.h"
+#include "host/api/errors.h"
 #include "host/api/geometry.h"
 #include "host/api/vx_string.h"
 
@@ -279,6 +280,11 @@ class IAppearanceQueries : public IVXUnknown {
   static constexpr VXIID kIID{5849};
 
   virtual bool IsKeptFromPrint(const IItemAppearance& item) const = 0;
+  // Whether the item's fill, its stroke or the gaps of its stroke overprint: kSuccess and the answer in `on`, else an
+  // error code and `on` left alone.
+  virtual ErrorCode OverprintsFill(const IItemAppearance& item, int16_t& on) const = 0;
+  virtual ErrorCode OverprintsStroke(const IItemAppearance& item, int16_t& on) const = 0;
+  virtual ErrorCode OverprintsGap(const IItemAppearance& item, int16_t& on) const = 0;
 };
 
 class IItemShownTest : public IVXUnknown {

@@ -1,5 +1,6 @@
 // What packaging asks of the host beyond the inventory: copying linked files into a folder and pointing links at
-// them, which links may be copied, and writing a copy of a document.
+// them, which links may be copied, writing and closing a document, the setting forced in a saved copy, and version
+// control. What the application tells of documents of books is in book_views.h.
 #pragma once
 
 #include "host/api/database.h"
@@ -49,4 +50,31 @@ class IDocumentFiling : public IVXUnknown {
   // Writes a copy in the document's own format, through a temporary file; the open document keeps its file, name and
   // unsaved changes. A failure shows only in the global error code.
   virtual void WriteCopy(const UIDRef& document, const TRFile& target) = 0;
+};
+
+// Through QueryPreferences on a document: a setting that packaging forces in the saved copy. The host only keeps it.
+// Each setter is one undoable step.
+class ISavedCopySetting : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{737};
+
+  virtual int32_t Value() const = 0;
+  virtual void SetValue(int32_t value) = 0;
+  virtual bool Flag() const = 0;
+  virtual void SetFlag(bool flag) = 0;
+};
+
+// A utility. This host has no version control: nothing is under it, so no check-in is ever asked for, and the other
+// calls do nothing.
+class IVersionControl : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{88591};
+
+  virtual bool IsManaged(const TRFile& file) const = 0;
+  virtual void CheckInFiles(const N4Vector<TRFile>& files, const VXString& comment) = 0;
+  // Without a comment when it is nil.
+  virtual void CheckInFile(const TRFile& file, const VXString* comment, int32_t option) = 0;
+  virtual void SetComment(const TRFile& file, const VXString& comment) = 0;
+  virtual void RefreshLink(const UIDRef& link) = 0;
+  virtual void RefreshLinkResource(const UIDRef& resource) = 0;
 };

@@ -7,6 +7,8 @@
 #include "host/api/database.h"
 #include "host/api/vx_string.h"
 
+class AttributeBossList;
+class IHostFont;
 class IParcelChain;
 class ITextFlow;
 
@@ -45,6 +47,15 @@ class IStoryText : public IVXUnknown {
   virtual InterfacePtr<ITextFlow> QueryFlowAt(int32_t index) const = 0;
   // All indices, nested text included.
   virtual int32_t Length() const = 0;
+  // The main text, footnote, cell or hidden text that holds the index, its closing character included; 0 and 0
+  // outside the story.
+  virtual void EnclosingRange(int32_t index, int32_t& start, int32_t& end) const = 0;
+  // The strand of that class, answering the interface; nil for a class that stories do not have.
+  virtual InterfacePtr<IVXUnknown> QueryStrandOfClass(ClassID strand, VXIID iid) const = 0;
+  template <class T>
+  InterfacePtr<T> QueryStrandOfClass(ClassID strand) const {
+    return QueryStrandOfClass(strand, T::kIID).template DownCast<T>();
+  }
 };
 
 // On a holder: the text of one flow, as a whole.
@@ -123,6 +134,10 @@ class IStoryFormatting : public IVXUnknown {
   virtual TextChunk FormatRunAt(int32_t index) const = 0;
   // The text frame that shows the index; kInvalidUID for overset, hidden or unplaced text.
   virtual UID FrameUIDAt(int32_t index) const = 0;
+  // Adds the attributes of those classes that are in force at `start`, style values included; classes that text
+  // does not have are left out. The range is one run of composed text.
+  virtual void FillAttributesOver(int32_t start, int32_t end, const std::vector<ClassID>& classes,
+                                  AttributeBossList& list) const = 0;
 };
 
 // A cell's place in its table: row and column.
@@ -198,12 +213,14 @@ class IVariableTools : public IVXUnknown {
   virtual std::vector<Instance> InstancesIn(const UIDRef& story, int32_t start, int32_t end) const = 0;
 };
 
-// What a range of a story anchors: footnotes, inlines and table frames, in text order.
+// What a range of a story anchors (footnotes, inlines and table frames, in text order), and a font test.
 class ITextUtilities : public IVXUnknown {
  public:
   static constexpr VXIID kIID{650};
 
   virtual std::vector<UID> CollectAnchored(const IStoryText& story, int32_t first, int32_t length) const = 0;
+  // Asked for a font of a restricted technology (IFontTechnologyTools): whether its files may go into a package.
+  virtual bool MayCopyFont(const IHostFont& font) const = 0;
 };
 
 // On a cross-reference source: a range of text that refers to something else.
@@ -260,6 +277,8 @@ class IComposedRun : public IVXUnknown {
   virtual InterfacePtr<IComposedLine> QueryLine() const = 0;
   // The classes of its adornments.
   virtual std::vector<ClassID> ListAdornments() const = 0;
+  // The adornment of that class, or nil when the run draws none. A list marker answers IAdornmentText and IRunFont.
+  virtual InterfacePtr<IVXUnknown> FindAdornment(ClassID adornment) const = 0;
   virtual InterfacePtr<IStoryText> QueryStory() const = 0;
 };
 
@@ -270,16 +289,48 @@ class IRunGlyphs : public IVXUnknown {
 
   // The same on every call for an unchanged run.
   virtual uint32_t Tag() const = 0;
+  // One glyph for each character that the run draws: its closing characters and inline anchors draw none.
+  virtual int32_t GlyphCount() const = 0;
+  // The font's missing glyph for a character that the font lacks; 0 outside the run.
+  virtual uint32_t GlyphIDAt(int32_t position) const = 0;
+  // The offset in the run of the first character that `count` glyphs from the position show; -1 outside the run.
+  virtual int32_t CharacterOffsetOf(int32_t position, int32_t count) const = 0;
 };
 
-// On a run.
+class IHostFont;
+
+// On a run, and on a list marker for the marker's own text.
 class IRunFont : public IVXUnknown {
  public:
   static constexpr VXIID kIID{591};
 
   // Non-zero when the font is missing.
   virtual int16_t IsFontMissing() const = 0;
+  // The family; the fallback when no full name can be made.
   virtual VXString FontName() const = 0;
+  // Never nil: a missing font gives an unavailable one.
+  virtual InterfacePtr<IHostFont> QueryHostFont() const = 0;
+  // Non-zero when the fill (0) or the stroke (1) overprints.
+  virtual int32_t Overprints(int32_t part) const = 0;
+  // The horizontal glyph scale that justification applied to the run, 1 for none. The drawn characters include it.
+  virtual VXReal JustificationScale() const = 0;
+};
+
+// On a list marker: it stands for the marker's own composed text, whose font IRunFont gives.
+class IAdornmentText : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{722};
+};
+
+// On the document: the font families that its text uses and that are not available, those of kenten, ruby and list
+// markers included. It follows every edit and every change of the fonts.
+class IAbsentFonts : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{15874};
+
+  virtual int32_t Count() const = 0;
+  // Empty past the end.
+  virtual VXString FamilyAt(int32_t index) const = 0;
 };
 
 // A line of composed text, shown in one parcel.
@@ -343,4 +394,15 @@ class IStyleCatalog : public IVXUnknown {
 
   // The node that lists the styles.
   virtual InterfacePtr<IStyleNode> QueryTreeRoot() const = 0;
+  // The style that all others derive from, which unstyled text is in; paragraph styles only, else kInvalidUID.
+  virtual UID RootStyleUID() const = 0;
+};
+
+// A utility.
+class IRevisionTools : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{42010};
+
+  // Whether the story records changes that are not yet accepted or rejected.
+  virtual bool HoldsTrackedChanges(const UIDRef& story) const = 0;
 };

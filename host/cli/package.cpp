@@ -1,9 +1,10 @@
-// `preflight package DOC FOLDER`: collects the document with its fonts and links into FOLDER, and tells what was
-// copied and what could not be.
+// `preflight package DOC FOLDER`: collects the document with its fonts and links into FOLDER, writes its instructions
+// file there, and tells what was copied and what could not be.
 #include <iostream>
 
 #include "api/inventory.h"
 #include "api/package.h"
+#include "api/reports.h"
 #include "host/api/documents.h"
 #include "host/api/layout_views.h"
 #include "host/cli/subcommand.h"
@@ -11,6 +12,7 @@
 #include "host/core/host.h"
 #include "host/core/host_error.h"
 #include "host/layout/documents.h"
+#include "host/text/composition.h"
 
 namespace cli {
 namespace {
@@ -45,6 +47,8 @@ ExitStatus RunPackage(const Arguments& arguments) {
     throw host::HostError("Cannot package into " + folder.Path() + ": it is a file, not a folder.");
   }
   host::Document& document = host::OpenDocument(document_file);
+  // The user packages a document on screen, whose text the application has long composed.
+  host::ComposeNow(document);
   const auto host_document = QueryRoot<IHostDocument>(&document);
   return host::CallingPlugIn([&] {
     const auto package = CreateObject<IW7SPPackage>(kW7SPPackageClass);
@@ -54,6 +58,11 @@ ExitStatus RunPackage(const Arguments& arguments) {
     package->SetPackageFolder(folder);
     const PackageResultCode result = package->Package();
     if (result != PackageResultCode::kDone) throw host::HostError(Sentence(result));
+    const auto report = CreateObject<IPackageReport>(kPackageReportClass);
+    if (!report || !report->WriteReport(*package, nullptr, false)) {
+      throw host::HostError("The document is packaged, but its instructions file could not be written.");
+    }
+    package->OpenInstructionsFile();
 
     for (const TRFile& file : package->GetPackagedFontFiles()) {
       std::cout << "Copied font " << Relative(file, folder) << "\n";
@@ -73,10 +82,13 @@ ExitStatus RunPackage(const Arguments& arguments) {
     }
     if (const auto links = preflight->GetLinkDescs()) {
       for (const auto& link : *links) {
-        if (link->GetStatus() != ILinkDesc::Status::kMissing && link->GetStatus() != ILinkDesc::Status::kInaccessible) {
+        if (link->GetStatus() == ILinkDesc::Status::kMissing) {
+          std::cout << "Not copied: link " << link->GetCompleteName().Utf8() << " is missing\n";
+        } else if (link->GetStatus() == ILinkDesc::Status::kInaccessible) {
+          std::cout << "Not copied: link " << link->GetName().Utf8() << " cannot be reached\n";
+        } else {
           continue;
         }
-        std::cout << "Not copied: link " << link->GetCompleteName().Utf8() << " is missing\n";
         missing = true;
       }
     }

@@ -162,7 +162,8 @@ bool Database::PlaceObject(UID uid, ClassID boss_class) {
   Object& object = entry->second;
   if (!is_new && (object.live || object.boss_class != found)) return false;
   object.live = true;
-  ReserveUID(uid);
+  // Objects that no file stores lie above the UIDs that it may give, and leave those to new objects.
+  if (uid <= kLargestStoredUID) ReserveUID(uid);
   return true;
 }
 

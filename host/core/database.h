@@ -47,7 +47,12 @@ class Database : public IDataBase {
 
   void SetFile(TRFile file) { file_ = std::move(file); }
   void MarkSaved() { unsaved_ = false; }
-  void MarkChanged() { unsaved_ |= loading_ == 0 && unmonitored_ == 0; }
+  void MarkChanged() {
+    ++changes_;
+    unsaved_ |= loading_ == 0 && unmonitored_ == 0;
+  }
+  // Grows with every change, undo and redo included: what is read from the database can be kept until it moves.
+  uint64_t ChangeCount() const { return changes_; }
   // While it loads or closes, and for a database without undo, changes are not recorded.
   bool RecordsUndo() const { return loading_ == 0 && SupportsUndo(); }
 
@@ -89,6 +94,7 @@ class Database : public IDataBase {
   int loading_ = 0;
   int unmonitored_ = 0;
   bool unsaved_ = false;
+  uint64_t changes_ = 0;
 };
 
 }  // namespace host

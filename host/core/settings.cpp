@@ -29,6 +29,7 @@ void Settings::Read(const JsonValue& value) {
     object.Read("checksSpellingWhileTyping", checks_spelling_while_typing);
     object.Read("marksMisspellings", marks_misspellings);
     object.Read("colorManagement", color_management);
+    object.Read("copyRestrictedFonts", copy_restricted_fonts);
     object.Read("alternateProfileName", alternate_profile_name);
   });
 }

@@ -37,6 +37,7 @@ struct Settings {
   bool checks_spelling_while_typing = true;
   bool marks_misspellings = true;
   bool color_management = true;
+  bool copy_restricted_fonts = true;  // Whether a font of a restricted technology may go into a package.
   // What replaces the default profile's name for a document that is not made for print.
   std::string alternate_profile_name = "kDefaultProfileName";
 };

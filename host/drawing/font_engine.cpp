@@ -11,7 +11,8 @@
 #include <cstring>
 
 #include <algorithm>
-#include <map>
+#include <optional>
+#include <vector>
 
 #include "host/api/scope_guard.h"
 #include "host/api/vx_string.h"
@@ -222,32 +223,16 @@ Font::Font(FontFacts facts, std::string path, int32_t face_index)
 
 namespace {
 
-// Fonts and their opened faces, for the session.
+// The fonts of the session, one for each family and style.
+// Documents may give one family and style different faces, or none, so a font is known by its face as well.
 struct FontCache {
-  FontCache() {
-    if (FT_Init_FreeType(&library) != 0) library = nullptr;
-  }
-  FontCache(const FontCache&) = delete;
-  FontCache& operator=(const FontCache&) = delete;
-  ~FontCache() {
-    for (const auto& [key, face] : faces) {
-      if (face) FT_Done_Face(face);
-    }
-    if (library) FT_Done_FreeType(library);
-  }
-
-  FT_Face FaceOf(const Font& font) {
-    const auto key = std::pair(font.path, font.face_index);
-    const auto [found, added] = faces.try_emplace(key, nullptr);
-    if (added && library && FT_New_Face(library, font.path.c_str(), font.face_index, &found->second) != 0) {
-      found->second = nullptr;
-    }
-    return found->second;
-  }
-
-  FT_Library library = nullptr;
-  std::map<std::pair<std::string, int32_t>, FT_Face> faces;
-  std::map<std::pair<std::string, std::string>, EngineRef<Font>> fonts;
+  struct Known {
+    std::string family;
+    std::string style;
+    std::optional<FontFace> face;  // None for a missing font.
+    EngineRef<Font> font;
+  };
+  std::vector<Known> fonts;
 };
 
 // A face that the document declares, since it has no file to read.
@@ -257,20 +242,29 @@ FEFontType DeclaredType(int32_t type_number) {
     case 1: return FEFontType::kTrueType;
     case 2: return FEFontType::kCID;
     case 6: return FEFontType::kOpenTypeCFF;
+    case 7: return FEFontType::kOpenTypeCID;
     case 8: return FEFontType::kOpenTypeTrueType;
     default: return FEFontType::kOther;
   }
 }
 
 constexpr int32_t kNotEmbeddable = 3;
+constexpr int32_t kLastCodePoint = 0x10FFFF;
 constexpr int32_t kFontMissing = 1;
 
 }  // namespace
 
 EngineRef<Font> FontOf(const FontFace* face, const std::string& family, const std::string& style) {
   auto& cache = Host::Current().State<FontCache>();
-  EngineRef<Font>& font = cache.fonts[{family, style}];
-  if (font) return font;
+  const auto known = std::ranges::find_if(cache.fonts, [&](const FontCache::Known& entry) {
+    return entry.family == family && entry.style == style && entry.face.has_value() == (face != nullptr) &&
+           (!face || *entry.face == *face);
+  });
+  if (known != cache.fonts.end()) return known->font;
+  EngineRef<Font>& font =
+      cache.fonts
+          .emplace_back(FontCache::Known{family, style, face ? std::optional<FontFace>(*face) : std::nullopt, {}})
+          .font;
   if (!face) {
     FontFacts missing;
     missing.font_name = family;
@@ -286,6 +280,9 @@ EngineRef<Font> FontOf(const FontFace* face, const std::string& family, const st
     facts->type = DeclaredType(face->type_number);
     facts->font_name = face->family + "-" + face->style;
     facts->is_cff = facts->type == FEFontType::kOpenTypeCFF;
+    facts->design_axes = face->design_axes;
+    // A declared face has every character, under its code point.
+    facts->glyph_ranges = {{1, kLastCodePoint}};
   }
   if (facts->full_name.empty()) facts->full_name = WideString(face->full_name).Utf16Units();
   if (std::ranges::find(face->protection, kNotEmbeddable) != face->protection.end()) facts->permissions = 0;
@@ -294,10 +291,15 @@ EngineRef<Font> FontOf(const FontFace* face, const std::string& family, const st
   return font;
 }
 
-int32_t GlyphOf(const Font& font, char32_t character) {
-  if (font.path.empty()) return font.facts.notdef_glyph;
-  FT_Face face = Host::Current().State<FontCache>().FaceOf(font);
-  return face ? static_cast<int32_t>(FT_Get_Char_Index(face, character)) : font.facts.notdef_glyph;
+EngineRef<Font> EmbeddedFontOf(const std::string& name, int32_t type_number) {
+  FontFacts facts;
+  facts.font_name = name;
+  facts.full_name = WideString(name).Utf16Units();
+  facts.type = DeclaredType(type_number);
+  facts.is_cff = facts.type == FEFontType::kOpenTypeCFF || facts.type == FEFontType::kOpenTypeCID;
+  facts.embedded = true;
+  facts.glyph_ranges = {{1, kLastCodePoint}};
+  return EngineRef<Font>::Make(std::move(facts));
 }
 
 Text::Text(EngineRef<Font> font, const VXMatrix& char_matrix, const std::vector<FEGlyph>& glyphs, const VXRect& box)

@@ -48,8 +48,8 @@ class Font final : public EngineObject {
 // The font of a face of the document's or the system's fonts, made once for each face in a session. Without a face the
 // font is missing, and says so.
 EngineRef<Font> FontOf(const FontFace* face, const std::string& family, const std::string& style);
-// The glyph of a character; the missing glyph where the font has none.
-int32_t GlyphOf(const Font& font, char32_t character);
+// A font that placed content embeds, of that declared type: it has every character, under its code point.
+EngineRef<Font> EmbeddedFontOf(const std::string& name, int32_t type_number);
 
 // A run of glyphs of one font. The character matrix carries the type size and any scaling of the characters.
 class Text final : public EngineObject {

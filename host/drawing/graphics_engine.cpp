@@ -248,6 +248,34 @@ EngineRef<Paint> Paint::OfEPS(EngineRef<ColorSpace> space, EngineRef<EPSContaine
   return paint;
 }
 
+// The circles of a radial shading move from the first centre and radius to the second. A point takes the colour of
+// the last circle through it whose radius is not negative; a point that no circle reaches is not painted.
+std::optional<VXReal> Paint::RadialParameter(VXPoint point) const {
+  const VXReal cx = to_.x - from_.x;
+  const VXReal cy = to_.y - from_.y;
+  const VXReal px = point.x - from_.x;
+  const VXReal py = point.y - from_.y;
+  const VXReal dr = to_radius_ - from_radius_;
+  // |p - t c| = r0 + t dr, as a t^2 - 2 b t + c = 0.
+  const VXReal a = cx * cx + cy * cy - dr * dr;
+  const VXReal b = px * cx + py * cy + from_radius_ * dr;
+  const VXReal c = px * px + py * py - from_radius_ * from_radius_;
+  const auto radius_at = [&](VXReal t) { return from_radius_ + t * dr; };
+  if (std::abs(a) < 1e-12) {
+    if (std::abs(b) < 1e-12) return std::nullopt;
+    const VXReal t = c / (2 * b);
+    return radius_at(t) >= 0 ? std::optional(t) : std::nullopt;
+  }
+  const VXReal discriminant = b * b - a * c;
+  if (discriminant < 0) return std::nullopt;
+  const VXReal root = std::sqrt(discriminant);
+  const VXReal larger = std::max((b + root) / a, (b - root) / a);
+  const VXReal smaller = std::min((b + root) / a, (b - root) / a);
+  if (radius_at(larger) >= 0) return larger;
+  if (radius_at(smaller) >= 0) return smaller;
+  return std::nullopt;
+}
+
 std::vector<float> Paint::ColorAt(VXPoint point) const {
   if (type_ == RNDPaintType::kConstant) return values_;
   if (!space_ || (type_ != RNDPaintType::kAxialShading && type_ != RNDPaintType::kRadialShading)) return {};
@@ -258,10 +286,9 @@ std::vector<float> Paint::ColorAt(VXPoint point) const {
     const VXReal length = dx * dx + dy * dy;
     t = length > 0 ? static_cast<float>(((point.x - from_.x) * dx + (point.y - from_.y) * dy) / length) : 0.0F;
   } else {
-    // Circles that share their centre; the radius grows from one to the other.
-    const VXReal distance = std::hypot(point.x - from_.x, point.y - from_.y);
-    const VXReal span = to_radius_ - from_radius_;
-    t = span != 0 ? static_cast<float>((distance - from_radius_) / span) : 0.0F;
+    const auto on_circle = RadialParameter(point);
+    if (!on_circle) return {};
+    t = static_cast<float>(*on_circle);
   }
   t = std::clamp(t, 0.0F, 1.0F);
   std::vector<float> color(static_cast<size_t>(space_->ColorComponents()));

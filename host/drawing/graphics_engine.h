@@ -155,6 +155,9 @@ class Paint final : public EngineObject {
   Paint(RNDPaintType type, EngineRef<ColorSpace> space);
 
  private:
+  // Where between its two circles a radial shading passes through the point; none where it does not.
+  std::optional<VXReal> RadialParameter(VXPoint point) const;
+
   RNDPaintType type_;
   EngineRef<ColorSpace> space_;
   std::vector<float> values_;

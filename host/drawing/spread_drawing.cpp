@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <set>
 
+#include "api/dynamic_documents.h"
 #include "api/preflight_utils.h"
+#include "host/api/class_table.h"
+#include "host/api/layout_ids.h"
+#include "host/core/boss.h"
 #include "host/core/host.h"
 #include "host/core/idle_loop.h"
 #include "host/drawing/font_engine.h"
@@ -29,6 +35,24 @@ constexpr VXReal kShortestRow = 12;
 
 struct DrawingDepth {
   int32_t open = 0;
+};
+
+// What the drawing hands a capture port for an adornment of a run: an object of the adornment's class.
+class IDrawnAdornment : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IDrawnAdornment");
+};
+
+class DrawnAdornment final : public CVXUnknown<IDrawnAdornment> {
+ public:
+  using CVXUnknown::CVXUnknown;
+};
+
+const ClassTable kAdornmentClasses{
+    {kRuleAboveAdornmentClass, {Bind<DrawnAdornment>()}},
+    {kRuleBelowAdornmentClass, {Bind<DrawnAdornment>()}},
+    {kUnderlineAdornmentClass, {Bind<DrawnAdornment>()}},
+    {kStrikethroughAdornmentClass, {Bind<DrawnAdornment>()}},
 };
 
 EngineRef<ColorSpace> SpaceOf(host::ColorSpace space) {
@@ -103,9 +127,37 @@ EngineRef<ColorSpace> PixelSpaceOf(const PlacedFacts& facts) {
   return ColorSpace::NChannel(std::move(list));
 }
 
+// An oval is drawn as a polygon of this many corners.
+constexpr int kOvalCorners = 64;
+
+// The item's outline in its own coordinates: its bounds, the oval within them, or its polygon.
+EngineRef<Path> OutlineOf(const ItemModel& item) {
+  const VXRect& box = item.bounds;
+  switch (item.shape) {
+    case ItemShape::kRectangle: return Path::Rectangle(box);
+    case ItemShape::kOval: {
+      std::vector<VXPoint> corners;
+      const VXPoint center{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+      for (int i = 0; i < kOvalCorners; ++i) {
+        const VXReal angle = 2 * std::numbers::pi * i / kOvalCorners;
+        corners.push_back(
+            {center.x + box.Width() / 2 * std::cos(angle), center.y + box.Height() / 2 * std::sin(angle)});
+      }
+      return Path::Polygon(std::move(corners));
+    }
+    case ItemShape::kPolygon: {
+      std::vector<VXPoint> corners;
+      for (size_t i = 0; i + 1 < item.points.size(); i += 2) corners.push_back({item.points[i], item.points[i + 1]});
+      return Path::Polygon(std::move(corners));
+    }
+  }
+  return Path::Rectangle(box);
+}
+
 class Painter {
  public:
-  Painter(const SpreadDrawing& spread, engine::GraphixPort& port) : spread_(spread), port_(port) {}
+  Painter(const SpreadDrawing& spread, engine::GraphixPort& port)
+      : spread_(spread), port_(port), runs_told_(Query<IDynamicDocumentsContext>(spread.drawing.target)) {}
 
   void RunAlone(UID uid) {
     alone_ = uid;
@@ -241,14 +293,13 @@ class Painter {
     Send(DrawEventID::kItemStarted, object.get());
     // A frame shows its content only within its shape.
     EngineRef<Leaf> clip;
-    if (IsShapeFrame(item->kind) || item->kind == ItemKind::kTextFrame)
-      clip = NewMark(Path::Rectangle(item->bounds), {}, 1, false);
+    if (IsShapeFrame(item->kind) || item->kind == ItemKind::kTextFrame) clip = NewMark(OutlineOf(*item), {}, 1, false);
     port_.BeginGroup(item->to_parent, std::move(clip), {});
     const Appearance& look = item->appearance;
     const float alpha = static_cast<float>(look.opacity / 100);
     if (const auto fill = SwatchPaint(look.fill, item->bounds)) {
       Send(DrawEventID::kFillStarted, object.get());
-      Mark(Path::Rectangle(item->bounds), fill, alpha, look.overprints_fill);
+      Mark(OutlineOf(*item), fill, alpha, look.overprints_fill);
       Send(DrawEventID::kFillFinished, object.get());
     }
     DrawContent(*item);
@@ -258,7 +309,7 @@ class Painter {
     }
     if (const auto stroke = SwatchPaint(look.stroke, item->bounds); stroke && look.stroke_weight > 0) {
       Send(DrawEventID::kStrokeStarted, object.get());
-      auto path = Path::Rectangle(item->bounds);
+      auto path = OutlineOf(*item);
       path->Stroke(look.stroke_weight);
       Mark(path, stroke, alpha, look.overprints_stroke);
       Send(DrawEventID::kStrokeFinished, object.get());
@@ -287,10 +338,69 @@ class Painter {
     const ComposedFlow* flow = FlowOf(document, story->uid, story->holders.front());
     const ComposedParcel* composed = flow ? flow->ParcelOf(parcel.uid.value) : nullptr;
     if (!composed) return;
+    const auto source = Query<ILineSource>(&document, story->holders.front());
+    // An inline frame's text is drawn inside the text around it.
+    auto outer_lines = std::exchange(lines_, source ? source->NewLineCursor() : nullptr);
+    const auto shown_in = Query<IBossIdentity>(&document, frame->uid);
+    if (runs_told_) runs_told_->PushContextObject(shown_in.get());
     DrawLines(*story, *flow, composed->key, composed->area);
     DrawTables(*story, *flow, *composed);
     DrawFootnotes(*story, *composed);
+    if (runs_told_) runs_told_->PopContextObject();
+    lines_ = std::move(outer_lines);
   }
+
+  // The composed run that starts at the index, as the text model gives it.
+  InterfacePtr<IComposedRun> ComposedRunAt(int32_t start) const {
+    int32_t index = 0;
+    IComposedLine* line = lines_ ? lines_->SeekLine(start, &index) : nullptr;
+    return InterfacePtr<IComposedRun>(line ? line->RunAt(index) : nullptr);
+  }
+
+  // Brackets what is drawn for one run, or for one adornment of it.
+  class RunScope {
+   public:
+    RunScope(const Painter& painter, const ComposedRun& run, ClassID adornment = kInvalidClass)
+        : told_(painter.runs_told_.get()) {
+      if (!told_) return;
+      const auto composed = painter.ComposedRunAt(run.start);
+      const auto drawn = adornment != kInvalidClass ? CreateObject<IDrawnAdornment>(adornment) : nullptr;
+      told_->BeginTextRun(composed.get(), 0, drawn);
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+    ~RunScope() {
+      if (told_) told_->EndTextRun();
+    }
+
+   private:
+    IDynamicDocumentsContext* told_;
+  };
+
+  // Brackets a table's rows, or one of its cells.
+  class TableScope {
+   public:
+    TableScope(IDynamicDocumentsContext* told, const UIDRef& table, UID frame) : told_(told), cell_(false) {
+      if (told_) told_->BeginTable(table, frame);
+    }
+    TableScope(IDynamicDocumentsContext* told, const GridAddress& cell) : told_(told), cell_(true) {
+      if (told_) told_->BeginTableCells(cell);
+    }
+    TableScope(const TableScope&) = delete;
+    TableScope& operator=(const TableScope&) = delete;
+    ~TableScope() {
+      if (!told_) return;
+      if (cell_) {
+        told_->EndTableCells();
+      } else {
+        told_->EndTable();
+      }
+    }
+
+   private:
+    IDynamicDocumentsContext* told_;
+    bool cell_;
+  };
 
   // The footnotes whose references the parcel shows, one after the other at the foot of the parcel.
   void DrawFootnotes(const StoryModel& story, const ComposedParcel& parcel) {
@@ -335,6 +445,7 @@ class Painter {
     for (const TableFrame& slice : composition->second.table_frames) {
       const auto* table = Model().store.Find<AnchoredModel>(slice.table);
       if (slice.parcel != parcel.key || !table || table->columns <= 0) continue;
+      const TableScope rows(runs_told_.get(), UIDRef(const_cast<Document*>(&spread_.document), slice.table), slice.uid);
       VXReal y = 0;
       for (const ComposedLine& line : flow.lines) {
         if (line.parcel == parcel.key && line.start < table->index) y = std::max(y, line.top + line.height);
@@ -355,6 +466,7 @@ class Painter {
         for (const auto& [cell, cell_flow] : cells) {
           const VXReal left = parcel.area.left + cell->column * column_width;
           const VXReal top = parcel.area.top + y;
+          const TableScope shown(runs_told_.get(), GridAddress{cell->row, cell->column});
           DrawLines(story, *cell_flow, cell_flow->parcels.front().key,
                     {left, top, left + column_width * cell->column_span, top + height});
         }
@@ -370,30 +482,37 @@ class Painter {
     const FontFace* face = FaceOf(spread_.document, format);
     const auto font = engine::FontOf(face, format.font, format.font_style);
     std::vector<FEGlyph> glyphs;
+    // Glyph positions are in ems of the unscaled characters; the character matrix widens them.
+    const VXReal em = format.size * WidthScale(format);
     VXReal ems = 0;
     for (int32_t index = run.start; index < run.start + run.length; ++index) {
       const char32_t c = story.text[index];
       if (c == kAnchorCharacter && !IsFootnoteAt(story, index)) {
-        ems += DrawInline(story, index, x + ems * format.size, baseline) / format.size;
+        ems += DrawInline(story, index, x + ems * em, baseline) / em;
         continue;
       }
       // A footnote's reference reads "1", as composition measures it.
       const char32_t shown = c == kAnchorCharacter ? U'1' : c;
       if (c == kClosingCharacter) continue;
-      glyphs.push_back({engine::GlyphOf(*font, shown), static_cast<float>(ems), 0});
+      glyphs.push_back({static_cast<int32_t>(GlyphOf(spread_.document, format, shown)), static_cast<float>(ems), 0});
       ems += Measure(format, shown) / format.size + format.tracking / 1000;
     }
     if (!glyphs.empty()) {
+      const RunScope shown(*this, run);
       auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
                                                 VXRect{0, -kBaselineShare, ems, 1 - kBaselineShare});
+      // Scaled characters keep their height.
+      text->char_matrix.PostConcat(VXMatrix::Scaling(WidthScale(format), 1));
       Mark(Path::OfText(std::move(text), VXMatrix::Translation(x, baseline)), paint, 1, format.overprints_fill);
     }
     const VXReal weight = format.size / 20;
     if (format.on.contains("underline")) {
+      const RunScope shown(*this, run, kUnderlineAdornmentClass);
       Mark(Path::Line({x, baseline + format.size / 8}, {x + run.width, baseline + format.size / 8}, weight), paint, 1,
            format.on.contains("underlineOverprintStroke"));
     }
     if (format.on.contains("strikethrough")) {
+      const RunScope shown(*this, run, kStrikethroughAdornmentClass);
       Mark(Path::Line({x, baseline - format.size / 4}, {x + run.width, baseline - format.size / 4}, weight), paint, 1,
            format.on.contains("strikethroughOverprintStroke"));
     }
@@ -431,10 +550,12 @@ class Painter {
     const VXReal weight = format.size / 12;
     const VXReal top = area.top + line.top;
     if (starts && format.on.contains("ruleAbove")) {
+      const RunScope shown(*this, line.runs.front(), kRuleAboveAdornmentClass);
       Mark(Path::Line({area.left, top}, {area.right, top}, weight), paint, 1,
            format.on.contains("ruleAboveOverprintStroke"));
     }
     if (ends && format.on.contains("ruleBelow")) {
+      const RunScope shown(*this, line.runs.back(), kRuleBelowAdornmentClass);
       Mark(Path::Line({area.left, top + line.height}, {area.right, top + line.height}, weight), paint, 1,
            format.on.contains("ruleBelowOverprintStroke"));
     }
@@ -484,6 +605,32 @@ class Painter {
     return Paint::Pattern(std::move(tile));
   }
 
+  // A placed file's mark: its box filled or stroked, or its text set on the box's bottom edge.
+  static EngineRef<Path> ArtworkPath(const PlacedArtwork& mark) {
+    if (!mark.text) {
+      auto box = Path::Rectangle(mark.box);
+      if (mark.stroke_weight > 0) box->Stroke(mark.stroke_weight);
+      return box;
+    }
+    const PlacedText& text = *mark.text;
+    const auto font = engine::EmbeddedFontOf(text.font, text.type_number);
+    const WideString characters(text.characters);
+    const WideString lacks(text.lacks);
+    std::set<UTF32TextChar> lacked;
+    for (int32_t i = 0; i < lacks.CodePointCount(); ++i) lacked.insert(lacks.CodePointAt(i));
+    std::vector<FEGlyph> glyphs;
+    for (int32_t i = 0; i < characters.CodePointCount(); ++i) {
+      const UTF32TextChar c = characters.CodePointAt(i);
+      // A declared face's advance, since the file's own is not recorded.
+      glyphs.push_back(
+          {lacked.contains(c) ? font->facts.notdef_glyph : static_cast<int32_t>(c), static_cast<float>(0.6 * i), 0});
+    }
+    auto drawn = EngineRef<engine::Text>::Make(
+        font, VXMatrix::Scaling(text.size * text.horizontal_scale / 100, text.size), glyphs,
+        VXRect{0, -kBaselineShare, 0.6 * characters.CodePointCount(), 1 - kBaselineShare});
+    return Path::OfText(std::move(drawn), VXMatrix::Translation(mark.box.left, mark.box.bottom));
+  }
+
   // The recorded artwork of a placed file, with its own marked groups however they pair.
   static std::vector<EngineRef<engine::Graphic>> ArtworkOf(const std::vector<PlacedArtwork>& artwork, float alpha) {
     std::vector<EngineRef<engine::Graphic>> graphics;
@@ -498,8 +645,7 @@ class Painter {
               EngineRef<engine::Metadata>::Make(element.group.c_str(), EngineRef<engine::Dictionary>()));
           break;
         case PlacedArtwork::Kind::kMark:
-          graphics.emplace_back(
-              NewMark(Path::Rectangle(element.box), ArtworkPaint(element, alpha), alpha, element.overprint));
+          graphics.emplace_back(NewMark(ArtworkPath(element), ArtworkPaint(element, alpha), alpha, element.overprint));
       }
     }
     return graphics;
@@ -564,7 +710,10 @@ class Painter {
 
   const SpreadDrawing& spread_;
   engine::GraphixPort& port_;
-  UID alone_;  // The one item drawn, or none for a whole spread.
+  // Told which text runs and table cells are drawn, when the port wants to know.
+  InterfacePtr<IDynamicDocumentsContext> runs_told_;
+  std::unique_ptr<LineCursor> lines_;  // Of the story whose text is drawn.
+  UID alone_;                          // The one item drawn, or none for a whole spread.
   int32_t items_since_check_ = 0;
   bool stopped_ = false;
   std::optional<VXRect> master_page_;  // While master items are drawn: the master's page, in its own coordinates.

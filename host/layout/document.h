@@ -30,6 +30,9 @@ class Document final : public Database {
   static constexpr UID kWorkspaceUID{2};
   // The first UID that a file may give to an object of its own.
   static constexpr UID kFirstFileUID{3};
+  // The styles of unstyled text, which no file lists.
+  static constexpr UID kRootParagraphStyleUID{kLargestStoredUID.value + 1};
+  static constexpr UID kNoCharacterStyleUID{kLargestStoredUID.value + 2};
 
   // Reads a document file; throws HostError naming the file and the place in it.
   static std::unique_ptr<Document> Load(const TRFile& file);

@@ -16,6 +16,7 @@ constexpr int64_t kMostPagesOnSpread = 100;
 constexpr VXReal kLargestPage = 15552;  // 216 inches.
 constexpr VXReal kLargestMargin = 6 * 72;
 constexpr int64_t kMostItems = 1000000;
+constexpr size_t kMostPolygonPoints = 10000;
 constexpr int64_t kMostColors = 10000;
 constexpr int kDeepestItem = 30;
 constexpr VXReal kLargestCoordinate = 1e6;
@@ -133,6 +134,13 @@ void DocumentReader::Read() {
   ResolveMasters();
   ResolveFrames();
 
+  // Unstyled text is in the root paragraph style and in a character style that sets nothing. No file lists them, so
+  // their UIDs lie above those that a file may give.
+  Stage(StyleModel{
+      .uid = Document::kRootParagraphStyleUID, .kind = StyleKind::kParagraph, .name = "[No Paragraph Style]"});
+  Stage(StyleModel{.uid = Document::kNoCharacterStyleUID, .kind = StyleKind::kCharacter, .name = "[None]"});
+  document_.model_.root_paragraph_style = Document::kRootParagraphStyleUID;
+  document_.model_.no_character_style = Document::kNoCharacterStyleUID;
   if (plug_in_data) plug_in_data->ReserveUIDsIn(document_);
   for (auto& staged : staged_) {
     std::visit([&](auto& node) { node.uid = node.uid == kInvalidUID ? document_.NewUID() : node.uid; }, *staged);
@@ -531,6 +539,20 @@ ItemModel* DocumentReader::ReadItem(const JsonValue& value, Holder holder, int d
         bounds->Fail("the right and bottom lie before the left and top");
       }
     }
+    if (const auto shape = object.Find("shape")) item->shape = shape->AsEnum(kItemShapeNames);
+    if (const auto points = object.Find("points")) {
+      if (item->shape != ItemShape::kPolygon) points->Fail("only a polygon has points");
+      const std::vector<JsonValue> corners = points->AsArray();
+      if (corners.size() < 2 || corners.size() > kMostPolygonPoints)
+        points->Fail("expected 2 to " + std::to_string(kMostPolygonPoints) + " points");
+      for (const JsonValue& corner : corners) {
+        const std::vector<JsonValue> xy = corner.AsArray();
+        if (xy.size() != 2) corner.Fail("expected x and y");
+        for (const JsonValue& value : xy) item->points.push_back(value.AsReal(-kLargestCoordinate, kLargestCoordinate));
+      }
+    } else if (item->shape == ItemShape::kPolygon) {
+      object.Require("points");
+    }
     if (const auto transform = object.Find("transform")) {
       const std::vector<JsonValue> values = transform->AsArray();
       if (values.size() != 6) transform->Fail("expected the six numbers a, b, c, d, tx, ty");
@@ -684,10 +706,25 @@ void DocumentReader::ReadArtwork(const JsonValue& value, std::vector<PlacedArtwo
         element.components.push_back(component.AsReal(-128, 255));
       }
       object.Read("overprint", element.overprint);
+      if (const auto weight = object.Find("strokeWeight")) element.stroke_weight = weight->AsReal(0, 1000);
+      if (const auto text = object.Find("text")) element.text = ReadPlacedText(*text);
       for (const JsonValue& tile : ListOfAtMost(object, "pattern", 10000))
         ReadArtwork(tile, element.pattern, depth + 1);
     }
   });
+}
+
+PlacedText DocumentReader::ReadPlacedText(const JsonValue& value) {
+  PlacedText text;
+  value.ReadObject([&](JsonObject& object) {
+    text.characters = object.Require("characters").AsString();
+    text.font = object.Require("font").AsString();
+    object.Read("type", text.type_number, 0, 8);
+    if (const auto size = object.Find("size")) text.size = size->AsReal(0.1, 1296);
+    if (const auto scale = object.Find("horizontalScale")) text.horizontal_scale = scale->AsReal(1, 1000);
+    object.Read("lacks", text.lacks);
+  });
+  return text;
 }
 
 LinkModel* DocumentReader::ReadLink(const JsonValue& value, LinkOwner owner, LinkModel* outer, int depth) {
@@ -737,6 +774,7 @@ void DocumentReader::ReadFont(const JsonValue& value) {
     if (const auto advance = object.Find("advance")) face.declared_advance = advance->AsReal(0, 10);
     object.Read("type", face.type_number, 0, 8);
     object.Read("technology", face.technology, 0, 2);
+    object.Read("designAxes", face.design_axes, 0, 16);
     for (const JsonValue& code : ListOfAtMost(object, "protection", 16)) {
       face.protection.push_back(static_cast<int32_t>(code.AsInteger(0, 255)));
     }

@@ -50,6 +50,7 @@ class DocumentReader {
   void ReadAppearance(JsonObject& object, ItemModel& item);
   void ReadFacts(const JsonValue& value, PlacedFacts& facts);
   void ReadArtwork(const JsonValue& value, std::vector<PlacedArtwork>& artwork, int depth = 0);
+  PlacedText ReadPlacedText(const JsonValue& value);
   // A graphic, media item or story: its UID, and where it keeps its link.
   struct LinkOwner {
     UID* uid = nullptr;

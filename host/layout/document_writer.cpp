@@ -71,11 +71,17 @@ class DocumentWriter {
                                {"type", face.type_number},
                                {"technology", face.technology},
                                {"protection", face.protection}});
+      if (face.design_axes != 0) file["fonts"].back()["designAxes"] = face.design_axes;
     }
     static constexpr const char* kStyleKeys[] = {"paragraph", "character", "object", "table", "cell"};
     for (const UID uid : model_.styles) {
       const auto& style = Record<StyleModel>(uid);
-      json entry = {{"uid", uid.value}, {"name", style.name}, {"format", Format(style.format)}};
+      json format = json::object();
+      const json given = Format(style.format);
+      for (const auto& [key, value] : given.items()) {
+        if (style.defines.contains(key)) format[key] = value;
+      }
+      json entry = {{"uid", uid.value}, {"name", style.name}, {"format", format}};
       if (style.based_on != kInvalidUID) entry["basedOn"] = Record<StyleModel>(style.based_on).name;
       file["styles"][kStyleKeys[static_cast<int>(style.kind)]].push_back(entry);
     }
@@ -162,6 +168,12 @@ class DocumentWriter {
                     {"overprintGap", look.overprints_gap},
                     {"nonprinting", look.nonprinting},
                     {"animated", item.animated}};
+    if (item.shape != ItemShape::kRectangle) written["shape"] = JsonNameOf(item.shape, kItemShapeNames);
+    if (item.shape == ItemShape::kPolygon) {
+      json corners = json::array();
+      for (size_t i = 0; i + 1 < item.points.size(); i += 2) corners.push_back({item.points[i], item.points[i + 1]});
+      written["points"] = corners;
+    }
     if (look.fill != kInvalidUID) written["fill"] = NameOfSwatch(look.fill);
     if (look.stroke != kInvalidUID) written["stroke"] = NameOfSwatch(look.stroke);
     if (IsPlacedGraphic(item.kind)) written["facts"] = Facts(item.facts);
@@ -279,6 +291,8 @@ class DocumentWriter {
                   {"conditions", format.conditions},
                   {"kentenKind", format.kenten_kind},
                   {"listKind", format.list_kind}};
+    if (format.horizontal_scale != 100) entry["horizontalScale"] = format.horizontal_scale;
+    if (format.justification_scale != 100) entry["justificationScale"] = format.justification_scale;
     if (format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.fill);
     if (format.character_style != kInvalidUID)
       entry["characterStyle"] = Record<StyleModel>(format.character_style).name;
@@ -349,6 +363,15 @@ class DocumentWriter {
                     {"components", element.components},
                     {"overprint", element.overprint}};
     for (const PlacedArtwork& tile : element.pattern) written["pattern"].push_back(Artwork(tile));
+    if (element.stroke_weight > 0) written["strokeWeight"] = element.stroke_weight;
+    if (const auto& text = element.text) {
+      written["text"] = {{"characters", text->characters},
+                         {"font", text->font},
+                         {"type", text->type_number},
+                         {"size", text->size},
+                         {"horizontalScale", text->horizontal_scale},
+                         {"lacks", text->lacks}};
+    }
     return written;
   }
 

@@ -111,6 +111,24 @@ void SetItemNonprinting(Document& document, UID item, bool nonprinting) {
                        }});
 }
 
+void SetItemOverprint(Document& document, UID item, bool fill, bool stroke, bool gap) {
+  ApplyEdit(document, {.protocol = kItemAttributesProtocol, .items = {item}, .change = [=](Document& changed) {
+                         Appearance& appearance = ChangeItem(changed, item).appearance;
+                         appearance.overprints_fill = fill;
+                         appearance.overprints_stroke = stroke;
+                         appearance.overprints_gap = gap;
+                       }});
+}
+
+void SetPlacedLayerShown(Document& document, UID graphic, int32_t layer, bool shown) {
+  const auto* item = document.Model().store.Find<ItemModel>(graphic);
+  if (!item || layer < 0 || layer >= static_cast<int32_t>(item->facts.layers.size()))
+    throw HostError("The graphic " + std::to_string(graphic.value) + " has no layer " + std::to_string(layer) + ".");
+  ApplyEdit(document, {.protocol = kPlacedContentProtocol, .items = {graphic}, .change = [=](Document& changed) {
+                         ChangeItem(changed, graphic).facts.layers[layer].visible_in_document = shown;
+                       }});
+}
+
 void RenameItem(Document& document, UID item, std::string name) {
   ApplyEdit(document, {.protocol = kItemPropertiesProtocol,
                        .items = {item},

@@ -28,6 +28,10 @@ void MoveItem(Document& document, UID item, VXReal dx, VXReal dy);
 void SetItemHidden(Document& document, UID item, bool hidden);
 void SetItemNonprinting(Document& document, UID item, bool nonprinting);
 void RenameItem(Document& document, UID item, std::string name);
+// Whether the item's fill, stroke and the gaps of its stroke overprint.
+void SetItemOverprint(Document& document, UID item, bool fill, bool stroke, bool gap);
+// Shows or hides a layer of a placed graphic in the document, whatever its file says.
+void SetPlacedLayerShown(Document& document, UID graphic, int32_t layer, bool shown);
 // A new item in front of the others of a spread layer, group or frame, with no contents; answers its UID.
 UID AddItem(Document& document, UID parent, ItemModel item);
 void DeleteItem(Document& document, UID item);

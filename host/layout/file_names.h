@@ -6,6 +6,12 @@
 
 namespace host {
 
+inline constexpr JsonName<ItemShape> kItemShapeNames[] = {
+    {"rectangle", ItemShape::kRectangle},
+    {"oval", ItemShape::kOval},
+    {"polygon", ItemShape::kPolygon},
+};
+
 inline constexpr JsonName<ItemKind> kItemKindNames[] = {
     {"graphicFrame", ItemKind::kGraphicFrame},
     {"group", ItemKind::kGroup},

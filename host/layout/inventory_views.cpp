@@ -156,6 +156,16 @@ class PlacedLayers final : public CVXUnknown<IPlacedLayers> {
   }
 };
 
+class ImageKind final : public CVXUnknown<IImageKind> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  ClassID KindClass() const override {
+    const auto* item = RecordOf<ItemModel>(this);
+    return item && !item->facts.layers.empty() ? kLayeredImage : kImageClass;
+  }
+};
+
 // A placed PDF's fonts are those it needs and then those it includes, in file order.
 class PDFFontAccess final : public CVXUnknown<IPDFFontAccess> {
  public:
@@ -256,8 +266,15 @@ class RunMarkFonts final : public CVXUnknown<IRunMarkFonts> {
     const auto after = std::ranges::upper_bound(runs, index, {}, &FormatRun::start);
     if (after == runs.begin()) return {};
     const CharacterFormat& format = (after - 1)->format;
-    return {format.kenten_kind, FontOf(format.kenten_font), FontOf(format.ruby_font),
-            format.list_kind,   FontOf(format.bullet_font), FontOf(format.number_font)};
+    const auto on = [&](const char* flag) { return format.on.contains(flag) ? 1 : 0; };
+    return {format.kenten_kind,
+            FontOf(format.kenten_font),
+            FontOf(format.ruby_font),
+            format.list_kind,
+            FontOf(format.bullet_font),
+            FontOf(format.number_font),
+            {on("kentenOverprintFill"), on("kentenOverprintStroke")},
+            {on("rubyOverprintFill"), on("rubyOverprintStroke")}};
   }
 
  private:
@@ -513,7 +530,7 @@ const ClassTable kInventoryViewClasses{
 };
 
 const ClassTable kInventoryItemClasses{
-    {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>()}},
+    {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>(), Bind<ImageKind>(), Bind<PlacedLayers>()}},
     {kPlacedPDFClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},
     {kPlacedNativeDocumentClass,
      {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},

@@ -17,6 +17,7 @@
 #include "host/layout/documents.h"
 #include "host/layout/file_names.h"
 #include "host/layout/lookups.h"
+#include "host/layout/model_object.h"
 #include "host/text/composition.h"
 
 namespace host {
@@ -684,6 +685,23 @@ class AppearanceQueries final : public CVXUnknown<IAppearanceQueries> {
     const auto* record = ItemOf(item);
     return record && record->appearance.nonprinting;
   }
+  ErrorCode OverprintsFill(const IItemAppearance& item, int16_t& on) const override {
+    return Read(item, &Appearance::overprints_fill, on);
+  }
+  ErrorCode OverprintsStroke(const IItemAppearance& item, int16_t& on) const override {
+    return Read(item, &Appearance::overprints_stroke, on);
+  }
+  ErrorCode OverprintsGap(const IItemAppearance& item, int16_t& on) const override {
+    return Read(item, &Appearance::overprints_gap, on);
+  }
+
+ private:
+  static ErrorCode Read(const IItemAppearance& item, bool Appearance::*setting, int16_t& on) {
+    const auto* record = ItemOf(item);
+    if (!record) return kFailure;
+    on = record->appearance.*setting ? 1 : 0;
+    return kSuccess;
+  }
 };
 
 class ItemShownTest final : public CVXUnknown<IItemShownTest> {
@@ -829,7 +847,11 @@ class LinkKindTest final : public CVXUnknown<ILinkKindTest> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  bool IsSharedContentLink(const IFileLink& /*link*/) const override { return false; }
+  bool IsSharedContentLink(const IFileLink& link) const override {
+    const auto object = Query<IModelObject>(&link);
+    const auto* record = object ? object->Record<LinkModel>() : nullptr;
+    return record && record->shared_content;
+  }
 };
 
 class TextContent final : public ModelView<ITextContent> {

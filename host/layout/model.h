@@ -186,6 +186,18 @@ struct Appearance {
 
 // What a placed file draws, as it was recorded when the file was placed: marks and the file's own marked groups, which
 // it may leave unbalanced.
+// Text that a placed file draws in a font that it embeds, at the mark's box.
+struct PlacedText {
+  bool operator==(const PlacedText&) const = default;
+
+  std::string characters;   // UTF-8.
+  std::string font;         // As the file names it, with the prefix of a subset.
+  int32_t type_number = 6;  // As a declared font's.
+  VXReal size = 12;
+  VXReal horizontal_scale = 100;
+  std::string lacks;  // The characters that the embedded subset leaves out.
+};
+
 struct PlacedArtwork {
   bool operator==(const PlacedArtwork&) const = default;
 
@@ -198,6 +210,8 @@ struct PlacedArtwork {
   std::vector<VXReal> components;  // As a swatch of that space gives them.
   bool overprint = false;
   std::vector<PlacedArtwork> pattern;  // Not empty: the mark is painted with a pattern whose tile draws these.
+  VXReal stroke_weight = 0;            // Above 0: the box is stroked, not filled.
+  std::optional<PlacedText> text;      // The mark draws this text instead of its box.
 };
 
 enum class OPIKind : uint8_t { kNone, kFull, kProxy };
@@ -235,6 +249,9 @@ struct PlacedFacts {
   std::vector<PlacedArtwork> artwork;
 };
 
+// The outline of a frame or shape within its bounds.
+enum class ItemShape : uint8_t { kRectangle, kOval, kPolygon };
+
 struct ItemModel {
   bool operator==(const ItemModel&) const = default;
 
@@ -245,8 +262,10 @@ struct ItemModel {
   std::string name;
   bool hidden = false;
   bool locked = false;
-  VXRect bounds;       // In its own coordinates, without the stroke.
-  VXMatrix to_parent;  // From its own coordinates into its parent's.
+  VXRect bounds;  // In its own coordinates, without the stroke.
+  ItemShape shape = ItemShape::kRectangle;
+  std::vector<VXReal> points;  // A polygon's corners, x and y in turn, in its own coordinates.
+  VXMatrix to_parent;          // From its own coordinates into its parent's.
   Appearance appearance;
   UID link;           // Placed graphics and media: the link to their file.
   PlacedFacts facts;  // Placed graphics.
@@ -343,6 +362,9 @@ struct CharacterFormat {
   std::string font_style = "Book";
   VXReal size = 12;
   VXReal tracking = 0;
+  // Percentages of the characters' width: the user's horizontal scale, and the scale that justification applied.
+  VXReal horizontal_scale = 100;
+  VXReal justification_scale = 100;
   UID fill;
   bool overprints_fill = false;
   bool overprints_stroke = false;
@@ -380,6 +402,9 @@ struct StyleModel {
   std::string name;
   UID based_on;
   CharacterFormat format;  // Paragraph and character styles; its own style fields are unused.
+  // The keys of a run that the style sets; the others it takes from the style that it is based on, and a paragraph
+  // style in the end from the root paragraph style, which sets them all.
+  std::set<std::string> defines;
 };
 
 struct FormatRun {
@@ -547,6 +572,9 @@ struct DocumentModel {
   std::vector<UID> inks;
   std::vector<UID> swatches;
   std::vector<UID> styles;
+  // Unstyled text is in these; they are in no file and in no list of styles.
+  UID root_paragraph_style;
+  UID no_character_style;
   std::vector<UID> stories;
   std::vector<FontFace> declared_fonts;
   std::vector<VariableModel> variables;

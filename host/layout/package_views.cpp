@@ -2,6 +2,7 @@
 // writing a copy of a document.
 #include <map>
 
+#include "host/api/documents.h"
 #include "host/api/errors.h"
 #include "host/api/host_ids.h"
 #include "host/api/package_views.h"
@@ -11,6 +12,7 @@
 #include "host/core/host_error.h"
 #include "host/layout/document.h"
 #include "host/layout/documents.h"
+#include "host/layout/edits.h"
 
 namespace host {
 namespace {
@@ -158,9 +160,51 @@ class DocumentFiling final : public CVXUnknown<IDocumentFiling> {
   }
 };
 
+class SavedCopySetting final : public CVXUnknown<ISavedCopySetting> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  int32_t Value() const override { return Settings() ? Settings()->saved_copy_value : 0; }
+  bool Flag() const override { return Settings() && Settings()->saved_copy_flag; }
+  void SetValue(int32_t value) override {
+    Change([value](DocumentSettings& settings) { settings.saved_copy_value = value; });
+  }
+  void SetFlag(bool flag) override {
+    Change([flag](DocumentSettings& settings) { settings.saved_copy_flag = flag; });
+  }
+
+ private:
+  const DocumentSettings* Settings() const {
+    const Document* document = DocumentOf(::GetDataBase(this));
+    return document ? &document->Model().settings : nullptr;
+  }
+  template <class F>
+  void Change(F change) {
+    if (Document* document = DocumentOf(::GetDataBase(this))) {
+      ApplyEdit(*document, {.protocol = kDocumentSetupProtocol,
+                            .change = [change](Document& changed) { change(changed.ChangeLists().settings); },
+                            .on_workspace = true});
+    }
+  }
+};
+
+// This host has no version control, and says so: nothing is under it.
+class VersionControl final : public CVXUnknown<IVersionControl> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool IsManaged(const TRFile& /*file*/) const override { return false; }
+  void CheckInFiles(const N4Vector<TRFile>& /*files*/, const VXString& /*comment*/) override {}
+  void CheckInFile(const TRFile& /*file*/, const VXString* /*comment*/, int32_t /*option*/) override {}
+  void SetComment(const TRFile& /*file*/, const VXString& /*comment*/) override {}
+  void RefreshLink(const UIDRef& /*link*/) override {}
+  void RefreshLinkResource(const UIDRef& /*resource*/) override {}
+};
+
 const ClassTable kPackageViewClasses{
     {kDocumentClass, {Bind<LinkFileActions>(), Bind<DocumentFiler>()}},
-    {kUtilsClass, {Bind<LinkCopyTest>()}},
+    {kDocWorkspaceClass, {Bind<SavedCopySetting>()}},
+    {kUtilsClass, {Bind<LinkCopyTest>(), Bind<VersionControl>()}},
     {kSessionClass, {Bind<DocumentFiling>()}},
 };
 

@@ -75,12 +75,12 @@ class FlowComposer {
       }
       return Measure(format, U'1');  // A footnote's reference.
     }
-    return Measure(format, c) + format.tracking / 1000 * format.size;
+    return Measure(format, c) + format.tracking / 1000 * format.size * WidthScale(format);
   }
 
   VXReal Measure(const CharacterFormat& format, char32_t c) const {
     const auto [catalog, face] = FaceFor(format);
-    return face ? catalog->Advance(*face, c, format.size) : 0.5 * format.size;
+    return (face ? catalog->Advance(*face, c, format.size) : 0.5 * format.size) * WidthScale(format);
   }
 
   // The document's fonts first, then the installed ones; looked up once for each run of formats.
@@ -433,6 +433,41 @@ void ComposeNow(Document& document) {
 const FontFace* FaceOf(const Document& document, const CharacterFormat& format) {
   if (const FontFace* face = document.Text().fonts.Find(format.font, format.font_style)) return face;
   return FontCatalog::Installed().Find(format.font, format.font_style);
+}
+
+VXReal WidthScale(const CharacterFormat& format) {
+  return format.horizontal_scale / 100 * format.justification_scale / 100;
+}
+
+uint32_t GlyphOf(const Document& document, const CharacterFormat& format, char32_t character) {
+  if (const FontFace* face = document.Text().fonts.Find(format.font, format.font_style)) {
+    return document.Text().fonts.GlyphOf(*face, character);
+  }
+  const FontFace* face = FontCatalog::Installed().Find(format.font, format.font_style);
+  return face ? FontCatalog::Installed().GlyphOf(*face, character) : FontCatalog::kMissingGlyph;
+}
+
+std::vector<ShownCharacter> ShownCharacters(const Document& document, const StoryModel& story, int32_t start,
+                                            int32_t length) {
+  const ModelStore& store = document.Model().store;
+  const auto is_footnote_at = [&](int32_t index) {
+    return std::ranges::any_of(story.holders, [&](UID uid) {
+      const auto* holder = store.Find<HolderModel>(uid);
+      return holder && holder->kind == HolderKind::kFootnote && holder->anchor == index;
+    });
+  };
+  std::vector<ShownCharacter> shown;
+  const int32_t end = std::min<int32_t>(start + length, static_cast<int32_t>(story.text.size()));
+  for (int32_t index = std::max(start, 0); index < end; ++index) {
+    const char32_t c = story.text[index];
+    if (c == kClosingCharacter) continue;
+    if (c == kAnchorCharacter) {
+      if (is_footnote_at(index)) shown.push_back({index, U'1'});
+      continue;
+    }
+    shown.push_back({index, c});
+  }
+  return shown;
 }
 
 const FormatRun& FormatAt(const StoryModel& story, int32_t index) {

@@ -93,6 +93,22 @@ void ComposeNow(Document& document);
 
 // The face for a format: the document's fonts first, then the installed ones; nil when it is missing.
 const FontFace* FaceOf(const Document& document, const CharacterFormat& format);
+// The share of their natural width at which the format's characters are set: its horizontal scale and the glyph
+// scale that justification applied.
+VXReal WidthScale(const CharacterFormat& format);
+// The glyph that shows the character in the format's face; FontCatalog::kMissingGlyph where the face lacks it or the
+// font is missing.
+uint32_t GlyphOf(const Document& document, const CharacterFormat& format, char32_t character);
+
+// A character that its run draws as a glyph, and the character that the glyph shows.
+struct ShownCharacter {
+  int32_t index;
+  char32_t shown;
+};
+// Those of the stretch, in order: closing characters and the anchors of inlines, variables and tables draw none, and a
+// footnote's reference shows "1".
+std::vector<ShownCharacter> ShownCharacters(const Document& document, const StoryModel& story, int32_t start,
+                                            int32_t length);
 
 // Look-ups by story index, each logarithmic.
 const HolderModel* HolderAt(const Document& document, const StoryModel& story, int32_t index);

@@ -5,6 +5,7 @@
 #include "host/api/host_ids.h"
 #include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
+#include "host/api/text_views.h"
 #include "host/core/boss.h"
 #include "host/layout/document.h"
 #include "host/text/composition.h"
@@ -34,6 +35,7 @@ class HostFont final : public CVXUnknown<IHostFont> {
   int32_t Technology() const override { return face_.technology; }
   N4Vector<TRFile> Files() const override { return face_.files; }
   N4Vector<int32_t> ProtectionCodes() const override { return face_.protection; }
+  uint32_t MissingGlyphID() const override { return FontCatalog::kMissingGlyph; }
 
  private:
   VXString name_;
@@ -104,10 +106,58 @@ class DocumentFontCatalog final : public CVXUnknown<IFontCatalog> {
   }
 };
 
+// Read from the text as it stands, and again after every change to the document, so that it follows every edit;
+// the fonts themselves change only between sessions and when a document opens.
+class DocumentAbsentFonts final : public CVXUnknown<IAbsentFonts> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  int32_t Count() const override { return static_cast<int32_t>(Families().size()); }
+  VXString FamilyAt(int32_t index) const override {
+    const std::vector<std::string>& families = Families();
+    return index >= 0 && index < static_cast<int32_t>(families.size()) ? VXString::FromUtf8(families[index])
+                                                                       : VXString();
+  }
+
+ private:
+  // In the order in which the stories first use them.
+  const std::vector<std::string>& Families() const {
+    const auto* document = dynamic_cast<const Document*>(GetDataBase(this));
+    if (!document || (read_ && read_at_ == document->ChangeCount())) return families_;
+    read_ = true;
+    read_at_ = document->ChangeCount();
+    std::vector<std::string>& families = families_;
+    families.clear();
+    const auto note = [&](const CharacterFormat& format,
+                          const std::optional<std::pair<std::string, std::string>>& font) {
+      if (!font) return;
+      CharacterFormat face = format;
+      std::tie(face.font, face.font_style) = *font;
+      if (!FaceOf(*document, face) && std::ranges::count(families, face.font) == 0) families.push_back(face.font);
+    };
+    for (const UID uid : document->Model().stories) {
+      const auto* story = document->Model().store.Find<StoryModel>(uid);
+      for (const FormatRun& run : story ? story->formats : std::vector<FormatRun>()) {
+        const CharacterFormat& format = run.format;
+        note(format, std::pair(format.font, format.font_style));
+        if (format.kenten_kind != 0) note(format, format.kenten_font);
+        note(format, format.ruby_font);
+        if (format.list_kind == 1) note(format, format.bullet_font);
+        if (format.list_kind == 2) note(format, format.number_font);
+      }
+    }
+    return families;
+  }
+
+  mutable std::vector<std::string> families_;
+  mutable bool read_ = false;
+  mutable uint64_t read_at_ = 0;
+};
+
 const ClassTable kFontViewClasses{
     {kHostFontClass, {Bind<HostFont>()}},
     {kSessionClass, {Bind<SessionFontCatalog>()}},
-    {kDocumentClass, {Bind<DocumentFontCatalog>()}},
+    {kDocumentClass, {Bind<DocumentFontCatalog>(), Bind<DocumentAbsentFonts>()}},
 };
 
 }  // namespace

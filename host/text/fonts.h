@@ -22,6 +22,7 @@ struct FontFace {
   int32_t type_number = 1;          // 0 Type 1, 1 TrueType, 2 CID, 6 OpenType Type 1, 8 OpenType TrueType.
   int32_t technology = 0;           // 2: restricted.
   std::vector<int32_t> protection;  // 3: the font may not be embedded.
+  int32_t design_axes = 0;          // Of a multiple-master or variable font that is declared.
   VXReal declared_advance = 0.6;    // In ems, for each character of a declared font.
 };
 

@@ -52,6 +52,7 @@ void DocumentReader::ReadStyle(const JsonValue& value, StyleKind kind) {
     if (const auto format = object.Find("format")) {
       format->ReadObject(
           [&](JsonObject& fields) { ReadFormat(fields, [style]() -> CharacterFormat& { return style->format; }); });
+      for (const auto& [key, given] : format->AsMap()) style->defines.insert(key);
     }
   });
   const std::string key = std::to_string(static_cast<int>(kind)) + style->name;
@@ -76,6 +77,8 @@ void DocumentReader::ReadFormat(JsonObject& object, const std::function<Characte
   object.Read("fontStyle", format.font_style);
   if (const auto size = object.Find("size")) format.size = size->AsReal(0.1, 1296);
   if (const auto tracking = object.Find("tracking")) format.tracking = tracking->AsReal(-1000, 10000);
+  if (const auto scale = object.Find("horizontalScale")) format.horizontal_scale = scale->AsReal(1, 1000);
+  if (const auto scale = object.Find("justificationScale")) format.justification_scale = scale->AsReal(50, 200);
   object.Read("overprintFill", format.overprints_fill);
   object.Read("overprintStroke", format.overprints_stroke);
   object.Read("language", format.language);

@@ -117,4 +117,19 @@ void DeleteText(Document& document, UID story, int32_t index, int32_t count) {
   });
 }
 
+void AcceptTrackedChanges(Document& document, UID story) {
+  if (!document.Model().store.Find<StoryModel>(story) || !document.Holds(story))
+    throw HostError("There is no story " + std::to_string(story.value) + ".");
+  ApplyEdit(document, {.protocol = kTrackedChangesProtocol, .change = [=](Document& changed) {
+                         changed.Change<StoryModel>(story)->tracked_changes.clear();
+                       }});
+}
+
+void ChangeStyle(Document& document, UID style, const std::function<void(StyleModel&)>& change) {
+  if (!document.Model().store.Find<StyleModel>(style) || !document.Holds(style))
+    throw HostError("There is no style " + std::to_string(style.value) + ".");
+  ApplyEdit(document, {.protocol = kDocumentDefinitionsProtocol,
+                       .change = [=](Document& changed) { change(*changed.Change<StyleModel>(style)); }});
+}
+
 }  // namespace host

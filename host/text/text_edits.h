@@ -17,4 +17,10 @@ void ChangeFormat(Document& document, UID story, int32_t start, int32_t end,
 // Removes characters of one range; its closing character and anchor characters stay.
 void DeleteText(Document& document, UID story, int32_t index, int32_t count);
 
+// Accepts every change tracked in the story; this sends the tracked-changes protocol.
+void AcceptTrackedChanges(Document& document, UID story);
+// Redefines a style; this sends the protocol of the document's definitions. `change` may set keys of a run, which
+// the style then sets too.
+void ChangeStyle(Document& document, UID style, const std::function<void(StyleModel&)>& change);
+
 }  // namespace host

@@ -2,11 +2,16 @@
 #include <algorithm>
 
 #include "host/api/host_ids.h"
+#include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
+#include "host/api/text_attributes.h"
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
+#include "host/core/host.h"
 #include "host/layout/documents.h"
+#include "host/text/attribute_views.h"
+#include "host/text/attributes.h"
 #include "host/text/composition.h"
 
 namespace host {
@@ -81,6 +86,15 @@ class StoryText final : public TextView<IStoryText> {
     const auto* story = Rec<StoryModel>(Own());
     return story ? static_cast<int32_t>(story->text.size()) : 0;
   }
+  void EnclosingRange(int32_t index, int32_t& start, int32_t& end) const override {
+    const auto* story = Rec<StoryModel>(Own());
+    const HolderModel* holder = story ? HolderAt(*Doc(), *story, index) : nullptr;
+    start = holder ? holder->start : 0;
+    end = holder ? holder->start + holder->length : 0;
+  }
+  InterfacePtr<IVXUnknown> QueryStrandOfClass(ClassID strand, VXIID iid) const override {
+    return Rec<StoryModel>(Own()) ? QueryStrand(*Doc(), Own(), strand, iid) : nullptr;
+  }
 };
 
 class StoryFormatting final : public TextView<IStoryFormatting> {
@@ -116,6 +130,13 @@ class StoryFormatting final : public TextView<IStoryFormatting> {
   UID FrameUIDAt(int32_t index) const override {
     const auto* story = Rec<StoryModel>(Own());
     return story ? FrameAt(*Doc(), *story, index) : kInvalidUID;
+  }
+
+  void FillAttributesOver(int32_t start, int32_t /*end*/, const std::vector<ClassID>& classes,
+                          AttributeBossList& list) const override {
+    const auto* story = Rec<StoryModel>(Own());
+    const FormatRun* run = story ? host::FormatRunAt(*story, start) : nullptr;
+    if (run) FillAttributes(run->format, classes, list);
   }
 };
 
@@ -279,9 +300,22 @@ class TableFrameView final : public TextView<ITableFrame> {
 };
 
 // Footnotes and inlines by their anchor, table frames by the parcel in which they stand.
+// Only a restricted licence (technology 2) asks for leave to copy a font.
+class FontTechnologyTools final : public CVXUnknown<IFontTechnologyTools> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool IsRestricted(int8_t technology) const override { return technology == 2; }
+};
+
 class TextUtilities final : public CVXUnknown<ITextUtilities> {
  public:
   using CVXUnknown::CVXUnknown;
+
+  // The application's setting, for every font alike.
+  bool MayCopyFont(const IHostFont& /*font*/) const override {
+    return Host::Current().GetSettings().copy_restricted_fonts;
+  }
 
   std::vector<UID> CollectAnchored(const IStoryText& text, int32_t first, int32_t length) const override {
     const Document* document = FindDocument(::GetDataBase(text));
@@ -425,6 +459,9 @@ class StyleCatalog final : public TextView<IStyleCatalog> {
   InterfacePtr<IStyleNode> QueryTreeRoot() const override {
     return Doc() ? InterfacePtr<IStyleNode>(new StyleRoot(*Doc(), kKind)) : nullptr;
   }
+  UID RootStyleUID() const override {
+    return Doc() && kKind == StyleKind::kParagraph ? Doc()->Model().root_paragraph_style : kInvalidUID;
+  }
 };
 
 const ClassTable kTextViewClasses = [] {
@@ -434,7 +471,7 @@ const ClassTable kTextViewClasses = [] {
       {kParcelClass, {Bind<ParcelBox>()}},
       {kTableClass, {Bind<TableGrid>()}},
       {kTableFrameClass, {Bind<TableFrameView>()}},
-      {kUtilsClass, {Bind<TextUtilities>(), Bind<CrossRefTools>()}},
+      {kUtilsClass, {Bind<TextUtilities>(), Bind<CrossRefTools>(), Bind<FontTechnologyTools>()}},
       {kCrossRefSourceClass, {Bind<CrossRefMark>(), Bind<CrossRefLocator>()}},
       {kCrossRefClass, {Bind<CrossRefStatus>()}},
       {kStyleClass, {Bind<StyleNode>()}},

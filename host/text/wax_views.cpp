@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/api/class_table.h"
+#include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
@@ -36,6 +37,63 @@ class RefCount {
 };
 
 InterfacePtr<IComposedLine> MakeLine(const LinePlace& place);
+
+// The face that a format names, as the document finds it by name; unavailable when it is missing.
+InterfacePtr<IHostFont> HostFontOf(const Document& document, const CharacterFormat& format) {
+  const auto fonts = QueryRoot<IFontCatalog>(&document);
+  return fonts ? fonts->QueryFontNamed(VXString::FromUtf8(format.font + " " + format.font_style)) : nullptr;
+}
+
+// What a run draws beside its glyphs, as an object of the adornment's own class. Only a list marker has text of its
+// own, set in the marker's font or, without one, in the run's; it overprints as the run does.
+class IRunAdornment : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IRunAdornment");
+
+  virtual void Become(const Document& document, const CharacterFormat& marker) = 0;
+  virtual const Document* DocumentOf() const = 0;
+  virtual const CharacterFormat& Marker() const = 0;
+};
+
+class RunAdornment final : public CVXUnknown<IRunAdornment> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void Become(const Document& document, const CharacterFormat& marker) override {
+    document_ = &document;
+    marker_ = marker;
+  }
+  const Document* DocumentOf() const override { return document_; }
+  const CharacterFormat& Marker() const override { return marker_; }
+
+ private:
+  const Document* document_ = nullptr;
+  CharacterFormat marker_;
+};
+
+class AdornmentText final : public CVXUnknown<IAdornmentText> {
+ public:
+  using CVXUnknown::CVXUnknown;
+};
+
+class AdornmentFont final : public CVXUnknown<IRunFont> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  int16_t IsFontMissing() const override { return Document() && FaceOf(*Document(), Marker()) ? 0 : 1; }
+  VXString FontName() const override { return VXString::FromUtf8(Marker().font); }
+  InterfacePtr<IHostFont> QueryHostFont() const override {
+    return Document() ? HostFontOf(*Document(), Marker()) : nullptr;
+  }
+  VXReal JustificationScale() const override { return Marker().justification_scale / 100; }
+  int32_t Overprints(int32_t part) const override {
+    return (part == 0 ? Marker().overprints_fill : Marker().overprints_stroke) ? 1 : 0;
+  }
+
+ private:
+  const host::Document* Document() const { return Query<IRunAdornment>(this)->DocumentOf(); }
+  const CharacterFormat& Marker() const { return Query<IRunAdornment>(this)->Marker(); }
+};
 
 class WaxRun final : public IComposedRun, public IRunGlyphs, public IRunFont {
  public:
@@ -74,13 +132,48 @@ class WaxRun final : public IComposedRun, public IRunGlyphs, public IRunFont {
       if (is_drawn) adornments.push_back(adornment);
     return adornments;
   }
+  InterfacePtr<IVXUnknown> FindAdornment(ClassID adornment) const override {
+    if (std::ranges::count(ListAdornments(), adornment) == 0) return nullptr;
+    CharacterFormat marker = *Format();
+    const auto& own_font = marker.list_kind == 1 ? marker.bullet_font : marker.number_font;
+    if (adornment == kBulletsAndNumberingAdornmentClass && own_font) {
+      std::tie(marker.font, marker.font_style) = *own_font;
+    }
+    auto found = CreateObject<IRunAdornment>(adornment);
+    if (found) found->Become(*place_.document, marker);
+    return found;
+  }
   InterfacePtr<IStoryText> QueryStory() const override { return Query<IStoryText>(place_.document, place_.story); }
   // Its index in its line.
   uint32_t Tag() const override { return index_; }
+  int32_t GlyphCount() const override { return static_cast<int32_t>(Shown().size()); }
+  uint32_t GlyphIDAt(int32_t position) const override {
+    const auto shown = Shown();
+    if (!Format() || position < 0 || position >= std::ssize(shown)) return 0;
+    return GlyphOf(*place_.document, *Format(), shown[position].shown);
+  }
+  int32_t CharacterOffsetOf(int32_t position, int32_t count) const override {
+    const auto shown = Shown();
+    if (count < 1 || position < 0 || position >= std::ssize(shown)) return -1;
+    return shown[position].index - run_.start;
+  }
+
   int16_t IsFontMissing() const override { return Format() && !FaceOf(*place_.document, *Format()) ? 1 : 0; }
   VXString FontName() const override { return Format() ? VXString::FromUtf8(Format()->font) : VXString(); }
+  InterfacePtr<IHostFont> QueryHostFont() const override {
+    return Format() ? HostFontOf(*place_.document, *Format()) : nullptr;
+  }
+  VXReal JustificationScale() const override { return Format() ? Format()->justification_scale / 100 : 1; }
+  int32_t Overprints(int32_t part) const override {
+    return Format() && (part == 0 ? Format()->overprints_fill : Format()->overprints_stroke) ? 1 : 0;
+  }
 
  private:
+  std::vector<ShownCharacter> Shown() const {
+    const auto* story = place_.document->Model().store.Find<StoryModel>(place_.story);
+    return story ? ShownCharacters(*place_.document, *story, run_.start, run_.length) : std::vector<ShownCharacter>{};
+  }
+
   const CharacterFormat* Format() const {
     const auto* story = place_.document->Model().store.Find<StoryModel>(place_.story);
     return story && run_.format < story->formats.size() ? &story->formats[run_.format].format : nullptr;
@@ -200,7 +293,16 @@ class LineSource final : public CVXUnknown<ILineSource> {
   }
 };
 
-const ClassTable kWaxClasses{{kMainChainClass, {Bind<LineSource>()}}};
+const ClassTable kWaxClasses{
+    {kMainChainClass, {Bind<LineSource>()}},
+    {kRuleAboveAdornmentClass, {Bind<RunAdornment>()}},
+    {kRuleBelowAdornmentClass, {Bind<RunAdornment>()}},
+    {kKentenAdornmentClass, {Bind<RunAdornment>()}},
+    {kRubyAdornmentClass, {Bind<RunAdornment>()}},
+    {kUnderlineAdornmentClass, {Bind<RunAdornment>()}},
+    {kStrikethroughAdornmentClass, {Bind<RunAdornment>()}},
+    {kBulletsAndNumberingAdornmentClass, {Bind<RunAdornment>(), Bind<AdornmentText>(), Bind<AdornmentFont>()}},
+};
 
 }  // namespace
 }  // namespace host

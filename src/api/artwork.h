@@ -28,6 +28,12 @@ inline constexpr uint32_t kSubpartNone = 80385;
 inline constexpr uint32_t kSubpartStroke = 80391;
 inline constexpr uint32_t kSubpartFill = 80392;
 inline constexpr uint32_t kSubpartContentMark = 80393;
+// Of text: what a run draws beside its glyphs, and its glyphs themselves.
+inline constexpr uint32_t kSubpartRuleAbove = 80394;
+inline constexpr uint32_t kSubpartRuleBelow = 80395;
+inline constexpr uint32_t kSubpartTextArtwork = 80397;
+inline constexpr uint32_t kSubpartTextUnderline = 80398;
+inline constexpr uint32_t kSubpartTextStrikethrough = 80399;
 
 // The instance data of an artwork object's identifier.
 struct ArtworkInstanceData {
@@ -292,6 +298,8 @@ class IPreflightArtworkTextContext : public IVXUnknown {
   virtual uint32_t GetFrameValue() const = 0;
   virtual uint32_t GetParcelKey() const = 0;
   virtual int32_t GetParcelOffset() const = 0;
+  // The story index at which the run starts: its parcel's first index plus its offset; 0 when the parcel is gone.
+  virtual int32_t GetTextIndex() const = 0;
   virtual int32_t GetLength() const = 0;
   virtual uint32_t GetRunValue() const = 0;
   virtual ClassID GetAdornmentClass() const = 0;

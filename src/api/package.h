@@ -1,4 +1,5 @@
-// Packaging a document: its folder collected with the document's fonts and links, and the record of what was copied.
+// Packaging a document: its folder collected with the document's fonts and links, the record of what was copied and
+// the printing instructions that go with it.
 #pragma once
 
 #include "api/package_ids.h"
@@ -27,7 +28,10 @@ class IPackageData : public IVXUnknown {
 
   enum class Kind : int32_t { kFont = 0, kLink = 1, kProfile = 2 };
 
+  // Changes nothing: the lists hold the last run's files until the next run starts.
+  virtual int32_t Reset() = 0;
   virtual void ClearAll() = 0;
+  // A kind outside the three is ignored.
   virtual void AddFile(const TRFile& file, Kind kind) = 0;
   virtual const N4Vector<TRFile>& GetFontFiles() const = 0;
   virtual const N4Vector<TRFile>& GetLinkFiles() const = 0;
@@ -71,4 +75,37 @@ class IW7SPPackage : public IVXUnknown {
   virtual N4Vector<TRFile> GetPackagedFontFiles() const = 0;
   virtual N4Vector<TRFile> GetPackagedLinkFiles() const = 0;
   virtual N4Vector<TRFile> GetPackagedProfileFiles() const = 0;
+};
+
+// The printing instructions that a package's instructions file carries: its file name, the sender's contact block and
+// four lines of instructions. One persistent record, on the application's workspace.
+class IJobTicket : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID = kJobTicketIID;
+
+  // In the order in which they are stored.
+  enum class Field {
+    kFileName,
+    kContact,
+    kCompany,
+    kAddress1,
+    kAddress2,
+    kAddress3,
+    kAddress4,
+    kPhone,
+    kFax,
+    kEmail,
+    kInstructions1,
+    kInstructions2,
+    kInstructions3,
+    kInstructions4,
+    kCount,
+  };
+
+  // On the workspace's record, fills an empty file name with the default one, without an undo step, and answers 0;
+  // on any other record changes nothing and answers 1.
+  virtual int32_t ValidateDefaults() = 0;
+  virtual VXString Get(Field field) const = 0;
+  // An undo step, even when the value does not change.
+  virtual void Set(Field field, const VXString& value) = 0;
 };

@@ -1,10 +1,12 @@
-// The writer of the summary preflight report, which the host's user interface calls.
+// The writers of the summary preflight report, which the host's user interface calls, and of a package's instructions
+// file.
 #pragma once
 
 #include "api/reports_ids.h"
 #include "host/api/files.h"
 
 class IHostDocument;
+class IW7SPPackage;
 
 class IPreflightReport : public IVXUnknown {
  public:
@@ -14,4 +16,17 @@ class IPreflightReport : public IVXUnknown {
   // document is not inventoried, or the file could not be made or written whole. A line that holds an unpaired
   // surrogate throws std::runtime_error.
   virtual bool WriteReport(const TRFile& file, IHostDocument& document, bool show_alerts) = 0;
+};
+
+// Writes the instructions file of a package that has just run: the printing instructions, what the document uses and
+// the files that the package holds.
+class IPackageReport : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID = kPackageReportIID;
+
+  // Into `folder`, or the package's folder when it is nil; a location that is no folder is the file's own path. The
+  // file is named after the printing instructions, never after a file that the package holds. False when the file
+  // could not be made or written whole, with an alert only when `show_alerts` is on. A text that holds an unpaired
+  // surrogate throws std::runtime_error; the options are put back first.
+  virtual bool WriteReport(IW7SPPackage& package, const TRFile* folder, bool show_alerts) = 0;
 };

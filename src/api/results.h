@@ -151,6 +151,14 @@ class IPreflightAggregatedResults : public IVXUnknown {
                               bool include_source) = 0;
 };
 
+// How BuildResultTree groups records; the rules pass none of them.
+enum ResultGroupingFlags : uint32_t {
+  kGroupOwnersAcrossSubparts = 0x1,  // An owner's records of different subparts merge.
+  kGroupTextAcrossReals = 0x2,       // Touching text merges whatever single real its records carry.
+  kGroupCellsAcrossReals = 0x4,      // Touching cells likewise.
+  kGroupWithoutFinish = 0x8,         // The closing step is left out.
+};
+
 // A utility: the factory of results and the builders that the engine and the rules use.
 class IPreflightAggregatedResultsUtils : public IVXUnknown {
  public:
@@ -181,6 +189,9 @@ class IPreflightAggregatedResultsUtils : public IVXUnknown {
   // Records of touching table cells merged into one area: along rows on the first pass, along columns on the second.
   virtual InterfacePtr<IPreflightResultRecordTable> MergeTableCellRecords(const IPreflightResultRecordTable* records,
                                                                           bool first_pass, uint32_t flags) const = 0;
+  // The closing step of BuildResultTree: the same table, unchanged.
+  virtual InterfacePtr<IPreflightResultRecordTable> FinishResultTree(const IPreflightResultRecordTable* records,
+                                                                     uint32_t flags) const = 0;
   // The records at those positions, in list order; nil for an empty list.
   virtual InterfacePtr<IPreflightResultRecordTable> SelectRecords(const IPreflightResultRecordTable* records,
                                                                   const N4Vector<int32_t>& indices) const = 0;

@@ -7,6 +7,12 @@
 inline constexpr ImplementationID kOversetTextRuleImpl{80486};
 inline constexpr ImplementationID kMissingModifiedGraphicsRuleImpl{80487};
 inline constexpr ImplementationID kMissingFontsRuleImpl{80512};
+inline constexpr ImplementationID kImageResolutionRuleImpl{80484};
+inline constexpr ImplementationID kWhiteOverprintRuleImpl{80485};
+inline constexpr ImplementationID kColorspaceRuleImpl{80494};
+inline constexpr ImplementationID kOPIRuleImpl{80502};
+inline constexpr ImplementationID kCMYPlatesRuleImpl{80507};
+inline constexpr ImplementationID kRegistrationRuleImpl{80519};
 inline constexpr ImplementationID kBleedSlugRuleImpl{80491};
 inline constexpr ImplementationID kPageSizeOrientationRuleImpl{80492};
 inline constexpr ImplementationID kPageCountRuleImpl{80493};
@@ -16,6 +22,17 @@ inline constexpr ImplementationID kBlankPagesRuleImpl{80511};
 inline constexpr ImplementationID kBleedTrimHazardRuleImpl{80514};
 inline constexpr ImplementationID kScaledGraphicsRuleImpl{80523};
 inline constexpr ImplementationID kHiddenPageItemRuleImpl{80525};
+inline constexpr ImplementationID kFontUsageRuleImpl{80496};
+inline constexpr ImplementationID kScaledTypeRuleImpl{80498};
+inline constexpr ImplementationID kMissingGlyphRuleImpl{80522};
+inline constexpr ImplementationID kSmallTextRuleImpl{80489};
+inline constexpr ImplementationID kStrokeRequirementsRuleImpl{80488};
+inline constexpr ImplementationID kSpotColorSetupRuleImpl{80495};
+inline constexpr ImplementationID kTextOverridesRuleImpl{80516};
+inline constexpr ImplementationID kOverprintRuleImpl{80518};
+inline constexpr ImplementationID kLayerVisibilityRuleImpl{80520};
+// Another number than the class of its component objects.
+inline constexpr ImplementationID kTrackedChangeRuleImpl{80521};
 // One less than the class of their component objects.
 inline constexpr ImplementationID kInaccessibleUrlLinkRuleImpl{80526};
 inline constexpr ImplementationID kUnresolvedCaptionVariableRuleImpl{80527};

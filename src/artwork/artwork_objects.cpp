@@ -6,6 +6,8 @@
 #include "artwork/artwork_ids.h"
 #include "artwork/artwork_tree.h"
 #include "host/api/class_table.h"
+#include "host/api/text_views.h"
+#include "objectmodel/shared_operations.h"
 
 namespace {
 
@@ -156,6 +158,11 @@ class PreflightArtworkTextContext final : public CVXUnknown<IPreflightArtworkTex
   uint32_t GetFrameValue() const override { return Field(&TextPositionRecord::frame_value); }
   uint32_t GetParcelKey() const override { return Field(&TextPositionRecord::parcel_key); }
   int32_t GetParcelOffset() const override { return Field(&TextPositionRecord::parcel_offset); }
+  int32_t GetTextIndex() const override {
+    const auto run = Read();
+    const auto parcels = run ? QueryParcelList(run->record.position, NodeOf(this).tree->GetTreeDatabase()) : nullptr;
+    return parcels ? parcels->StartOf(run->record.position.parcel_key) + run->record.position.parcel_offset : 0;
+  }
   int32_t GetLength() const override { return Field(&TextPositionRecord::length); }
   uint32_t GetRunValue() const override {
     const auto run = Read();

@@ -90,7 +90,7 @@ class LinkDesc final : public CVXUnknown<ILinkDesc> {
     return (link_.GetDataBase() || link_.GetUID() != kInvalidUID) && page_ != kInvalidUID;
   }
   bool IsOnVisiblePrintableLayer() const override {
-    return item_ != kInvalidUID && inventory::IsOnVisiblePrintableLayer(link_.GetDataBase(), item_);
+    return placed_at_ != kInvalidUID && inventory::IsOnVisiblePrintableLayer(link_.GetDataBase(), placed_at_);
   }
   // No item of this host lies in hidden conditional text, the one owner that makes a link special.
   bool HasSpecialOwner() const override { return false; }
@@ -105,6 +105,7 @@ class LinkDesc final : public CVXUnknown<ILinkDesc> {
   UIDRef link_;
   URI original_uri_;
   UID item_;
+  UID placed_at_;  // Where the content lies: the item, or the frame that shows the start of a linked story.
   UID page_;
   VXString name_;
   VXString complete_name_;
@@ -155,7 +156,9 @@ bool LinkDesc::InitFromLink(const UIDRef& link_ref) {
     const auto outer = Query<IFileLink>(database, link->OutermostLinkUID());
     item_ = outer ? outer->OwnerUID() : kInvalidUID;
   }
-  page_ = inventory::GetPageOfItem(database, item_);
+  placed_at_ = item_;
+  if (const auto story = Query<IStoryFormatting>(database, item_)) placed_at_ = story->FrameUIDAt(0);
+  page_ = inventory::GetPageOfItem(database, placed_at_);
 
   constexpr int32_t kStoredInDocument = 2;
   const bool stored = file && file->Storage() == kStoredInDocument;

@@ -42,14 +42,38 @@ WideString SubfolderName(Subfolder subfolder) {
   return kNames[static_cast<size_t>(subfolder)];
 }
 
-std::string SettleInstructionsFileName(const std::string& recorded, const std::vector<std::string>& taken) {
-  constexpr std::string_view kDefault = "Instructions.txt";
-  constexpr std::string_view kFallback = "Instruction.txt";
-  const size_t slash = recorded.find_last_of('/');
-  std::string name = slash == std::string::npos ? recorded : recorded.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") name = kDefault;
-  if (std::find(taken.begin(), taken.end(), name) != taken.end()) name = kFallback;
+VXString SettleInstructionsFileName(const VXString& recorded, const VXString& own_name,
+                                    const std::vector<VXString>& taken) {
+  constexpr int32_t kLongestName = 1023;
+  VXString name = recorded;
+  name.SetTranslatable(false);
+  // A recorded name is a name, never a path: none leads out of the package folder or replaces a file elsewhere.
+  for (int32_t i = name.WCharLength() - 1; i >= 0; --i) {
+    if (name.GetWChar(i) == U'/') {
+      name.EraseAt(0, i + 1);
+      break;
+    }
+  }
+  if (name.IsNull() || name == VXString::FromUtf8(".") || name == VXString::FromUtf8("..")) {
+    name = VXString("Instructions.txt").Translate();
+  }
+  if (name.Compare(own_name) == 0) {
+    if (const int32_t dot = name.Find('.'); dot >= 0) name.EraseAt(dot, name.WCharLength() - dot);
+    name = name.WCharLength() + 7 > kLongestName ? VXString::FromUtf8("Instruction.txt") : name.Append(".txt");
+  }
+  if (std::find(taken.begin(), taken.end(), name) != taken.end()) name = VXString::FromUtf8("Instruction.txt");
   return name;
+}
+
+bool CopyFileViaTempName(const TRFile& source, const TRFile& folder, const VXString& name) {
+  if (!FileUtils::DoesFileExist(source)) return false;
+  MFileUtility temporary(ChildOf(folder, WideString("tmp")));
+  temporary.SetUniqueName();
+  if (!FileUtils::CopyFile(source, temporary.GetSysFile())) return false;
+  const auto reference = corvel::zfs::MacFileUtils::ZFileToFSRef(temporary.GetSysFile());
+  if (reference && FSRenameUnicode(*reference, name.Wide())) return true;
+  temporary.DeleteFile();
+  return false;
 }
 
 bool PackageFolders::Prepare() {

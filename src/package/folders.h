@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/api/files.h"
+#include "host/api/vx_string.h"
 
 namespace package {
 
@@ -14,10 +15,17 @@ enum class Subfolder { kFonts, kLinks, kProfiles };
 // The translated name of a subfolder of the package folder.
 WideString SubfolderName(Subfolder subfolder);
 
-// The name under which the instructions file stands in the package folder: only the last path element of the
-// recorded name, the default name when that is empty, "." or "..", and "Instruction.txt" when it would take the
-// name of a file that the package holds already.
-std::string SettleInstructionsFileName(const std::string& recorded, const std::vector<std::string>& taken);
+// The name under which the instructions file stands in the package folder. Of the recorded name only the last path
+// element counts, and the default name stands for an empty one, "." or "..". A name equal to the document's or
+// book's own name loses its extension and gets ".txt". One that would still take the name of a file that the
+// package holds (`taken`: the document or book copy and, for a book, its document copies) becomes
+// "Instruction.txt".
+VXString SettleInstructionsFileName(const VXString& recorded, const VXString& own_name,
+                                    const std::vector<VXString>& taken);
+
+// Copies the file into the folder under a temporary name and then renames it, so that the name stands only for a
+// whole copy; a name that is taken fails the copy. No temporary file is left behind.
+bool CopyFileViaTempName(const TRFile& source, const TRFile& folder, const VXString& name);
 
 // Prepares the package folder and its subfolders for one run, and removes afterwards only what the run itself made:
 // a folder that existed before keeps its files, whatever happens to the run.

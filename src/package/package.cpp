@@ -3,6 +3,7 @@
 #include "api/package.h"
 
 #include "api/inventory.h"
+#include "api/plug_in_ids.h"
 #include "host/api/alerts.h"
 #include "host/api/class_table.h"
 #include "host/api/commands.h"
@@ -11,9 +12,11 @@
 #include "host/api/inventory_views.h"
 #include "host/api/layout_views.h"
 #include "host/api/notifications.h"
+#include "host/api/book_views.h"
 #include "host/api/package_views.h"
 #include "host/api/session.h"
 #include "package/folders.h"
+#include "package/package_steps.h"
 #include "package/restore_links.h"
 
 namespace package {
@@ -40,8 +43,14 @@ class PackageData final : public CVXUnknown<IPackageData> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  void ClearAll() override { lists_ = {}; }
-  void AddFile(const TRFile& file, Kind kind) override { lists_[static_cast<size_t>(kind)].push_back(file); }
+  int32_t Reset() override { return 1; }
+  void ClearAll() override {
+    for (N4Vector<TRFile>& list : lists_) list.clear();
+  }
+  void AddFile(const TRFile& file, Kind kind) override {
+    const auto index = static_cast<size_t>(kind);
+    if (index < lists_.size()) lists_[index].push_back(file);
+  }
   const N4Vector<TRFile>& GetFontFiles() const override { return lists_[0]; }
   const N4Vector<TRFile>& GetLinkFiles() const override { return lists_[1]; }
   const N4Vector<TRFile>& GetProfileFiles() const override { return lists_[2]; }
@@ -50,12 +59,72 @@ class PackageData final : public CVXUnknown<IPackageData> {
   std::array<N4Vector<TRFile>, 3> lists_;
 };
 
+// The document setting that the saved copy is made with, forced for the save and put back afterwards.
+class SavedCopyOverride {
+ public:
+  // False when the document has no such setting.
+  bool Apply(IHostDocument& document) {
+    setting_ = QueryPreferences<ISavedCopySetting>(&document);
+    if (!setting_) return false;
+    value_ = setting_->Value();
+    flag_ = setting_->Flag();
+    if (value_ != kForcedValue || flag_) {
+      const CommandSequence sequence = CmdUtils::BeginAutoUndoSequence();
+      setting_->SetValue(kForcedValue);
+      setting_->SetFlag(false);
+    }
+    return true;
+  }
+  void Restore() {
+    if (!setting_) return;
+    const CommandSequence sequence = CmdUtils::BeginAutoUndoSequence();
+    setting_->SetValue(value_);
+    setting_->SetFlag(flag_);
+    setting_ = nullptr;
+  }
+
+ private:
+  static constexpr int32_t kForcedValue = 1;
+
+  InterfacePtr<ISavedCopySetting> setting_;
+  int32_t value_ = 0;
+  bool flag_ = false;
+};
+
+// The summary-preflight options that a run reads its complete lists with, and puts back before it saves.
+class ListOptionsOverride {
+ public:
+  ListOptionsOverride(IW7SPPreflight& preflight, bool include_hidden)
+      : preflight_(preflight),
+        hidden_(preflight.GetIncludeHiddenContent()),
+        font_problems_(preflight.GetFontProblemsOnly()),
+        link_problems_(preflight.GetLinkProblemsOnly()) {
+    preflight_.SetIncludeHiddenContent(include_hidden);
+    preflight_.SetFontProblemsOnly(false);
+    preflight_.SetLinkProblemsOnly(false);
+  }
+  ListOptionsOverride(const ListOptionsOverride&) = delete;
+  ListOptionsOverride& operator=(const ListOptionsOverride&) = delete;
+  ~ListOptionsOverride() {
+    preflight_.SetIncludeHiddenContent(hidden_);
+    preflight_.SetFontProblemsOnly(font_problems_);
+    preflight_.SetLinkProblemsOnly(link_problems_);
+  }
+
+ private:
+  IW7SPPreflight& preflight_;
+  bool hidden_;
+  bool font_problems_;
+  bool link_problems_;
+};
+
 class W7SPPackage final : public CVXUnknown<IW7SPPackage> {
  public:
   using CVXUnknown::CVXUnknown;
 
   int32_t SetDocument(IHostDocument* document) override {
     document_ = document;
+    if (const auto lists = Lists()) lists->Reset();
     return 0;
   }
   IHostDocument* GetDocument() const override { return document_; }
@@ -78,11 +147,14 @@ class W7SPPackage final : public CVXUnknown<IW7SPPackage> {
 
   Result Package() override;
 
+  // Under the name that the instructions writer settles on, so that neither the folder nor the document's copy opens.
   void OpenInstructionsFile() override {
     if (!GetOpenInstructionsFile() || !document_) return;
-    std::vector<std::string> taken{document_->Name().Utf8()};
+    const auto session = GetExecutionContextSession();
+    const auto ticket = session ? session->QueryOnAppWorkspace<IJobTicket>() : nullptr;
+    const VXString recorded = ticket ? ticket->Get(IJobTicket::Field::kFileName) : VXString();
     TRFile file = folder_;
-    FileUtils::AppendPath(file, VXString::FromUtf8(SettleInstructionsFileName("", taken)));
+    FileUtils::AppendPath(file, SettleInstructionsFileName(recorded, document_->Name(), {PackagedName()}));
     if (const auto reference = corvel::zfs::MacFileUtils::ZFileToFSRef(file)) LSOpenFSRef(*reference);
   }
 
@@ -94,177 +166,115 @@ class W7SPPackage final : public CVXUnknown<IW7SPPackage> {
   static N4Vector<TRFile> None() { return {}; }
   InterfacePtr<IPackageData> Lists() const { return document_ ? Query<IPackageData>(document_) : nullptr; }
 
-  bool PackageFonts(IW7SPPreflight& preflight, const PackageFolders& folders);
-  bool PackageLinks(const N4Vector<InterfacePtr<ILinkDesc>>& links, const PackageFolders& folders);
+  // The name of the document's copy in the package: its file's name, or its own name when it was never saved.
+  VXString PackagedName() const {
+    IDataBase* database = GetDataBase(document_);
+    const std::optional<TRFile> own_file = database ? database->File() : std::nullopt;
+    return own_file ? FileUtils::GetFileName(*own_file) : document_->Name();
+  }
+
+  Result RunSteps(IW7SPPreflight& preflight, PackageFolders& folders, TaskProgressBar& bar,
+                  std::optional<N4Vector<InterfacePtr<ILinkDesc>>>& links, SavedCopyOverride& saved_copy);
   bool SavePackagedDocument();
+  void CheckInPackagedFiles() const;
 
   IHostDocument* document_ = nullptr;
   TRFile folder_;
 };
 
-// A file is copied when the host's font tests allow it and the font is whole: an OK font with all its files, or an
-// incomplete Type 1 font with those of its files that exist.
-N4Vector<TRFile> FilesToCopy(const FontDesc& font) {
-  const bool whole = font.status == FontStatus::kOK;
-  const bool partial = font.status == FontStatus::kIncomplete && font.type == FontType::kType1;
-  if (!whole && !partial) return {};
-  N4Vector<TRFile> files;
-  for (const TRFile& file : font.GetFontFiles()) {
-    if (whole || FileUtils::DoesFileExist(file)) files.push_back(file);
-  }
-  return files;
-}
-
-bool W7SPPackage::PackageFonts(IW7SPPreflight& preflight, const PackageFolders& folders) {
-  const auto fonts = preflight.GetFontRecords();
-  if (!fonts || fonts->empty()) return true;
-  const auto subfolder = folders.UsableSubfolder(Subfolder::kFonts);
-  if (!subfolder) return false;
-  TaskProgressBar bar(VXString("W7PackageFonts"), static_cast<int32_t>(fonts->size()));
-  const auto lists = Lists();
-  bool ok = true;
-  for (const FontDesc* font : *fonts) {
-    if (bar.CancelRequested()) break;
-    bar.DoTask(VXString());
-    if (!ok) continue;
-    for (const TRFile& file : FilesToCopy(*font)) {
-      TRFile target = *subfolder;
-      FileUtils::AppendPath(target, FileUtils::GetFileName(file));
-      if (FileUtils::DoesFileExist(target)) continue;
-      if (!FileUtils::CopyFile(file, target)) {
-        ok = false;
-        break;
-      }
-      if (lists) lists->AddFile(target, IPackageData::Kind::kFont);
+Result W7SPPackage::RunSteps(IW7SPPreflight& preflight, PackageFolders& folders, TaskProgressBar& bar,
+                             std::optional<N4Vector<InterfacePtr<ILinkDesc>>>& links, SavedCopyOverride& saved_copy) {
+  const ListOptionsOverride options(preflight, GetIncludeHiddenLayers());
+  // A cancelled inventory has no lists: packaging on would leave out every file.
+  if (!preflight.IsPreflighted()) return Result::kCancelled;
+  bar.DoTask(VXString("W7PreparingPackageFolders"));
+  const bool prepared = folders.Prepare();
+  if (bar.CancelRequested()) return Result::kCancelled;
+  if (!prepared) return Result::kFoldersFailed;
+  if (GetCopyFonts()) {
+    bar.DoTask(VXString("W7PackageFonts"));
+    const auto fonts = preflight.GetFontRecords();
+    if (fonts && !fonts->empty()) {
+      const auto subfolder = folders.UsableSubfolder(Subfolder::kFonts);
+      const auto lists = Lists();
+      const auto record = [&lists](const TRFile& copy) {
+        if (lists) lists->AddFile(copy, IPackageData::Kind::kFont);
+      };
+      if (!subfolder || !CopyFontFiles(*fonts, *subfolder, record)) return Result::kFontsFailed;
     }
   }
-  return ok;
-}
-
-bool W7SPPackage::PackageLinks(const N4Vector<InterfacePtr<ILinkDesc>>& links, const PackageFolders& folders) {
-  if (links.empty()) return true;
-  const auto subfolder = folders.UsableSubfolder(Subfolder::kLinks);
-  if (!subfolder) return false;
-  TaskProgressBar bar(VXString("W7PackageLinks"), static_cast<int32_t>(links.size()));
-  IDataBase* database = links.front()->GetLinkRef().GetDataBase();
-  const auto actions = QueryRoot<ILinkFileActions>(database);
-  const auto copy_test = UtilsBoss::QueryUtils<ILinkCopyTest>();
-  const auto kind_test = UtilsBoss::QueryUtils<ILinkKindTest>();
-  const auto application = QueryApplication<IHostApplication>();
-  const auto open_documents = application ? application->QueryOpenDocuments() : nullptr;
-  const bool copy_links = GetCopyLinks();
-  enum class Question { kNotAsked, kSave, kRefused } question = Question::kNotAsked;
-  N4Vector<UID> text_links;
-  N4Vector<UID> other_links;
-  for (const auto& desc : links) {
-    bar.DoTask(VXString());
-    const UIDRef link_ref = desc->GetLinkRef();
-    if (!copy_test || !copy_test->CanCopy(link_ref)) continue;
-    const auto link = Query<IFileLink>(link_ref);
-    if (!link) continue;
-    const auto resource = Query<ILinkedFile>(link_ref.GetDataBase(), link->ResourceUID());
-    if (question != Question::kRefused && kind_test && kind_test->IsSharedContentLink(*link) && resource &&
-        open_documents) {
-      IHostDocument* open = open_documents->WithFile(TRFile(VXString(resource->FullPath()).Utf8()));
-      if (open && open_documents->IsEdited(*open) && open_documents->IsSavable(*open)) {
-        if (question == Question::kNotAsked) {
-          question = CAlert::ModalAlert(VXString("W7SaveExternalDocuments")) == CAlert::Button::kOK
-                         ? Question::kSave
-                         : Question::kRefused;
-        }
-        if (question == Question::kSave) open_documents->SaveInPlace(*open);
-      }
-    }
-    if (desc->GetKind() == ILinkDesc::Kind::kText) {
-      text_links.push_back(link_ref.GetUID());
-    } else if (copy_links) {
-      other_links.push_back(link_ref.GetUID());
-    }
+  if (GetOverrideDocPreference() && !saved_copy.Apply(*document_)) return Result::kPreferenceFailed;
+  if (bar.CancelRequested()) return Result::kCancelled;
+  links = preflight.GetLinkDescs();
+  bar.DoTask(VXString("W7PackageLinks"));
+  if (links && !links->empty()) {
+    const auto subfolder = folders.UsableSubfolder(Subfolder::kLinks);
+    SaveQuestion question = SaveQuestion::kNotAsked;
+    const LinkOptions link_options{.copy_links = GetCopyLinks(), .update_graphic_links = GetUpdateGraphicLinks()};
+    if (!subfolder || !CopyLinkedFiles(*links, *subfolder, link_options, question)) return Result::kLinksFailed;
   }
-  if (!actions) return text_links.empty() && other_links.empty();
-  constexpr int32_t kFromDocument = 2;
-  for (const auto& [uids, relink] : {std::pair{&text_links, true}, std::pair{&other_links, GetUpdateGraphicLinks()}}) {
-    if (uids->empty()) continue;
-    if (actions->CopyIntoFolder(*uids, *subfolder, relink, kFromDocument) != kSuccess) {
-      ErrorUtils::VXSetGlobalErrorCode(kSuccess);
-      return false;
-    }
-  }
-  return true;
+  if (bar.CancelRequested()) return Result::kCancelled;
+  return Result::kDone;
 }
 
 bool W7SPPackage::SavePackagedDocument() {
   IDataBase* database = GetDataBase(document_);
   const std::optional<TRFile> own_file = database ? database->File() : std::nullopt;
-  const VXString name = own_file ? FileUtils::GetFileName(*own_file) : document_->Name();
   TRFile target = folder_;
-  FileUtils::AppendPath(target, name);
-  // Packaging into the document's own folder must not replace the user's original with the relinked copy.
+  FileUtils::AppendPath(target, PackagedName());
+  // Packaging into the document's own folder must not replace the user's original with the relinked copy; an earlier
+  // package's copy of that name may go.
   if (own_file && target.IsSameFile(*own_file)) return false;
   const auto filing = QuerySession<IDocumentFiling>();
   if (!filing) return false;
+  if (const auto version_control = UtilsBoss::QueryUtils<IVersionControl>()) {
+    version_control->SetComment(target, VXString("Package version."));
+  }
   filing->WriteCopy(GetUIDRef(document_), target);
   return ErrorUtils::StandingCode() == kSuccess;
+}
+
+void W7SPPackage::CheckInPackagedFiles() const {
+  const auto version_control = UtilsBoss::QueryUtils<IVersionControl>();
+  if (!version_control || !version_control->IsManaged(folder_)) return;
+  N4Vector<TRFile> files = GetPackagedFontFiles();
+  for (const auto& more : {GetPackagedLinkFiles(), GetPackagedProfileFiles()}) {
+    files.insert(files.end(), more.begin(), more.end());
+  }
+  version_control->CheckInFiles(files, VXString("Package version."));
 }
 
 Result W7SPPackage::Package() {
   if (const auto lists = Lists()) lists->ClearAll();
   const GlobalErrorStatePreserver preserved_error_state;
-  // A code left standing by the caller is not this run's failure.
+  // A code left standing by the caller is not this run's failure; the caller gets it back at the end.
   ErrorUtils::VXSetGlobalErrorCode(kSuccess);
   if (!document_ || folder_.IsEmpty()) return Result::kFoldersFailed;
+  if (const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>(); access && access->IsUnfit(*document_)) {
+    return Result::kRefusedBeforeRun;
+  }
 
   const auto signals = Query<ISignalMgr>(this);
   TaskProgressBar bar(VXString("W7PackageDocument"), 5);
   const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
   if (!preflight) return Result::kFoldersFailed;
   preflight->SetDocument(document_);
-  if (signals && signals->Send(kBeforePackageSignal, ISignalMgr::Delivery::kUntilRefused) != kSuccess) {
+  if (signals && signals->Send(kBeforePackageDocumentSignal, ISignalMgr::Delivery::kUntilRefused) != kSuccess) {
     const bool cancelled = ErrorUtils::StandingCode() == kCancel;
     bar.GiveUp();
     return cancelled ? Result::kCancelled : Result::kRefusedByResponder;
   }
   if (!preflight->IsPreflighted()) preflight->Preflight();
 
-  Result result = Result::kDone;
-  bool saved = false;
-  std::optional<N4Vector<InterfacePtr<ILinkDesc>>> links;
-  IDataBase* database = GetDataBase(document_);
   std::vector<TRFile> own_files;
-  if (database && database->File()) own_files.push_back(*database->File());
-  PackageFolders folders(folder_, GetCopyFonts(), own_files);
-  {
-    const bool hidden = preflight->GetIncludeHiddenContent();
-    const bool font_problems = preflight->GetFontProblemsOnly();
-    const bool link_problems = preflight->GetLinkProblemsOnly();
-    preflight->SetIncludeHiddenContent(GetIncludeHiddenLayers());
-    preflight->SetFontProblemsOnly(false);
-    preflight->SetLinkProblemsOnly(false);
-    const auto cancelled = [&] { return bar.CancelRequested(); };
-    const auto run = [&]() -> Result {
-      if (!preflight->IsPreflighted()) return Result::kCancelled;
-      bar.DoTask(VXString("W7PreparingPackageFolders"));
-      const bool prepared = folders.Prepare();
-      if (cancelled()) return Result::kCancelled;
-      if (!prepared) return Result::kFoldersFailed;
-      if (GetCopyFonts()) {
-        bar.DoTask(VXString("W7PackageFonts"));
-        if (!PackageFonts(*preflight, folders)) return Result::kFontsFailed;
-      }
-      // The document preference that the override changes is not offered by every host; without it the option fails.
-      if (GetOverrideDocPreference()) return Result::kPreferenceFailed;
-      if (cancelled()) return Result::kCancelled;
-      links = preflight->GetLinkDescs();
-      bar.DoTask(VXString("W7PackageLinks"));
-      if (links && !PackageLinks(*links, folders)) return Result::kLinksFailed;
-      if (cancelled()) return Result::kCancelled;
-      return Result::kDone;
-    };
-    result = run();
-    preflight->SetIncludeHiddenContent(hidden);
-    preflight->SetFontProblemsOnly(font_problems);
-    preflight->SetLinkProblemsOnly(link_problems);
+  if (IDataBase* database = GetDataBase(document_); database && database->File()) {
+    own_files.push_back(*database->File());
   }
+  PackageFolders folders(folder_, GetCopyFonts(), own_files);
+  std::optional<N4Vector<InterfacePtr<ILinkDesc>>> links;
+  SavedCopyOverride saved_copy;
+  Result result = RunSteps(*preflight, folders, bar, links, saved_copy);
+  bool saved = false;
   if (result == Result::kDone) {
     bar.DoTask(VXString("W7PackagePub"));
     if (!SavePackagedDocument()) {
@@ -277,14 +287,16 @@ Result W7SPPackage::Package() {
   }
   bar.DoTask(VXString("W7RestoreLinks"));
   if (links) {
-    const bool all_kinds = GetCopyLinks() && GetUpdateGraphicLinks();
     // Text links are relinked whatever the options say, so they are always put back.
-    const bool restored = RestoreLinks(*links, !all_kinds);
-    if (!restored && result == Result::kDone) result = Result::kRestoreLinksFailed;
+    const bool only_text = !(GetCopyLinks() && GetUpdateGraphicLinks());
+    if (!RestoreLinks(*links, only_text) && saved) result = Result::kRestoreLinksFailed;
   }
+  saved_copy.Restore();
+  links.reset();
+  if (saved) CheckInPackagedFiles();
   folders.Cleanup(!saved);
   if (!saved) bar.GiveUp();
-  if (signals) signals->Send(kAfterPackageSignal, ISignalMgr::Delivery::kToAll);
+  if (signals) signals->Send(kAfterPackageDocumentSignal, ISignalMgr::Delivery::kToAll);
   return result;
 }
 

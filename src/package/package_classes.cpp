@@ -1,5 +1,5 @@
-// The classes of packaging: the record of packaged files on each document and the transient package, which signals
-// its responders through a signal manager of its own.
+// The classes of packaging: the record of packaged files on each document, the printing instructions on the
+// application's workspace and the transient package, which signals its responders through a signal manager of its own.
 #include "api/package_ids.h"
 #include "host/api/class_table.h"
 #include "host/api/host_ids.h"
@@ -8,6 +8,7 @@ namespace {
 
 const ClassTable kPackageClasses{
     {kDocumentClass, {kPackageDataImpl}},
+    {kAppWorkspaceClass, {kJobTicketImpl}},
     {kW7SPPackageClass, {kW7SPPackageImpl, kSignalMgrImpl}},
 };
 

@@ -46,7 +46,7 @@ bool RestoreLinks(const N4Vector<InterfacePtr<ILinkDesc>>& links, bool only_text
     restored = restored && NamesOriginal(link_ref, original);
   }
   if (actions && !to_update.empty()) actions->Refresh(to_update, 1);
-  return restored && actions;
+  return restored;
 }
 
 }  // namespace package

@@ -74,38 +74,6 @@ VXString FileDate(const std::optional<TRFile>& file, uint32_t (MFileUtility::*da
   return time.DateToString();
 }
 
-// The lines in the order in which the report gives them; the descriptor's other texts are not shown.
-void WritePrintSettings(const IHostDocument& document, IVXStream& stream) {
-  const auto settings = CreateObject<IPrintSettingsDesc>(kPrintSettingsDescClass);
-  if (!settings || !settings->Init(document)) return;
-  using Getter = VXString (IPrintSettingsDesc::*)() const;
-  static constexpr Getter kLines[] = {
-      &IPrintSettingsDesc::GetPPDText,
-      &IPrintSettingsDesc::GetPrintingToText,
-      &IPrintSettingsDesc::GetCopiesText,
-      &IPrintSettingsDesc::GetReaderSpreadsText,
-      &IPrintSettingsDesc::GetEvenOddPagesText,
-      &IPrintSettingsDesc::GetPageRangeText,
-      &IPrintSettingsDesc::GetProofText,
-      &IPrintSettingsDesc::GetTilingText,
-      &IPrintSettingsDesc::GetScaleText,
-      &IPrintSettingsDesc::GetPagePositionText,
-      &IPrintSettingsDesc::GetPrintLayersText,
-      &IPrintSettingsDesc::GetPrinterMarksText,
-      &IPrintSettingsDesc::GetBleedText,
-      &IPrintSettingsDesc::GetColorOutputText,
-      &IPrintSettingsDesc::GetTrappingText,
-      &IPrintSettingsDesc::GetImageDataText,
-      &IPrintSettingsDesc::GetOPIText,
-      &IPrintSettingsDesc::GetPageSizeText,
-      &IPrintSettingsDesc::GetPaperDimensionsText,
-      &IPrintSettingsDesc::GetOrientationText,
-      &IPrintSettingsDesc::GetNegativeText,
-      &IPrintSettingsDesc::GetFlipModeText,
-  };
-  for (const Getter line : kLines) WriteLine((settings.get()->*line)(), stream);
-}
-
 class PreflightReport final : public CVXUnknown<IPreflightReport> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -140,7 +108,7 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     lines.Blank(3).T("W7ColorsAndInksHeading").End().Blank(3).WriteTo(*stream);
     WriteInkDetails(source, *stream);
     lines.Blank(3).T("W7PrintSettingsHeading").End().Blank().WriteTo(*stream);
-    WritePrintSettings(document, *stream);
+    WritePrintSettingsLines(document, *stream);
 
     stream->Flush();
     stream->Close();

@@ -1,21 +1,13 @@
-// The body sections of the summary report: summary, fonts, links and images, colours and inks.
+// The body sections of the summary report (summary, fonts, links and images, colours and inks) and the pieces that
+// the instructions file shares with it.
+#include "host/api/class_table.h"
+#include "host/api/documents.h"
 #include "host/api/inventory_views.h"
 #include "inventory/font_record.h"
 #include "reports/report_source.h"
 
 namespace reports {
 namespace {
-
-bool ColorManagementIsOff() {
-  const auto cms = UtilsBoss::QueryUtils<IColorManagementSwitch>();
-  return cms && cms->IsOff();
-}
-
-void AddFontCounts(const IW7SPPreflight::FontSummary& fonts, Lines& lines) {
-  lines.Add(fonts.fonts).Add(" ").T("W7FontsUsed").Add("; ").Add(fonts.missing).Add(" ").T("W7Missing").Add(", ");
-  lines.Add(fonts.embedded).Add(" ").T("W7Embedded").Add(", ").Add(fonts.incomplete).Add(" ").T("W7Incomplete");
-  lines.Add(", ").Add(fonts.protected_fonts).Add(" ").T("W7Protected").End();
-}
 
 void AddLinkCounts(const IW7SPPreflight::LinkSummary& links, Lines& lines) {
   lines.T("W7LinksAndImages").Add(links.links).Add(" ").T("W7LinksFound").Add("; ").Add(links.out_of_date);
@@ -28,13 +20,6 @@ void AddLinkCounts(const IW7SPPreflight::LinkSummary& links, Lines& lines) {
   }
   if (links.profile_files_missing != 0) lines.Add(links.profile_files_missing).Add(" ").T("W7OSPMissing").End();
   lines.Blank();
-}
-
-void AddColorCounts(const IW7SPPreflight::ColorSummary& colors, Lines& lines) {
-  lines.Add(colors.process_inks).Add(" ").T("W7ProcessInks").Add("; ").Add(colors.spot_inks).Add(" ");
-  lines.T("W7SpotInks");
-  if (colors.duplicate_spots != 0) lines.Add(", ").Add(colors.duplicate_spots).Add(" ").T("W7DuplicateSpots");
-  lines.End();
 }
 
 VXString FullNameLine(const FontDesc& record) {
@@ -63,6 +48,99 @@ VXString Number(VXReal value) {
 }
 
 }  // namespace
+
+bool ColorManagementIsOff() {
+  const auto cms = UtilsBoss::QueryUtils<IColorManagementSwitch>();
+  return cms && cms->IsOff();
+}
+
+void AddFontCounts(const IW7SPPreflight::FontSummary& fonts, Lines& lines) {
+  lines.Add(fonts.fonts).Add(" ").T("W7FontsUsed").Add("; ").Add(fonts.missing).Add(" ").T("W7Missing").Add(", ");
+  lines.Add(fonts.embedded).Add(" ").T("W7Embedded").Add(", ").Add(fonts.incomplete).Add(" ").T("W7Incomplete");
+  lines.Add(", ").Add(fonts.protected_fonts).Add(" ").T("W7Protected").End();
+}
+
+void AddColorCounts(const IW7SPPreflight::ColorSummary& colors, Lines& lines) {
+  lines.Add(colors.process_inks).Add(" ").T("W7ProcessInks").Add("; ").Add(colors.spot_inks).Add(" ");
+  lines.T("W7SpotInks");
+  if (colors.duplicate_spots != 0) lines.Add(", ").Add(colors.duplicate_spots).Add(" ").T("W7DuplicateSpots");
+  lines.End();
+}
+
+void AddColorNote(const IW7SPPreflight::ColorSummary& colors, Lines& lines) {
+  if (ColorManagementIsOff()) {
+    lines.T("W7SPCMSOFF").End();
+  } else if (colors.missing_source_profiles != 0) {
+    lines.T("W7PSPMissing").End();
+  }
+}
+
+void WriteInkLines(const N4Vector<InterfacePtr<IInkDesc>>& inks, IVXStream& stream) {
+  struct ProcessRow {
+    const char* ink_name;
+    const char* key;
+    bool present = false;
+    VXReal angle = 0;
+    VXReal frequency = 0;
+  };
+  ProcessRow rows[] = {{"Process Cyan", "kProcessCyan"},
+                       {"Process Magenta", "kProcessMagenta"},
+                       {"Process Yellow", "kProcessYellow"},
+                       {"Process Black", "kProcessBlack"}};
+  const auto process_row = [&rows](const VXString& name) -> ProcessRow* {
+    for (ProcessRow& row : rows) {
+      if (name == VXString::FromUtf8(row.ink_name)) return &row;
+    }
+    return nullptr;
+  };
+  for (const auto& ink : inks) {
+    if (ProcessRow* row = process_row(ink->GetName())) {
+      *row = {row->ink_name, row->key, true, ink->GetScreenAngle(), ink->GetScreenFrequency()};
+    }
+  }
+  Lines lines;
+  const auto write_ink = [&lines, &stream](const VXString& name, VXReal angle, VXReal frequency) {
+    lines.Add("- ").T("W7NameAndType").Add(name).Add("; ").T("W7Angle").Add(Number(angle)).Add("; ");
+    lines.T("W7LinesPerInch").Add(Number(frequency)).End().WriteTo(stream);
+  };
+  for (const ProcessRow& row : rows) {
+    if (row.present) write_ink(Translated(row.key), row.angle, row.frequency);
+  }
+  for (const auto& ink : inks) {
+    if (!process_row(ink->GetName())) write_ink(ink->GetName(), ink->GetScreenAngle(), ink->GetScreenFrequency());
+  }
+}
+
+void WritePrintSettingsLines(const IHostDocument& document, IVXStream& stream) {
+  const auto settings = CreateObject<IPrintSettingsDesc>(kPrintSettingsDescClass);
+  if (!settings || !settings->Init(document)) return;
+  using Getter = VXString (IPrintSettingsDesc::*)() const;
+  static constexpr Getter kLines[] = {
+      &IPrintSettingsDesc::GetPPDText,
+      &IPrintSettingsDesc::GetPrintingToText,
+      &IPrintSettingsDesc::GetCopiesText,
+      &IPrintSettingsDesc::GetReaderSpreadsText,
+      &IPrintSettingsDesc::GetEvenOddPagesText,
+      &IPrintSettingsDesc::GetPageRangeText,
+      &IPrintSettingsDesc::GetProofText,
+      &IPrintSettingsDesc::GetTilingText,
+      &IPrintSettingsDesc::GetScaleText,
+      &IPrintSettingsDesc::GetPagePositionText,
+      &IPrintSettingsDesc::GetPrintLayersText,
+      &IPrintSettingsDesc::GetPrinterMarksText,
+      &IPrintSettingsDesc::GetBleedText,
+      &IPrintSettingsDesc::GetColorOutputText,
+      &IPrintSettingsDesc::GetTrappingText,
+      &IPrintSettingsDesc::GetImageDataText,
+      &IPrintSettingsDesc::GetOPIText,
+      &IPrintSettingsDesc::GetPageSizeText,
+      &IPrintSettingsDesc::GetPaperDimensionsText,
+      &IPrintSettingsDesc::GetOrientationText,
+      &IPrintSettingsDesc::GetNegativeText,
+      &IPrintSettingsDesc::GetFlipModeText,
+  };
+  for (const Getter line : kLines) WriteLine((settings.get()->*line)(), stream);
+}
 
 const char* FontTypeKey(FontType type) {
   switch (type) {
@@ -168,46 +246,9 @@ void WriteInkDetails(ReportSource& source, IVXStream& stream) {
   Lines lines;
   const IW7SPPreflight::ColorSummary colors = source.ColorSummary();
   AddColorCounts(colors, lines);
-  if (ColorManagementIsOff()) {
-    lines.T("W7SPCMSOFF").End();
-  } else if (colors.missing_source_profiles != 0) {
-    lines.T("W7PSPMissing").End();
-  }
+  AddColorNote(colors, lines);
   lines.Blank().WriteTo(stream);
-
-  struct ProcessRow {
-    const char* ink_name;
-    const char* key;
-    bool present = false;
-    VXReal angle = 0;
-    VXReal frequency = 0;
-  };
-  ProcessRow rows[] = {{"Process Cyan", "kProcessCyan"},
-                       {"Process Magenta", "kProcessMagenta"},
-                       {"Process Yellow", "kProcessYellow"},
-                       {"Process Black", "kProcessBlack"}};
-  const N4Vector<InterfacePtr<IInkDesc>> inks = source.InkDescs();
-  const auto process_row = [&rows](const VXString& name) -> ProcessRow* {
-    for (ProcessRow& row : rows) {
-      if (name == VXString::FromUtf8(row.ink_name)) return &row;
-    }
-    return nullptr;
-  };
-  for (const auto& ink : inks) {
-    if (ProcessRow* row = process_row(ink->GetName())) {
-      *row = {row->ink_name, row->key, true, ink->GetScreenAngle(), ink->GetScreenFrequency()};
-    }
-  }
-  const auto write_ink = [&lines, &stream](const VXString& name, VXReal angle, VXReal frequency) {
-    lines.Add("- ").T("W7NameAndType").Add(name).Add("; ").T("W7Angle").Add(Number(angle)).Add("; ");
-    lines.T("W7LinesPerInch").Add(Number(frequency)).End().WriteTo(stream);
-  };
-  for (const ProcessRow& row : rows) {
-    if (row.present) write_ink(Translated(row.key), row.angle, row.frequency);
-  }
-  for (const auto& ink : inks) {
-    if (!process_row(ink->GetName())) write_ink(ink->GetName(), ink->GetScreenAngle(), ink->GetScreenFrequency());
-  }
+  WriteInkLines(source.InkDescs(), stream);
 }
 
 }  // namespace reports

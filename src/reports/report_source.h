@@ -36,7 +36,18 @@ void WriteFontDetails(ReportSource& source, IVXStream& stream);
 void WriteLinkDetails(ReportSource& source, IVXStream& stream);
 void WriteInkDetails(ReportSource& source, IVXStream& stream);
 
-// The labels that the instructions file shares.
+// The pieces that the instructions file shares: counts, the colour-management note, the ink lines in their order, the
+// print-settings lines and the labels.
+bool ColorManagementIsOff();
+void AddFontCounts(const IW7SPPreflight::FontSummary& fonts, Lines& lines);
+void AddColorCounts(const IW7SPPreflight::ColorSummary& colors, Lines& lines);
+// "W7SPCMSOFF" when colour management is off, else "W7PSPMissing" when a source profile is missing, else nothing.
+void AddColorNote(const IW7SPPreflight::ColorSummary& colors, Lines& lines);
+// The four process inks first, in their own order and under their translated names, then the others in list order.
+void WriteInkLines(const N4Vector<InterfacePtr<IInkDesc>>& inks, IVXStream& stream);
+// In the order in which both reports give them, without the descriptor's other texts; nothing when the document has
+// no print settings.
+void WritePrintSettingsLines(const IHostDocument& document, IVXStream& stream);
 const char* FontTypeKey(FontType type);
 const char* FontStatusKey(FontStatus status);
 const char* LinkStatusKey(const ILinkDesc& link);

@@ -1,8 +1,10 @@
 // The results utilities: how the records of a run become what a user recognises (a page item, a stretch of text),
 // and the builders with which the rules hang them in the results tree.
+#include <algorithm>
 #include <map>
 #include <tuple>
 
+#include "api/artwork.h"
 #include "api/engine_ids.h"
 #include "api/object_model.h"
 #include "api/objectmodel_ids.h"
@@ -15,6 +17,7 @@
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"
+#include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
 #include "host/api/units.h"
@@ -24,11 +27,20 @@ namespace {
 using RecordTable = InterfacePtr<IPreflightResultRecordTable>;
 using Partition = N4Vector<RecordTable>;
 
-// The artwork of a drawing; records on it belong to whatever drew it.
-constexpr ObjectTypeID kOTArtworkMark{80411};
-constexpr ObjectTypeID kOTArtworkGroup{80412};
-constexpr ObjectTypeID kOTArtworkContext{80425};
-constexpr uint32_t kSubpartContentMark = 80393;
+// The marks that a text run draws beside its glyphs, and the part of the run that each one is.
+struct TextSubpart {
+  ClassID adornment;
+  uint32_t subpart;
+};
+constexpr TextSubpart kTextSubparts[] = {
+    {kRuleAboveAdornmentClass, kSubpartRuleAbove},
+    {kRuleBelowAdornmentClass, kSubpartRuleBelow},
+    {kUnderlineAdornmentClass, kSubpartTextUnderline},
+    {kStrikethroughAdornmentClass, kSubpartTextStrikethrough},
+};
+// Kenten, ruby and list markers are objects of their own, so they own what they draw.
+constexpr ClassID kOwnRunAdornments[] = {kKentenAdornmentClass, kRubyAdornmentClass,
+                                         kBulletsAndNumberingAdornmentClass};
 
 bool IsArtwork(ObjectTypeID type) {
   return type == kOTArtworkMark || type == kOTArtworkGroup || type == kOTArtworkContext;
@@ -214,7 +226,12 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     const auto by_text = GroupTextRecords(by_owner.get(), flags);
     // Cells merge into strips along one axis of the grid, and the strips into areas along the other.
     const auto strips = MergeTableCellRecords(by_text.get(), true, flags);
-    return MergeTableCellRecords(strips.get(), false, flags);
+    const auto areas = MergeTableCellRecords(strips.get(), false, flags);
+    return (flags & kGroupWithoutFinish) ? areas : FinishResultTree(areas.get(), flags);
+  }
+
+  RecordTable FinishResultTree(const IPreflightResultRecordTable* records, uint32_t /*flags*/) const override {
+    return RecordTable(const_cast<IPreflightResultRecordTable*>(records));
   }
 
   RecordTable MergeTableCellRecords(const IPreflightResultRecordTable* records, bool first_pass,
@@ -240,7 +257,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
                         record->GetKind(),
                         SingleIntOf(*record),
                         record->GetString(),
-                        SingleRealOf(*record, (flags & 0x4) != 0)};
+                        SingleRealOf(*record, (flags & kGroupCellsAcrossReals) != 0)};
       cells[key].push_back({area, i});
     }
     const auto object_utils = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
@@ -287,7 +304,8 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
       std::map<OwnerKey, MergedRecord> groups;
       for (const Member& member : members) {
         const auto source = records->QueryNth(member.record);
-        const OwnerKey key{source->GetKind(), (flags & 0x1) ? 0 : member.subpart, source->GetString()};
+        const OwnerKey key{source->GetKind(), (flags & kGroupOwnersAcrossSubparts) ? 0 : member.subpart,
+                           source->GetString()};
         MergedRecord& group = groups[key];
         if (!group.record) {
           group.record = CreateResultRecord();
@@ -314,9 +332,10 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
       if (!range) continue;
       const UIDRef story = range->GetStoryRef();
       stories[i] = story;
-      const TextKey key{
-          story.GetUID(),    range->GetFrameUID(), range->GetFrameValue(), range->GetParcelKey(),
-          record->GetKind(), SingleIntOf(*record), record->GetString(),    SingleRealOf(*record, (flags & 0x2) != 0)};
+      const TextKey key{story.GetUID(),         range->GetFrameUID(),
+                        range->GetFrameValue(), range->GetParcelKey(),
+                        record->GetKind(),      SingleIntOf(*record),
+                        record->GetString(),    SingleRealOf(*record, (flags & kGroupTextAcrossReals) != 0)};
       stretches[key].push_back({range->GetTextIndex(), range->GetLength(), i});
     }
     const auto object_utils = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
@@ -547,12 +566,13 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
   }
 
   // Climbs the process's graph from an artwork node to the first object that a user would recognise as its owner.
+  // The subpart changes only where an owner is accepted.
   static bool FindOwningObject(const IPreflightProcess& process, uint32_t node, PreflightObjectID& owner,
                                uint32_t& subpart) {
     if (process.GetNodeKind(node) == ProcessNodeKind::kObject) {
       PreflightObjectID id;
       process.GetNodeObjectID(node, id);
-      if (ResolveOwnerObject(id, owner)) return true;
+      if (ResolveOwnerObject(id, owner, subpart)) return true;
     }
     N4Vector<ProcessNode> parents;
     process.GetParentNodes(node, parents);
@@ -565,16 +585,48 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     return false;
   }
 
-  // Drawing contexts come with the artwork analysis; until then marks and groups climb to their page item.
-  static bool ResolveOwnerObject(const PreflightObjectID& id, PreflightObjectID& owner) {
-    if (id.ObjectType() == kOTWaxRun) {
+  // Marks and groups never own themselves: the climb passes them on to the context or page item above.
+  static bool ResolveOwnerObject(const PreflightObjectID& id, PreflightObjectID& owner, uint32_t& subpart) {
+    const ObjectTypeID type = id.ObjectType();
+    if (type == kOTWaxRun) {
       owner = id;
       return true;
     }
-    if (IsArtwork(id.ObjectType())) return false;
-    if (!PageItemOf(id)) return false;
+    if (type == kOTArtworkContext) return ResolveContextOwner(id, owner, subpart);
+    if (IsArtwork(type) || !PageItemOf(id)) return false;
     owner = id;
     return true;
+  }
+
+  // What a drawing context was drawn for: a page item and its part, a text run or one of its marks, or table cells.
+  static bool ResolveContextOwner(const PreflightObjectID& id, PreflightObjectID& owner, uint32_t& subpart) {
+    const auto context = ResolveObject(id);
+    const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+    if (!context || !ids) return false;
+    if (const auto shape = Query<IPreflightArtworkShapeContext>(context); shape && shape->IsValid()) {
+      const UIDRef item = shape->GetItemRef();
+      const auto page_item = item.GetDataBase() ? Query<ILayoutItem>(item) : nullptr;
+      if (!page_item) return false;
+      if (subpart == 0 || shape->GetSubpart() != kSubpartNone) subpart = shape->GetSubpart();
+      owner = ids->MakePageItemID(page_item);
+      return true;
+    }
+    if (const auto text = Query<IPreflightArtworkTextContext>(context); text && text->IsValid()) {
+      const ClassID adornment = text->GetAdornmentClass();
+      if (std::ranges::count(kOwnRunAdornments, adornment) > 0) {
+        owner = ids->MakeWaxRunAdornmentID(text->GetStoryRef(), text->GetTextIndex(), adornment);
+        return true;
+      }
+      const auto drawn = std::ranges::find(kTextSubparts, adornment, &TextSubpart::adornment);
+      subpart = drawn == std::end(kTextSubparts) ? kSubpartTextArtwork : drawn->subpart;
+      owner = ids->MakeWaxRunID(text->GetStoryRef(), text->GetTextIndex());
+      return true;
+    }
+    if (const auto table = Query<IPreflightArtworkTableContext>(context); table && table->IsValid()) {
+      owner = ids->MakeTableObjectID(table->GetTableModelRef(), table->GetTableFrameRef(), table->GetGridArea());
+      return true;
+    }
+    return false;
   }
 };
 

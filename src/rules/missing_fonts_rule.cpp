@@ -1,13 +1,17 @@
-// Reports the fonts that the document's text and its placed files use but that are not available: the text would
-// print in a substitute font.
+// Reports the fonts that the document's text, the kenten, ruby and list markers drawn with it, and its placed files
+// use but that are not available: they would print in a substitute font.
 #include "api/objectmodel_ids.h"
+#include "api/preflight_manager.h"
+#include "api/preflight_utils.h"
 #include "api/rules_ids.h"
 #include "api/text_objects.h"
 #include "host/api/class_table.h"
+#include "host/api/documents.h"
 #include "host/api/inventory_views.h"
 #include "host/api/session.h"
 #include "host/api/text_views.h"
 #include "rules/rule_frame.h"
+#include "rules/wax_adornment.h"
 
 namespace {
 
@@ -37,9 +41,11 @@ class MissingFontsRule final : public BuiltInRule {
     const auto object = visit.QueryObject();
     if (!object) return;
     const ObjectTypeID type = visit.GetObjectID().ObjectType();
+    if (type != kOTWaxRun && type != kOTWaxRunAdornment) return VisitPlacedFile(visit, *object);
+    // Text is tested only while the document misses a font at all.
+    if (!MissesFonts(visit.GetObjectID())) return;
     if (type == kOTWaxRun) return VisitTextRun(visit, *object);
-    if (type == kOTWaxRunAdornment) return;
-    VisitPlacedFile(visit, *object);
+    VisitAdornment(visit, *object);
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
@@ -58,6 +64,21 @@ class MissingFontsRule final : public BuiltInRule {
   }
 
  private:
+  static bool MissesFonts(const PreflightObjectID& id) {
+    const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
+    const auto manager = utils ? utils->QueryPreflightManager() : nullptr;
+    const auto document = manager ? manager->QueryDocument(id.DocumentNumber()) : nullptr;
+    const auto absent = Query<IAbsentFonts>(document);
+    return absent && absent->Count() > 0;
+  }
+
+  // Kenten, ruby and list markers drawn in a font that is missing.
+  static void VisitAdornment(IPreflightVisitInfo& visit, IPreflightObject& object) {
+    VXString name;
+    bool missing = false;
+    if (WaxAdornmentHelper(&object).GetFontName(&name, &missing) && missing) RecordMissingFont(visit, name);
+  }
+
   // A run whose font is missing, by the full name that its text's family and style give, else by its font's name.
   static void VisitTextRun(IPreflightVisitInfo& visit, const IPreflightObject& object) {
     const auto wax = Query<IPreflightWaxInfo>(&object);
@@ -75,7 +96,7 @@ class MissingFontsRule final : public BuiltInRule {
     if (!formatting || run.Start() < 0) return {};
     const IStoryFormatting::TextChunk text = formatting->FormatRunAt(run.Start());
     if (text.font_family.IsNull()) return {};
-    return VXString(text.font_family).Append(" ").Append(text.font_style);
+    return FullFontName(text.font_family, text.font_style);
   }
 
   // Each font that the placed file names and that is not installed.

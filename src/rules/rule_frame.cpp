@@ -1,5 +1,6 @@
 #include "rules/rule_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,6 +44,56 @@ void EnsureIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* ke
   SetIntParam(data, key, fallback);
 }
 
+namespace {
+
+// A real beyond a limit by no more than this is still within it.
+constexpr VXReal kComparisonSlack = 1e-8;
+
+bool ReadNumber(const ScriptData& value, VXReal& number) {
+  if (value.GetType() == Type::kReal) return value.GetVXReal(number) == kSuccess;
+  int32_t integer = 0;
+  if (value.GetType() != Type::kInteger || value.GetInt32(integer) != kSuccess) return false;
+  number = integer;
+  return true;
+}
+
+}  // namespace
+
+ErrorCode ValidateTypedParam(const InterfacePtr<IPreflightRuleData>& data, const VXString& key, const ScriptData& value,
+                             std::span<const TypedParam> params) {
+  if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
+  const auto param =
+      std::ranges::find_if(params, [&](const TypedParam& p) { return VXString::FromUtf8(p.key) == key; });
+  if (param == params.end()) return kSuccess;
+  if (value.GetType() != param->type) return kScriptInvalidParameterError;
+  VXReal number = 0;
+  if (!ReadNumber(value, number)) return kSuccess;
+  if (!param->allowed.empty()) {
+    return std::ranges::count(param->allowed, static_cast<int32_t>(number)) > 0 ? kSuccess
+                                                                                : kScriptInvalidParameterError;
+  }
+  if (number < param->min - kComparisonSlack || number > param->max + kComparisonSlack) return kScriptOutOfRangeError;
+  const auto stored = [&](const char* other, VXReal& bound) {
+    ScriptData held;
+    bool found = false;
+    data->GetValue(VXString::FromUtf8(other), ScriptData(), held, &found);
+    return found && ReadNumber(held, bound);
+  };
+  VXReal bound = 0;
+  if (param->at_most && stored(param->at_most, bound) && number > bound + kComparisonSlack) {
+    return kScriptOutOfRangeError;
+  }
+  if (param->at_least && stored(param->at_least, bound) && number < bound - kComparisonSlack) {
+    return kScriptOutOfRangeError;
+  }
+  return kSuccess;
+}
+
+ErrorCode ValidateKnownName(const VXString& key, std::span<const char* const> names) {
+  const bool known = std::ranges::any_of(names, [&](const char* name) { return VXString::FromUtf8(name) == key; });
+  return known ? kSuccess : kScriptInvalidParameterError;
+}
+
 }  // namespace RuleParams
 
 WideString BuiltInRule::RuleID() const {
@@ -81,6 +132,24 @@ void RuleResults::AddObject(uint32_t under, const IPreflightResultRecord& record
   if (!problem.IsNull()) data->AddDetail(ResultDetailKind::kProblem, problem);
   if (!fix.IsNull()) data->AddDetail(ResultDetailKind::kFix, fix);
   utils_->AddChildNode(results_, under, node.get());
+}
+
+void RuleResults::AddObject(uint32_t under, const IPreflightResultRecord& record,
+                            const std::function<void(IPreflightResultNodeData&)>& details) {
+  const auto node = utils_ ? utils_->CreateObjectNode(record.GetObjectID()) : nullptr;
+  const auto data = Query<IPreflightResultNodeData>(node);
+  if (!data) return;
+  details(*data);
+  utils_->AddChildNode(results_, under, node.get());
+}
+
+void RuleResults::AddObjectWithText(const IPreflightResultRecord& record, const VXString& text,
+                                    const std::function<void(IPreflightResultNodeData&)>& details) {
+  const auto node = utils_ ? utils_->CreateObjectNodeWithText(record.GetObjectID(), text, rule_id_) : nullptr;
+  const auto data = Query<IPreflightResultNodeData>(node);
+  if (!data) return;
+  details(*data);
+  utils_->AddChildNode(results_, parent_, node.get());
 }
 
 void AddProblemNodes(RuleResults& results, const RuleResults::Records& records, uint32_t kind,

@@ -2,6 +2,10 @@
 // builder with which it hangs its results in the results tree.
 #pragma once
 
+#include <functional>
+#include <limits>
+#include <span>
+
 #include "api/object_model.h"
 #include "api/profile.h"
 #include "api/results.h"
@@ -16,6 +20,26 @@ int32_t GetIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* ke
 void SetIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* key, int32_t value);
 // An integer stays; an absent or mistyped value becomes `fallback`.
 void EnsureIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* key, int32_t fallback);
+
+// A parameter as a rule validates the value that a script would store: its type and, for a number, its range or its
+// set of values. A bound of a pair (a minimum and a maximum) also holds against the other key's stored value.
+struct TypedParam {
+  const char* key;
+  ScriptData::Type type;
+  VXReal min = -std::numeric_limits<VXReal>::infinity();
+  VXReal max = std::numeric_limits<VXReal>::infinity();
+  std::span<const int32_t> allowed = {};  // For an enumeration: the only values.
+  const char* at_most = nullptr;          // The key whose stored value this one may not pass.
+  const char* at_least = nullptr;         // The key whose stored value this one may not fall below.
+};
+
+// kScriptInvalidParameterError for a key that the rule data lacks, a value of another type or outside its set;
+// kScriptOutOfRangeError for a number beyond its bounds by more than the comparison slack. Keys that are not
+// listed pass.
+ErrorCode ValidateTypedParam(const InterfacePtr<IPreflightRuleData>& data, const VXString& key, const ScriptData& value,
+                             std::span<const TypedParam> params);
+// kSuccess for one of the rule's parameter names, whatever the data and the value; else kScriptInvalidParameterError.
+ErrorCode ValidateKnownName(const VXString& key, std::span<const char* const> names);
 
 }  // namespace RuleParams
 
@@ -56,6 +80,12 @@ class RuleResults {
   uint32_t AddText(uint32_t under, const VXString& text);
   // An object node for the record's object, with the problem and fix when they are not empty.
   void AddObject(uint32_t under, const IPreflightResultRecord& record, const VXString& problem, const VXString& fix);
+  // The same, with the details that `details` adds.
+  void AddObject(uint32_t under, const IPreflightResultRecord& record,
+                 const std::function<void(IPreflightResultNodeData&)>& details);
+  // For a rule about the whole document: an object node with this text right under the rule's category.
+  void AddObjectWithText(const IPreflightResultRecord& record, const VXString& text,
+                         const std::function<void(IPreflightResultNodeData&)>& details);
 
  private:
   WideString rule_id_;

@@ -13,6 +13,7 @@
 #include "host/api/documents.h"
 #include "host/api/drawing.h"
 #include "host/api/idle.h"
+#include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 #include "host/api/services.h"
 #include "host/api/session.h"
@@ -353,6 +354,35 @@ TEST_F(ArtworkTest, FillAndStrokeMarksKnowTheirItemAndSubpart) {
   EXPECT_FALSE(context->GetNthShapeContext(2));
 }
 
+// Frames are drawn in their own shape: an oval within its bounds, a polygon through its corners.
+TEST_F(ArtworkTest, FramesAreDrawnInTheirShape) {
+  const ArtworkExpansion expansion = Expand();
+  const auto oval = QueryArtwork<IPreflightArtworkMarkInfo>(MarksOf(expansion, 170).at(0).first);
+  EXPECT_GT(oval->GetPathPoints(nullptr), 8U);
+  VXRect bounds;
+  oval->GetBounds(bounds, VXMatrix());
+  EXPECT_NEAR(bounds.left, 0, 1e-4);
+  EXPECT_NEAR(bounds.right, 40, 1e-4);
+  EXPECT_NEAR(bounds.top, 0, 1e-4);
+  EXPECT_NEAR(bounds.bottom, 20, 1e-4);
+
+  const auto marks = MarksOf(expansion, 171);
+  ASSERT_EQ(marks.size(), 2U);
+  for (const auto& [mark, subpart] : marks) {
+    SCOPED_TRACE(subpart);
+    const auto triangle = QueryArtwork<IPreflightArtworkMarkInfo>(mark);
+    ASSERT_EQ(triangle->GetPathPoints(nullptr), 3U);
+    std::vector<double> points(6);
+    triangle->GetPathPoints(points.data());
+    EXPECT_THAT(points, testing::ElementsAre(0, 20, 20, 0, 40, 20));
+  }
+  // The triangle's corner is not inside it, so its rendering leaves the corner pixel without ink.
+  const auto image = QueryArtwork<IPreflightArtworkMarkInfo>(marks[0].first)->CreateArtworkImage(VXMatrix(), false);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(*image->GetPixelAddress(1, 1, 1), std::byte{0});
+  EXPECT_NE(*image->GetPixelAddress(1, 20, 15), std::byte{0});
+}
+
 // What the host draws in place of a graphic whose link is missing lies inside a shape context of the graphic with the
 // proxy subpart, which the host's drawing opens through the plug-in's utilities.
 TEST_F(ArtworkTest, TheStandInOfAMissingGraphicLiesInAProxyShape) {
@@ -544,6 +574,40 @@ TEST_F(ArtworkTest, UnbalancedMarkersInAPlacedFileStayWithTheirItem) {
     const UID item = context->GetNthShapeContext(n)->GetItemRef().GetUID();
     EXPECT_TRUE(item == UID{150}) << item.value;
   }
+}
+
+// The host tells the capture which run and which table cell it draws: each glyph mark knows its story, where its
+// run starts, and its cell.
+TEST_F(ArtworkTest, TheHostsTextAndTablesGiveTheirMarksContexts) {
+  host::Document& text = host::OpenDocument(CopyIn(Fixture("drawing/text.json"), "text.json"));
+  host::ComposeNow(text);
+  ArtworkExpansion expansion(&text, options_);
+  expansion.Expand(
+      UtilsBoss::QueryUtils<IPreflightObjectModelUtils>()->MakeSpreadID(Query<IPageSpread>(&text, UID{5})));
+  // Story index and cell of each glyph mark, by its story.
+  std::map<uint32_t, std::vector<std::pair<int32_t, std::array<int32_t, 4>>>> runs;
+  int underlines = 0;
+  for (const auto& mark : expansion.OfType(kOTArtworkMark)) {
+    const auto context = QueryArtwork<IPreflightArtworkContext>(mark);
+    const auto run = context->GetNthTextContext(0);
+    if (!run) continue;
+    EXPECT_EQ(context->CountTextContexts(false), 1U);
+    if (run->GetAdornmentClass() == kUnderlineAdornmentClass) ++underlines;
+    if (!QueryArtwork<IPreflightArtworkMarkInfo>(mark)->QueryTextInfo()) continue;
+    const auto cell = context->GetNthTableContext(0);
+    runs[run->GetStoryRef().GetUID().value].emplace_back(
+        run->GetTextIndex(), cell ? cell->GetGridArea() : std::array<int32_t, 4>{-1, -1, -1, -1});
+  }
+  EXPECT_EQ(underlines, 1);
+  using Runs = std::vector<std::pair<int32_t, std::array<int32_t, 4>>>;
+  const std::array<int32_t, 4> none{-1, -1, -1, -1};
+  EXPECT_EQ(runs[200], (Runs{{0, none}, {6, none}, {12, none}}));
+  ASSERT_EQ(runs[300].size(), 3U);
+  EXPECT_EQ(runs[300][0].second, (std::array<int32_t, 4>{0, 0, 1, 1}));
+  EXPECT_EQ(runs[300][1].second, (std::array<int32_t, 4>{0, 1, 1, 2}));
+  EXPECT_EQ(runs[300][2].second, (std::array<int32_t, 4>{1, 0, 2, 1}));
+  EXPECT_LT(runs[300][0].first, runs[300][1].first);
+  host::CloseDocument(text);
 }
 
 TEST_F(ArtworkTest, TextRunsAndTableCellsBecomeContextsOfTheirMarks) {

@@ -215,6 +215,18 @@ TEST_F(EngineTest, AShadingIsRasterisedIntoItsOwnChannels) {
   EXPECT_TRUE(AnyInk(colored[1]) && AnyInk(colored[2]));
 }
 
+// Circles that do not share their centre: from a point at the left, out to a wide circle around the right half.
+TEST_F(EngineTest, ARadialShadingBetweenTwoCentresPaintsOnlyWhereItsCirclesReach) {
+  auto cmyk = ColorSpace::Process(RNDColorFamily::kCMYK);
+  const auto glow = Paint::Radial(cmyk, {-8, 8}, 0, {4, 8}, 4, {{0, {1, 0, 0, 0}}, {1, {0, 0, 0, 1}}});
+  EXPECT_THAT(glow->ColorAt({-8, 8}), testing::ElementsAre(1, 0, 0, 0)) << "the first circle";
+  EXPECT_THAT(glow->ColorAt({8, 8}), testing::ElementsAre(0, 0, 0, 1)) << "the rim of the last";
+  const auto halfway = glow->ColorAt({-4, 8});
+  ASSERT_EQ(halfway.size(), 4U);
+  EXPECT_NEAR(halfway[0], 0.5, 1e-6) << "the circles of 1/4 and 1/2 pass through it, and the later one shows";
+  EXPECT_TRUE(glow->ColorAt({-8, 0}).empty()) << "above the cone that the circles sweep";
+}
+
 TEST_F(EngineTest, AnImageOfAnAbsurdSizeIsRefused) {
   auto gray = ColorSpace::Process(RNDColorFamily::kGray);
   const auto& images = Procedures<RNDNewImageProcs>();

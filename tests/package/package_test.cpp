@@ -2,15 +2,25 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <set>
 
 #include "api/inventory.h"
 #include "api/package.h"
+#include "api/plug_in_ids.h"
+#include "host/api/alerts.h"
 #include "host/api/documents.h"
+#include "host/api/errors.h"
 #include "host/api/inventory_views.h"
 #include "host/api/layout_views.h"
+#include "host/api/notifications.h"
+#include "host/api/package_views.h"
+#include "host/api/services.h"
 #include "host/api/session.h"
+#include "host/core/boss.h"
 #include "host/core/file_system.h"
 #include "host/layout/documents.h"
+#include "host/layout/edits.h"
+#include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -20,6 +30,43 @@ namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
 
+// A responder to the signals around a package run, which refuses the first with the code it is given.
+struct PackageSignals {
+  static inline ErrorCode refusal = kSuccess;
+  static inline int before = 0;
+  static inline int after = 0;
+};
+
+template <ServiceID kSignal>
+class SignalOffer final : public CServiceProvider {
+ public:
+  explicit SignalOffer(IBossIdentity* boss) : CServiceProvider(boss, "PackageSignalRecorder", kSignal) {}
+};
+
+class BeforeRecorder final : public CResponder {
+ public:
+  using CResponder::CResponder;
+
+  void Respond(ISignalMgr&) override {
+    ++PackageSignals::before;
+    if (PackageSignals::refusal != kSuccess) ErrorUtils::VXSetGlobalErrorCode(PackageSignals::refusal);
+  }
+};
+
+class AfterRecorder final : public CResponder {
+ public:
+  using CResponder::CResponder;
+
+  void Respond(ISignalMgr&) override { ++PackageSignals::after; }
+};
+
+const ClassTable kSignalRecorders{
+    {ClassID::Named("before package recorder"),
+     {host::Bind<SignalOffer<kBeforePackageDocumentSignal>>(), host::Bind<BeforeRecorder>()}},
+    {ClassID::Named("after package recorder"),
+     {host::Bind<SignalOffer<kAfterPackageDocumentSignal>>(), host::Bind<AfterRecorder>()}},
+};
+
 class PackageTest : public HostTest {
  protected:
   PackageTest() {
@@ -27,6 +74,14 @@ class PackageTest : public HostTest {
     Write("doc/Links/photo.tif", "photo");
     // Another file of the same name, which the package must keep beside the first.
     Write("doc/art/photo.tif", "other one");
+    Write("doc/copy/story.txt", "story");
+  }
+
+  // As the user has it on screen, with its text composed.
+  host::Document& Open(const std::string& name) const {
+    host::Document& document = host::OpenDocument(File(name));
+    host::ComposeNow(document);
+    return document;
   }
 
   PackageResultCode Package(host::Document& document, const std::string& folder) {
@@ -49,6 +104,13 @@ class PackageTest : public HostTest {
   }
 
   static InterfacePtr<IW7SPPrefs> Prefs() { return GetExecutionContextSession()->QueryOnAppWorkspace<IW7SPPrefs>(); }
+  static std::vector<bool> Options() {
+    std::vector<bool> values;
+    for (int option = 0; option < static_cast<int>(IW7SPPrefs::Option::kCount); ++option) {
+      values.push_back(Prefs()->Get(static_cast<IW7SPPrefs::Option>(option)));
+    }
+    return values;
+  }
 
   InterfacePtr<IW7SPPackage> package_;
 };
@@ -60,13 +122,18 @@ TEST_F(PackageTest, AMovedPackageOpensWithAllItsLinksAndFontsFound) {
   // The two files named photo.tif both survive, and the shared one is copied once.
   EXPECT_EQ(Read("out/Links/photo.tif"), "photo");
   EXPECT_EQ(Read("out/Links/photo-2.tif"), "other one");
-  EXPECT_EQ(Snapshot("out/Links").size(), 2U);
+  EXPECT_EQ(Snapshot("out/Links").size(), 3U);
+
+  EXPECT_THAT(Read("out/Instructions.txt"), HasSubstr("Fonts in the package:\r\n- Name: DejaVu Sans Book"));
 
   fs::rename(File("out").Path(), File("moved").Path());
   fs::remove_all(File("doc").Path());
+  const ProgramResult checked = RunProgram({"check", "moved/leaflet.json"});
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+  EXPECT_THAT(checked.out, HasSubstr("No problems found."));
   host::Document& copy = host::OpenDocument(File("moved/leaflet.json"));
   const auto links = LinkedFiles(copy);
-  ASSERT_EQ(links.size(), 3U);
+  ASSERT_EQ(links.size(), 4U);
   for (const std::string& file : links) {
     EXPECT_TRUE(file.starts_with(fs::weakly_canonical(File("moved/Links").Path()).native())) << file;
     EXPECT_TRUE(fs::exists(file)) << file;
@@ -75,6 +142,7 @@ TEST_F(PackageTest, AMovedPackageOpensWithAllItsLinksAndFontsFound) {
   const ProgramResult again = RunProgram({"package", "moved/leaflet.json", "again"});
   EXPECT_EQ(again.status, 0) << again.out << again.err;
   EXPECT_THAT(again.out, Not(HasSubstr("Not copied")));
+  EXPECT_EQ(Read("again/Document fonts/DejaVuSans.ttf"), Read("moved/Document fonts/DejaVuSans.ttf"));
 }
 
 TEST_F(PackageTest, TheProgramTellsWhatIsMissingAndRefusesAFileForItsFolder) {
@@ -93,7 +161,7 @@ TEST_F(PackageTest, TheProgramTellsWhatIsMissingAndRefusesAFileForItsFolder) {
 
 TEST_F(PackageTest, PackagingIntoTheDocumentsOwnFolderLeavesTheOriginalUntouched) {
   const auto before = Snapshot("doc");
-  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  host::Document& document = Open("doc/leaflet.json");
   const auto links = LinkedFiles(document);
   EXPECT_EQ(Package(document, "doc"), PackageResultCode::kSaveFailed);
   auto now = Snapshot("doc");
@@ -101,9 +169,35 @@ TEST_F(PackageTest, PackagingIntoTheDocumentsOwnFolderLeavesTheOriginalUntouched
   EXPECT_EQ(LinkedFiles(document), links);
 }
 
+TEST_F(PackageTest, TextLinksAreCopiedWhateverTheOptionsAndTheOpenDocumentGetsThemBack) {
+  host::Document& document = Open("doc/leaflet.json");
+  const auto links = LinkedFiles(document);
+  for (const bool update_graphics : {true, false}) {
+    SCOPED_TRACE(update_graphics);
+    Prefs()->Set(IW7SPPrefs::Option::kCopyLinks, false);
+    Prefs()->Set(IW7SPPrefs::Option::kUpdateGraphicLinks, update_graphics);
+    ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+    EXPECT_EQ(Read("out/Links/story.txt"), "story");
+    EXPECT_FALSE(fs::exists(File("out/Links/photo.tif").Path()));
+    EXPECT_EQ(LinkedFiles(document), links);
+    // The saved copy points at the copied text and, with copy-links off, at the original graphics.
+    const std::string saved = Read("out/leaflet.json");
+    EXPECT_THAT(saved, HasSubstr("\"Links/story.txt\""));
+    EXPECT_THAT(saved, Not(HasSubstr("\"Links/photo.tif\"")));
+    fs::remove_all(File("out").Path());
+  }
+}
+
+TEST_F(PackageTest, AnErrorCodeLeftStandingByTheCallerNeitherFailsTheRunNorIsLost) {
+  host::Document& document = Open("doc/leaflet.json");
+  ErrorUtils::VXSetGlobalErrorCode(kFailure);
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  EXPECT_EQ(ErrorUtils::StandingCode(), kFailure);
+  ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+}
+
 TEST_F(PackageTest, FontFilesAreCopiedIntoDocumentFontsAndRecorded) {
-  Prefs()->Set(IW7SPPrefs::Option::kIncludeHiddenLayers, true);
-  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  host::Document& document = Open("doc/leaflet.json");
   ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
   const auto fonts = package_->GetPackagedFontFiles();
   ASSERT_EQ(fonts.size(), 1U);
@@ -116,20 +210,28 @@ TEST_F(PackageTest, FontFilesAreCopiedIntoDocumentFontsAndRecorded) {
 
 TEST_F(PackageTest, APlainFileThatIsTheDocumentItselfIsNeverDeletedForTheFolder) {
   const auto before = Snapshot("doc");
-  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  host::Document& document = Open("doc/leaflet.json");
   EXPECT_EQ(Package(document, "doc/leaflet.json"), PackageResultCode::kFoldersFailed);
   EXPECT_EQ(Snapshot("doc"), before);
 }
 
 TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeavesWhatWasThere) {
-  // An earlier package with files of its own, which a later run must keep.
-  Write("out/Links/photo.tif", "older");
-  Write("out/Document fonts/old.ttf", "font");
-  Write("out/notes.txt", "notes");
-  Prefs()->Set(IW7SPPrefs::Option::kIncludeHiddenLayers, true);
-  host::Document& document = host::OpenDocument(File("doc/leaflet.json"));
+  // An earlier package with files of its own, which a later run must keep, but for its copy of the document.
+  const auto write_earlier = [this] {
+    Write("out/leaflet.json", "an earlier copy");
+    Write("out/Links/photo.tif", "older");
+    Write("out/Document fonts/old.ttf", "font");
+    Write("out/notes.txt", "notes");
+  };
+  write_earlier();
+  // The saved copy is made with the document's setting forced, which the open document must get back.
+  Prefs()->Set(IW7SPPrefs::Option::kOverrideDocPreference, true);
+  host::Document& document = Open("doc/leaflet.json");
   const auto links = LinkedFiles(document);
-  const auto prefs_before = Prefs()->Get(IW7SPPrefs::Option::kCopyLinks);
+  const auto prefs_before = Options();
+  const auto setting = QueryPreferences<ISavedCopySetting>(QueryRoot<IHostDocument>(&document).get());
+  setting->SetValue(7);
+  setting->SetFlag(true);
   const auto originals = Snapshot("doc");
   const auto earlier = Snapshot("out");
 
@@ -144,10 +246,11 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
   ASSERT_GT(operations, 5);
   ASSERT_GT(cancel_tests, 2);
   fs::remove_all(File("out").Path());
-  Write("out/Links/photo.tif", "older");
-  Write("out/Document fonts/old.ttf", "font");
-  Write("out/notes.txt", "notes");
+  write_earlier();
 
+  // Both files named photo.tif beside the earlier package's own.
+  const std::set<std::string> made = {"leaflet.json", "Links/photo-2.tif", "Links/photo-3.tif", "Links/story.txt",
+                                      "Document fonts/DejaVuSans.ttf"};
   std::map<PackageResultCode, int> outcomes;
   for (int step = 1; step <= operations + cancel_tests; ++step) {
     SCOPED_TRACE(step);
@@ -160,29 +263,162 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
     TheHost().Files().SetFault({});
     ui_.cancel_at_check = 0;
 
+    auto now = Snapshot("out");
     if (result == PackageResultCode::kDone) {
-      EXPECT_TRUE(fs::exists(File("out/leaflet.json").Path()));
-      EXPECT_TRUE(fs::exists(File("out/Links/photo-2.tif").Path()));
-      EXPECT_TRUE(fs::exists(File("out/Document fonts/DejaVuSans.ttf").Path()));
+      for (const auto& name : made) EXPECT_TRUE(now.contains(name)) << name;
+      EXPECT_NE(now["leaflet.json"], "an earlier copy");
     }
     EXPECT_EQ(Snapshot("doc"), originals);
-    auto now = Snapshot("out");
     for (const auto& [name, bytes] : earlier) {
-      EXPECT_EQ(now[name], bytes) << name;
+      if (name != "leaflet.json") {
+        EXPECT_EQ(now[name], bytes) << name;
+      }
     }
-    for (const auto& [name, bytes] : now) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+    // Nothing else, such as a temporary file, is left.
+    for (const auto& [name, bytes] : now) {
+      EXPECT_TRUE(earlier.contains(name) || made.contains(name)) << name;
+    }
     EXPECT_EQ(LinkedFiles(document), links);
-    EXPECT_EQ(Prefs()->Get(IW7SPPrefs::Option::kCopyLinks), prefs_before);
+    EXPECT_EQ(Options(), prefs_before);
+    EXPECT_EQ(setting->Value(), 7);
+    EXPECT_TRUE(setting->Flag());
     // Back to the earlier package for the next step.
     for (const auto& [name, bytes] : now) {
       if (!earlier.contains(name) && !name.ends_with("/")) fs::remove(File("out/" + name).Path());
     }
+    write_earlier();
     ++outcomes[result];
   }
   // Each kind of step was reached and failed.
   for (const PackageResultCode code : {PackageResultCode::kCancelled, PackageResultCode::kFontsFailed,
                                        PackageResultCode::kLinksFailed, PackageResultCode::kSaveFailed}) {
     EXPECT_GT(outcomes[code], 0) << static_cast<int>(code);
+  }
+}
+
+TEST_F(PackageTest, LinkedDocumentsWithUnsavedChangesAreSavedFirstWhenTheUserAgreesOnce) {
+  const std::string linked = R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "textFrame", "uid": 10, "bounds": [0, -100, 100, 0]}]}]})";
+  Write("doc/Links/first.json", linked);
+  Write("doc/Links/second.json", linked);
+  Write("doc/shares.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "textFrame", "uid": 10, "bounds": [0, -300, 300, -200]},
+    {"kind": "textFrame", "uid": 20, "bounds": [0, -200, 300, -100]}]}],
+    "stories": [
+    {"frames": [10], "text": "A", "link": {"path": "Links/first.json", "format": "Text", "sharedContent": true}},
+    {"frames": [20], "text": "B", "link": {"path": "Links/second.json", "format": "Text", "sharedContent": true}}]})");
+  host::Document& document = Open("doc/shares.json");
+  for (const CAlert::Button answer : {CAlert::Button::kCancel, CAlert::Button::kOK}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    for (const std::string name : {"doc/Links/first.json", "doc/Links/second.json"}) {
+      host::MoveItem(host::OpenDocument(File(name)), UID{10}, 1, 0);
+    }
+    ui_.questions.clear();
+    ui_.answer = answer;
+    const auto before = Snapshot("doc/Links");
+    ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+    EXPECT_EQ(ui_.questions.size(), 1U);
+    // Saved, they were copied with the changes.
+    const bool saved = answer == CAlert::Button::kOK;
+    for (const std::string name : {"first.json", "second.json"}) {
+      EXPECT_EQ(Read("doc/Links/" + name) != before.at(name), saved) << name;
+      EXPECT_EQ(Read("out/Links/" + name), Read("doc/Links/" + name)) << name;
+    }
+    fs::remove_all(File("out").Path());
+  }
+}
+
+TEST_F(PackageTest, WhatTheFolderStepFindsAtThePackagesPlace) {
+  host::Document& document = Open("doc/leaflet.json");
+  // Another plain file of the folder's name is replaced without a question: the caller is the one to ask.
+  Write("out", "an old file");
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  EXPECT_TRUE(fs::is_directory(File("out").Path()));
+  fs::remove_all(File("out").Path());
+
+  // The permission bits count, whoever runs the program.
+  Write("out/notes.txt", "notes");
+  fs::permissions(File("out").Path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kFoldersFailed);
+  fs::permissions(File("out").Path(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(Snapshot("out"), (std::map<std::string, std::string>{{"notes.txt", "notes"}}));
+
+  // A plain file named like a subfolder is left alone, and the copy into it fails.
+  Write("out/Links", "not a folder");
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kLinksFailed);
+  EXPECT_EQ(Snapshot("out"), (std::map<std::string, std::string>{{"Links", "not a folder"}, {"notes.txt", "notes"}}));
+}
+
+TEST_F(PackageTest, TheListsOfPackagedFilesHoldTheLastRunsFontsOnly) {
+  host::Document& document = Open("doc/leaflet.json");
+  ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  const auto lists = QueryRoot<IPackageData>(&document);
+  EXPECT_EQ(lists->GetFontFiles().size(), 1U);
+  EXPECT_TRUE(lists->GetLinkFiles().empty());
+  EXPECT_TRUE(lists->GetProfileFiles().empty());
+  // Neither another package object nor a kind of no list changes them.
+  const auto another = CreateObject<IW7SPPackage>(kW7SPPackageClass);
+  EXPECT_EQ(another->SetDocument(QueryRoot<IHostDocument>(&document).get()), 0);
+  lists->AddFile(File("x"), static_cast<IPackageData::Kind>(3));
+  EXPECT_EQ(another->GetPackagedFontFiles(), lists->GetFontFiles());
+  EXPECT_EQ(lists->GetFontFiles().size() + lists->GetLinkFiles().size() + lists->GetProfileFiles().size(), 1U);
+  // The next run starts from empty lists.
+  ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  EXPECT_TRUE(lists->GetFontFiles().empty());
+}
+
+TEST_F(PackageTest, ARespondersRefusalEndsTheRunBeforeItTouchesAnything) {
+  host::Document& document = Open("doc/leaflet.json");
+  struct Case {
+    ErrorCode refusal;
+    PackageResultCode result;
+    int after;
+  };
+  for (const Case& c : {Case{kSuccess, PackageResultCode::kDone, 1}, Case{kCancel, PackageResultCode::kCancelled, 0},
+                        Case{kFailure, PackageResultCode::kRefusedByResponder, 0}}) {
+    SCOPED_TRACE(c.refusal);
+    PackageSignals::refusal = c.refusal;
+    PackageSignals::before = PackageSignals::after = 0;
+    EXPECT_EQ(Package(document, "out"), c.result);
+    PackageSignals::refusal = kSuccess;
+    EXPECT_EQ(PackageSignals::before, 1);
+    EXPECT_EQ(PackageSignals::after, c.after);
+    EXPECT_EQ(fs::exists(File("out").Path()), c.result == PackageResultCode::kDone);
+    // The caller's error state comes back whatever the responder left.
+    EXPECT_EQ(ErrorUtils::StandingCode(), kSuccess);
+    fs::remove_all(File("out").Path());
+  }
+}
+
+TEST_F(PackageTest, ADocumentFlaggedAsDamagedIsRefusedBeforeAnythingHappens) {
+  PackageSignals::before = 0;
+  std::string flagged = Read("doc/leaflet.json");
+  flagged.insert(flagged.find('{') + 1, R"("settings": {"damaged": true},)");
+  Write("doc/leaflet.json", flagged);
+  host::Document& document = Open("doc/leaflet.json");
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kRefusedBeforeRun);
+  EXPECT_FALSE(fs::exists(File("out").Path()));
+  EXPECT_EQ(ui_.cancel_checks, 0);
+  EXPECT_EQ(PackageSignals::before, 0);
+}
+
+TEST_F(PackageTest, TheSavedCopyIsMadeWithTheForcedSettingWhichTheOpenDocumentGetsBack) {
+  host::Document& document = Open("doc/leaflet.json");
+  const auto setting = QueryPreferences<ISavedCopySetting>(QueryRoot<IHostDocument>(&document).get());
+  setting->SetValue(7);
+  setting->SetFlag(true);
+  for (const bool forced : {false, true}) {
+    SCOPED_TRACE(forced);
+    Prefs()->Set(IW7SPPrefs::Option::kOverrideDocPreference, forced);
+    ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+    const std::string expected =
+        forced ? R"("savedCopy":{"flag":false,"value":1})" : R"("savedCopy":{"flag":true,"value":7})";
+    std::string saved = Read("out/leaflet.json");
+    std::erase_if(saved, [](char c) { return c == ' ' || c == '\n'; });
+    EXPECT_THAT(saved, HasSubstr(expected));
+    EXPECT_EQ(setting->Value(), 7);
+    EXPECT_TRUE(setting->Flag());
   }
 }
 

@@ -67,7 +67,8 @@ TEST_F(CheckProgramTest, TheRulesAreListedByCategoryWithTheirDescriptions) {
   EXPECT_THAT(result.out, HasSubstr("Links\n"
                                     "  CRVL_MissingModifiedGraphics  Linked graphics that are missing or modified\n"
                                     "  CRVL_InaccessibleUrlLinks  Web links that cannot be reached\n"));
-  EXPECT_THAT(result.out, HasSubstr("Text\n  CRVL_OversetText  Overset text\n  CRVL_MissingFonts  "));
+  EXPECT_THAT(result.out, HasSubstr("Text\n  CRVL_OversetText  Overset text\n"));
+  EXPECT_THAT(result.out, HasSubstr("\n  CRVL_MissingFonts  Missing fonts\n"));
 }
 
 }  // namespace

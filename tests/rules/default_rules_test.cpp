@@ -74,6 +74,14 @@ std::string Styled(const std::string& family, const std::string& style) {
   "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 40]}]}]})";
 }
 
+// One frame of text whose run carries these attributes, set in an installed font unless they say otherwise.
+std::string Marked(const std::string& attributes) {
+  return R"({"stories": [{"uid": 200, "frames": [10], "text": "Marked words",
+  "runs": [{"length": 12, )" +
+         attributes + R"(}]}],
+  "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 40]}]}]})";
+}
+
 constexpr char kPresent[] = R"({"path": "Links/photo.tif", "size": 10, "resourceUID": 30})";
 constexpr char kShortText[] = "A short caption.";
 
@@ -191,6 +199,81 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
     EXPECT_EQ(Problems(open), problems);
     host::CloseDocument(open);
   }
+}
+
+// "font: object" for each object that the missing-fonts rule reports.
+std::vector<std::string> MissingFonts(IPreflightAggregatedResults& tree, uint32_t id = 1,
+                                      const std::string& font = "") {
+  std::vector<std::string> found;
+  for (uint32_t child = tree.GetFirstChild(id); child != 0; child = tree.GetNextSibling(child)) {
+    const auto node = tree.QueryNode(child);
+    const auto data = Query<IPreflightResultNodeData>(node);
+    if (node->GetKind() == ResultNodeKind::kObject) {
+      found.push_back(font + ": " + VXString(node->GetText()).Translate().Utf8());
+      continue;
+    }
+    const bool under_rule = data->GetRuleID() == WideString("CRVL_MissingFonts");
+    if (node->GetKind() == ResultNodeKind::kCriteria && !under_rule) continue;
+    const std::string below = node->GetKind() == ResultNodeKind::kText && under_rule ? node->GetText().Utf8() : font;
+    for (std::string& entry : MissingFonts(tree, child, below)) found.push_back(std::move(entry));
+  }
+  return found;
+}
+
+// Kenten and ruby are drawn in fonts of their own and go by their family; a list marker goes by its own font.
+TEST_F(DefaultRulesTest, MarksDrawnWithTextAreReportedInTheFontsTheyAreDrawnIn) {
+  const struct {
+    const char* what;
+    std::string document;
+    std::vector<std::string> fonts;
+  } kCases[] = {
+      {"kenten font missing",
+       Marked(R"("kentenKind": 11, "kentenFont": {"family": "Kozuka Mincho", "style": "Bold"})"),
+       {"Kozuka Mincho Bold: Kenten"}},
+      {"kenten font installed",
+       Marked(R"("kentenKind": 11, "kentenFont": {"family": "DejaVu Serif", "style": "Book"})"),
+       {}},
+      {"ruby font missing",
+       Marked(R"("rubyFont": {"family": "Kozuka Gothic", "style": "Light"})"),
+       {"Kozuka Gothic Light: Ruby"}},
+      // The family is missing in the style of the text, so the ruby in another of its styles counts as missing too.
+      {"ruby family missing in another style",
+       Marked(R"("font": "DejaVu Serif", "fontStyle": "Hairline", "rubyFont": {"family": "DejaVu Serif",
+                 "style": "Book"})"),
+       {"DejaVu Serif Book: Ruby", "DejaVu Serif Hairline: “Marked words ” (13 characters)"}},
+      {"bullet font missing",
+       Marked(R"("listKind": 1, "bulletFont": {"family": "Bullet Dingbats", "style": "Regular"})"),
+       {"Bullet Dingbats Regular: Bullets and Numbering"}},
+      // A number without a font of its own is set in the text's font, which is installed.
+      {"number in the text's font",
+       Marked(R"("listKind": 2, "bulletFont": {"family": "Bullet Dingbats",
+                 "style": "Regular"})"),
+       {}},
+  };
+  for (const auto& [what, json, fonts] : kCases) {
+    SCOPED_TRACE(what);
+    host::Document& document = Open(json);
+    Settle(document);
+    const auto tree = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document)->GatherResults();
+    EXPECT_EQ(MissingFonts(*tree), fonts);
+    host::CloseDocument(document);
+  }
+}
+
+// The document's list of missing fonts follows the edit, so the ruby is tested as soon as its font goes missing.
+TEST_F(DefaultRulesTest, AMarkSetInAMissingFontWhileTheDocumentIsOpenIsReportedUntilUndone) {
+  host::Document& document = Open(Marked(R"("rubyFont": {"family": "DejaVu Serif", "style": "Book"})"));
+  const auto missing_fonts = [&] {
+    Settle(document);
+    return MissingFonts(*UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document)->GatherResults());
+  };
+  EXPECT_THAT(missing_fonts(), IsEmpty());
+  host::ChangeFormat(document, UID(200), 0, 12, [](host::CharacterFormat& format) {
+    format.ruby_font = {"Kozuka Gothic", "Light"};
+  });
+  EXPECT_THAT(missing_fonts(), ElementsAre("Kozuka Gothic Light: Ruby"));
+  ASSERT_TRUE(TheHost().History().Undo());
+  EXPECT_THAT(missing_fonts(), IsEmpty());
 }
 
 TEST_F(DefaultRulesTest, LengtheningATextMakesItOversetAndUndoTakesThatBack) {

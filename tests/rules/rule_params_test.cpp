@@ -88,5 +88,44 @@ TEST_F(RuleParamsTest, TheLinkRuleDropsItsObsoleteSwitchesAndTheOthersDeclareNot
   }
 }
 
+// A pair of bounds and a choice, as a rule with the typed form declares them.
+TEST_F(RuleParamsTest, TypedValidationTestsTypeRangeChoiceAndTheOtherBoundOfAPair) {
+  static constexpr int32_t kChoices[] = {1, 2, 4};
+  static constexpr RuleParams::TypedParam kParams[] = {
+      {.key = "min", .type = ScriptData::Type::kReal, .min = 0, .max = 100, .at_most = "max"},
+      {.key = "max", .type = ScriptData::Type::kReal, .min = 0, .max = 100, .at_least = "min"},
+      {.key = "choice", .type = ScriptData::Type::kInteger, .allowed = kChoices},
+  };
+  RuleParams::SetRealParam(data_, "min", 10);
+  RuleParams::SetRealParam(data_, "max", 50);
+  RuleParams::SetIntParam(data_, "choice", 1);
+  RuleParams::SetBoolParam(data_, "flag", false);
+  const struct {
+    const char* key;
+    ScriptData value;
+    ErrorCode result;
+  } kCases[] = {
+      {"min", ScriptData(VXReal{0}), kSuccess},
+      {"min", ScriptData(VXReal{-1e-9}), kSuccess},
+      {"min", ScriptData(VXReal{-1e-7}), kScriptOutOfRangeError},
+      {"min", ScriptData(VXReal{50 + 1e-9}), kSuccess},
+      {"min", ScriptData(VXReal{51}), kScriptOutOfRangeError},
+      {"max", ScriptData(VXReal{9}), kScriptOutOfRangeError},
+      {"max", ScriptData(VXReal{100}), kSuccess},
+      {"max", ScriptData(int32_t{60}), kScriptInvalidParameterError},
+      {"choice", ScriptData(int32_t{4}), kSuccess},
+      {"choice", ScriptData(int32_t{3}), kScriptInvalidParameterError},
+      {"flag", ScriptData(true), kSuccess},
+      {"absent", ScriptData(true), kScriptInvalidParameterError},
+  };
+  for (const auto& [key, value, result] : kCases) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(RuleParams::ValidateTypedParam(data_, VXString::FromUtf8(key), value, kParams), result);
+  }
+  static constexpr const char* kNames[] = {"min", "max"};
+  EXPECT_EQ(RuleParams::ValidateKnownName(VXString::FromUtf8("max"), kNames), kSuccess);
+  EXPECT_EQ(RuleParams::ValidateKnownName(VXString::FromUtf8("choice"), kNames), kScriptInvalidParameterError);
+}
+
 }  // namespace
 }  // namespace test

@@ -1,0 +1,125 @@
+// How the plug-in reads the attributes of text and tables: lists of attribute objects keyed by their class, the
+// strands that say which styles and local overrides apply where, the styles themselves, and the yes/no settings of
+// tables and cells.
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/api/database.h"
+#include "host/api/vx_string.h"
+
+struct GridAddress;
+
+// On every text attribute. An attribute that answers true to both never counts as an override.
+class IAttributeTraits : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{562};
+
+  // It applies to whole paragraphs.
+  virtual bool IsParagraphSetting() const = 0;
+  // The host sets it, not the user.
+  virtual bool IsHostManaged() const = 0;
+};
+
+// On a yes/no text attribute.
+class IFlagAttribute : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{6914};
+
+  virtual int16_t IsOn() const = 0;
+};
+
+// Attribute objects keyed by their class, each class at most once, in the order of their classes.
+class AttributeBossList {
+ public:
+  // The list that is never written: a caller that wants no list passes it.
+  static const boost::shared_ptr<AttributeBossList> kNil_shared_ptr;
+
+  struct Entry {
+    ClassID attribute;
+    InterfacePtr<IAttributeTraits> object;
+    std::string value;  // Two attributes of one class are equal when their values are.
+  };
+
+  // Adds the entry, replacing the one of its class.
+  void Set(Entry entry);
+  // Adds the other list's attributes, replacing those of the same classes.
+  void ApplyAttributes(const AttributeBossList& other);
+  // Removes what no style can hold.
+  void ClearNonStyleOverrides();
+  void ClearOverride(ClassID attribute);
+  int32_t CountBosses() const { return static_cast<int32_t>(entries_.size()); }
+  // Nil outside the list or when the attribute lacks the interface. Removing an attribute moves no earlier one.
+  InterfacePtr<IVXUnknown> QueryBossN(int32_t position, VXIID iid) const;
+  InterfacePtr<IVXUnknown> QueryByClassID(ClassID attribute, VXIID iid) const;
+  template <class T>
+  InterfacePtr<T> QueryBossN(int32_t position) const {
+    return QueryBossN(position, T::kIID).template DownCast<T>();
+  }
+  template <class T>
+  InterfacePtr<T> QueryByClassID(ClassID attribute) const {
+    return QueryByClassID(attribute, T::kIID).template DownCast<T>();
+  }
+  // Whether a class that both lists hold has different values in them.
+  bool IntersectionContainsDifferences(const AttributeBossList& other) const;
+  // The class of the attribute at the position; kInvalidClass outside the list.
+  ClassID ClassAt(int32_t position) const;
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+// Strand classes of a story, for IStoryText::QueryStrandOfClass.
+inline constexpr ClassID kCharacterStrandClass{565};
+inline constexpr ClassID kParagraphStrandClass{566};
+
+// On strands 565 and 566: which style applies where, and which local overrides. Each answer also gives, in
+// `length`, how far from the asked index it holds; that is never 0.
+class IStyleRuns : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{522};
+
+  // For unstyled text too: the root paragraph style, or the character style that sets nothing.
+  virtual UID AppliedStyleAt(int32_t index, int32_t& length) const = 0;
+  // What the text sets itself where it differs from its styles; nil outside the story.
+  virtual std::unique_ptr<AttributeBossList> NewOverridesAt(int32_t index, int32_t& length) const = 0;
+};
+
+// On a document.
+class IStyleDefinitions : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{582};
+
+  // The attributes of a style: a character style holds what it and the styles it is based on set, a paragraph style
+  // also what it inherits from the root. Nil for a UID that is no style.
+  virtual std::unique_ptr<AttributeBossList> NewAttributeList(UID style) const = 0;
+};
+
+// On a style.
+class INamedStyle : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{536};
+
+  virtual VXString Name() const = 0;
+};
+
+// On a table or cell attribute.
+class ITableFlag : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{46664};
+
+  virtual int16_t IsOn() const = 0;
+};
+
+// On a table: its yes/no settings and those of its cells, by attribute class.
+class ITableFormatting : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{46610};
+
+  // Nil for a class that tables do not have, or where no cell starts.
+  virtual InterfacePtr<ITableFlag> QueryCellFlag(const GridAddress& cell, ClassID attribute) const = 0;
+  virtual InterfacePtr<ITableFlag> QueryTableFlag(ClassID attribute) const = 0;
+};

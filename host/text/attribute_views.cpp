@@ -1,0 +1,206 @@
+#include "host/text/attribute_views.h"
+
+#include <algorithm>
+
+#include "host/api/host_ids.h"
+#include "host/api/layout_ids.h"
+#include "host/api/text_attributes.h"
+#include "host/api/text_views.h"
+#include "host/core/boss.h"
+#include "host/layout/documents.h"
+#include "host/text/attributes.h"
+
+namespace host {
+namespace {
+
+// A strand is a view of the story's format runs; it is made for each query and finds the document again each time.
+class StyleRuns final : public IStyleRuns {
+ public:
+  StyleRuns(const IDataBase* database, UID story, bool paragraph)
+      : database_(database), story_(story), paragraph_(paragraph) {}
+
+  InterfacePtr<IVXUnknown> QueryInterface(VXIID iid) const override {
+    return iid == IStyleRuns::kIID ? InterfacePtr<IVXUnknown>(const_cast<StyleRuns*>(this)) : nullptr;
+  }
+  void AddRef() const override { ++references_; }
+  void Release() const override {
+    if (--references_ == 0) delete this;
+  }
+
+  UID AppliedStyleAt(int32_t index, int32_t& length) const override {
+    const Document* document = nullptr;
+    const FormatRun* run = RunAt(index, length, document);
+    if (!run) return kInvalidUID;
+    const UID own = paragraph_ ? run->format.paragraph_style : run->format.character_style;
+    if (own != kInvalidUID) return own;
+    return paragraph_ ? document->Model().root_paragraph_style : document->Model().no_character_style;
+  }
+
+  std::unique_ptr<AttributeBossList> NewOverridesAt(int32_t index, int32_t& length) const override {
+    const Document* document = nullptr;
+    const FormatRun* run = RunAt(index, length, document);
+    if (!run) return nullptr;
+    return std::make_unique<AttributeBossList>(LocalOverrides(*document, run->format, paragraph_));
+  }
+
+ private:
+  ~StyleRuns() override = default;
+
+  // The run that holds the index, and in `length` how far it lasts from there; at least 1.
+  const FormatRun* RunAt(int32_t index, int32_t& length, const Document*& document) const {
+    length = 1;
+    document = FindDocument(database_);
+    const auto* story =
+        document && document->Holds(story_) ? document->Model().store.Find<StoryModel>(story_) : nullptr;
+    int32_t end = index;
+    const FormatRun* run = story ? FormatRunAt(*story, index, &end) : nullptr;
+    if (run) length = std::max(end - index, 1);
+    return run;
+  }
+
+  const IDataBase* database_;
+  UID story_;
+  bool paragraph_;
+  mutable int32_t references_ = 0;
+};
+
+class StyleDefinitions final : public CVXUnknown<IStyleDefinitions> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  std::unique_ptr<AttributeBossList> NewAttributeList(UID style) const override {
+    const Document* document = FindDocument(GetDataBase(this));
+    return document ? StyleAttributes(*document, style) : nullptr;
+  }
+};
+
+class NamedStyle final : public CVXUnknown<INamedStyle> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  VXString Name() const override {
+    const Document* document = FindDocument(GetDataBase(this));
+    const UID own = UIDOf(this);
+    const auto* style = document && document->Holds(own) ? document->Model().store.Find<StyleModel>(own) : nullptr;
+    return style ? VXString::FromUtf8(style->name) : VXString();
+  }
+};
+
+class RevisionTools final : public CVXUnknown<IRevisionTools> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool HoldsTrackedChanges(const UIDRef& story) const override {
+    const Document* document = FindDocument(story.GetDataBase());
+    const auto* model = document && document->Holds(story.GetUID())
+                            ? document->Model().store.Find<StoryModel>(story.GetUID())
+                            : nullptr;
+    return model && !model->tracked_changes.empty();
+  }
+};
+
+// The overprint settings of tables and cells, by attribute class, and the name under which a file lists them. The
+// edges, the table's strokes and its fills each share one name.
+struct TableFlagRow {
+  ClassID attribute;
+  const char* name;
+  bool whole_table;
+};
+
+constexpr TableFlagRow kTableFlags[] = {
+    {ClassID(46649), "fillOverprint", false},           {ClassID(46778), "edgeStrokeOverprint", false},
+    {ClassID(46779), "edgeStrokeOverprint", false},     {ClassID(46780), "edgeStrokeOverprint", false},
+    {ClassID(46781), "edgeStrokeOverprint", false},     {ClassID(66609), "edgeGapOverprint", false},
+    {ClassID(66610), "edgeGapOverprint", false},        {ClassID(66611), "edgeGapOverprint", false},
+    {ClassID(66612), "edgeGapOverprint", false},        {ClassID(46812), "diagonalStrokeOverprint", false},
+    {ClassID(66613), "diagonalGapOverprint", false},    {ClassID(46829), "innerRowStrokeOverprint", false},
+    {ClassID(66614), "innerRowGapOverprint", false},    {ClassID(46834), "innerColumnStrokeOverprint", false},
+    {ClassID(66615), "innerColumnGapOverprint", false}, {ClassID(46782), "tableStrokeOverprint", true},
+    {ClassID(46783), "tableStrokeOverprint", true},     {ClassID(46784), "tableStrokeOverprint", true},
+    {ClassID(46785), "tableStrokeOverprint", true},     {ClassID(46790), "tableStrokeOverprint", true},
+    {ClassID(46791), "tableStrokeOverprint", true},     {ClassID(46792), "tableStrokeOverprint", true},
+    {ClassID(46793), "tableStrokeOverprint", true},     {ClassID(46794), "tableStrokeOverprint", true},
+    {ClassID(46795), "tableStrokeOverprint", true},     {ClassID(66616), "tableGapOverprint", true},
+    {ClassID(66617), "tableGapOverprint", true},        {ClassID(66618), "tableGapOverprint", true},
+    {ClassID(66619), "tableGapOverprint", true},        {ClassID(66620), "tableGapOverprint", true},
+    {ClassID(66621), "tableGapOverprint", true},        {ClassID(66622), "tableGapOverprint", true},
+    {ClassID(66623), "tableGapOverprint", true},        {ClassID(66624), "tableGapOverprint", true},
+    {ClassID(66625), "tableGapOverprint", true},        {ClassID(46786), "tableFillOverprint", true},
+    {ClassID(46787), "tableFillOverprint", true},       {ClassID(46788), "tableFillOverprint", true},
+    {ClassID(46789), "tableFillOverprint", true},
+};
+
+// A table's or cell's setting as it was asked; the caller holds it.
+class HeldTableFlag final : public ITableFlag {
+ public:
+  explicit HeldTableFlag(bool on) : on_(on) {}
+
+  InterfacePtr<IVXUnknown> QueryInterface(VXIID iid) const override {
+    return iid == ITableFlag::kIID ? InterfacePtr<IVXUnknown>(const_cast<HeldTableFlag*>(this)) : nullptr;
+  }
+  void AddRef() const override { ++references_; }
+  void Release() const override {
+    if (--references_ == 0) delete this;
+  }
+  int16_t IsOn() const override { return on_ ? 1 : 0; }
+
+ private:
+  ~HeldTableFlag() override = default;
+
+  bool on_;
+  mutable int32_t references_ = 0;
+};
+
+class TableFormatting final : public CVXUnknown<ITableFormatting> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<ITableFlag> QueryCellFlag(const GridAddress& cell, ClassID attribute) const override {
+    const TableFlagRow* row = RowOf(attribute);
+    const AnchoredModel* table = Table();
+    if (!row || row->whole_table || !table) return nullptr;
+    const Document& document = *FindDocument(GetDataBase(this));
+    for (const UID uid : table->cells) {
+      const auto* holder = document.Model().store.Find<HolderModel>(uid);
+      if (holder && holder->row == cell.row && holder->column == cell.column) {
+        return InterfacePtr<ITableFlag>(new HeldTableFlag(holder->on.contains(row->name)));
+      }
+    }
+    return nullptr;
+  }
+
+  InterfacePtr<ITableFlag> QueryTableFlag(ClassID attribute) const override {
+    const TableFlagRow* row = RowOf(attribute);
+    const AnchoredModel* table = Table();
+    if (!row || !row->whole_table || !table) return nullptr;
+    return InterfacePtr<ITableFlag>(new HeldTableFlag(table->on.contains(row->name)));
+  }
+
+ private:
+  static const TableFlagRow* RowOf(ClassID attribute) {
+    const auto found = std::ranges::find(kTableFlags, attribute, &TableFlagRow::attribute);
+    return found == std::end(kTableFlags) ? nullptr : &*found;
+  }
+  const AnchoredModel* Table() const {
+    const Document* document = FindDocument(GetDataBase(this));
+    const UID own = UIDOf(this);
+    return document && document->Holds(own) ? document->Model().store.Find<AnchoredModel>(own) : nullptr;
+  }
+};
+
+const ClassTable kAttributeViewClasses = {
+    {kDocumentClass, {Bind<StyleDefinitions>()}},
+    {kStyleClass, {Bind<NamedStyle>()}},
+    {kTableClass, {Bind<TableFormatting>()}},
+    {kUtilsClass, {Bind<RevisionTools>()}},
+};
+
+}  // namespace
+
+InterfacePtr<IVXUnknown> QueryStrand(Document& document, UID story, ClassID strand, VXIID iid) {
+  if (strand != kCharacterStrandClass && strand != kParagraphStrandClass) return nullptr;
+  const InterfacePtr<IStyleRuns> runs(new StyleRuns(&document, story, strand == kParagraphStrandClass));
+  return runs->QueryInterface(iid);
+}
+
+}  // namespace host

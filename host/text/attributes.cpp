@@ -1,0 +1,269 @@
+#include "host/text/attributes.h"
+
+#include <algorithm>
+
+namespace host {
+namespace {
+
+// What no style can hold.
+constexpr ClassID kAppliedConditions{132884};
+
+}  // namespace
+}  // namespace host
+
+const boost::shared_ptr<AttributeBossList> AttributeBossList::kNil_shared_ptr;
+
+void AttributeBossList::Set(Entry entry) {
+  const auto at = std::ranges::lower_bound(entries_, entry.attribute, {}, &Entry::attribute);
+  if (at != entries_.end() && at->attribute == entry.attribute) {
+    *at = std::move(entry);
+  } else {
+    entries_.insert(at, std::move(entry));
+  }
+}
+
+void AttributeBossList::ApplyAttributes(const AttributeBossList& other) {
+  for (const Entry& entry : other.entries_) Set(entry);
+}
+
+void AttributeBossList::ClearNonStyleOverrides() { ClearOverride(host::kAppliedConditions); }
+
+void AttributeBossList::ClearOverride(ClassID attribute) {
+  const auto at = std::ranges::lower_bound(entries_, attribute, {}, &Entry::attribute);
+  if (at != entries_.end() && at->attribute == attribute) entries_.erase(at);
+}
+
+InterfacePtr<IVXUnknown> AttributeBossList::QueryBossN(int32_t position, VXIID iid) const {
+  if (position < 0 || position >= CountBosses()) return nullptr;
+  return entries_[position].object ? entries_[position].object->QueryInterface(iid) : nullptr;
+}
+
+InterfacePtr<IVXUnknown> AttributeBossList::QueryByClassID(ClassID attribute, VXIID iid) const {
+  const auto at = std::ranges::lower_bound(entries_, attribute, {}, &Entry::attribute);
+  if (at == entries_.end() || at->attribute != attribute || !at->object) return nullptr;
+  return at->object->QueryInterface(iid);
+}
+
+bool AttributeBossList::IntersectionContainsDifferences(const AttributeBossList& other) const {
+  return std::ranges::any_of(entries_, [&](const Entry& entry) {
+    const auto at = std::ranges::lower_bound(other.entries_, entry.attribute, {}, &Entry::attribute);
+    return at != other.entries_.end() && at->attribute == entry.attribute && at->value != entry.value;
+  });
+}
+
+ClassID AttributeBossList::ClassAt(int32_t position) const {
+  return position >= 0 && position < CountBosses() ? entries_[position].attribute : kInvalidClass;
+}
+
+namespace host {
+namespace {
+
+using Reader = std::string (*)(const CharacterFormat&);
+
+std::string Flag(bool on) { return on ? "1" : "0"; }
+std::string Number(VXReal value) { return std::to_string(value); }
+std::string FontOf(const std::optional<std::pair<std::string, std::string>>& font) {
+  return font ? font->first + '\t' + font->second : std::string();
+}
+
+// The attributes of text that a run and a style set, each by the key that sets it in a file.
+struct TextAttributeRow {
+  ClassID attribute;
+  const char* key;
+  bool paragraph;  // It applies to whole paragraphs.
+  bool yes_no;
+  Reader read;
+};
+
+constexpr TextAttributeRow kTextAttributes[] = {
+    {ClassID(6914), "font", false, false, [](const CharacterFormat& f) { return f.font; }},
+    {ClassID::Named("font style"), "fontStyle", false, false, [](const CharacterFormat& f) { return f.font_style; }},
+    {ClassID::Named("point size"), "size", false, false, [](const CharacterFormat& f) { return Number(f.size); }},
+    {ClassID(6923), "tracking", false, false, [](const CharacterFormat& f) { return Number(f.tracking); }},
+    {ClassID(6941), "language", false, false, [](const CharacterFormat& f) { return f.language; }},
+    {ClassID(6913), "fill", false, false, [](const CharacterFormat& f) { return std::to_string(f.fill.value); }},
+    {ClassID(6980), "overprintFill", false, true, [](const CharacterFormat& f) { return Flag(f.overprints_fill); }},
+    {ClassID(6979), "overprintStroke", false, true, [](const CharacterFormat& f) { return Flag(f.overprints_stroke); }},
+    {ClassID(132884), "conditions", false, false,
+     [](const CharacterFormat& f) {
+       std::string names;
+       for (const std::string& name : f.conditions) names += name + '\n';
+       return names;
+     }},
+    {ClassID::Named("kenten kind"), "kentenKind", false, false,
+     [](const CharacterFormat& f) { return std::to_string(f.kenten_kind); }},
+    {ClassID::Named("kenten font"), "kentenFont", false, false,
+     [](const CharacterFormat& f) { return FontOf(f.kenten_font); }},
+    {ClassID::Named("ruby font"), "rubyFont", false, false,
+     [](const CharacterFormat& f) { return FontOf(f.ruby_font); }},
+    {ClassID::Named("column setting"), "columnSetting", true, false,
+     [](const CharacterFormat& f) { return std::to_string(f.column_setting); }},
+    {ClassID::Named("list kind"), "listKind", true, false,
+     [](const CharacterFormat& f) { return std::to_string(f.list_kind); }},
+    {ClassID::Named("bullet font"), "bulletFont", true, false,
+     [](const CharacterFormat& f) { return FontOf(f.bullet_font); }},
+    {ClassID::Named("number font"), "numberFont", true, false,
+     [](const CharacterFormat& f) { return FontOf(f.number_font); }},
+};
+
+// The yes/no attributes of a run's "on" list, which a style sets all at once.
+struct TextFlagRow {
+  ClassID attribute;
+  const char* name;
+  bool paragraph;
+};
+
+constexpr TextFlagRow kTextFlags[] = {
+    {ClassID(7004), "ruleAbove", true},
+    {ClassID(7002), "ruleAboveOverprintStroke", true},
+    {ClassID(7033), "ruleAboveOverprintGap", true},
+    {ClassID(7005), "ruleBelow", true},
+    {ClassID(7003), "ruleBelowOverprintStroke", true},
+    {ClassID(7037), "ruleBelowOverprintGap", true},
+    {ClassID::Named("underline"), "underline", false},
+    {ClassID(7058), "underlineOverprintStroke", false},
+    {ClassID(7055), "underlineOverprintGap", false},
+    {ClassID::Named("strikethrough"), "strikethrough", false},
+    {ClassID(7067), "strikethroughOverprintStroke", false},
+    {ClassID(7064), "strikethroughOverprintGap", false},
+    {ClassID::Named("kenten overprint fill"), "kentenOverprintFill", false},
+    {ClassID::Named("kenten overprint stroke"), "kentenOverprintStroke", false},
+    {ClassID::Named("ruby overprint fill"), "rubyOverprintFill", false},
+    {ClassID::Named("ruby overprint stroke"), "rubyOverprintStroke", false},
+};
+static_assert(std::size(kTextFlags) == std::size(kTextFlagNames));
+
+constexpr char kFlagsKey[] = "on";
+
+// One attribute of every class above, as a view of a format.
+struct Attribute {
+  ClassID attribute;
+  const char* key;
+  bool paragraph;
+  bool yes_no;
+  std::string value;
+};
+
+template <class Visit>
+void ForEachAttribute(const CharacterFormat& format, Visit visit) {
+  for (const TextAttributeRow& row : kTextAttributes) {
+    visit(Attribute{row.attribute, row.key, row.paragraph, row.yes_no, row.read(format)});
+  }
+  for (const TextFlagRow& row : kTextFlags) {
+    visit(Attribute{row.attribute, kFlagsKey, row.paragraph, true, Flag(format.on.contains(row.name))});
+  }
+}
+
+class TextAttribute final : public IAttributeTraits, public IFlagAttribute {
+ public:
+  TextAttribute(bool paragraph, bool yes_no, bool on) : paragraph_(paragraph), yes_no_(yes_no), on_(on) {}
+
+  InterfacePtr<IVXUnknown> QueryInterface(VXIID iid) const override {
+    auto* self = const_cast<TextAttribute*>(this);
+    if (iid == IAttributeTraits::kIID) return InterfacePtr<IVXUnknown>(static_cast<IAttributeTraits*>(self));
+    if (iid == IFlagAttribute::kIID && yes_no_) return InterfacePtr<IVXUnknown>(static_cast<IFlagAttribute*>(self));
+    return nullptr;
+  }
+  void AddRef() const override { ++references_; }
+  void Release() const override {
+    if (--references_ == 0) delete this;
+  }
+
+  bool IsParagraphSetting() const override { return paragraph_; }
+  // Every attribute that the model holds is one that the user sets.
+  bool IsHostManaged() const override { return false; }
+  int16_t IsOn() const override { return on_ ? 1 : 0; }
+
+ private:
+  ~TextAttribute() override = default;
+
+  bool paragraph_;
+  bool yes_no_;
+  bool on_;
+  mutable int32_t references_ = 0;
+};
+
+void Add(AttributeBossList& list, Attribute attribute) {
+  const bool on = attribute.value == "1";
+  list.Set({attribute.attribute,
+            InterfacePtr<IAttributeTraits>(new TextAttribute(attribute.paragraph, attribute.yes_no, on)),
+            std::move(attribute.value)});
+}
+
+const StyleModel* StyleOf(const Document& document, UID uid) {
+  return document.Holds(uid) ? document.Model().store.Find<StyleModel>(uid) : nullptr;
+}
+
+// The style of the chain from `uid` that sets the key; the root paragraph style sets every key.
+const StyleModel* StyleSetting(const Document& document, UID uid, const char* key) {
+  for (const StyleModel* style = StyleOf(document, uid); style; style = StyleOf(document, style->based_on)) {
+    if (style->uid == document.Model().root_paragraph_style || style->defines.contains(key)) return style;
+  }
+  return nullptr;
+}
+
+// What a paragraph style gives a key: its own chain's value, else the root's.
+const StyleModel* ParagraphSetting(const Document& document, UID uid, const char* key) {
+  const StyleModel* style = StyleSetting(document, uid, key);
+  return style ? style : StyleOf(document, document.Model().root_paragraph_style);
+}
+
+// The value that the style's format gives the attribute.
+std::string ValueIn(const StyleModel& style, const Attribute& attribute) {
+  for (const TextAttributeRow& row : kTextAttributes) {
+    if (row.attribute == attribute.attribute) return row.read(style.format);
+  }
+  for (const TextFlagRow& row : kTextFlags) {
+    if (row.attribute == attribute.attribute) return Flag(style.format.on.contains(row.name));
+  }
+  return {};
+}
+
+}  // namespace
+
+const FormatRun* FormatRunAt(const StoryModel& story, int32_t index, int32_t* run_end) {
+  const auto length = static_cast<int32_t>(story.text.size());
+  if (story.formats.empty() || index < 0 || index >= length) return nullptr;
+  const auto after = std::ranges::upper_bound(story.formats, index, {}, &FormatRun::start);
+  if (run_end) *run_end = after == story.formats.end() ? length : after->start;
+  return after == story.formats.begin() ? &*after : &*(after - 1);
+}
+
+void FillAttributes(const CharacterFormat& format, const std::vector<ClassID>& classes, AttributeBossList& list) {
+  ForEachAttribute(format, [&](Attribute attribute) {
+    if (std::ranges::find(classes, attribute.attribute) != classes.end()) Add(list, std::move(attribute));
+  });
+}
+
+std::unique_ptr<AttributeBossList> StyleAttributes(const Document& document, UID uid) {
+  const StyleModel* style = StyleOf(document, uid);
+  if (!style) return nullptr;
+  auto list = std::make_unique<AttributeBossList>();
+  const bool paragraph = style->kind == StyleKind::kParagraph;
+  ForEachAttribute(style->format, [&](const Attribute& attribute) {
+    const StyleModel* setting =
+        paragraph ? ParagraphSetting(document, uid, attribute.key) : StyleSetting(document, uid, attribute.key);
+    if (!setting) return;
+    Attribute set = attribute;
+    set.value = ValueIn(*setting, attribute);
+    Add(*list, std::move(set));
+  });
+  return list;
+}
+
+AttributeBossList LocalOverrides(const Document& document, const CharacterFormat& format, bool paragraph_settings) {
+  const DocumentModel& model = document.Model();
+  const UID paragraph_style =
+      format.paragraph_style != kInvalidUID ? format.paragraph_style : model.root_paragraph_style;
+  const UID character_style = format.character_style != kInvalidUID ? format.character_style : model.no_character_style;
+  AttributeBossList overrides;
+  ForEachAttribute(format, [&](Attribute attribute) {
+    if (attribute.paragraph != paragraph_settings) return;
+    const StyleModel* setting = paragraph_settings ? nullptr : StyleSetting(document, character_style, attribute.key);
+    if (!setting) setting = ParagraphSetting(document, paragraph_style, attribute.key);
+    if (setting && ValueIn(*setting, attribute) != attribute.value) Add(overrides, std::move(attribute));
+  });
+  return overrides;
+}
+
+}  // namespace host

@@ -1,0 +1,167 @@
+#include "package/package_steps.h"
+
+#include <algorithm>
+
+#include "host/api/alerts.h"
+#include "host/api/documents.h"
+#include "host/api/errors.h"
+#include "host/api/inventory_views.h"
+#include "host/api/layout_views.h"
+#include "host/api/package_views.h"
+#include "host/api/session.h"
+#include "host/api/text_views.h"
+#include "package/folders.h"
+
+namespace package {
+namespace {
+
+// An OK font gives all its files, an incomplete Type 1 font those of its files that exist.
+N4Vector<TRFile> FilesToCopy(const FontDesc& font) {
+  if (!IsCopiedByStatus(font)) return {};
+  N4Vector<TRFile> files;
+  for (const TRFile& file : font.GetFontFiles()) {
+    if (font.status == FontStatus::kOK || FileUtils::DoesFileExist(file)) files.push_back(file);
+  }
+  return files;
+}
+
+// A linked document that the user has changed and not saved would be packaged as it was on disk.
+void SaveLinkedDocument(const IFileLink& link, const IDataBase* database, SaveQuestion& question) {
+  if (question == SaveQuestion::kRefused) return;
+  const auto kinds = UtilsBoss::QueryUtils<ILinkKindTest>();
+  const auto resource = Query<ILinkedFile>(database, link.ResourceUID());
+  const auto application = QueryApplication<IHostApplication>();
+  const auto open_documents = application ? application->QueryOpenDocuments() : nullptr;
+  if (!kinds || !kinds->IsSharedContentLink(link) || !resource || !open_documents) return;
+  const TRFile file(VXString(resource->FullPath()).Utf8());
+  IHostDocument* open = FileUtils::DoesFileExist(file) ? open_documents->WithFile(file) : nullptr;
+  if (!open || !open_documents->IsEdited(*open) || !open_documents->IsSavable(*open)) return;
+  if (question == SaveQuestion::kNotAsked) {
+    question = CAlert::ModalAlert(VXString("W7SaveExternalDocuments")) == CAlert::Button::kOK ? SaveQuestion::kSave
+                                                                                              : SaveQuestion::kRefused;
+  }
+  if (question == SaveQuestion::kSave) open_documents->SaveInPlace(*open);
+}
+
+// The files that the document links to after the copy, each once, for version control. The first link of a list
+// decides for the whole list whether its files are under version control.
+void CheckInLinkedFiles(const std::vector<std::pair<const N4Vector<UID>*, bool>>& lists, IDataBase* database,
+                        const N4Vector<InterfacePtr<ILinkDesc>>& links) {
+  const auto version_control = UtilsBoss::QueryUtils<IVersionControl>();
+  if (!version_control) return;
+  N4Vector<TRFile> files;
+  for (const auto& [uids, taken] : lists) {
+    if (!taken || uids->empty()) continue;
+    const std::optional<TRFile> first = LinkedFileOf(UIDRef(database, uids->front()));
+    if (first && !version_control->IsManaged(*first)) continue;
+    for (const UID uid : *uids) {
+      const std::optional<TRFile> file = LinkedFileOf(UIDRef(database, uid));
+      if (file && std::find(files.begin(), files.end(), *file) == files.end()) files.push_back(*file);
+    }
+  }
+  if (files.empty()) return;
+  if (files.size() == 1) {
+    version_control->SetComment(files.front(), VXString());
+    version_control->CheckInFile(files.front(), nullptr, 2);
+  } else {
+    version_control->CheckInFiles(files, VXString());
+  }
+  for (const auto& link : links) version_control->RefreshLink(link->GetLinkRef());
+}
+
+}  // namespace
+
+bool IsCopiedByStatus(const FontDesc& font) {
+  return font.status == FontStatus::kOK || (font.status == FontStatus::kIncomplete && font.type == FontType::kType1);
+}
+
+namespace {
+
+InterfacePtr<IHostFont> HostFontNamed(const VXString& name) {
+  const auto catalog = QuerySession<IFontCatalog>();
+  return catalog ? catalog->QueryFontNamed(name) : nullptr;
+}
+
+bool IsRestricted(const IHostFont* font) {
+  const auto technologies = UtilsBoss::QueryUtils<IFontTechnologyTools>();
+  return font && technologies && technologies->IsRestricted(static_cast<int8_t>(font->Technology()));
+}
+
+}  // namespace
+
+bool IsRestrictedFont(const VXString& name) { return IsRestricted(HostFontNamed(name).get()); }
+
+bool MayPackageFont(const VXString& name) {
+  const auto font = HostFontNamed(name);
+  if (!IsRestricted(font.get())) return true;
+  const auto tools = UtilsBoss::QueryUtils<ITextUtilities>();
+  return tools && tools->MayCopyFont(*font);
+}
+
+bool CopyFontFiles(const N4Vector<const FontDesc*>& fonts, const TRFile& subfolder,
+                   const std::function<void(const TRFile&)>& record) {
+  TaskProgressBar bar(VXString("W7PackageFonts"), static_cast<int32_t>(fonts.size()));
+  bool ok = true;
+  for (const FontDesc* font : fonts) {
+    if (bar.CancelRequested()) break;
+    bar.DoTask(VXString());
+    if (!ok || !MayPackageFont(font->name)) continue;
+    for (const TRFile& file : FilesToCopy(*font)) {
+      const VXString name = FileUtils::GetFileName(file);
+      TRFile target = subfolder;
+      FileUtils::AppendPath(target, name);
+      if (FileUtils::DoesFileExist(target)) continue;
+      if (!CopyFileViaTempName(file, subfolder, name)) {
+        ok = false;
+        break;
+      }
+      record(target);
+    }
+  }
+  return ok;
+}
+
+std::optional<TRFile> LinkedFileOf(const UIDRef& link_ref) {
+  const auto link = Query<IFileLink>(link_ref);
+  const auto resource = link ? Query<ILinkedFile>(link_ref.GetDataBase(), link->ResourceUID()) : nullptr;
+  if (!resource || resource->Storage() != 0 || resource->FullPath().empty()) return std::nullopt;
+  return TRFile(VXString(resource->FullPath()).Utf8());
+}
+
+bool CopyLinkedFiles(const N4Vector<InterfacePtr<ILinkDesc>>& links, const TRFile& subfolder,
+                     const LinkOptions& options, SaveQuestion& question) {
+  if (links.empty()) return true;
+  TaskProgressBar bar(VXString("W7PackageLinks"), static_cast<int32_t>(links.size()));
+  IDataBase* database = links.front()->GetLinkRef().GetDataBase();
+  const auto actions = QueryRoot<ILinkFileActions>(database);
+  const auto copy_test = UtilsBoss::QueryUtils<ILinkCopyTest>();
+  const auto version_control = UtilsBoss::QueryUtils<IVersionControl>();
+  N4Vector<UID> text_links;
+  N4Vector<UID> other_links;
+  for (const auto& desc : links) {
+    bar.DoTask(VXString());
+    const UIDRef link_ref = desc->GetLinkRef();
+    const auto link = Query<IFileLink>(link_ref);
+    if (version_control && link) version_control->RefreshLinkResource(UIDRef(database, link->ResourceUID()));
+    if (!copy_test || !copy_test->CanCopy(link_ref) || !link) continue;
+    SaveLinkedDocument(*link, database, question);
+    if (desc->GetKind() == ILinkDesc::Kind::kText) {
+      text_links.push_back(link_ref.GetUID());
+    } else if (options.copy_links) {
+      other_links.push_back(link_ref.GetUID());
+    }
+  }
+  const std::vector<std::pair<const N4Vector<UID>*, bool>> lists = {{&text_links, true},
+                                                                    {&other_links, options.update_graphic_links}};
+  for (const auto& [uids, relink] : lists) {
+    if (uids->empty()) continue;
+    if (!actions || actions->CopyIntoFolder(*uids, subfolder, relink, options.mode) != kSuccess) {
+      ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+      return false;
+    }
+  }
+  CheckInLinkedFiles(lists, database, links);
+  return true;
+}
+
+}  // namespace package

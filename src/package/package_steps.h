@@ -1,0 +1,44 @@
+// The steps of a package run that a document and a book share: copying the font files and the linked files into the
+// package's subfolders.
+#pragma once
+
+#include <functional>
+
+#include "api/inventory.h"
+
+namespace package {
+
+// Copies the files of every font that may be packaged into the font subfolder, under their own names, and hands each
+// copy to `record`. A name that the subfolder holds already is neither copied again nor recorded. False when a copy
+// failed; a cancel ends the copying with true, for the run's own cancel test to find.
+bool CopyFontFiles(const N4Vector<const FontDesc*>& fonts, const TRFile& subfolder,
+                   const std::function<void(const TRFile&)>& record);
+
+// Whether a font record stands for files that the font step copies: an OK font, or an incomplete Type 1 font of which
+// some files remain. The instructions file calls no other font packaged.
+bool IsCopiedByStatus(const FontDesc& font);
+// Whether the host's font of that name is of a technology that needs leave to be copied; a font that the host does
+// not know needs none.
+bool IsRestrictedFont(const VXString& name);
+// Whether the host allows the named font's files into a package at all.
+bool MayPackageFont(const VXString& name);
+
+struct LinkOptions {
+  bool copy_links = true;            // Graphics and other linked files; text links are always copied.
+  bool update_graphic_links = true;  // Point the saved copy's graphics at the copies; text links always are.
+  int32_t mode = 2;                  // Of the host's copy: 2 from a document, 0 from a book.
+};
+
+// The one question about linked documents with unsaved changes, asked at most once in a run.
+enum class SaveQuestion { kNotAsked, kSave, kRefused };
+
+// Copies the linked files of the document that the links belong to into the links subfolder and points the links
+// at the copies as the options say; links that the host cannot copy are passed over. Linked documents with unsaved
+// changes are saved first when the user agrees. False when the host could not copy.
+bool CopyLinkedFiles(const N4Vector<InterfacePtr<ILinkDesc>>& links, const TRFile& subfolder,
+                     const LinkOptions& options, SaveQuestion& question);
+
+// The file that a link names now; none for a stored or unreadable link.
+std::optional<TRFile> LinkedFileOf(const UIDRef& link);
+
+}  // namespace package

@@ -1,0 +1,245 @@
+// The instructions file of a packaged document: who sent it and what to do with it, what the document uses, and
+// which files the package holds.
+#include "reports/package_report.h"
+
+#include "api/package.h"
+#include "api/plug_in_ids.h"
+#include "api/reports.h"
+#include "host/api/alerts.h"
+#include "host/api/class_table.h"
+#include "host/api/documents.h"
+#include "host/api/host_ids.h"
+#include "host/api/inventory_views.h"
+#include "host/api/notifications.h"
+#include "host/api/package_views.h"
+#include "host/api/scope_guard.h"
+#include "host/api/session.h"
+#include "package/folders.h"
+#include "package/package_steps.h"
+#include "reports/report_source.h"
+
+namespace reports {
+
+bool IsPackagedFont(const FontDesc& record, bool copy_fonts) {
+  if (!copy_fonts || !record.embeddable || !package::IsCopiedByStatus(record)) return false;
+  const auto catalog = QuerySession<IFontCatalog>();
+  const auto font = catalog ? catalog->QueryFontNamed(record.name) : nullptr;
+  constexpr int32_t kAvailable = 1;
+  // A font that the host does not find under the record's name is not called packaged.
+  return font && font->State() == kAvailable && !package::IsRestrictedFont(record.name);
+}
+
+void WriteFonts(const IW7SPPreflight::FontSummary& counts, const std::optional<N4Vector<const FontDesc*>>& records,
+                bool copy_fonts, IVXStream& stream) {
+  Lines lines;
+  lines.T("W7FontsHeading").End().WriteTo(stream);
+  AddFontCounts(counts, lines);
+  lines.Blank().WriteTo(stream);
+  if (!records) return;
+  std::optional<bool> group;
+  for (const FontDesc* record : *records) {
+    const bool packaged = IsPackagedFont(*record, copy_fonts);
+    if (group != packaged) {
+      lines.T(packaged ? "W7PackagedFonts" : "W7FontsNotPackaged").End().WriteTo(stream);
+      group = packaged;
+    }
+    lines.Add("- ").T("W7Name").Add(record->name).Add("; ").T("W7Type").T(FontTypeKey(record->type)).Add(", ");
+    lines.T("W7Status").T(FontStatusKey(record->status)).End();
+    if (record->type == FontType::kComposite && !record->components_text.IsNull()) {
+      lines.T("Components of Composite Fonts").Add(record->components_text).End();
+    }
+    lines.WriteTo(stream);
+  }
+  lines.Blank(2).WriteTo(stream);
+}
+
+void WriteColorsAndInks(const IW7SPPreflight::ColorSummary& colors,
+                        const std::optional<N4Vector<InterfacePtr<IInkDesc>>>& inks, IVXStream& stream) {
+  Lines lines;
+  lines.T("W7ColorsAndInksHeading").End().WriteTo(stream);
+  AddColorCounts(colors, lines);
+  AddColorNote(colors, lines);
+  lines.Blank().WriteTo(stream);
+  if (!inks) return;
+  WriteInkLines(*inks, stream);
+  lines.Blank(2).WriteTo(stream);
+}
+
+void WriteLinksAndImages(const IW7SPPackage& package, IW7SPPreflight& preflight, IVXStream& stream) {
+  const IW7SPPreflight::LinkSummary links = preflight.GetLinkSummary().value_or(IW7SPPreflight::LinkSummary{});
+  Lines lines;
+  lines.T("W7LinksAndImagesHeading").End().WriteTo(stream);
+  lines.T("W7MissingEmbeddedLinks").End().WriteTo(stream);
+  // One blank, not a comma, before the inaccessible count.
+  lines.T("W7LinksAndImages").Add(links.links).Add(" ").T("W7LinksFound").Add("; ").Add(links.out_of_date);
+  lines.Add(" ").T("W7OutOfDate").Add(", ").Add(links.missing).Add(" ").T("W7Missing").Add(" ");
+  lines.Add(links.inaccessible).Add(" ").T("W7Inaccessible").End();
+  lines.T("W7Images").Add(links.embedded).Add(" ").T("W7Embedded").Add(", ").Add(links.rgb_images).Add(" ");
+  lines.T("W7UseRGB").End();
+  if (links.with_layer_overrides != 0) {
+    lines.T("W7LinkImageLayerOverrides").Add(" ").Add(links.with_layer_overrides).End();
+  }
+  if (links.profile_files_missing != 0) lines.Add(links.profile_files_missing).Add(" ").T("W7OSPMissing").End();
+  lines.Blank().WriteTo(stream);
+  const auto descs = preflight.GetLinkDescs();
+  if (!descs) return;
+  for (const auto& link : *descs) {
+    // Graphics are listed only when the package copies them; text links always are.
+    if (link->GetKind() != ILinkDesc::Kind::kText && !package.GetCopyLinks()) continue;
+    if (link->GetKind() != ILinkDesc::Kind::kEmbedded && link->GetStatus() != ILinkDesc::Status::kMissing) continue;
+    lines.Add("- ").T("W7Name").Add(link->GetName()).Add("; ").T("W7Type").Add(link->GetColorTypeText()).Add("; ");
+    lines.T("W7Status").T(LinkStatusKey(*link)).End().WriteTo(stream);
+  }
+  lines.Blank().WriteTo(stream);
+}
+
+namespace {
+
+using Field = IJobTicket::Field;
+
+VXString FileDate(const std::optional<TRFile>& file, uint32_t (MFileUtility::*date)() const) {
+  GlobalTime time;
+  time.CurrentTime();
+  if (file) time.SetTime((MFileUtility(*file).*date)());
+  return time.DateToString();
+}
+
+void WriteHeader(const IHostDocument& document, const IJobTicket& ticket, IVXStream& stream) {
+  const std::optional<TRFile> dated = GetDataBase(&document)->File();
+  GlobalTime now;
+  now.CurrentTime();
+  Lines lines;
+  lines.T("W7PackageTitle").End().Blank().T("W7PubName").Add(document.Name()).End().Blank();
+  lines.T("W7PackageDate").Add(now.DateToString()).Add(" ").Add(now.TimeToString()).End();
+  lines.T("W7CreationDate").Add(FileDate(dated, &MFileUtility::GetCreationDate)).End();
+  lines.T("W7ModDate").Add(FileDate(dated, &MFileUtility::GetModificationDate)).End().Blank().WriteTo(stream);
+
+  lines.T("W7ContactInfo").End().Blank();
+  lines.T("W7CompanyName").Add(ticket.Get(Field::kCompany)).End();
+  lines.T("W7Contact").Add(ticket.Get(Field::kContact)).End();
+  lines.T("W7Address").End();
+  for (const Field line : {Field::kAddress1, Field::kAddress2, Field::kAddress3, Field::kAddress4}) {
+    lines.Add(ticket.Get(line)).End();
+  }
+  lines.Blank().T("W7Phone").Add(ticket.Get(Field::kPhone)).End();
+  lines.T("W7Fax").Add(ticket.Get(Field::kFax)).End();
+  lines.T("W7Email").Add(ticket.Get(Field::kEmail)).End().Blank().WriteTo(stream);
+
+  lines.T("W7PackageInstructions").End().Blank();
+  for (const Field line :
+       {Field::kInstructions1, Field::kInstructions2, Field::kInstructions3, Field::kInstructions4}) {
+    lines.Add(ticket.Get(line)).End();
+  }
+  lines.Blank().WriteTo(stream);
+}
+
+// What the document uses, read with complete lists of what the package includes; the options are put back on every
+// exit, a failed line included.
+void WriteContents(IW7SPPackage& package, IW7SPPreflight& preflight, IVXStream& stream) {
+  const bool hidden = preflight.GetIncludeHiddenContent();
+  const bool font_problems = preflight.GetFontProblemsOnly();
+  const bool link_problems = preflight.GetLinkProblemsOnly();
+  const ScopeGuard restore([&] {
+    preflight.SetIncludeHiddenContent(hidden);
+    preflight.SetFontProblemsOnly(font_problems);
+    preflight.SetLinkProblemsOnly(link_problems);
+  });
+  preflight.SetIncludeHiddenContent(package.GetIncludeHiddenLayers());
+  preflight.SetFontProblemsOnly(false);
+  preflight.SetLinkProblemsOnly(false);
+
+  // Documents of this host record no plug-ins, so none can be missing and no names follow the count.
+  Lines lines;
+  lines.T("W7Plugins").Add(" ").Add(static_cast<int64_t>(preflight.GetMissingPlugIns().size())).End();
+  lines.Add(preflight.GetNonOpaqueObjectsText()).End().Blank().WriteTo(stream);
+
+  WriteFonts(preflight.GetFontSummary().value_or(IW7SPPreflight::FontSummary{}), preflight.GetFontRecords(),
+             package.GetCopyFonts(), stream);
+  WriteColorsAndInks(preflight.GetColorSummary().value_or(IW7SPPreflight::ColorSummary{}), preflight.GetInkDescs(),
+                     stream);
+  WriteLinksAndImages(package, preflight, stream);
+  lines.T("W7PrintSettingsHeading").End().WriteTo(stream);
+  WritePrintSettingsLines(*preflight.GetDocument(), stream);
+  lines.Blank(2).WriteTo(stream);
+}
+
+void WriteFileList(const IW7SPPackage& package, const VXString& document_name, IVXStream& stream) {
+  const TRFile& folder = package.GetPackageFolder();
+  Lines lines;
+  lines.T("W7PackageFileList").End().Blank().WriteTo(stream);
+  int64_t number = 0;
+  const auto entry = [&](const VXString& name, const char* kind, const TRFile& sized) {
+    lines.Add(++number).Add(". ").Add(name).Add("; ").T("W7FileType").T(kind).Add("; ").T("W7FileSize");
+    lines.Add(static_cast<int64_t>(FileUtils::GetFileSize(sized) >> 10)).Add("K").End().WriteTo(stream);
+  };
+  const auto in = [](TRFile place, const VXString& name) {
+    FileUtils::AppendPath(place, name);
+    return place;
+  };
+  entry(document_name, "W7IsN4Pub", in(folder, document_name));
+  const TRFile fonts = folder.Child(package::SubfolderName(package::Subfolder::kFonts));
+  for (const TRFile& file : package.GetPackagedFontFiles()) {
+    entry(FileUtils::GetFileName(file), "W7IsFont", in(fonts, FileUtils::GetFileName(file)));
+  }
+  for (const TRFile& file : package.GetPackagedLinkFiles()) entry(FileUtils::GetFileName(file), "W7IsLink", file);
+  const TRFile profiles = folder.Child(package::SubfolderName(package::Subfolder::kProfiles));
+  for (const TRFile& file : package.GetPackagedProfileFiles()) {
+    entry(FileUtils::GetFileName(file), "W7IsProfile", in(profiles, FileUtils::GetFileName(file)));
+  }
+}
+
+class PackageReport final : public CVXUnknown<IPackageReport> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool WriteReport(IW7SPPackage& package, const TRFile* folder, bool show_alerts) override {
+    IHostDocument* document = package.GetDocument();
+    const auto session = GetExecutionContextSession();
+    const auto ticket = session ? session->QueryOnAppWorkspace<IJobTicket>() : nullptr;
+    if (!document || !ticket) return false;
+    const auto signals = Query<ISignalMgr>(this);
+    if (signals) signals->Send(kBeforeDocumentInstructionsSignal, ISignalMgr::Delivery::kToAll);
+    const bool written = Write(package, *document, *ticket, folder);
+    if (!written && show_alerts) CAlert::ErrorAlert(Translated("W7CouldNotCreate"));
+    if (signals) signals->Send(kAfterDocumentInstructionsSignal, ISignalMgr::Delivery::kToAll);
+    return written;
+  }
+
+ private:
+  static bool Write(IW7SPPackage& package, IHostDocument& document, const IJobTicket& ticket, const TRFile* folder) {
+    const std::optional<TRFile> own_file = GetDataBase(&document)->File();
+    const VXString copy_name = own_file ? FileUtils::GetFileName(*own_file) : document.Name();
+    TRFile file = folder ? *folder : package.GetPackageFolder();
+    if (FileUtils::IsDirectory(file)) {
+      FileUtils::AppendPath(
+          file, package::SettleInstructionsFileName(ticket.Get(Field::kFileName), document.Name(), {copy_name}));
+    }
+    const auto stream = StreamUtil::CreateFileStreamWrite(file);
+    if (!stream) return false;
+
+    WriteHeader(document, ticket, *stream);
+    const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
+    if (preflight && preflight->SetDocument(&document)) WriteContents(package, *preflight, *stream);
+    WriteFileList(package, copy_name, *stream);
+
+    stream->Flush();
+    stream->Close();
+    // A write that did not reach the disk leaves a cut-off file, which is no instructions file and goes again.
+    if (stream->Failed()) {
+      MFileUtility(file).DeleteFile();
+      return false;
+    }
+    if (const auto version_control = UtilsBoss::QueryUtils<IVersionControl>()) {
+      const VXString comment = VXString::FromUtf8("Package version.");
+      version_control->CheckInFile(file, &comment, 2);
+    }
+    return true;
+  }
+};
+
+const Implementation<PackageReport> kPackageReportFactory{kPackageReportImpl};
+
+const ClassTable kPackageReportClasses{{kPackageReportClass, {kPackageReportImpl, kSignalMgrImpl}}};
+
+}  // namespace
+}  // namespace reports

@@ -1,0 +1,52 @@
+// What the rules that read drawn marks share: which marks they leave out, and how they list the page items whose
+// marks broke them.
+#pragma once
+
+#include "api/artwork.h"
+#include "api/object_model.h"
+#include "rules/rule_frame.h"
+
+inline constexpr uint32_t kSubpartGraphicProxy = 80396;
+
+// Whether the mark was drawn as the stand-in of a graphic, such as the preview of a missing link: what it shows is
+// not what will print.
+inline bool IsGraphicProxyMark(const IPreflightObject* mark) {
+  const auto context = Query<IPreflightArtworkContext>(mark);
+  return context && context->CountShapeContexts(kSubpartGraphicProxy, false) > 0;
+}
+
+// The fix of an object: one for content placed from another file, one for content made here.
+struct ContentFix {
+  const char* placed;
+  const char* native;
+};
+
+// One object node for each object of the records: a problem for each of its records, then the requirement when
+// there is one, then the fix.
+template <class ProblemOf>
+void AddObjectProblems(RuleResults& results, IPreflightAggregatedResults& tree, uint32_t criteria,
+                       const RuleResults::Records& records, ProblemOf problem_of, const ContentFix& fix,
+                       const VXString& required = {}) {
+  const auto& utils = results.Utils();
+  N4Vector<RuleResults::Records> objects;
+  utils.PartitionByObject(records.get(), objects);
+  for (const auto& object : objects) {
+    const auto first = object->QueryNth(0);
+    const auto node = utils.CreateObjectNode(first->GetObjectID());
+    const auto details = Query<IPreflightResultNodeData>(node);
+    if (!details) continue;
+    ForEachRecord(object.get(), [&](const IPreflightResultRecord& record) {
+      details->AddDetail(ResultDetailKind::kProblem, problem_of(record));
+    });
+    if (!required.IsNull()) details->AddDetail(ResultDetailKind::kRequired, required);
+    details->AddDetail(ResultDetailKind::kFix, utils.TestObjectPageItem(first.get()) ? fix.placed : fix.native);
+    utils.AddChildNode(tree, criteria, node.get());
+  }
+}
+
+// The problem text of a key with one parameter, which names the subparts where the record's problem was drawn.
+inline auto SubpartProblem(const RuleResults& results, const char* key) {
+  return [&results, key](const IPreflightResultRecord& record) {
+    return Translated(key, {results.Utils().JoinNames(&record, true)});
+  };
+}

@@ -1,0 +1,51 @@
+// Reports marks painted in the registration colour, which inks every plate: meant for crop and registration marks,
+// never for the artwork itself.
+#include "api/artwork.h"
+#include "api/rules_ids.h"
+#include "host/api/class_table.h"
+#include "rules/mark_rules.h"
+
+namespace {
+
+constexpr uint32_t kGenericProblem = 80385;
+constexpr uint32_t kUntestable = 80389;
+
+class RegistrationRule final : public BuiltInRule {
+ public:
+  using BuiltInRule::BuiltInRule;
+
+  N4Vector<ObjectTypeID> GetInterestClasses() const override { return {kOTArtworkMark}; }
+
+  // Whatever the paint: flat colours, images and gradients in such a space are all reported.
+  void Visit(IPreflightVisitInfo& visit) override {
+    const auto object = visit.QueryObject();
+    if (IsGraphicProxyMark(object.get())) return;
+    const auto mark = Query<IPreflightArtworkMarkInfo>(object);
+    const auto paint = mark ? mark->GetColorPaint() : nullptr;
+    auto space = paint ? paint->GetColorSpaceInfo() : nullptr;
+    if (space && space->GetFamily() == IPreflightArtworkCSInfo::kIndexed) space = space->GetBaseColorSpace();
+    if (!space) return;
+    const uint32_t family = space->GetFamily();
+    if ((family == IPreflightArtworkCSInfo::kNChannel || family == IPreflightArtworkCSInfo::kSeparation) &&
+        !space->GetAllColorantIndexes().empty())
+      visit.NewResultRecord()->SetKind(kGenericProblem);
+  }
+
+  void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
+                        IPreflightAggregatedResults& tree, uint32_t parent) override {
+    RuleResults results(*this, process, result_nodes, tree, parent);
+    if (!results) return;
+    const auto& utils = results.Utils();
+    const auto grouped = results.Grouped();
+    if (const auto untested = utils.FilterRecordsByKind(grouped.get(), kUntestable, false))
+      utils.CreateMissingLinksNode(tree, parent, untested.get(), "kRegistrationRule_Proxy", RuleID());
+    if (!utils.FilterRecordsByKind(grouped.get(), kGenericProblem, false)) return;
+    const uint32_t criteria = results.AddCriteria("Registration color not allowed.");
+    AddObjectProblems(results, tree, criteria, grouped, SubpartProblem(results, "^1: Registration is applied."),
+                      {"kRegistrationRuleFix_PlacedContent", "kRegistrationRuleFix_NativeContent"});
+  }
+};
+
+const Implementation<RegistrationRule> kRegistrationRuleFactory{kRegistrationRuleImpl};
+
+}  // namespace

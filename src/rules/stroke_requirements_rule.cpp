@@ -1,0 +1,117 @@
+// Reports strokes, of paths and of text, that are thinner on the page than a minimum weight, after the transformations
+// of their groups: hairlines break up or vanish in print, unless they are drawn in one solid ink.
+#include <cmath>
+
+#include "api/artwork.h"
+#include "api/rules_ids.h"
+#include "host/api/class_table.h"
+#include "host/api/errors.h"
+#include "rules/rule_frame.h"
+
+namespace {
+
+using namespace RuleParams;
+
+constexpr uint32_t kGenericProblem = 80385;
+constexpr char kMinWidth[] = "min_width";
+constexpr char kTrapSafeOnly[] = "min_width_trap_safe_only";
+constexpr VXReal kThinnestWidth = 0.001;
+constexpr VXReal kWidestWidth = 100.0;
+constexpr VXReal kTolerance = 1e-8;
+// A single ink above this share, with no other ink, neither misregisters nor needs trapping.
+constexpr double kSolidInk = 0.9;
+
+// The parts of a text whose strokes have their own settings, and the fix that points to them.
+constexpr struct {
+  uint32_t subpart;
+  const char* fix;
+} kStrokeSubparts[] = {
+    {80394, "kStrokeRuleFix_Rules"},        // Rule above.
+    {80395, "kStrokeRuleFix_Rules"},        // Rule below.
+    {80398, "kStrokeRuleFix_UnderStrike"},  // Underline.
+    {80399, "kStrokeRuleFix_UnderStrike"},  // Strikethrough.
+};
+
+class StrokeRequirementsRule final : public BuiltInRule {
+ public:
+  using BuiltInRule::BuiltInRule;
+
+  N4Vector<ObjectTypeID> GetInterestClasses() const override { return {kOTArtworkMark}; }
+
+  void Visit(IPreflightVisitInfo& visit) override {
+    const auto mark = Query<IPreflightArtworkMarkInfo>(visit.QueryObject());
+    if (!mark || mark->GetPaintOperation() != IPreflightArtworkMarkInfo::kStroke) return;
+    const VXReal width = mark->GetStrokeWidth();
+    if (std::abs(width) < kTolerance) return;
+    const auto paint = mark->GetColorPaint();
+    if (!paint || !paint->GetColorSpaceInfo()) return;
+    const bool solid = paint->IsSingleColorant(kSolidInk);
+    const auto data = RuleData();
+    const VXReal minimum = GetRealParam(data, kMinWidth, 0.0);
+    if (solid && GetBoolParam(data, kTrapSafeOnly, false)) return;
+    // The groups scale the stroke; the mark's own matrix places its path, not its pen.
+    VXMatrix parent;
+    mark->GetParentMatrix(parent);
+    const VXReal horizontal = std::abs(parent.GetXScale()) * width;
+    const VXReal vertical = std::abs(parent.GetYScale()) * width;
+    const VXReal weight = horizontal > vertical + kTolerance ? vertical : horizontal;
+    if (minimum - kTolerance <= weight) return;
+    const auto record = visit.NewResultRecord();
+    record->SetKind(kGenericProblem);
+    record->AddReal(weight);
+  }
+
+  void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
+                        IPreflightAggregatedResults& tree, uint32_t parent) override {
+    RuleResults results(*this, process, result_nodes, tree, parent);
+    if (!results) return;
+    const auto grouped = results.Grouped();
+    const VXString required =
+        Translated("Minimum stroke weight: ^1",
+                   {results.Utils().FormatMeasureUnits3(process, GetRealParam(RuleData(), kMinWidth, 0.0))});
+    const uint32_t criteria = results.AddCriteria("kStrokeRule_Criteria");
+    ForEachRecord(grouped.get(), [&](const IPreflightResultRecord& record) {
+      const auto node = results.Utils().CreateObjectNode(record.GetObjectID());
+      const auto details = Query<IPreflightResultNodeData>(node);
+      if (!details) return;
+      VXString actual = results.Utils().FormatMeasureUnits3(process, record.GetMinReal());
+      if (!record.GetSingleReal(nullptr)) actual.Append(VXString(" (smallest)").Translate());
+      details->AddDetail(ResultDetailKind::kRequired, required);
+      details->AddDetailPair(VXString("Effective stroke weight").Translate(), actual);
+      details->AddDetail(ResultDetailKind::kFix, FixOf(results, record));
+      results.Utils().AddChildNode(tree, criteria, node.get());
+    });
+  }
+
+  void UpdateRuleData() override {
+    const auto data = RuleData();
+    EnsureRealParam(data, kMinWidth, 0.125);
+    EnsureBoolParam(data, kTrapSafeOnly, false);
+    for (const char* obsolete : {"min_width_enabled", "min_width_trap_safe_enabled", "min_width_trap_safe"})
+      RemoveParam(data, obsolete);
+  }
+
+  ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
+    const auto data = RuleData();
+    if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
+    if (key != VXString::FromUtf8(kMinWidth)) return kSuccess;
+    VXReal width = 0;
+    if (value.GetType() != ScriptData::Type::kReal || value.GetVXReal(width) != kSuccess)
+      return kScriptInvalidParameterError;
+    return width < kThinnestWidth - kTolerance || width > kWidestWidth + kTolerance ? kScriptOutOfRangeError : kSuccess;
+  }
+
+ private:
+  // Placed content is fixed in its own file; paragraph rules, underlines and strikethroughs in their text's settings.
+  static VXString FixOf(const RuleResults& results, const IPreflightResultRecord& record) {
+    if (results.Utils().TestObjectPageItem(&record)) return "kStrokeRuleFix_PlacedContent";
+    for (const auto& [subpart, fix] : kStrokeSubparts) {
+      if (record.HasInt(subpart)) return fix;
+    }
+    return "kStrokeRuleFix_NativeStrokes";
+  }
+};
+
+const Implementation<StrokeRequirementsRule> kStrokeRequirementsRuleFactory{kStrokeRequirementsRuleImpl};
+
+}  // namespace
