@@ -1,6 +1,7 @@
 // Book preflight in the running host: the run over a book's chapters, its records, and what keeps them true.
 #include "api/book.h"
 #include "api/engine_ids.h"
+#include "api/facade.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/profile.h"
@@ -200,6 +201,11 @@ TEST_F(BookPreflightTest, TheRunCopyFollowsRenamesOfTheBookProfile) {
       kSuccess);
   EXPECT_EQ(run_copy->GetProfileName(), VXString::FromUtf8("Press"));
   EXPECT_EQ(Utils()->QueryBookOptions(book_)->GetProfileName(), VXString("kDefaultProfileName"));
+
+  // Deleted, the book profile gives way to the working profile.
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  ASSERT_EQ(facade->DeleteProfiles(UIDRef(workspace, created)), kSuccess);
+  EXPECT_EQ(run_copy->GetProfileName(), Utils()->QueryWorkingProfile()->GetName());
 }
 
 }  // namespace
