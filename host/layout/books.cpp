@@ -128,7 +128,7 @@ std::unique_ptr<Book> Book::Load(const TRFile& file) {
 }
 
 VXString Book::Name() const {
-  const std::string& path = File()->Path();
+  const std::string path = File()->Path();
   return VXString::FromUtf8(path.substr(path.find_last_of('/') + 1));
 }
 
