@@ -26,6 +26,8 @@ namespace {
 
 inline constexpr auto kBookEntryClass = ClassID::Named("book entry");
 inline constexpr ClassID kCloseBookCmdClass{65544};
+inline constexpr ClassID kAddChaptersCmdClass{65545};
+inline constexpr ClassID kRemoveChapterCmdClass{65546};
 
 struct OpenBooks {
   std::vector<std::unique_ptr<Book>> books;
@@ -150,6 +152,32 @@ int32_t Book::IndexOf(UID uid) const {
 void Book::NoteOpened(const TRFile& file) {
   const auto found = by_uid_.find(FindEntry(file));
   if (found != by_uid_.end()) entries_[found->second].recorded = FactsOf(file);
+}
+
+UID Book::AddEntry(const TRFile& file) {
+  if (FindEntry(file) != kInvalidUID) return kInvalidUID;
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(File()->Path()).parent_path();
+  BookEntryModel& entry = entries_.emplace_back();
+  entry.uid = NewUID();
+  entry.path = fs::path(file.Path()).lexically_relative(folder).generic_string();
+  entry.file = file;
+  entry.recorded = FactsOf(file);
+  PlaceObject(entry.uid, kBookEntryClass);
+  Index();
+  MarkChanged();
+  return entry.uid;
+}
+
+bool Book::RemoveEntry(UID uid) {
+  const int32_t index = IndexOf(uid);
+  if (index < 0) return false;
+  entries_.erase(entries_.begin() + index);
+  UnplaceObject(uid);
+  if (designated_ == uid) designated_ = kInvalidUID;
+  Index();
+  MarkChanged();
+  return true;
 }
 
 void Book::Index() {
@@ -314,6 +342,48 @@ class CloseBookCommand final : public Command {
   }
 };
 
+// Books change outside undo: their entries are the application's list, not part of any document.
+class ChangeChaptersCommand : public Command {
+ public:
+  explicit ChangeChaptersCommand(IBossIdentity* boss) : Command(boss) { SetUndoability(false); }
+
+ protected:
+  void Announce(ClassID change) {
+    const UIDList* items = GetItemList();
+    if (const auto subject = Query<ISubject>(items ? items->GetDataBase() : nullptr, Database::kRootUID)) {
+      subject->Announce(change, kBookContentsProtocol, static_cast<ICommand*>(this));
+    }
+  }
+};
+
+// Its item list holds the new chapters.
+class AddChaptersCommand final : public ChangeChaptersCommand {
+ public:
+  using ChangeChaptersCommand::ChangeChaptersCommand;
+
+  void Execute() override {
+    UIDList added(book);
+    for (const TRFile& file : files) added.Append(book->AddEntry(file));
+    SetItemList(std::move(added));
+  }
+  void Notify() override { Announce(kBookContentsAddedChange); }
+
+  Book* book = nullptr;
+  std::vector<TRFile> files;
+};
+
+// Its item list holds the chapter, which is gone when the book hears of it.
+class RemoveChapterCommand final : public ChangeChaptersCommand {
+ public:
+  using ChangeChaptersCommand::ChangeChaptersCommand;
+
+  void Execute() override {
+    const UIDList* items = GetItemList();
+    if (Book* book = items ? AsBook(items->GetDataBase()) : nullptr) book->RemoveEntry(items->First());
+  }
+  void Notify() override { Announce(kBookContentsRemovedChange); }
+};
+
 void CloseAll() {
   while (!TheList().books.empty()) CloseBook(*TheList().books.back());
 }
@@ -327,6 +397,8 @@ const ClassTable kBookClasses{
     {kApplicationClass, {Bind<BookTarget>()}},
     {kUtilsClass, {Bind<BookDocumentAccess>()}},
     {kCloseBookCmdClass, {Bind<CloseBookCommand>()}},
+    {kAddChaptersCmdClass, {Bind<AddChaptersCommand>()}},
+    {kRemoveChapterCmdClass, {Bind<RemoveChapterCommand>()}},
 };
 
 }  // namespace
@@ -364,6 +436,28 @@ void CloseBook(Book& book) {
   if (list.target == &book) list.target = nullptr;
   std::unique_ptr<Book> closing = std::move(*listed);
   list.books.erase(listed);
+}
+
+std::vector<UID> AddChapters(Book& book, const std::vector<TRFile>& files) {
+  std::unordered_set<std::string> seen;
+  for (const TRFile& file : files) {
+    if (book.FindEntry(file) != kInvalidUID || !seen.insert(file.CanonicalPath()).second) {
+      throw HostError(file.Path() + " is already a chapter of " + book.Name().Wide().Utf8() + ".");
+    }
+  }
+  const auto command = CmdUtils::CreateCommand(kAddChaptersCmdClass);
+  auto& adding = static_cast<AddChaptersCommand&>(*command);
+  adding.book = &book;
+  adding.files = files;
+  CmdUtils::ProcessCommand(*command);
+  const UIDList* added = command->GetItemList();
+  return added ? std::vector<UID>(added->begin(), added->end()) : std::vector<UID>();
+}
+
+void RemoveChapter(Book& book, UID chapter) {
+  const auto command = CmdUtils::CreateCommand(kRemoveChapterCmdClass);
+  command->SetItemList(UIDList(UIDRef(&book, chapter)));
+  CmdUtils::ProcessCommand(*command);
 }
 
 void SaveBook(Book& book, const TRFile& target) {

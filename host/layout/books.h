@@ -42,6 +42,11 @@ class Book final : public Database {
   // The document of the file has just opened: what the entries that name it recorded of it is current again.
   void NoteOpened(const TRFile& file);
 
+  // A new entry at the end, as a path from the book's folder; kInvalidUID when the file is a chapter already.
+  UID AddEntry(const TRFile& file);
+  // False when there is no such entry.
+  bool RemoveEntry(UID uid);
+
  private:
   friend class BookReader;
 
@@ -63,6 +68,10 @@ Book& OpenBook(const TRFile& file);
 // Writes the book when it has unsaved changes, announces that it closes, and closes it. The documents of its
 // chapters stay as they are.
 void CloseBook(Book& book);
+// Each is one command that the book's observers hear of, with the command's item list holding the new chapters, or
+// after the chapter has gone. Adding throws HostError for a file that is a chapter already, and then adds nothing.
+std::vector<UID> AddChapters(Book& book, const std::vector<TRFile>& files);
+void RemoveChapter(Book& book, UID chapter);
 // Writes the book file, with its entries' UIDs and the plug-in's data, through a temporary file and a rename; paths
 // lead from the target's folder to the same files. Throws HostError with the system's reason.
 void SaveBook(Book& book, const TRFile& target);

@@ -185,6 +185,28 @@ TEST_F(BookPreflightTest, AfterTheBookClosesProfileChangesAndUserEventsReachNoth
   TheHost().Idle().RunFor(std::chrono::milliseconds(10));
 }
 
+// A chapter that leaves the book takes its record with it; chapters that join it start as not preflighted.
+TEST_F(BookPreflightTest, ChaptersThatLeaveOrJoinTheBookLoseOrGetTheirRecords) {
+  const auto run = Run();
+  ASSERT_TRUE(run);
+  const UIDList chapters = Chapters();
+  host::RemoveChapter(*book_, chapters[2]);
+  EXPECT_FALSE(run->QueryContentData(chapters[2]));
+  EXPECT_EQ(run->QueryContentData(chapters[0])->GetStatus(), Status::kDone);
+
+  Write("chapters/extra.json", Read("chapters/arrival.json"));
+  Write("chapters/more.json", Read("chapters/arrival.json"));
+  const std::vector<UID> added = host::AddChapters(*book_, {File("chapters/extra.json"), File("chapters/more.json")});
+  ASSERT_EQ(added.size(), 2U);
+  for (const UID chapter : added) {
+    const auto record = run->QueryContentData(chapter);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetStatus(), Status::kNotPreflighted);
+  }
+  EXPECT_EQ(Chapters().Count(), 4);
+  EXPECT_THROW(host::AddChapters(*book_, {File("chapters/quay.json")}), host::HostError);
+}
+
 // Renames of the book profile, and their undo, are followed by the run copy of the options; the options stored with
 // the book stay as they are.
 TEST_F(BookPreflightTest, TheRunCopyFollowsRenamesOfTheBookProfile) {
