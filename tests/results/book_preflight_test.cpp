@@ -94,6 +94,27 @@ TEST_F(BookPreflightTest, EachChapterIsCheckedAndOnlyWhatTheRunOpenedIsClosed) {
             (std::vector<std::string>{"Chapter arrival.json: 0", "Chapter quay.json: 1", "Chapter lanterns.json: 0"}));
 }
 
+// When each chapter brings its own profile, the book's tree says which profile checked each chapter.
+TEST_F(BookPreflightTest, WithTheirOwnProfilesTheChaptersSayWhichProfileCheckedThem) {
+  const auto run =
+      Run([](IPreflightBookOptions& options) { options.SetProfileChoice(ProfileChoice::kEmbeddedProfile); });
+  ASSERT_TRUE(run);
+  EXPECT_EQ(Statuses(*run), (std::vector{Status::kDone, Status::kDone, Status::kDone}));
+  const auto tree = run->BuildResults(nullptr);
+  VXString expected("kDefaultProfileName");
+  expected.Translate().Append(VXString("kPreflightBookDocProfileWorkingSuffix").Translate());
+  int chapters = 0;
+  for (uint32_t node = tree->GetFirstChild(tree->GetRootNode()); node != 0; node = tree->GetNextSibling(node)) {
+    ++chapters;
+    N4Vector<ResultDetail> details;
+    tree->QueryNode(node)->GetDetail(details);
+    ASSERT_EQ(details.size(), 1U);
+    EXPECT_EQ(details[0].label, VXString("kPreflightBookDocProfile"));
+    EXPECT_EQ(details[0].text, expected);
+  }
+  EXPECT_EQ(chapters, 3);
+}
+
 // A book profile that no longer exists leaves each document running whatever profile it fell back on; that is no
 // check by the book's profile, and no chapter may count as done and clean.
 TEST_F(BookPreflightTest, ABookProfileThatIsGoneChecksNoChapter) {
