@@ -33,8 +33,9 @@ constexpr std::chrono::seconds kCompletionLimit{60};
 
 std::string Shown(VXString text) { return text.Translate().Utf8(); }
 
-// "on page 3", "on the pasteboard", or nothing for an object that lies on no spread.
-std::string PlaceOf(const PreflightObjectID& id) {
+// "on page 3", "on the pasteboard", or nothing for an object that lies on no spread. The object model names an
+// object by its page, which is all there is to say when the item itself cannot be placed.
+std::string PlaceOf(const PreflightObjectID& id, const VXString& page_name) {
   const auto model = QuerySession<IPreflightObjectModel>();
   const auto object = model ? model->QueryObject(id) : nullptr;
   UIDRef ref = object ? object->GetUIDRef() : UIDRef();
@@ -44,7 +45,7 @@ std::string PlaceOf(const PreflightObjectID& id) {
   const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
   const auto target = ref.GetDataBase() ? Query<IVXUnknown>(ref, IBossIdentity::kIID) : nullptr;
   const UID page = locator && target ? locator->PageOrSpreadOf(target) : kInvalidUID;
-  if (page == kInvalidUID) return {};
+  if (page == kInvalidUID) return page_name.IsNull() ? std::string() : " on page " + Shown(page_name);
   if (Query<IPageSpread>(ref.GetDataBase(), page)) return " on the pasteboard";
   const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
   const auto page_object = Query<IVXUnknown>(ref.GetDataBase(), page, IBossIdentity::kIID);
@@ -73,9 +74,7 @@ class ResultsPrinter {
     switch (node->GetKind()) {
       case ResultNodeKind::kObject:
         ++objects_;
-        std::cout << indent << Shown(node->GetText());
-        if (!node->GetCaption().IsNull()) std::cout << " \"" << Shown(node->GetCaption()) << "\"";
-        std::cout << PlaceOf(data->GetObjectID()) << "\n";
+        std::cout << indent << Shown(node->GetText()) << PlaceOf(data->GetObjectID(), node->GetCaption()) << "\n";
         PrintDetails(*node, indent + "  ");
         break;
       case ResultNodeKind::kCriteria:
