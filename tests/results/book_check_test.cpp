@@ -27,7 +27,7 @@ TEST_F(BookCheckProgramTest, TheExampleBookGivesTheResultsOfEachChapterInBookOrd
       "Chapter quay.json\n"
       "  Text: 1\n"
       "    Overset text [CRVL_OversetText]: 1\n"
-      "      Text frame \"1\"");
+      "      Text frame on page 1\n");
   const auto lanterns = result.out.find("Chapter lanterns.json\n  No problems found.\n");
   ASSERT_NE(arrival, std::string::npos) << result.out;
   ASSERT_NE(quay, std::string::npos) << result.out;
