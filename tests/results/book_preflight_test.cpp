@@ -4,6 +4,7 @@
 #include "api/facade.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
+#include "api/process_manager.h"
 #include "api/profile.h"
 #include "api/profile_manager.h"
 #include "api/results.h"
@@ -204,6 +205,28 @@ TEST_F(BookPreflightTest, AfterTheBookClosesProfileChangesAndUserEventsReachNoth
       kSuccess);
   TheHost().Idle().PostUserEvent(UserEvent(UserEvent::Kind::kKeyDown));
   TheHost().Idle().RunFor(std::chrono::milliseconds(10));
+}
+
+// After the run the closed chapters' processes wait, paused, for the book; options that no longer agree with theirs
+// make the records out of date and the processes go.
+TEST_F(BookPreflightTest, NewBookOptionsThatDisagreeDropTheProcessesOfClosedChapters) {
+  const auto run = Run();
+  ASSERT_TRUE(run);
+  const auto processes = Utils()->QueryProcessManager();
+  std::vector<uint32_t> kept;
+  for (const UID chapter : Chapters()) {
+    const uint32_t process_id = run->QueryContentData(chapter)->GetProcessID();
+    ASSERT_NE(process_id, 0U);
+    ASSERT_GE(processes->GetProcessIndexByID(process_id), 0);
+    EXPECT_EQ(processes->QueryProcessByID(process_id)->IsPaused(), 1U);
+    kept.push_back(process_id);
+  }
+
+  const auto wider = Utils()->CreateBookOptions(Utils()->QueryBookOptionsOfRef(book_).get());
+  wider->SetIncludePasteboard(true);
+  ASSERT_EQ(Utils()->ApplyBookOptions(book_, wider.get()), kSuccess);
+  EXPECT_EQ(Statuses(*run), (std::vector{Status::kOutOfDate, Status::kOutOfDate, Status::kOutOfDate}));
+  for (const uint32_t process_id : kept) EXPECT_LT(processes->GetProcessIndexByID(process_id), 0);
 }
 
 // A chapter that leaves the book takes its record with it; chapters that join it start as not preflighted.
