@@ -1,7 +1,5 @@
 #include "host/layout/books.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -269,7 +267,7 @@ class BookDocumentAccess final : public CVXUnknown<IBookDocumentAccess> {
     if (!entry.DocumentFile(file)) return BookEntryState::kMissing;
     const auto facts = FileSystem::Inspect(file);
     if (!facts) return BookEntryState::kMissing;
-    if (!facts->is_regular || ::access(file.Path().c_str(), R_OK) != 0) return BookEntryState::kUnreadable;
+    if (!facts->is_regular) return BookEntryState::kUnreadable;
     const Book* book = AsBook(GetDataBase(entry));
     const BookEntryModel* model = book ? book->Entry(UIDOf(&entry)) : nullptr;
     if (model && model->recorded != std::pair(facts->size, facts->modified)) return BookEntryState::kChanged;

@@ -76,8 +76,8 @@ TEST_F(BooksTest, AChapterIsFoundByItsFileUnderAnyNameOfIt) {
   EXPECT_EQ(Query<IBookEntry>(&book, quay)->DisplayName(), WideString("quay.json"));
 }
 
-// A chapter whose file went missing or changed makes its record out of date; opening its document makes the change
-// current again, or every user event would throw fresh results away.
+// A chapter whose file went missing or changed makes its record out of date, and one that is no file cannot be read;
+// opening its document makes the change current again, or every user event would throw fresh results away.
 TEST_F(BooksTest, AChapterIsInOrderMissingOrChangedUntilItsDocumentOpens) {
   const host::Book& book =
       Open(R"({"chapters": ["chapters/arrival.json", "chapters/quay.json", "chapters/lanterns.json"]})");
@@ -91,6 +91,8 @@ TEST_F(BooksTest, AChapterIsInOrderMissingOrChangedUntilItsDocumentOpens) {
   EXPECT_EQ(state(0), BookEntryState::kMissing);
   EXPECT_EQ(state(1), BookEntryState::kInOrder);
   EXPECT_EQ(state(2), BookEntryState::kChanged);
+  std::filesystem::create_directory(File("chapters/arrival.json").Path());
+  EXPECT_EQ(state(0), BookEntryState::kUnreadable);
 
   host::Document& lanterns = host::OpenDocument(File("chapters/lanterns.json"));
   EXPECT_EQ(state(2), BookEntryState::kInOrder);
