@@ -196,8 +196,9 @@ class PreflightBookUtils final : public CVXUnknown<IPreflightBookUtils> {
       const auto process = record->QueryProcess();
       const uint32_t process_id = record->GetProcessID();
       record->SetProcessID(0);
-      N4Vector<InterfacePtr<IVXUnknown>> books;
+      // A paused process waits only for the books that still refer to it.
       if (process && process->IsPaused() == 1) {
+        N4Vector<InterfacePtr<IVXUnknown>> books;
         FindContentsOfProcess(process_id, books);
         const auto processes = Processes();
         const int32_t index = processes && books.empty() ? processes->GetProcessIndex(process.get()) : -1;
