@@ -190,11 +190,15 @@ TEST_F(BookPreflightTest, FinishingEarlyClosesTheDocumentTheRunOpened) {
   EXPECT_TRUE(controller->GetStatus(progress, status));
 }
 
-// Once the book is gone, nothing of its preflight may hear of later profile changes or of the user's work.
+// Once the book is gone, the processes that waited for it go too, and nothing of its preflight may hear of later
+// profile changes or of the user's work.
 TEST_F(BookPreflightTest, AfterTheBookClosesProfileChangesAndUserEventsReachNothingOfIt) {
   ASSERT_TRUE(Run());
+  const auto processes = Utils()->QueryProcessManager();
+  EXPECT_EQ(processes->GetProcessCount(), 3);
   host::CloseBook(*book_);
   book_ = nullptr;
+  EXPECT_EQ(processes->GetProcessCount(), 0);
   const auto working = Utils()->QueryWorkingProfile();
   ASSERT_TRUE(working);
   UID created = kInvalidUID;
