@@ -1,6 +1,7 @@
-// `preflight check DOC`: opens the document, lets live preflight run in the idle loop until its results are
-// complete, and prints them as the results panel shows them: by category, criteria and object, with each object's
-// page, problem and fix. For a book it runs a book preflight over all its chapters and prints each chapter's results.
+// `preflight check DOC [--profile FILE] [--report FILE]`: opens the document, lets live preflight run in the idle loop
+// until its results are complete, and prints them as the results panel shows them: by category, criteria and object,
+// with each object's page, problem and fix. With --report, the report script writes them to the file as well. For a
+// book it runs a book preflight over all its chapters and prints each chapter's results.
 #include <filesystem>
 #include <iostream>
 
@@ -121,8 +122,9 @@ const char* WhyUnchecked(BookContentStatus status) {
 }
 
 // Every chapter in book order, each with its own results; a chapter that could not be checked is named on standard
-// error, and the others are still checked.
-ExitStatus CheckBook(const TRFile& file, const std::string& name) {
+// error, and the others are still checked. With a profile file, every chapter is checked against that profile rather
+// than the book's.
+ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_working_profile) {
   host::Book& book = host::OpenBook(file);
   const ScopeGuard closed([&book] { host::CloseBook(book); });
   return host::CallingPlugIn([&] {
@@ -138,7 +140,13 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name) {
     InterfacePtr<IPreflightBookData> run;
     {
       RangeProgressBar bar(VXString("kPreflightBookProgress"));
-      run = books->RunBookPreflight(root, &contents, utils->QueryBookOptions(&book).get(), &bar);
+      const auto options = utils->CreateBookOptions(utils->QueryBookOptions(&book).get());
+      const auto working = utils->QueryWorkingProfile();
+      if (with_working_profile && options && working) {
+        options->SetProfileChoice(ProfileChoice::kWorkingProfile);
+        options->SetProfileName(working->GetName());
+      }
+      run = books->RunBookPreflight(root, &contents, options.get(), &bar);
     }
     if (!run) throw host::HostError("The plug-in could not preflight " + name + ".");
 
@@ -167,10 +175,32 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name) {
   });
 }
 
+// Loads the profile file into the application's profiles and makes it the working profile, which the document then
+// opens with. A file that is not read leaves the profiles as they were.
+void UseProfileFile(const std::string& path) {
+  host::CallingPlugIn([&] {
+    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+    if (!facade) throw host::HostError("The plug-in offers no live preflight.");
+    UID imported = kInvalidUID;
+    const ErrorCode code = facade->ImportProfile(TRFile(path), &imported, false);
+    if (code == kSnippetRefusedError) throw host::HostError("The file " + path + " is not a preflight profile.");
+    if (code != kSuccess || imported == kInvalidUID) {
+      throw host::HostError("The profile file " + path + " cannot be read: " + host::ErrorText(code));
+    }
+    const IHostSession* session = GetExecutionContextSession();
+    facade->SetWorkingProfile(nullptr, UIDRef(GetDataBase(session->QueryAppWorkspace()), imported));
+    facade->SetProfileChoice(ProfileChoice::kWorkingProfile);
+  });
+}
+
 ExitStatus RunCheck(const Arguments& arguments) {
   const TRFile file(arguments.at("DOC").front());
   const std::string name = std::filesystem::path(file.Path()).filename().string();
-  if (host::IsBookFile(file)) return CheckBook(file, name);
+  if (const auto& profile = arguments.at("--profile"); !profile.empty()) UseProfileFile(profile.front());
+  if (host::IsBookFile(file)) {
+    if (!arguments.at("--report").empty()) throw host::HostError("A report of a book cannot be written yet.");
+    return CheckBook(file, name, !arguments.at("--profile").empty());
+  }
   host::Document& document = host::OpenDocument(file);
   return host::CallingPlugIn([&] {
     const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
@@ -187,6 +217,16 @@ ExitStatus RunCheck(const Arguments& arguments) {
     const auto tree = process->GatherResults();
     if (!tree) throw host::HostError("The plug-in gave no results for " + name + ".");
     std::cout << "Checked " << name << " against the profile \"" << Shown(profile->GetName()) << "\".\n";
+    if (const auto& report = arguments.at("--report"); !report.empty()) {
+      const auto exporter = Query<IPreflightAggregatedResultsExport>(tree);
+      const VXString profile_name = VXString::FromUtf8(Shown(profile->GetName()));
+      const ErrorCode code =
+          exporter ? exporter->Export(document.Name(), false, profile_name, TRFile(report.front()), false) : kFailure;
+      if (code == kFileNotFoundError) throw host::HostError("The report script ExportPreflightReport.skr is missing.");
+      if (code != kSuccess) {
+        throw host::HostError("The report " + report.front() + " could not be written: " + host::ErrorText(code));
+      }
+    }
     ResultsPrinter printer(*tree);
     return Summed(printer.Print(tree->GetRootNode(), 0));
   });
@@ -195,7 +235,10 @@ ExitStatus RunCheck(const Arguments& arguments) {
 const Subcommand kCheck(
     "check",
     "Check a document or each chapter of a book with live preflight, and print what is wrong and how to fix it",
-    {{"DOC", "The document or book"}}, RunCheck);
+    {{"DOC", "The document or book"},
+     {"--profile", "Check against the profile in this profile file"},
+     {"--report", "Also write the results of a document to this file, as a report"}},
+    RunCheck);
 
 }  // namespace
 }  // namespace cli
