@@ -58,6 +58,21 @@ TEST_F(BookCheckProgramTest, AMissingOrDamagedChapterIsNamedAndTheOthersAreStill
   EXPECT_THAT(result.out, Not(HasSubstr("Chapter damaged.json")));
 }
 
+// A profile file checks every chapter against that profile, in place of the book's.
+TEST_F(BookCheckProgramTest, AProfileFileChecksEveryChapterAgainstThatProfile) {
+  CopyIn(Example("strict.pfprofile"), "strict.pfprofile");
+  const ProgramResult result = RunProgram({"check", "book.json", "--profile", "strict.pfprofile"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  for (const char* chapter : {"arrival.json", "quay.json", "lanterns.json"}) {
+    const auto at = result.out.find(std::string("Chapter ") + chapter + "\n");
+    ASSERT_NE(at, std::string::npos) << chapter;
+    EXPECT_NE(result.out.find("[CRVL_CMYPlates]: 1", at), std::string::npos) << chapter;
+  }
+  const ProgramResult report = RunProgram({"check", "book.json", "--report", "report.txt"});
+  EXPECT_EQ(report.status, 2);
+  EXPECT_EQ(report.err, "A report of a book cannot be written yet.\n");
+}
+
 // What is wrong with a book file is said in one sentence that names the file and the place in it.
 TEST_F(BookCheckProgramTest, ABookFileThatIsWrongFailsInOneSentenceWithItsPlace) {
   const struct {
