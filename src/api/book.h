@@ -1,5 +1,5 @@
 // Book preflight: a book's options, the records of how far each of its documents got, the run that checks them one
-// by one, and the helpers that keep the records in line with the documents' own processes.
+// by one, and the operations that keep the records in line with the documents' own processes.
 #pragma once
 
 #include "api/options.h"
