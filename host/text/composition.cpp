@@ -29,6 +29,9 @@ class FlowComposer {
   // The main text, through the frames' parcels; nested text follows its anchors.
   void ComposeMain(const HolderModel& main) {
     ComposedFlow& flow = result_.flows[main.uid];
+    for (size_t place = 0; place < story_.frames.size(); ++place) {
+      result_.frame_index[story_.frames[place]] = static_cast<int32_t>(place);
+    }
     for (const UID frame_uid : story_.frames) {
       const auto* frame = Store().Find<ItemModel>(frame_uid);
       if (!frame || !document_.Holds(frame_uid) || frame->children.empty()) continue;
@@ -48,7 +51,10 @@ class FlowComposer {
   }
 
   static void Index(ComposedFlow& flow) {
-    for (size_t index = 0; index < flow.parcels.size(); ++index) flow.parcel_index[flow.parcels[index].key] = index;
+    for (size_t index = 0; index < flow.parcels.size(); ++index) {
+      flow.parcel_index[flow.parcels[index].key] = index;
+      if (flow.parcels[index].length > 0) flow.showing.push_back(index);
+    }
   }
 
   // Text that no parcel shows: its nested text is overset too.

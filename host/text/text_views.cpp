@@ -166,9 +166,10 @@ class ParcelChain final : public TextView<IParcelChain> {
   int32_t FrameIndexAt(int32_t story_index) const override {
     const StoryModel* story = StoryOfHolder();
     const UID frame = story ? FrameAt(*Doc(), *story, story_index) : kInvalidUID;
-    const auto found = story ? std::ranges::find(story->frames, frame) : std::vector<UID>::const_iterator();
-    return frame == kInvalidUID || found == story->frames.end() ? -1
-                                                                : static_cast<int32_t>(found - story->frames.begin());
+    if (frame == kInvalidUID) return -1;
+    const auto& places = Doc()->Text().stories.at(story->uid).frame_index;
+    const auto place = places.find(frame);
+    return place == places.end() ? -1 : place->second;
   }
   UID StoryUID() const override { return Holder() ? Holder()->story : kInvalidUID; }
 };
@@ -188,12 +189,8 @@ class ParcelRanges final : public TextView<IParcelRanges> {
     return parcel ? parcel->length : 0;
   }
   ParcelKey KeyAtIndex(int32_t story_index) const override {
-    const ComposedFlow* flow = Flow();
-    if (!flow) return 0;
-    for (const ComposedParcel& parcel : flow->parcels) {
-      if (story_index >= parcel.start && story_index < parcel.start + parcel.length) return parcel.key;
-    }
-    return 0;
+    const ComposedParcel* parcel = Flow() ? Flow()->ParcelAt(story_index) : nullptr;
+    return parcel ? parcel->key : 0;
   }
   bool IsUncomposed(ParcelKey /*key*/) const override {
     return Doc() && Holder() && Doc()->Text().pending.contains(Holder()->story);
