@@ -1,4 +1,5 @@
-#include <sstream>
+#include <functional>
+#include <set>
 
 #include "api/objectmodel_ids.h"
 #include "api/process.h"
@@ -8,73 +9,89 @@
 #include "host/api/documents.h"
 #include "host/api/session.h"
 #include "host/layout/documents.h"
+#include "host/layout/edits.h"
 #include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
 namespace {
 
-// A document's own process, run to the end over the fixture that holds each kind of content, with a rule that wants
-// every native type.
+// A document's own process, run to the end with a rule that wants every native type.
 class ProcessTreeTest : public HostTest {
  protected:
-  ProcessTreeTest() : document_(OpenCopy()) {
+  ProcessTreeTest() {
     QuerySession<IPreflightObjectModel>()->Startup();
     visited_types = NativeService()->GetObjectTypes();
-    const auto options = NewOptions();
+  }
+  ~ProcessTreeTest() override { visited_types.clear(); }
+
+  static InterfacePtr<IPreflightOptions> Everything() {
+    auto options = NewOptions();
     options->SetLayerScope(LayerScope::kAllLayers);
     options->SetPageScope(PageScope::kAllPages);
     options->SetIncludePasteboard(true);
     options->SetIncludeNonPrinting(true);
-    process_->SetOptions(options.get());
-    process_->SetProfile(CreateObject<IPreflightProfile>(kVisitingProfileClass).get());
-    process_->SetTargetDocumentID(UtilsBoss::QueryUtils<IPreflightObjectModelUtils>()
-                                      ->MakeDocumentID(QueryRoot<IHostDocument>(&document_))
-                                      .DocumentNumber());
-    for (int slice = 0; slice < 50 && process_->GetState() != ProcessState::kResultsComplete; ++slice) {
-      process_->RunForTimeSlice(nullptr, true);
+    return options;
+  }
+
+  static InterfacePtr<IPreflightProcess> Run(host::Document& document, const IPreflightOptions& options) {
+    auto process = QuerySession<IPreflightProcessManager>()->CreateProcess();
+    process->SetOptions(&options);
+    process->SetProfile(CreateObject<IPreflightProfile>(kVisitingProfileClass).get());
+    process->SetTargetDocumentID(UtilsBoss::QueryUtils<IPreflightObjectModelUtils>()
+                                     ->MakeDocumentID(QueryRoot<IHostDocument>(&document))
+                                     .DocumentNumber());
+    for (int slice = 0; slice < 50 && process->GetState() != ProcessState::kResultsComplete; ++slice) {
+      process->RunForTimeSlice(nullptr, true);
     }
-  }
-  ~ProcessTreeTest() override { visited_types.clear(); }
-
-  host::Document& OpenCopy() const {
-    CopyIn(Fixture("documents/Links"), "Links");
-    return host::OpenDocument(CopyIn(Fixture("documents/every_kind.json"), "every_kind.json"));
+    EXPECT_EQ(process->GetState(), ProcessState::kResultsComplete);
+    return process;
   }
 
-  // One line for each node of the process's tree, indented by depth: type name, key, description and page name.
-  std::string TreeText() const {
+  // One line for each object of the process's tree, indented by depth: type name, key, description and page name.
+  static std::string TreeText(const IPreflightProcess& process) {
     std::string text;
-    Write(process_->GetTargetNode(), 0, text);
+    Walk(process, process.GetTargetNode(), 0, [&](const PreflightObjectID& id, int depth) {
+      const auto service = NativeService();
+      text += std::string(2 * depth, ' ') + service->GetTypeName(id.ObjectType()).Utf8() + " " +
+              service->GetObjectKey(id).Utf8() + " \"" +
+              QuerySession<IPreflightObjectModel>()->GetObjectDescription(id).Translate().Utf8() + "\"";
+      if (VXString name = service->GetObjectName(id); !name.IsNull()) text += " on " + name.Translate().Utf8();
+      text += "\n";
+    });
     return text;
   }
 
-  void Write(ProcessNode node, int depth, std::string& text) const {
-    const auto service = NativeService();
-    PreflightObjectID id;
-    process_->GetNodeObjectID(node, id);
-    text += std::string(2 * depth, ' ') + service->GetTypeName(id.ObjectType()).Utf8() + " " +
-            service->GetObjectKey(id).Utf8() + " \"" +
-            QuerySession<IPreflightObjectModel>()->GetObjectDescription(id).Translate().Utf8() + "\"";
-    if (VXString name = service->GetObjectName(id); !name.IsNull()) text += " on " + name.Translate().Utf8();
-    text += "\n";
-    N4Vector<ProcessNode> children;
-    process_->GetChildNodes(node, children);
-    for (const ProcessNode child : children) {
-      if (process_->GetNodeKind(child) == ProcessNodeKind::kObject) Write(child, depth + 1, text);
-    }
+  // The UIDs of the objects of one type in the process's tree.
+  static std::set<uint32_t> Reached(const IPreflightProcess& process, ObjectTypeID type) {
+    std::set<uint32_t> uids;
+    Walk(process, process.GetTargetNode(), 0, [&](const PreflightObjectID& id, int) {
+      if (id.ObjectType() == type) uids.insert(id.As<uint32_t>());
+    });
+    return uids;
   }
 
-  host::Document& document_;
-  InterfacePtr<IPreflightProcess> process_ = QuerySession<IPreflightProcessManager>()->CreateProcess();
+ private:
+  static void Walk(const IPreflightProcess& process, ProcessNode node, int depth,
+                   const std::function<void(const PreflightObjectID&, int)>& visit) {
+    PreflightObjectID id;
+    process.GetNodeObjectID(node, id);
+    visit(id, depth);
+    N4Vector<ProcessNode> children;
+    process.GetChildNodes(node, children);
+    for (const ProcessNode child : children) {
+      if (process.GetNodeKind(child) == ProcessNodeKind::kObject) Walk(process, child, depth + 1, visit);
+    }
+  }
 };
 
 // Master items are reached on each spread whose pages show them; an image inline in a table cell inside a group lies
 // on the page of the cell's frame; a table that goes on in the next frame has a table frame in each; a frame that the
 // text does not reach has an empty parcel, which names no place of its own.
 TEST_F(ProcessTreeTest, EveryKindOfContentIsReachedWithItsNamesAndPages) {
-  ASSERT_EQ(process_->GetState(), ProcessState::kResultsComplete);
-  EXPECT_EQ(TreeText(), R"tree(OTDocument OCL80386:1 "Document"
+  CopyIn(Fixture("documents/Links"), "Links");
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("documents/every_kind.json"), "every_kind.json"));
+  EXPECT_EQ(TreeText(*Run(document, *Everything())), R"tree(OTDocument OCL80386:1 "Document"
   OTSpread OCL80387:2331 "Spread i" on i
     OTPage OCL80388:2332 "Page i" on i
     OTSpreadLayer OCL80400:2333 "Layer"
@@ -249,6 +266,86 @@ TEST_F(ProcessTreeTest, EveryKindOfContentIsReachedWithItsNamesAndPages) {
   OTTableCellStyleList OCL80439:1 "Cell style list"
     OTTableCellStyle OCL80421:2318 "Cell style"
 )tree");
+}
+
+// What each option of the run, and the document's bleed, change in what the run reaches.
+TEST_F(ProcessTreeTest, OptionsAndTheBleedChooseWhatIsReached) {
+  // A page of 100 points with a bleed of 9: item 11 on the page, 12 in the bleed alone, 13 on the pasteboard, 14
+  // non-printing, 15 on a non-printing layer, 16 on a hidden layer; item 21 on page 3.
+  Write("options.json", R"({"setup": {"pageWidth": 100, "pageHeight": 100, "bleed": 9},
+    "layers": [{"uid": 3, "name": "Art"}, {"uid": 4, "name": "Notes", "printable": false},
+               {"uid": 5, "name": "Hidden", "visible": false}],
+    "spreads": [
+      {"uid": 6, "pages": [{"uid": 7}], "items": [
+        {"uid": 11, "kind": "graphicFrame", "bounds": [10, 10, 20, 20]},
+        {"uid": 12, "kind": "graphicFrame", "bounds": [-8, 10, -2, 20]},
+        {"uid": 13, "kind": "graphicFrame", "bounds": [-50, 10, -40, 20]},
+        {"uid": 14, "kind": "graphicFrame", "bounds": [30, 10, 40, 20], "nonprinting": true},
+        {"uid": 15, "kind": "graphicFrame", "bounds": [50, 10, 60, 20], "layer": "Notes"},
+        {"uid": 16, "kind": "graphicFrame", "bounds": [70, 10, 80, 20], "layer": "Hidden"}]},
+      {"uid": 8, "pages": [{"uid": 9}, {"uid": 10}], "items": [
+        {"uid": 21, "kind": "graphicFrame", "bounds": [110, 10, 120, 20]}]}]})");
+  host::Document& document = host::OpenDocument(File("options.json"));
+  using Set = std::set<uint32_t>;
+  const struct {
+    const char* name;
+    std::function<void(IPreflightOptions&)> set;
+    VXRect bleed;
+    Set items;
+    Set spreads;
+  } kCases[] = {
+      {"everything", [](IPreflightOptions&) {}, {9, 9, 9, 9}, {11, 12, 13, 14, 15, 16, 21}, {6, 8}},
+      {"visible layers",
+       [](IPreflightOptions& o) { o.SetLayerScope(LayerScope::kVisibleLayers); },
+       {9, 9, 9, 9},
+       {11, 12, 13, 14, 15, 21},
+       {6, 8}},
+      {"visible and printable layers",
+       [](IPreflightOptions& o) { o.SetLayerScope(LayerScope::kVisiblePrintableLayers); },
+       {9, 9, 9, 9},
+       {11, 12, 13, 14, 21},
+       {6, 8}},
+      {"without the pasteboard",
+       [](IPreflightOptions& o) { o.SetIncludePasteboard(false); },
+       {9, 9, 9, 9},
+       {11, 12, 14, 15, 16, 21},
+       {6, 8}},
+      {"without the pasteboard or a bleed",
+       [](IPreflightOptions& o) { o.SetIncludePasteboard(false); },
+       {0, 0, 0, 0},
+       {11, 14, 15, 16, 21},
+       {6, 8}},
+      {"without non-printing items",
+       [](IPreflightOptions& o) { o.SetIncludeNonPrinting(false); },
+       {9, 9, 9, 9},
+       {11, 12, 13, 15, 16, 21},
+       {6, 8}},
+      {"pages 2 and 3",
+       [](IPreflightOptions& o) {
+         o.SetPageScope(PageScope::kPageRange);
+         o.SetPageRange(VXString::FromUtf8("2-3"));
+       },
+       {9, 9, 9, 9},
+       {21},
+       {8}},
+      {"a range that names no page",
+       [](IPreflightOptions& o) {
+         o.SetPageScope(PageScope::kPageRange);
+         o.SetPageRange(VXString::FromUtf8("2-9"));
+       },
+       {9, 9, 9, 9},
+       {},
+       {}},
+  };
+  for (const auto& [name, set, bleed, items, spreads] : kCases) {
+    SCOPED_TRACE(name);
+    host::SetBleed(document, bleed);
+    const auto options = Everything();
+    set(*options);
+    const auto process = Run(document, *options);
+    EXPECT_EQ(Reached(*process, kOTPageItem), items);
+    EXPECT_EQ(Reached(*process, kOTSpread), spreads);
+  }
 }
 
 }  // namespace
