@@ -1,5 +1,6 @@
 // The views through which the plug-in reads stories, the holders of their text and the parcels that show it.
 #include <algorithm>
+#include <unordered_map>
 
 #include "host/api/host_ids.h"
 #include "host/api/inventory_views.h"
@@ -326,18 +327,24 @@ class TextUtilities final : public CVXUnknown<ITextUtilities> {
       if (holder->kind == HolderKind::kFootnote && in_range(holder->anchor)) found.emplace_back(holder->anchor, uid);
     }
     const auto composed = document->Text().stories.find(story->uid);
+    const ComposedFlow* main = story->holders.empty() ? nullptr : FlowOf(*document, story->uid, story->holders[0]);
+    // Each table's frames, gathered once rather than for every table.
+    std::unordered_map<UID, std::vector<const TableFrame*>> frames_of;
+    if (main && composed != document->Text().stories.end()) {
+      for (const TableFrame& frame : composed->second.table_frames) frames_of[frame.table].push_back(&frame);
+    }
     for (const UID uid : story->anchored) {
       const auto* anchored = store.Find<AnchoredModel>(uid);
       if (anchored->kind == AnchorKind::kInline && in_range(anchored->index)) found.emplace_back(anchored->index, uid);
-      if (anchored->kind != AnchorKind::kTable || composed == document->Text().stories.end()) continue;
-      const ComposedFlow* main = story->holders.empty() ? nullptr : FlowOf(*document, story->uid, story->holders[0]);
-      for (const TableFrame& frame : composed->second.table_frames) {
-        if (frame.table != uid || !main) continue;
-        const auto parcel = std::ranges::find(main->parcels, frame.parcel, &ComposedParcel::key);
-        if (parcel == main->parcels.end()) continue;
+      if (anchored->kind != AnchorKind::kTable) continue;
+      const auto frames = frames_of.find(uid);
+      if (frames == frames_of.end()) continue;
+      for (const TableFrame* frame : frames->second) {
+        const ComposedParcel* parcel = main->ParcelOf(frame->parcel);
+        if (!parcel) continue;
         // A table continues into later parcels, which hold no anchor of it.
         const bool meets = parcel->start < first + length && first < parcel->start + std::max(parcel->length, 1);
-        if (meets) found.emplace_back(std::max(parcel->start, anchored->index), frame.uid);
+        if (meets) found.emplace_back(std::max(parcel->start, anchored->index), frame->uid);
       }
     }
     std::ranges::stable_sort(found, {}, &std::pair<int32_t, UID>::first);
