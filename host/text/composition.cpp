@@ -481,13 +481,19 @@ const FormatRun& FormatAt(const StoryModel& story, int32_t index) {
   return after == story.formats.begin() ? story.formats.front() : *(after - 1);
 }
 
-const HolderModel* HolderAt(const Document& document, const StoryModel& story, int32_t index) {
+std::optional<size_t> HolderIndexAt(const Document& document, const StoryModel& story, int32_t index) {
   const ModelStore& store = document.Model().store;
   const auto after =
       std::ranges::upper_bound(story.holders, index, {}, [&](UID uid) { return store.Find<HolderModel>(uid)->start; });
-  if (after == story.holders.begin()) return nullptr;
+  if (after == story.holders.begin()) return std::nullopt;
   const auto* holder = store.Find<HolderModel>(*(after - 1));
-  return index < holder->start + holder->length ? holder : nullptr;
+  if (index >= holder->start + holder->length) return std::nullopt;
+  return static_cast<size_t>(after - story.holders.begin()) - 1;
+}
+
+const HolderModel* HolderAt(const Document& document, const StoryModel& story, int32_t index) {
+  const std::optional<size_t> place = HolderIndexAt(document, story, index);
+  return place ? document.Model().store.Find<HolderModel>(story.holders[*place]) : nullptr;
 }
 
 const ComposedFlow* FlowOf(const Document& document, UID story, UID holder) {

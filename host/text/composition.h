@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -123,6 +124,8 @@ std::vector<ShownCharacter> ShownCharacters(const Document& document, const Stor
 
 // Look-ups by story index, each logarithmic.
 const HolderModel* HolderAt(const Document& document, const StoryModel& story, int32_t index);
+// Its place among the story's holders.
+std::optional<size_t> HolderIndexAt(const Document& document, const StoryModel& story, int32_t index);
 const ComposedFlow* FlowOf(const Document& document, UID story, UID holder);
 const ComposedLine* LineAt(const Document& document, const StoryModel& story, int32_t index);
 // The text frame that shows the index, footnotes and cells included; kInvalidUID for overset and hidden text.
