@@ -463,6 +463,7 @@ class Painter {
           height = std::max(height, text_height);
           cells.emplace_back(cell, cell_flow);
         }
+        if (table->row_height > 0) height = table->row_height;
         for (const auto& [cell, cell_flow] : cells) {
           const VXReal left = parcel.area.left + cell->column * column_width;
           const VXReal top = parcel.area.top + y;

@@ -14,6 +14,8 @@
 #include "host/text/attribute_views.h"
 #include "host/text/attributes.h"
 #include "host/text/composition.h"
+#include "host/text/condition_views.h"
+#include "host/text/spelling_views.h"
 
 namespace host {
 namespace {
@@ -94,7 +96,9 @@ class StoryText final : public TextView<IStoryText> {
     end = holder ? holder->start + holder->length : 0;
   }
   InterfacePtr<IVXUnknown> QueryStrandOfClass(ClassID strand, VXIID iid) const override {
-    return Rec<StoryModel>(Own()) ? QueryStrand(*Doc(), Own(), strand, iid) : nullptr;
+    if (!Rec<StoryModel>(Own())) return nullptr;
+    if (strand == kSpellingStrandClass) return QuerySpellingStrand(*Doc(), Own(), iid);
+    return QueryStrand(*Doc(), Own(), strand, iid);
   }
 };
 
@@ -108,6 +112,15 @@ class StoryFormatting final : public TextView<IStoryFormatting> {
     if (!story || index < 0 || count <= 0) return;
     const auto size = static_cast<int32_t>(story->text.size());
     for (int32_t at = index; at < std::min(size, index + count); ++at) text.Append(story->text[at]);
+  }
+
+  InterfacePtr<IVXUnknown> QueryAttributeOver(ClassID attribute, int32_t start, int32_t /*end*/,
+                                              VXIID iid) const override {
+    const auto* story = Rec<StoryModel>(Own());
+    const auto length = story ? static_cast<int32_t>(story->text.size()) : 0;
+    if (!story || story->formats.empty() || start < 0 || start >= length) return nullptr;
+    if (attribute != kAppliedConditionsAttribute) return nullptr;
+    return QueryConditionsAttribute(*Doc(), FormatAt(*story, start).format, iid);
   }
 
   TextChunk FormatRunAt(int32_t index) const override {
@@ -173,6 +186,31 @@ class ParcelChain final : public TextView<IParcelChain> {
     return place == places.end() ? -1 : place->second;
   }
   UID StoryUID() const override { return Holder() ? Holder()->story : kInvalidUID; }
+  InterfacePtr<IParcelBox> QueryBox(ParcelKey key) const override {
+    const ComposedParcel* parcel = Parcel(key);
+    return parcel && parcel->box != kInvalidUID ? Object<IParcelBox>(parcel->box) : nullptr;
+  }
+  int32_t IndexOfKey(ParcelKey key) const override {
+    const ComposedFlow* flow = Flow();
+    if (!flow) return -1;
+    const auto found = flow->parcel_index.find(key);
+    return found == flow->parcel_index.end() ? -1 : static_cast<int32_t>(found->second);
+  }
+  bool SpansOrSplitsColumns(int32_t parcel_index) const override {
+    return ColumnSettingAt(parcel_index).kind != ColumnSetting::kNone;
+  }
+  ColumnSetting ColumnSettingAt(int32_t parcel_index) const override {
+    const StoryModel* story = StoryOfHolder();
+    if (!story || parcel_index < 0 || parcel_index >= ParcelCount()) return {};
+    const ComposedParcel& parcel = Flow()->parcels[parcel_index];
+    // The format runs that the parcel's text lies in, from the one in force at its start.
+    auto run = std::ranges::upper_bound(story->formats, parcel.start, {}, &FormatRun::start);
+    if (run != story->formats.begin()) --run;
+    for (; run != story->formats.end() && run->start < parcel.start + parcel.length; ++run) {
+      if (run->format.column_setting != ColumnSetting::kNone) return {run->format.column_setting};
+    }
+    return {};
+  }
 };
 
 class ParcelRanges final : public TextView<IParcelRanges> {
