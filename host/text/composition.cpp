@@ -36,10 +36,12 @@ class FlowComposer {
       const auto* frame = Store().Find<ItemModel>(frame_uid);
       if (!frame || !document_.Holds(frame_uid) || frame->children.empty()) continue;
       const auto* content = Store().Find<ItemModel>(frame->children.front());
+      const size_t first = flow.parcels.size();
       for (const UID box : content->children) {
         const auto* parcel = Store().Find<ItemModel>(box);
         flow.parcels.push_back({.key = box.value, .frame = frame_uid, .box = box, .area = parcel->bounds});
       }
+      result_.frame_parcels[frame_uid] = {first, flow.parcels.size()};
     }
     Lay(flow, main.start, main.start + main.length, true, nullptr);
     Index(flow);
@@ -534,10 +536,14 @@ FrameText ShownInFrame(const Document& document, UID frame) {
   const auto* story = item ? store.Find<StoryModel>(item->story) : nullptr;
   const ComposedFlow* flow = story ? FlowOf(document, story->uid, story->holders.front()) : nullptr;
   if (!flow) return {};
+  const auto& frames = document.Text().stories.at(story->uid).frame_parcels;
+  const auto parcels = frames.find(frame);
   FrameText text;
   bool found = false;
-  for (const ComposedParcel& parcel : flow->parcels) {
-    if (parcel.frame != frame || parcel.length == 0) continue;
+  const auto [begin, end] = parcels == frames.end() ? std::pair<size_t, size_t>() : parcels->second;
+  for (size_t index = begin; index < end; ++index) {
+    const ComposedParcel& parcel = flow->parcels[index];
+    if (parcel.length == 0) continue;
     if (!found) text.first = parcel.start;
     found = true;
     text.shown = parcel.start + parcel.length - text.first;

@@ -84,6 +84,7 @@ struct StoryComposition {
   std::vector<TableFrame> table_frames;
   std::unordered_map<ParcelKey, std::vector<UID>> inlines;  // The inlines whose anchors each parcel shows.
   std::unordered_map<UID, int32_t> frame_index;             // Each frame's place in the story's threading order.
+  std::unordered_map<UID, std::pair<size_t, size_t>> frame_parcels;  // Each frame's parcels in the main flow.
 };
 
 // What a document's text knows beyond its model.
