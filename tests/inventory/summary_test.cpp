@@ -6,6 +6,7 @@
 #include "host/api/documents.h"
 #include "host/api/errors.h"
 #include "host/api/session.h"
+#include "host/core/file_system.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
@@ -569,6 +570,23 @@ TEST_F(InventoryTest, ADocumentWithoutInventoryHasNoListsAndNoReport) {
   EXPECT_FALSE(report->WriteReport(File("report.txt"), *host_document, true));
   EXPECT_FALSE(fs::exists(File("report.txt").Path()));
   EXPECT_THAT(ui_.alerts, IsEmpty());
+}
+
+TEST_F(InventoryTest, AReportThatCouldNotBeWrittenWholeLeavesNoFileBehind) {
+  const auto preflight = Preflight(std::string("doc/") + kBrochure);
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  for (const host::FileOperation failing : {host::FileOperation::kWrite, host::FileOperation::kClose}) {
+    // An earlier report in the same place is no excuse to leave a cut-off one there.
+    Write("report.txt", "an earlier report");
+    ui_.alerts.clear();
+    TheHost().Files().SetFault([failing](host::FileOperation operation, const TRFile& file) {
+      return operation == failing && file.Path().ends_with("report.txt");
+    });
+    EXPECT_FALSE(report->WriteReport(File("report.txt"), *preflight->GetDocument(), true));
+    TheHost().Files().SetFault({});
+    EXPECT_FALSE(fs::exists(File("report.txt").Path()));
+    EXPECT_EQ(ui_.alerts.size(), 1U);
+  }
 }
 
 TEST_F(InventoryTest, TheOptionsStartAtTheirDefaultsAndAreKeptWithTheWorkspace) {
