@@ -40,6 +40,12 @@ class IPlacedGraphic : public IVXUnknown {
   virtual bool HasOwnProfile() const = 0;
 };
 
+// On every placed graphic; on an inline's only grandchild it admits the stored-link test.
+class IAnchorableMarker : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{9629};
+};
+
 // A utility.
 class IImageMeasures : public IVXUnknown {
  public:

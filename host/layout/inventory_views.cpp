@@ -530,12 +530,18 @@ const ClassTable kInventoryViewClasses{
 };
 
 const ClassTable kInventoryItemClasses{
-    {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>(), Bind<ImageKind>(), Bind<PlacedLayers>()}},
-    {kPlacedPDFClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},
+    {kImageClass,
+     {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<BitmapFacts>(), Bind<ImageKind>(),
+      Bind<PlacedLayers>()}},
+    {kPlacedPDFClass,
+     {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(),
+      Bind<PlacedLayers>()}},
     {kPlacedNativeDocumentClass,
-     {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},
-    {kPlacedEPSClass, {Bind<PlacedGraphic>(), Bind<EPSFontNames>(), Bind<PlacedFontNames>()}},
-    {kOtherGraphicClass, {Bind<PlacedGraphic>()}},
+     {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(),
+      Bind<PlacedLayers>()}},
+    {kPlacedEPSClass,
+     {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<EPSFontNames>(), Bind<PlacedFontNames>()}},
+    {kOtherGraphicClass, {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>()}},
     {kEPSTextClass, {Bind<PlacedFontNames>()}},
 };
 

@@ -174,6 +174,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   void AddPDFFont(const IPDFFontAccess& access, UID item, int32_t font);
   void CollectStoredLinkItems();
   void TraverseStoryFonts();
+  void TraverseStoryOwnedItems(const UIDRef& story);
   void TraverseStoryRuns(const UIDRef& story);
   void AddRunFonts(const UIDRef& story, int32_t index, const IStoryFormatting::TextChunk& chunk);
   void PreflightColorManagement();
@@ -545,9 +546,49 @@ void PreflightData::TraverseStoryFonts() {
   TaskProgressBar bar("W7TraversingStoryListFonts", count);
   for (int32_t i = count - 1; i >= 0; --i) {
     if (Cancelled(bar)) return;
+    const UIDRef story = roster->StoryAt(i);
+    TraverseStoryOwnedItems(story);
     bar.DoTask("W7TraversingStoryListFonts");
     if (Cancelled(bar)) return;
-    TraverseStoryRuns(roster->StoryAt(i));
+    TraverseStoryRuns(story);
+  }
+}
+
+// Tables and inlines anchored in the text: a table's fonts are taken with the frame before it as their first use, an
+// inline's graphics as any on a spread.
+void PreflightData::TraverseStoryOwnedItems(const UIDRef& story) {
+  const auto text = Query<IStoryText>(story);
+  const auto anchors = text ? text->QueryStrandOfClass<IAnchorIndex>(kAnchorStrandClass) : nullptr;
+  const auto formatting = Query<IStoryFormatting>(story);
+  if (!anchors || !formatting) return;
+  IDataBase* database = Database();
+  const int32_t length = text->Length();
+  for (int32_t index = 0; index < length;) {
+    int32_t span = 1;
+    const UID table = anchors->AnchoredAt(index, kTableFrameClass, &span);
+    if (const auto fonts = table != kInvalidUID ? Query<IFontsInUse>(database, table) : nullptr) {
+      const UID item = formatting->FrameUIDAt(std::max(0, index - span));
+      fonts->Refresh();
+      for (int32_t family = 0; family < fonts->FamilyCount(); ++family) {
+        for (int32_t style = 0; style < fonts->StyleCount(family); ++style) {
+          AddFontUse(fonts->FamilyAt(family), fonts->StyleAt(family, style), item);
+        }
+      }
+    }
+    const UID inline_item = anchors->AnchoredAt(index, kInlineClass, &span);
+    if (const auto tree = inline_item != kInvalidUID ? Query<IItemTree>(database, inline_item) : nullptr) {
+      for (const UID graphic : tree->CollectBelow(IPlacedGraphic::kIID)) InventoryGraphicItem(graphic);
+      // An inline without exactly one child has no grandchild to test; the walk still goes on to the tables and
+      // inlines after it.
+      const auto child = tree->Count() == 1 ? tree->QueryAt(0) : nullptr;
+      const auto grandchild = child && child->Count() == 1 ? child->QueryAt(0) : nullptr;
+      const UID grandchild_uid = grandchild ? grandchild->OwnUID() : kInvalidUID;
+      if (grandchild_uid != kInvalidUID && Query<IAnchorableMarker>(database, grandchild_uid) &&
+          inventory::IsItemLinkEmbedded({database, grandchild_uid})) {
+        stored_items_.Append(grandchild_uid);
+      }
+    }
+    index += span;
   }
 }
 

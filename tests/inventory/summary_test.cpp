@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <map>
 #include <regex>
 
 #include "api/inventory.h"
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Pair;
 
 constexpr const char* kBrochure = "Brochüre 𝄞.json";
 
@@ -267,8 +269,10 @@ class InventoryTest : public HostTest {
  protected:
   InventoryTest() { CopyIn(Fixture("inventory/brochure"), "doc"); }
 
-  InterfacePtr<IW7SPPreflight> Preflight(const std::string& name) {
+  // Text that is laid out lies in its frames; without `composed` it stands in none.
+  InterfacePtr<IW7SPPreflight> Preflight(const std::string& name, bool composed = false) {
     host::Document& document = host::OpenDocument(File(name));
+    if (composed) host::ComposeNow(document);
     auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
     preflight->SetDocument(QueryRoot<IHostDocument>(&document).get());
     preflight->Preflight();
@@ -315,6 +319,27 @@ TEST_F(InventoryTest, TextAfterALoneParagraphEndInItsFormatNamesItsFont) {
   for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
   EXPECT_THAT(names, ElementsAre("Kestrel Text Regular", "Ödön Serif Italic"));
   EXPECT_EQ(preflight->GetFontSummary()->missing, 2);
+}
+
+TEST_F(InventoryTest, ATablesFontsAreFirstUsedInTheFrameBeforeItsAnchor) {
+  // The table does not fit below the first line, so it starts the second frame, on page 2.
+  Write("table.json", R"({
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 20]}]},
+                {"pages": [{}], "items": [{"kind": "textFrame", "uid": 11, "bounds": [0, 0, 300, 300]}]}],
+    "stories": [{"frames": [10, 11], "text": "Intro\r\ufffc",
+                 "runs": [{"length": 8, "font": "Kestrel Text", "fontStyle": "Regular"}],
+                 "tables": [{"at": 6, "rows": 1, "columns": 2, "cells": [
+                   {"row": 0, "column": 0, "text": "Cell", "runs": [{"length": 5, "font": "Ödön Serif", "fontStyle": "Italic"}]},
+                   {"row": 0, "column": 1, "text": "Wide", "runs": [{"length": 2, "font": "Ödön Serif", "fontStyle": "Bold"},
+                                                                   {"length": 3, "font": "Kestrel Text", "fontStyle": "Regular"}]}]}]}]})");
+  const auto preflight = Preflight("table.json", true);
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::map<std::string, UID> first_use;
+  for (const FontDesc* font : *records) first_use[font->name.Utf8()] = font->first_use_item;
+  EXPECT_THAT(first_use, ElementsAre(Pair("Kestrel Text Regular", UID(10)), Pair("Ödön Serif Bold", UID(10)),
+                                     Pair("Ödön Serif Italic", UID(10))));
+  EXPECT_EQ(preflight->GetFontSummary()->fonts, 3);
 }
 
 TEST_F(InventoryTest, ALoneSpecialCharacterOfTheHostNamesTheFontOfItsRunAndALoneTabDoesNot) {
