@@ -117,6 +117,15 @@ class IParcelBox : public IVXUnknown {
 };
 
 // On a story: its characters and the formats that they are set in.
+// A utility.
+class IHiddenTextTools : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{42108};
+
+  // Whether the index lies in hidden text, which is never composed; on yes, `hidden` is that hidden text's object.
+  virtual bool IsInHiddenText(const IStoryText& story, int32_t index, UID* hidden) const = 0;
+};
+
 // The strand of the objects anchored in a story's text.
 inline constexpr ClassID kAnchorStrandClass{520};
 

@@ -423,6 +423,22 @@ class FontTechnologyTools final : public CVXUnknown<IFontTechnologyTools> {
   bool IsRestricted(int8_t technology) const override { return technology == 2; }
 };
 
+class HiddenTextTools final : public CVXUnknown<IHiddenTextTools> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool IsInHiddenText(const IStoryText& story, int32_t index, UID* hidden) const override {
+    const UIDRef ref = GetUIDRef(&story);
+    const Document* document = FindDocument(ref.GetDataBase());
+    const auto* record =
+        document && document->Holds(ref.GetUID()) ? document->Model().store.Find<StoryModel>(ref.GetUID()) : nullptr;
+    const HolderModel* holder = record ? HolderAt(*document, *record, index) : nullptr;
+    if (!holder || holder->kind != HolderKind::kHiddenText) return false;
+    if (hidden) *hidden = holder->uid;
+    return true;
+  }
+};
+
 class TextUtilities final : public CVXUnknown<ITextUtilities> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -586,7 +602,8 @@ const ClassTable kTextViewClasses = [] {
       {kParcelClass, {Bind<ParcelBox>()}},
       {kTableClass, {Bind<TableGrid>()}},
       {kTableFrameClass, {Bind<TableFrameView>(), Bind<FontsInUse>()}},
-      {kUtilsClass, {Bind<TextUtilities>(), Bind<CrossRefTools>(), Bind<FontTechnologyTools>()}},
+      {kUtilsClass,
+       {Bind<TextUtilities>(), Bind<CrossRefTools>(), Bind<FontTechnologyTools>(), Bind<HiddenTextTools>()}},
       {kCrossRefSourceClass, {Bind<CrossRefMark>(), Bind<CrossRefLocator>()}},
       {kCrossRefClass, {Bind<CrossRefStatus>()}},
       {kStyleClass, {Bind<StyleNode>()}},

@@ -319,6 +319,8 @@ class IW7SPUtils : public IVXUnknown {
   // The page that holds the item, master pages included; kInvalidUID on the pasteboard and off the spreads.
   virtual UID GetPageOfItem(const IDataBase* database, UID item) const = 0;
   virtual bool IsOnPageOrMaster(UID item, const IHostDocument& document) const = 0;
+  // The fallback of the page test: an item anchored in hidden text, which no page shows, still counts.
+  virtual bool IsOnPageByGeometry(UID item, const IHostDocument& document) const = 0;
   // Shown and printing, on a shown and printing layer.
   virtual bool IsOnVisiblePrintableLayer(const IDataBase* database, UID item) const = 0;
   virtual bool DocumentHasHiddenOrNonPrintingLayers(const IHostDocument& document) const = 0;

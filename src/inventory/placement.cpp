@@ -4,6 +4,8 @@
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
+#include "host/api/layout_views.h"
+#include "host/api/text_views.h"
 
 namespace inventory {
 
@@ -16,6 +18,21 @@ UID GetPageOfItem(const IDataBase* database, UID item) {
 }
 
 bool IsOnPage(const IDataBase* database, UID item) { return GetPageOfItem(database, item) != kInvalidUID; }
+
+UID HiddenTextOwnerOf(const IDataBase* database, UID item) {
+  const auto tree = item != kInvalidUID ? Query<IItemTree>(database, item) : nullptr;
+  const auto parent = tree ? tree->QueryContainer() : nullptr;
+  const auto anchored = parent ? Query<IAnchoredItem>(parent) : nullptr;
+  int32_t index = 0;
+  const auto story = anchored ? anchored->QueryAnchor(index) : nullptr;
+  const auto tools = UtilsBoss::QueryUtils<IHiddenTextTools>();
+  UID hidden = kInvalidUID;
+  return story && tools && tools->IsInHiddenText(*story, index, &hidden) ? hidden : kInvalidUID;
+}
+
+bool IsOnPageOrInHiddenText(const IDataBase* database, UID item) {
+  return IsOnPage(database, item) || HiddenTextOwnerOf(database, item) != kInvalidUID;
+}
 
 bool IsOnVisiblePrintableLayer(const IDataBase* database, UID item) {
   const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
@@ -54,6 +71,9 @@ class W7SPUtils final : public CVXUnknown<IW7SPUtils> {
   }
   bool IsOnPageOrMaster(UID item, const IHostDocument& document) const override {
     return IsOnPage(GetDataBase(&document), item);
+  }
+  bool IsOnPageByGeometry(UID item, const IHostDocument& document) const override {
+    return HiddenTextOwnerOf(GetDataBase(&document), item) != kInvalidUID;
   }
   bool IsOnVisiblePrintableLayer(const IDataBase* database, UID item) const override {
     return inventory::IsOnVisiblePrintableLayer(database, item);

@@ -8,6 +8,11 @@ namespace inventory {
 // kInvalidUID on the pasteboard and off the spreads. A master spread's page counts as a page.
 UID GetPageOfItem(const IDataBase* database, UID item);
 bool IsOnPage(const IDataBase* database, UID item);
+// The hidden text in which the item's parent is anchored, else kInvalidUID. Hidden text is never laid out, so such an
+// item lies on no page and is still the document's content.
+UID HiddenTextOwnerOf(const IDataBase* database, UID item);
+// On a page, or anchored in hidden text: what the inventory takes in.
+bool IsOnPageOrInHiddenText(const IDataBase* database, UID item);
 // Shown and printing, on a shown and printing layer.
 bool IsOnVisiblePrintableLayer(const IDataBase* database, UID item);
 bool DocumentHasHiddenOrNonPrintingLayers(const IDataBase* database);

@@ -371,7 +371,7 @@ void PreflightData::InventoryGraphicItem(UID item) {
   IDataBase* database = Database();
   if (stored_items_.Holds(item)) return;
   const auto image = Query<IBitmapFacts>(database, item);
-  if (!image || !inventory::IsOnPage(database, item)) return;
+  if (!image || !inventory::IsOnPageOrInHiddenText(database, item)) return;
   if (inventory::IsItemLinkEmbedded({database, item})) stored_items_.Append(item);
   constexpr int32_t kRGB = 2;
   constexpr int32_t kLab = 8;
@@ -381,7 +381,7 @@ void PreflightData::InventoryGraphicItem(UID item) {
 
 void PreflightData::InventoryStoredPlacedFile(UID item, ClassID item_class) {
   IDataBase* database = Database();
-  if (!inventory::IsOnPage(database, item) || !inventory::IsItemLinkEmbedded({database, item})) return;
+  if (!inventory::IsOnPageOrInHiddenText(database, item) || !inventory::IsItemLinkEmbedded({database, item})) return;
   stored_items_.Append(item);
   if (item_class == kPlacedEPSClass) {
     PreflightEPSFonts(item);
@@ -487,7 +487,7 @@ void PreflightData::TraverseLinks(const ProgressBar&) {
       const auto outer = Query<IFileLink>(database, link->OutermostLinkUID());
       item = outer ? outer->OwnerUID() : kInvalidUID;
     }
-    if (!inventory::IsOnPage(database, item)) continue;
+    if (!inventory::IsOnPageOrInHiddenText(database, item)) continue;
     AddLink(*links, link_uid);
     constexpr int32_t kUnreadEPS = 3;
     if (Query<IEPSFontNames>(database, item) && link->Type() != kUnreadEPS) PreflightEPSFonts(item);

@@ -342,6 +342,33 @@ TEST_F(InventoryTest, ATablesFontsAreFirstUsedInTheFrameBeforeItsAnchor) {
   EXPECT_EQ(preflight->GetFontSummary()->fonts, 3);
 }
 
+TEST_F(InventoryTest, ALinkAnchoredInHiddenTextIsCountedAndListedOnlyWithHiddenContent) {
+  Write("Links/seen.png", "png");
+  Write("Links/unseen.png", "png");
+  Write("hidden.json", R"({
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 300]}]}],
+    "stories": [{"frames": [10], "text": "Visit\ufffc\ufffc",
+                 "hidden": [{"at": 5, "text": "see \ufffc"}],
+                 "inlines": [
+                   {"at": 6, "item": {"kind": "graphicFrame", "bounds": [0, 0, 30, 20], "items": [
+                     {"kind": "image", "bounds": [0, 0, 30, 20], "link": {"path": "Links/seen.png", "size": 3}}]}},
+                   {"at": 12, "item": {"kind": "graphicFrame", "bounds": [0, 0, 30, 20], "items": [
+                     {"kind": "image", "bounds": [0, 0, 30, 20], "link": {"path": "Links/unseen.png", "size": 3}}]}}]}]})");
+  const auto preflight = Preflight("hidden.json", true);
+  EXPECT_EQ(preflight->GetLinkSummary()->links, 2);
+  const auto links = preflight->GetLinkDescs();
+  ASSERT_TRUE(links);
+  std::map<std::string, bool> special;
+  for (const auto& link : *links) special[link->GetName().Utf8()] = link->HasSpecialOwner();
+  EXPECT_THAT(special, ElementsAre(Pair("seen.png", false), Pair("unseen.png", true)));
+
+  Prefs()->Set(IW7SPPrefs::Option::kIncludeHiddenContent, false);
+  const auto shown = preflight->GetLinkDescs();
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(shown->size(), 1U);
+  EXPECT_EQ(shown->front()->GetName().Utf8(), "seen.png");
+}
+
 TEST_F(InventoryTest, ALoneSpecialCharacterOfTheHostNamesTheFontOfItsRunAndALoneTabDoesNot) {
   Write("special.json", R"({
     "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, -300, 300, 0]}]}],
