@@ -346,6 +346,15 @@ class IWorkspaceProfiles : public IVXUnknown {
   virtual Profile At(int32_t position) const = 0;
 };
 
+// On an image: the colour profile it is tagged with.
+class IAssignedProfile : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{31749};
+
+  // None when the image names no profile.
+  virtual std::optional<IWorkspaceProfiles::Profile> AssignedProfile() const = 0;
+};
+
 // On images.
 class IImageKind : public IVXUnknown {
  public:

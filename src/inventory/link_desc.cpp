@@ -231,6 +231,15 @@ void LinkDesc::InitGraphicData(IDataBase* database) {
   }
   if (const auto graphic = Query<IPlacedGraphic>(database, item_); graphic && graphic->HasOwnProfile()) {
     profile_ = ProfileStatus::kBuiltIn;
+  } else if (const auto assigned = Query<IAssignedProfile>(database, item_)) {
+    const std::optional<IWorkspaceProfiles::Profile> profile = assigned->AssignedProfile();
+    constexpr int32_t kFromFile = 1;
+    constexpr int32_t kLastBuiltIn = 8;
+    if (profile && profile->kind == kFromFile) {
+      profile_ = inventory::GetProfileFile(*profile) ? ProfileStatus::kFilePresent : ProfileStatus::kFileMissing;
+    } else if (profile && profile->kind > kFromFile && profile->kind <= kLastBuiltIn) {
+      profile_ = ProfileStatus::kBuiltIn;
+    }
   }
   ComputeImageResolution(database);
   layer_overrides_ = 0;

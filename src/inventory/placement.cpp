@@ -49,6 +49,12 @@ bool IsItemLinkEmbedded(const UIDRef& item) {
   return lookup && lookup->IsStored(item);
 }
 
+std::optional<TRFile> GetProfileFile(const IWorkspaceProfiles::Profile& profile) {
+  constexpr int32_t kFromFile = 1;
+  if (profile.kind != kFromFile || !MFileUtility(profile.file).FileExists()) return std::nullopt;
+  return profile.file;
+}
+
 std::optional<VXString> FirstLinkedFileName(const IDataBase* database, UID item) {
   const auto links = QueryRoot<IDocumentLinks>(database);
   if (!links || item == kInvalidUID) return std::nullopt;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "host/api/database.h"
+#include "host/api/files.h"
+#include "host/api/inventory_views.h"
 
 namespace inventory {
 
@@ -18,6 +20,8 @@ bool IsOnVisiblePrintableLayer(const IDataBase* database, UID item);
 bool DocumentHasHiddenOrNonPrintingLayers(const IDataBase* database);
 // Whether the item's content is stored in the document rather than linked.
 bool IsItemLinkEmbedded(const UIDRef& item);
+// The file of a profile read from a file, when that file exists.
+std::optional<TRFile> GetProfileFile(const IWorkspaceProfiles::Profile& profile);
 // The name of the first link's file of the item; none when it has no link.
 std::optional<VXString> FirstLinkedFileName(const IDataBase* database, UID item);
 

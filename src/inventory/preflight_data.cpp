@@ -168,6 +168,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   void InventoryFontNameItem(UID item);
   void TraverseLinks(const ProgressBar& parent);
   void AddLink(IDocumentLinks& links, UID link_uid);
+  void CheckLinkProfile(UID item);
   void PreflightEPSFonts(UID item);
   void PreflightPlacedFileFontLists(UID item);
   void PreflightPDFFonts(UID item);
@@ -489,6 +490,7 @@ void PreflightData::TraverseLinks(const ProgressBar&) {
     }
     if (!inventory::IsOnPageOrInHiddenText(database, item)) continue;
     AddLink(*links, link_uid);
+    CheckLinkProfile(item);
     constexpr int32_t kUnreadEPS = 3;
     if (Query<IEPSFontNames>(database, item) && link->Type() != kUnreadEPS) PreflightEPSFonts(item);
     if (Query<IPlacedPageMarker>(database, item)) {
@@ -521,6 +523,14 @@ void PreflightData::AddLink(IDocumentLinks& links, UID link_uid) {
     links_ok_ = false;
   }
   links_.Append(link_uid);
+}
+
+// An image tagged with a profile read from a file that is gone cannot be separated as it was meant to be.
+void PreflightData::CheckLinkProfile(UID item) {
+  const auto assigned = Query<IAssignedProfile>(Database(), item);
+  const std::optional<IWorkspaceProfiles::Profile> profile = assigned ? assigned->AssignedProfile() : std::nullopt;
+  constexpr int32_t kFromFile = 1;
+  if (profile && profile->kind == kFromFile && !inventory::GetProfileFile(*profile)) links_ok_ = false;
 }
 
 void PreflightData::CollectStoredLinkItems() {

@@ -369,6 +369,36 @@ TEST_F(InventoryTest, ALinkAnchoredInHiddenTextIsCountedAndListedOnlyWithHiddenC
   EXPECT_EQ(shown->front()->GetName().Utf8(), "seen.png");
 }
 
+TEST_F(InventoryTest, AnImagesProfileFileThatIsGoneIsAProblemOfItsLink) {
+  for (const char* name : {"Links/kept.tif", "Links/lost.tif", "Links/builtin.tif", "Profiles/press.icc"}) {
+    Write(name, "data");
+  }
+  Write("profiles.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "image", "bounds": [0, 0, 100, 100], "link": {"path": "Links/kept.tif", "size": 4},
+     "facts": {"colorSpace": "cmyk", "assignedProfile": {"name": "Press", "kind": 1, "path": "Profiles/press.icc"}}},
+    {"kind": "image", "bounds": [0, 100, 100, 200], "link": {"path": "Links/builtin.tif", "size": 4},
+     "facts": {"colorSpace": "cmyk", "assignedProfile": {"name": "Coated", "kind": 3}}},
+    {"kind": "image", "bounds": [0, 200, 100, 300], "link": {"path": "Links/lost.tif", "size": 4},
+     "facts": {"colorSpace": "cmyk", "assignedProfile": {"name": "Gone", "kind": 1, "path": "Profiles/gone.icc"}}}]}]})");
+  const auto preflight = Preflight("profiles.json");
+  EXPECT_FALSE(preflight->IsAllOK());
+  EXPECT_EQ(preflight->GetLinkSummary()->profile_files_missing, 1);
+  EXPECT_FALSE(preflight->GetLinkSummary()->all_ok);
+  const auto links = preflight->GetLinkDescs();
+  ASSERT_TRUE(links);
+  std::map<std::string, ILinkDesc::ProfileStatus> statuses;
+  for (const auto& link : *links) statuses[link->GetName().Utf8()] = link->GetProfileStatus();
+  EXPECT_THAT(statuses, ElementsAre(Pair("builtin.tif", ILinkDesc::ProfileStatus::kBuiltIn),
+                                    Pair("kept.tif", ILinkDesc::ProfileStatus::kFilePresent),
+                                    Pair("lost.tif", ILinkDesc::ProfileStatus::kFileMissing)));
+
+  // With the file back, nothing is wrong.
+  Write("Profiles/gone.icc", "data");
+  const auto again = Preflight("profiles.json");
+  EXPECT_TRUE(again->IsAllOK());
+  EXPECT_EQ(again->GetLinkSummary()->profile_files_missing, 0);
+}
+
 TEST_F(InventoryTest, ALoneSpecialCharacterOfTheHostNamesTheFontOfItsRunAndALoneTabDoesNot) {
   Write("special.json", R"({
     "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, -300, 300, 0]}]}],
