@@ -2,9 +2,11 @@
 
 #include "api/inventory.h"
 #include "host/api/class_table.h"
+#include "host/api/commands.h"
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
 #include "host/api/layout_views.h"
+#include "host/api/package_views.h"
 #include "host/api/text_views.h"
 
 namespace inventory {
@@ -88,6 +90,29 @@ class W7SPUtils final : public CVXUnknown<IW7SPUtils> {
     return inventory::DocumentHasHiddenOrNonPrintingLayers(GetDataBase(&document));
   }
   bool IsItemLinkEmbedded(const UIDRef& item) const override { return inventory::IsItemLinkEmbedded(item); }
+  bool UpdateLink(const UIDRef& link) const override {
+    const auto actions = QueryRoot<ILinkFileActions>(link.GetDataBase());
+    const auto sequence = CmdUtils::BeginAutoUndoSequence();
+    return actions && actions->Refresh({link.GetUID()}, 0) == 0;
+  }
+  bool RelinkLink(const UIDRef& link, const URI& uri) const override {
+    const auto actions = QueryRoot<ILinkFileActions>(link.GetDataBase());
+    const auto file_link = Query<IFileLink>(link);
+    if (!actions || !file_link) return false;
+    const auto sequence = CmdUtils::BeginAutoUndoSequence();
+    return actions->Repoint(file_link->ResourceUID(), uri) == 0;
+  }
+  bool RelinkToResolvedFile(const UIDRef& link) const override {
+    const auto file_link = Query<IFileLink>(link);
+    const auto resource = file_link ? Query<ILinkedFile>(link.GetDataBase(), file_link->ResourceUID()) : nullptr;
+    const auto conversion = UtilsBoss::QueryUtils<IUriConversion>();
+    const auto finder = UtilsBoss::QueryUtils<IMovedFileFinder>();
+    const std::optional<TRFile> document = link.GetDataBase() ? link.GetDataBase()->File() : std::nullopt;
+    if (!resource || !conversion || !finder || !document) return false;
+    const std::optional<TRFile> candidate =
+        finder->FindCandidate(*document, TRFile(VXString(resource->FullPath()).Utf8()));
+    return candidate && RelinkLink(link, conversion->UriOf(*candidate));
+  }
 };
 
 const Implementation<W7SPUtils> kUtilsFactory{kW7SPUtilsImpl};

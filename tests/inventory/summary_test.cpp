@@ -6,6 +6,9 @@
 #include "api/reports.h"
 #include "host/api/documents.h"
 #include "host/api/errors.h"
+#include "host/api/files.h"
+#include "host/api/inventory_views.h"
+#include "host/api/layout_views.h"
 #include "host/api/session.h"
 #include "host/core/file_system.h"
 #include "host/layout/documents.h"
@@ -543,6 +546,38 @@ TEST_F(InventoryTest, TheUtilitiesTellPagesLayersAndStoredContent) {
   EXPECT_TRUE(utils->IsOnVisiblePrintableLayer(&document, UID(141)));
   EXPECT_FALSE(utils->IsOnVisiblePrintableLayer(&document, UID(140))) << "on a hidden layer";
   EXPECT_FALSE(utils->IsItemLinkEmbedded({&document, UID(101)}));
+}
+
+TEST_F(InventoryTest, TheUtilitiesRelinkAMovedFileAndReadALinksFileAgain) {
+  Write("Links/moved.tif", "four");
+  Write("relink.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "image", "uid": 20, "bounds": [0, 0, 100, 100], "link": {"path": "Old/moved.tif", "size": 4}},
+    {"kind": "image", "uid": 21, "bounds": [0, 100, 100, 200], "link": {"path": "Links/late.tif", "size": 4}},
+    {"kind": "image", "uid": 22, "bounds": [0, 200, 100, 300], "link": {"path": "Old/absent.tif", "size": 4}}]}]})");
+  host::Document& document = host::OpenDocument(File("relink.json"));
+  const auto links = QueryRoot<IDocumentLinks>(&document);
+  const auto utils = UtilsBoss::QueryUtils<IW7SPUtils>();
+  ASSERT_TRUE(links && utils);
+  const auto link_of = [&](UID item) { return UIDRef(&document, links->LinksOfItem(item).front()); };
+  const auto file_of = [&](UID item) {
+    return Query<ILinkedFile>(&document, Query<IFileLink>(link_of(item))->ResourceUID());
+  };
+  const auto path_of = [&](UID item) { return VXString(file_of(item)->FullPath()).Utf8(); };
+
+  EXPECT_TRUE(utils->RelinkToResolvedFile(link_of(UID(20))));
+  EXPECT_EQ(path_of(UID(20)), File("Links/moved.tif").Path());
+  EXPECT_FALSE(utils->RelinkToResolvedFile(link_of(UID(22)))) << "no file of its name is near the document";
+  EXPECT_EQ(path_of(UID(22)), File("Old/absent.tif").Path());
+
+  // A file that turns up after the document was opened is found when the link is read again.
+  ASSERT_EQ(file_of(UID(21))->Availability(), 1);
+  Write("Links/late.tif", "four");
+  EXPECT_TRUE(utils->UpdateLink(link_of(UID(21))));
+  EXPECT_EQ(file_of(UID(21))->Availability(), 0);
+
+  const auto conversion = UtilsBoss::QueryUtils<IUriConversion>();
+  EXPECT_TRUE(utils->RelinkLink(link_of(UID(22)), conversion->UriOf(File("Links/late.tif"))));
+  EXPECT_EQ(path_of(UID(22)), File("Links/late.tif").Path());
 }
 
 TEST_F(InventoryTest, APlacedPDFsFontsLoseTheirSubsetTagsAndKeepNamesOfAnyLength) {
