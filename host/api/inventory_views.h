@@ -183,6 +183,30 @@ class IColorManagementSwitch : public IVXUnknown {
   virtual bool IsOff() const = 0;
 };
 
+// On an image: how the colour profile that it carries is used.
+class IImageProfileUse : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{31756};
+
+  enum Usage : int32_t { kNoProfile = 0, kDocumentProfile = 1, kEmbeddedOverridden = 2, kEmbeddedInUse = 3 };
+
+  virtual int32_t Usage() const = 0;
+  // Empty for an uncalibrated image.
+  virtual VXString ProfileName() const = 0;
+};
+
+// On placed PDFs, EPS files and native documents: how the colour profiles of their content are handled.
+class IPlacedProfilePolicy : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{31775};
+
+  static constexpr int32_t kCMYKContent = 2;
+  static constexpr int32_t kProfilesIgnored = 1;
+
+  // The handling of the profiles of content in that colour space; kProfilesIgnored when they are ignored.
+  virtual int32_t PolicyFor(int32_t content) const = 0;
+};
+
 // A font of the host, available or not.
 class IHostFont : public IVXUnknown {
  public:

@@ -254,6 +254,10 @@ class IItemKinds : public IVXUnknown {
   virtual bool IsMediaItem(AnyInterface item) const = 0;
   // A frame that IItemNames describes: a button, multi-state object or form field.
   virtual bool HasOwnKindName(AnyInterface item) const = 0;
+  // Interactive frames. An item may be both a button and a multi-state object; a form field is neither.
+  virtual bool IsButtonItem(AnyInterface item) const = 0;
+  virtual bool IsMultiStateItem(AnyInterface item) const = 0;
+  virtual bool IsFormFieldItem(AnyInterface item) const = 0;
   // For an item without a UID of its own: whether it lies on a spread, which a change to it then concerns.
   virtual bool IsTransientOnSpread(const IItemTree& item) const = 0;
   // Whether what lies inside the container is cut to its outline: true for graphic frames only.
@@ -286,6 +290,32 @@ class IAppearanceQueries : public IVXUnknown {
   virtual ErrorCode OverprintsFill(const IItemAppearance& item, int16_t& on) const = 0;
   virtual ErrorCode OverprintsStroke(const IItemAppearance& item, int16_t& on) const = 0;
   virtual ErrorCode OverprintsGap(const IItemAppearance& item, int16_t& on) const = 0;
+};
+
+// On a media item.
+class IMediaKind : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{81943};
+
+  // 0, 1, 3 and 4 are kinds of video, 2 and 5 of audio; any other value is neither.
+  virtual int32_t Kind() const = 0;
+};
+
+// A utility.
+class IMediaFormatTest : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{81927};
+
+  // Whether the media item is in an outdated format.
+  virtual bool IsLegacy(const UIDRef& item) const = 0;
+};
+
+// A utility.
+class IAnimationTest : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{132403};
+
+  virtual bool IsAnimated(const UIDRef& item) const = 0;
 };
 
 class IItemShownTest : public IVXUnknown {

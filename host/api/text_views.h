@@ -9,6 +9,7 @@
 
 class AttributeBossList;
 class IHostFont;
+class IParcelBox;
 class IParcelChain;
 class ITextFlow;
 
@@ -83,6 +84,18 @@ class IParcelChain : public IVXUnknown {
   // Negative for overset, hidden or unplaced text.
   virtual int32_t FrameIndexAt(int32_t story_index) const = 0;
   virtual UID StoryUID() const = 0;
+  // The box that shows the parcel; nil for an unknown key and for footnote and cell parcels, which have none.
+  virtual InterfacePtr<IParcelBox> QueryBox(ParcelKey key) const = 0;
+  // -1 for a key that is not one of its parcels.
+  virtual int32_t IndexOfKey(ParcelKey key) const = 0;
+  // Whether the parcel shows a paragraph that spans or splits columns; such a paragraph needs a parcel of its own.
+  virtual bool SpansOrSplitsColumns(int32_t parcel_index) const = 0;
+  // The setting of the first such paragraph in the parcel.
+  struct ColumnSetting {
+    enum Kind : int32_t { kNone = 0, kSpan = 1, kSplit = 2 };
+    int32_t kind = kNone;
+  };
+  virtual ColumnSetting ColumnSettingAt(int32_t parcel_index) const = 0;
 };
 
 // On a holder: where its parcels lie in the story.
@@ -117,15 +130,6 @@ class IParcelBox : public IVXUnknown {
 };
 
 // On a story: its characters and the formats that they are set in.
-// A utility.
-class IHiddenTextTools : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{42108};
-
-  // Whether the index lies in hidden text, which is never composed; on yes, `hidden` is that hidden text's object.
-  virtual bool IsInHiddenText(const IStoryText& story, int32_t index, UID* hidden) const = 0;
-};
-
 // The strand of the objects anchored in a story's text.
 inline constexpr ClassID kAnchorStrandClass{520};
 
@@ -160,6 +164,14 @@ class IStoryFormatting : public IVXUnknown {
 
   // Up to `count` characters from the index; fewer at the story's end.
   virtual void ReadCharacters(int32_t index, int32_t count, WideString& text) const = 0;
+  // The attribute of that class that the text from `start` to `end`, one run of composed text, is set with,
+  // answering the interface; nil for a class that text does not have.
+  virtual InterfacePtr<IVXUnknown> QueryAttributeOver(ClassID attribute, int32_t start, int32_t end,
+                                                      VXIID iid) const = 0;
+  template <class T>
+  InterfacePtr<T> QueryAttributeOver(ClassID attribute, int32_t start, int32_t end) const {
+    return QueryAttributeOver(attribute, start, end, T::kIID).template DownCast<T>();
+  }
 
   // The text of one format from the index on, up to and with the end of its paragraph.
   struct TextChunk {
@@ -442,4 +454,59 @@ class IRevisionTools : public IVXUnknown {
 
   // Whether the story records changes that are not yet accepted or rejected.
   virtual bool HoldsTrackedChanges(const UIDRef& story) const = 0;
+};
+
+// The strand of a story that holds what the application's spelling checker found.
+inline constexpr ClassID kSpellingStrandClass{11554};
+
+// On the spelling strand.
+class ISpellingMarks : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{11551};
+
+  enum State : int32_t { kNotChecked = -1, kCorrect = 0, kMisspelled = 2 };
+
+  // The state of the stretch that holds the index, and that stretch, which reaches beyond the index; at the story's
+  // end a length of 0. States 2 to 6 are misspellings.
+  virtual int32_t MarkAt(int32_t index, int32_t& start, int32_t& length) const = 0;
+};
+
+// On the application's workspace: the spelling checker's preferences. Spelling is enabled only when both are on.
+class ISpellingSettings : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{20992};
+
+  virtual bool ChecksWhileTyping() const = 0;
+  virtual bool MarksMisspellings() const = 0;
+};
+
+// A utility.
+class IHiddenTextTools : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{42108};
+
+  // Whether the index lies in hidden text, which is never composed; on yes, `hidden` is that hidden text's object.
+  virtual bool IsInHiddenText(const IStoryText& story, int32_t index, UID* hidden) const = 0;
+};
+
+// The text attribute that lists the conditions applied to text.
+inline constexpr ClassID kAppliedConditionsAttribute{132884};
+
+// On the applied-conditions attribute.
+class IConditionSet : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{6939};
+
+  // The identifiers of the conditions applied, possibly none.
+  virtual std::vector<int32_t> Conditions() const = 0;
+};
+
+// On the document workspace, found as the preferences for a story: how conditional text is marked.
+class IConditionDisplay : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{132870};
+
+  enum Mode : int32_t { kShown = 0, kShownAndPrinted = 1, kHidden = 2 };
+
+  virtual int32_t IndicatorMode() const = 0;
 };

@@ -1,6 +1,6 @@
-// `preflight check DOC`: opens the document, lets live preflight run in the idle loop until its results are
-// complete, and prints them as the results panel shows them: by category, criteria and object, with each object's
-// page, problem and fix.
+// `preflight check DOC [--profile FILE] [--report FILE]`: opens the document, lets live preflight run in the idle loop
+// until its results are complete, and prints them as the results panel shows them: by category, criteria and object,
+// with each object's page, problem and fix. With --report, the report script writes them to the file as well.
 #include <filesystem>
 #include <iostream>
 
@@ -28,8 +28,9 @@ constexpr std::chrono::seconds kCompletionLimit{60};
 
 std::string Shown(VXString text) { return text.Translate().Utf8(); }
 
-// "on page 3", "on the pasteboard", or nothing for an object that lies on no spread.
-std::string PlaceOf(const PreflightObjectID& id) {
+// "on page 3", "on the pasteboard", or nothing for an object that lies on no spread. The object model names an
+// object by its page, which is all there is to say when the item itself cannot be placed.
+std::string PlaceOf(const PreflightObjectID& id, const VXString& page_name) {
   const auto model = QuerySession<IPreflightObjectModel>();
   const auto object = model ? model->QueryObject(id) : nullptr;
   UIDRef ref = object ? object->GetUIDRef() : UIDRef();
@@ -39,7 +40,7 @@ std::string PlaceOf(const PreflightObjectID& id) {
   const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
   const auto target = ref.GetDataBase() ? Query<IVXUnknown>(ref, IBossIdentity::kIID) : nullptr;
   const UID page = locator && target ? locator->PageOrSpreadOf(target) : kInvalidUID;
-  if (page == kInvalidUID) return {};
+  if (page == kInvalidUID) return page_name.IsNull() ? std::string() : " on page " + Shown(page_name);
   if (Query<IPageSpread>(ref.GetDataBase(), page)) return " on the pasteboard";
   const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
   const auto page_object = Query<IVXUnknown>(ref.GetDataBase(), page, IBossIdentity::kIID);
@@ -68,9 +69,7 @@ class ResultsPrinter {
     switch (node->GetKind()) {
       case ResultNodeKind::kObject:
         ++objects_;
-        std::cout << indent << Shown(node->GetText());
-        if (!node->GetCaption().IsNull()) std::cout << " \"" << Shown(node->GetCaption()) << "\"";
-        std::cout << PlaceOf(data->GetObjectID()) << "\n";
+        std::cout << indent << Shown(node->GetText()) << PlaceOf(data->GetObjectID(), node->GetCaption()) << "\n";
         PrintDetails(*node, indent + "  ");
         break;
       case ResultNodeKind::kCriteria:
@@ -98,9 +97,28 @@ class ResultsPrinter {
   int32_t objects_ = 0;
 };
 
+// Loads the profile file into the application's profiles and makes it the working profile, which the document then
+// opens with. A file that is not read leaves the profiles as they were.
+void UseProfileFile(const std::string& path) {
+  host::CallingPlugIn([&] {
+    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+    if (!facade) throw host::HostError("The plug-in offers no live preflight.");
+    UID imported = kInvalidUID;
+    const ErrorCode code = facade->ImportProfile(TRFile(path), &imported, false);
+    if (code == kSnippetRefusedError) throw host::HostError("The file " + path + " is not a preflight profile.");
+    if (code != kSuccess || imported == kInvalidUID) {
+      throw host::HostError("The profile file " + path + " cannot be read: " + host::ErrorText(code));
+    }
+    const IHostSession* session = GetExecutionContextSession();
+    facade->SetWorkingProfile(nullptr, UIDRef(GetDataBase(session->QueryAppWorkspace()), imported));
+    facade->SetProfileChoice(ProfileChoice::kWorkingProfile);
+  });
+}
+
 ExitStatus RunCheck(const Arguments& arguments) {
   const TRFile file(arguments.at("DOC").front());
   const std::string name = std::filesystem::path(file.Path()).filename().string();
+  if (const auto& profile = arguments.at("--profile"); !profile.empty()) UseProfileFile(profile.front());
   host::Document& document = host::OpenDocument(file);
   return host::CallingPlugIn([&] {
     const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
@@ -117,6 +135,16 @@ ExitStatus RunCheck(const Arguments& arguments) {
     const auto tree = process->GatherResults();
     if (!tree) throw host::HostError("The plug-in gave no results for " + name + ".");
     std::cout << "Checked " << name << " against the profile \"" << Shown(profile->GetName()) << "\".\n";
+    if (const auto& report = arguments.at("--report"); !report.empty()) {
+      const auto exporter = Query<IPreflightAggregatedResultsExport>(tree);
+      const VXString profile_name = VXString::FromUtf8(Shown(profile->GetName()));
+      const ErrorCode code =
+          exporter ? exporter->Export(document.Name(), false, profile_name, TRFile(report.front()), false) : kFailure;
+      if (code == kFileNotFoundError) throw host::HostError("The report script ExportPreflightReport.skr is missing.");
+      if (code != kSuccess) {
+        throw host::HostError("The report " + report.front() + " could not be written: " + host::ErrorText(code));
+      }
+    }
     ResultsPrinter printer(*tree);
     const int32_t problems = printer.Print(tree->GetRootNode(), 0);
     if (problems == 0) {
@@ -130,7 +158,10 @@ ExitStatus RunCheck(const Arguments& arguments) {
 
 const Subcommand kCheck("check",
                         "Check a document with live preflight and print what is wrong, where, and how to fix it",
-                        {{"DOC", "The document"}}, RunCheck);
+                        {{"DOC", "The document"},
+                         {"--profile", "Check against the profile in this profile file"},
+                         {"--report", "Also write the results to this file, as a report"}},
+                        RunCheck);
 
 }  // namespace
 }  // namespace cli

@@ -231,6 +231,7 @@ class DocumentWriter {
       } else {
         entry["rows"] = anchored.rows;
         entry["columns"] = anchored.columns;
+        if (anchored.row_height > 0) entry["rowHeight"] = anchored.row_height;
         entry["on"] = anchored.on;
         for (const UID cell_uid : anchored.cells) {
           const auto& cell = Record<HolderModel>(cell_uid);

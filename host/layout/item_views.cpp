@@ -692,6 +692,15 @@ class ItemKinds final : public CVXUnknown<IItemKinds> {
     return KindIs(item, [](ItemKind kind) { return kind == ItemKind::kMedia; });
   }
   bool HasOwnKindName(AnyInterface item) const override { return KindIs(item, HasKindName); }
+  bool IsButtonItem(AnyInterface item) const override {
+    return KindIs(item, [](ItemKind kind) { return kind == ItemKind::kButton; });
+  }
+  bool IsMultiStateItem(AnyInterface item) const override {
+    return KindIs(item, [](ItemKind kind) { return kind == ItemKind::kMultiState; });
+  }
+  bool IsFormFieldItem(AnyInterface item) const override {
+    return KindIs(item, [](ItemKind kind) { return kind == ItemKind::kFormField; });
+  }
   bool IsTransientOnSpread(const IItemTree& item) const override { return item.HoldingSpread() != kInvalidUID; }
   bool ClipsContents(AnyInterface container) const override { return KindIs(container, host::IsShapeFrame); }
 };

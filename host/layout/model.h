@@ -466,6 +466,7 @@ struct AnchoredModel {
   std::string value;
   int32_t rows = 0;  // Tables.
   int32_t columns = 0;
+  VXReal row_height = 0;     // Every row exactly this tall, so text that does not fit is overset; 0: rows grow.
   std::vector<UID> cells;    // Row by row; a merged cell once, at its first address.
   std::set<std::string> on;  // Tables: the yes/no attributes of kTableFlagNames that are on.
 };

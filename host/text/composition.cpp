@@ -152,9 +152,20 @@ class FlowComposer {
       }
       VXReal& notes_here = notes_in_parcel_[into.key];
       if (y + height + notes_here + notes > into.area.Height() + kRealTolerance) {
-        ++parcel;
-        y = 0;
-        continue;
+        // Notes too long for the last column even when their line heads it stay with that line, since moving on
+        // cannot help; what does not fit below it is overset.
+        const bool last_chance = parcel + 1 == flow.parcels.size() && y == 0 && notes_here == 0;
+        if (!last_chance || notes == 0 || height > into.area.Height() + kRealTolerance) {
+          ++parcel;
+          y = 0;
+          continue;
+        }
+        notes = 0;
+        for (int32_t at = index; at < index + length; ++at) {
+          if (const auto found = footnotes_.find(at); found != footnotes_.end()) {
+            notes += ComposeNested(*found->second, into, -1, 0, std::max(into.area.Height() - height - notes, 0.0));
+          }
+        }
       }
       notes_here += notes;
       PlaceLine(flow, into, index, length, width, height, y);
@@ -225,13 +236,15 @@ class FlowComposer {
     return entry->second;
   }
 
-  // A footnote or a cell, in a parcel of its own as wide as it may be, in the frame that shows its anchor.
-  VXReal ComposeNested(const HolderModel& holder, const ComposedParcel& at, VXReal width = -1, int32_t slice = 0) {
+  // A footnote or a cell, in a parcel of its own as wide as it may be, in the frame that shows its anchor; a cell of
+  // a row of fixed height is as tall as the row, and what does not fit is overset. Answers the height of its text.
+  VXReal ComposeNested(const HolderModel& holder, const ComposedParcel& at, VXReal width = -1, int32_t slice = 0,
+                       VXReal depth = kUnbounded) {
     ComposedFlow& flow = result_.flows[holder.uid];
     flow = {};
     const VXReal parcel_width = width >= 0 ? width : at.area.Width();
     flow.parcels.push_back(
-        {.key = NestedKey(holder.uid, slice), .frame = at.frame, .area = {0, 0, parcel_width, kUnbounded}});
+        {.key = NestedKey(holder.uid, slice), .frame = at.frame, .area = {0, 0, parcel_width, depth}});
     auto& [shown_in, inlines] = nested_inlines_[holder.uid];
     shown_in = at.key;
     inlines.clear();
@@ -273,8 +286,10 @@ class FlowComposer {
         const VXReal column_width = into.area.Width() / table.columns;
         VXReal height = kShortestRow;
         for (const HolderModel* cell : rows[row]) {
-          height = std::max(height, ComposeNested(*cell, into, column_width * cell->column_span, slice));
+          height = std::max(height, ComposeNested(*cell, into, column_width * cell->column_span, slice,
+                                                  table.row_height > 0 ? table.row_height : kUnbounded));
         }
+        if (table.row_height > 0) height = table.row_height;
         const bool fits = y + height <= into.area.Height() + kRealTolerance;
         if (!fits && current && current->parcel == into.key && current->row_count > 0) {
           ++parcel;

@@ -11,6 +11,7 @@ namespace {
 constexpr int32_t kLongestStory = 10000000;
 constexpr int64_t kMostAnchored = 100000;
 constexpr int32_t kLargestTable = 10000;
+constexpr VXReal kLargestRow = 15552;  // As tall as the largest page.
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
@@ -194,6 +195,7 @@ void DocumentReader::ReadStory(const JsonValue& value) {
         table->index = ReadAnchor(fields, *story, static_cast<int32_t>(story->text.size()), claimed);
         table->rows = static_cast<int32_t>(fields.Require("rows").AsInteger(1, kLargestTable));
         table->columns = static_cast<int32_t>(fields.Require("columns").AsInteger(1, 1000));
+        if (const auto row_height = fields.Find("rowHeight")) table->row_height = row_height->AsReal(1, kLargestRow);
         ReadTableFlags(fields, table->on);
         std::vector<char> covered(static_cast<size_t>(table->rows) * table->columns);
         for (const JsonValue& cell_value : ListOfAtMost(fields, "cells", static_cast<int64_t>(covered.size()))) {

@@ -46,6 +46,18 @@ void Shift(Document& document, StoryModel& story, int32_t from, int32_t delta) {
   }
 }
 
+// Stretches lose the characters from `index` on that are removed; one left empty goes. The spelling checker's marks
+// and the tracked changes must not slide over the text that follows a deleted word.
+void RemoveFromStretches(std::vector<std::pair<int32_t, int32_t>>& stretches, int32_t index, int32_t count) {
+  const auto moved = [&](int32_t at) { return at <= index ? at : std::max(index, at - count); };
+  for (auto& [start, length] : stretches) {
+    const int32_t end = moved(start + length);
+    start = moved(start);
+    length = end - start;
+  }
+  std::erase_if(stretches, [](const auto& stretch) { return stretch.second <= 0; });
+}
+
 void EditText(Document& document, UID story_uid, const std::function<void(Document&, StoryModel&)>& change) {
   const auto* story = document.Model().store.Find<StoryModel>(story_uid);
   if (!story || !document.Holds(story_uid))
@@ -113,7 +125,15 @@ void DeleteText(Document& document, UID story, int32_t index, int32_t count) {
     edited.text.erase(static_cast<size_t>(index), static_cast<size_t>(count));
     // Runs that lay wholly inside the removed characters go.
     std::erase_if(edited.formats, [&](const FormatRun& run) { return run.start > index && run.start < index + count; });
+    auto misspellings = std::move(edited.misspellings);
+    auto tracked_changes = std::move(edited.tracked_changes);
+    edited.misspellings.clear();
+    edited.tracked_changes.clear();
     Shift(changed, edited, index + count, -count);
+    RemoveFromStretches(misspellings, index, count);
+    RemoveFromStretches(tracked_changes, index, count);
+    edited.misspellings = std::move(misspellings);
+    edited.tracked_changes = std::move(tracked_changes);
   });
 }
 

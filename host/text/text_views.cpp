@@ -13,6 +13,8 @@
 #include "host/text/attribute_views.h"
 #include "host/text/attributes.h"
 #include "host/text/composition.h"
+#include "host/text/condition_views.h"
+#include "host/text/spelling_views.h"
 
 namespace host {
 namespace {
@@ -97,8 +99,9 @@ class StoryText final : public TextView<IStoryText> {
   InterfacePtr<IVXUnknown> QueryStrandOfClass(ClassID strand, VXIID iid) const override {
     const auto* story = Rec<StoryModel>(Own());
     if (!story) return nullptr;
-    return strand == kAnchorStrandClass ? QueryAnchorStrand(*Doc(), *story, iid)
-                                        : QueryStrand(*Doc(), Own(), strand, iid);
+    if (strand == kSpellingStrandClass) return QuerySpellingStrand(*Doc(), Own(), iid);
+    if (strand == kAnchorStrandClass) return QueryAnchorStrand(*Doc(), *story, iid);
+    return QueryStrand(*Doc(), Own(), strand, iid);
   }
 };
 
@@ -112,6 +115,15 @@ class StoryFormatting final : public TextView<IStoryFormatting> {
     if (!story || index < 0 || count <= 0) return;
     const auto size = static_cast<int32_t>(story->text.size());
     for (int32_t at = index; at < std::min(size, index + count); ++at) text.Append(story->text[at]);
+  }
+
+  InterfacePtr<IVXUnknown> QueryAttributeOver(ClassID attribute, int32_t start, int32_t /*end*/,
+                                              VXIID iid) const override {
+    const auto* story = Rec<StoryModel>(Own());
+    const auto length = story ? static_cast<int32_t>(story->text.size()) : 0;
+    if (!story || story->formats.empty() || start < 0 || start >= length) return nullptr;
+    if (attribute != kAppliedConditionsAttribute) return nullptr;
+    return QueryConditionsAttribute(*Doc(), FormatAt(*story, start).format, iid);
   }
 
   TextChunk FormatRunAt(int32_t index) const override {
@@ -176,6 +188,31 @@ class ParcelChain final : public TextView<IParcelChain> {
                                                                 : static_cast<int32_t>(found - story->frames.begin());
   }
   UID StoryUID() const override { return Holder() ? Holder()->story : kInvalidUID; }
+  InterfacePtr<IParcelBox> QueryBox(ParcelKey key) const override {
+    const ComposedParcel* parcel = Parcel(key);
+    return parcel && parcel->box != kInvalidUID ? Object<IParcelBox>(parcel->box) : nullptr;
+  }
+  int32_t IndexOfKey(ParcelKey key) const override {
+    const ComposedFlow* flow = Flow();
+    if (!flow) return -1;
+    const auto found = flow->parcel_index.find(key);
+    return found == flow->parcel_index.end() ? -1 : static_cast<int32_t>(found->second);
+  }
+  bool SpansOrSplitsColumns(int32_t parcel_index) const override {
+    return ColumnSettingAt(parcel_index).kind != ColumnSetting::kNone;
+  }
+  ColumnSetting ColumnSettingAt(int32_t parcel_index) const override {
+    const StoryModel* story = StoryOfHolder();
+    if (!story || parcel_index < 0 || parcel_index >= ParcelCount()) return {};
+    const ComposedParcel& parcel = Flow()->parcels[parcel_index];
+    // The format runs that the parcel's text lies in, from the one in force at its start.
+    auto run = std::ranges::upper_bound(story->formats, parcel.start, {}, &FormatRun::start);
+    if (run != story->formats.begin()) --run;
+    for (; run != story->formats.end() && run->start < parcel.start + parcel.length; ++run) {
+      if (run->format.column_setting != ColumnSetting::kNone) return {run->format.column_setting};
+    }
+    return {};
+  }
 };
 
 class ParcelRanges final : public TextView<IParcelRanges> {
@@ -423,22 +460,6 @@ class FontTechnologyTools final : public CVXUnknown<IFontTechnologyTools> {
   bool IsRestricted(int8_t technology) const override { return technology == 2; }
 };
 
-class HiddenTextTools final : public CVXUnknown<IHiddenTextTools> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  bool IsInHiddenText(const IStoryText& story, int32_t index, UID* hidden) const override {
-    const UIDRef ref = GetUIDRef(&story);
-    const Document* document = FindDocument(ref.GetDataBase());
-    const auto* record =
-        document && document->Holds(ref.GetUID()) ? document->Model().store.Find<StoryModel>(ref.GetUID()) : nullptr;
-    const HolderModel* holder = record ? HolderAt(*document, *record, index) : nullptr;
-    if (!holder || holder->kind != HolderKind::kHiddenText) return false;
-    if (hidden) *hidden = holder->uid;
-    return true;
-  }
-};
-
 class TextUtilities final : public CVXUnknown<ITextUtilities> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -602,8 +623,7 @@ const ClassTable kTextViewClasses = [] {
       {kParcelClass, {Bind<ParcelBox>()}},
       {kTableClass, {Bind<TableGrid>()}},
       {kTableFrameClass, {Bind<TableFrameView>(), Bind<FontsInUse>()}},
-      {kUtilsClass,
-       {Bind<TextUtilities>(), Bind<CrossRefTools>(), Bind<FontTechnologyTools>(), Bind<HiddenTextTools>()}},
+      {kUtilsClass, {Bind<TextUtilities>(), Bind<CrossRefTools>(), Bind<FontTechnologyTools>()}},
       {kCrossRefSourceClass, {Bind<CrossRefMark>(), Bind<CrossRefLocator>()}},
       {kCrossRefClass, {Bind<CrossRefStatus>()}},
       {kStyleClass, {Bind<StyleNode>()}},

@@ -33,7 +33,17 @@ inline constexpr ImplementationID kOverprintRuleImpl{80518};
 inline constexpr ImplementationID kLayerVisibilityRuleImpl{80520};
 // Another number than the class of its component objects.
 inline constexpr ImplementationID kTrackedChangeRuleImpl{80521};
+inline constexpr ImplementationID kInteractiveContentRuleImpl{80503};
+inline constexpr ImplementationID kCrossReferencesRuleImpl{80517};
+inline constexpr ImplementationID kImageColorManagementRuleImpl{80500};
+inline constexpr ImplementationID kSpellCheckRuleImpl{80524};
+inline constexpr ImplementationID kConditionIndicatorsRuleImpl{80515};
 // One less than the class of their component objects.
 inline constexpr ImplementationID kInaccessibleUrlLinkRuleImpl{80526};
 inline constexpr ImplementationID kUnresolvedCaptionVariableRuleImpl{80527};
 inline constexpr ImplementationID kMultiPageSizesRuleImpl{80528};
+inline constexpr ImplementationID kSpanColumnsRuleImpl{80529};
+
+// The spelling watch, on the session, and the spelling state that it keeps on each document.
+inline constexpr ImplementationID kPreflightSpellWatchIdleTaskImpl{80611};
+inline constexpr ImplementationID kPreflightSpellStateImpl{80612};

@@ -43,6 +43,12 @@ constexpr RuleVisitor kRuleVisitors[] = {
     {"CRVL_LayerVisibility", kLayerVisibilityRuleImpl},
     {"CRVL_TextOverrides", kTextOverridesRuleImpl},
     {"CRVL_TrackedChange", kTrackedChangeRuleImpl},
+    {"CRVL_InteractiveContent", kInteractiveContentRuleImpl},
+    {"CRVL_CrossReferences", kCrossReferencesRuleImpl},
+    {"CRVL_ImageColorManagement", kImageColorManagementRuleImpl},
+    {"CRVL_SpellCheck", kSpellCheckRuleImpl},
+    {"CRVL_ConditionIndicators", kConditionIndicatorsRuleImpl},
+    {"CRVL_SpanColumns", kSpanColumnsRuleImpl},
 };
 
 ClassTable MakeRuleClasses() {

@@ -22,21 +22,24 @@ TEST_F(CheckProgramTest, TheBrochureNamesEachProblemWithItsPageAndFix) {
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_THAT(result.err, IsEmpty());
   EXPECT_THAT(result.out, HasSubstr("Missing links [CRVL_MissingModifiedGraphics]: 1\n"
-                                    "    harbour-at-dusk.tif \"1\" on page 1\n"
-                                    "      Problem: The linked file cannot be found"));
+                                    "    harbour-at-dusk.tif on page 1\n"
+                                    "      Problem: The linked file cannot be found, so output would use only the "
+                                    "preview kept in the document, not the file\n"
+                                    "      Fix: Relink the item to its file"));
   EXPECT_THAT(result.out, HasSubstr("Overset text [CRVL_OversetText]: 1\n"
-                                    "    Text frame \"2\" on page 2\n"
+                                    "    Text frame on page 2\n"
                                     "      Problem: "));
   EXPECT_THAT(result.out, HasSubstr("      Fix: Enlarge the frame"));
   EXPECT_THAT(result.out, HasSubstr("Missing fonts [CRVL_MissingFonts]: 1\n"
                                     "    Garamond Premier Italic: 1\n"
-                                    "      “Open every day from ten u…” (73 characters) \"1\" on page 1\n"
+                                    "      “Open every day from ten u…” (73 characters) on page 1\n"
                                     "        Problem: The font is not installed"));
   EXPECT_THAT(result.out, HasSubstr("Web links that cannot be reached [CRVL_InaccessibleUrlLinks]: 1\n"
-                                    "    opening-times.txt \"1\" on page 1\n"
+                                    "    opening-times.txt on page 1\n"
                                     "      Problem: The web address"));
   EXPECT_THAT(result.out, HasSubstr("Captions that cannot be filled in [CRVL_UnresolvedCaption]: 1\n"
-                                    "    No linked image: 1\n"));
+                                    "    No linked image: 1\n"
+                                    "      Text frame on page 2\n"));
   EXPECT_THAT(result.out, HasSubstr("\n5 problems found.\n"));
 }
 

@@ -134,9 +134,16 @@ TEST_F(ResultsUtilsTest, RecordsOnTouchingTextMergeIntoOneRange) {
   ASSERT_EQ(merged->GetCount(), 2);
   EXPECT_EQ(merged->QueryNth(0)->GetObjectID(), objects->MakeTextRangeID(story, 0, 13));
   EXPECT_EQ(merged->QueryNth(1)->GetObjectID(), objects->MakeTextRangeID(story, 20, 3));
-  // Different values are different problems.
-  const auto apart = Utils()->GroupTextRecords(Table({on_text(0, 4, 1), on_text(4, 4, 2)}).get(), 0);
-  EXPECT_EQ(apart->GetCount(), 2);
+  // Different values are different problems, but values closer than the comparison slack are one.
+  const struct {
+    VXReal second;
+    int32_t records;
+  } kValues[] = {{2, 2}, {1 + 1e-6, 2}, {1 + 1e-9, 1}};
+  for (const auto& [second, records] : kValues) {
+    SCOPED_TRACE(second);
+    const auto grouped = Utils()->GroupTextRecords(Table({on_text(0, 4, 1), on_text(4, 4, second)}).get(), 0);
+    EXPECT_EQ(grouped->GetCount(), records);
+  }
 }
 
 // Problems on touching cells read as one area: cells join along their rows, and the rows then join.

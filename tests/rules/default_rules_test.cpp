@@ -82,8 +82,28 @@ std::string Marked(const std::string& attributes) {
   "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 40]}]}]})";
 }
 
+// A frame that holds a table of one row of two cells, of a fixed height when it is given.
+std::string Table(const std::string& left, const std::string& right, const std::string& row_height = "") {
+  return R"({"stories": [{"uid": 200, "frames": [10], "text": "\ufffc", "tables": [{"uid": 300, "at": 0,
+    "rows": 1, "columns": 2, )" +
+         (row_height.empty() ? "" : R"("rowHeight": )" + row_height + ", ") + R"("cells": [
+      {"uid": 301, "row": 0, "column": 0, "text": ")" +
+         left + R"("}, {"uid": 302, "row": 0, "column": 1, "text": ")" + right + R"("}]}]}],
+  "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 100]}]}]})";
+}
+
+// A line of text with a long footnote, in a single frame of that height.
+std::string Noted(int frame_height) {
+  return R"({"stories": [{"uid": 200, "frames": [10], "text": "See the note\ufffc", "footnotes": [{"uid": 210,
+    "at": 12, "text": "A note that goes on far longer than the foot of so short a frame can hold"}]}],
+  "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, )" +
+         std::to_string(frame_height) + "]}]}]}";
+}
+
 constexpr char kPresent[] = R"({"path": "Links/photo.tif", "size": 10, "resourceUID": 30})";
 constexpr char kShortText[] = "A short caption.";
+constexpr char kFileNotFound[] =
+    "The linked file cannot be found, so output would use only the preview kept in the document, not the file";
 
 class DefaultRulesTest : public HostTest {
  protected:
@@ -143,13 +163,24 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
        {"CRVL_OversetText: 13 characters of text do not fit and will not print"}},
       {"missing link",
        Page(kShortText, 40, R"({"path": "Links/gone.tif"})"),
-       {"CRVL_MissingModifiedGraphics: The linked file cannot be found, so only a low-resolution preview would "
-        "print"}},
+       {std::string("CRVL_MissingModifiedGraphics: ") + kFileNotFound}},
       {"modified link",
        Page(kShortText, 40, R"({"path": "Links/photo.tif", "size": 11})"),
        {"CRVL_MissingModifiedGraphics: The linked file has changed since it was placed; the page shows the old "
         "version"}},
       {"stored link", Page(kShortText, 40, R"({"path": "Links/gone.tif", "stored": true})"), {}},
+      // A stored file is not tested, but the files placed inside it are.
+      {"missing link inside a stored one",
+       Page(kShortText, 40, R"({"path": "Links/gone.tif", "stored": true, "inner": [{"path": "Links/gone.png"}]})"),
+       {"CRVL_MissingModifiedGraphics: A file placed inside this linked file cannot be found"}},
+      // Two lines fit a row of 30 points; a cell 100 points wide takes three for these words.
+      {"overset cell",
+       Table("Short", "Far too many words for so narrow a cell", "30"),
+       {"CRVL_OversetText: 13 characters of text do not fit and will not print"}},
+      {"cells of a row that grows", Table("Short", "Far too many words for so narrow a cell"), {}},
+      // The line of the reference takes 14.4 points, and the first line of the note the rest of the frame.
+      {"overset footnote", Noted(30), {"CRVL_OversetText: 42 characters of text do not fit and will not print"}},
+      {"footnote that fits", Noted(80), {}},
       {"text font missing",
        Styled("Garamond Premier", "Italic"),
        {"CRVL_MissingFonts: The font is not installed, so the text would print in a substitute font"}},
@@ -171,8 +202,7 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
       {"reachable web text", WebText(R"({"path": "https://example.com/a.txt", "url": true})", "[10]"), {}},
       {"missing linked text",
        WebText(R"({"path": "Links/gone.txt"})", "[10, 11]"),
-       {"CRVL_MissingModifiedGraphics: The linked file cannot be found, so only a low-resolution preview would "
-        "print"}},
+       {std::string("CRVL_MissingModifiedGraphics: ") + kFileNotFound}},
       {"caption without image",
        Captions({"Mara Lind", "Mara Lind"}, 0),
        {"CRVL_UnresolvedCaption: The caption has no linked image to take its text from",
@@ -220,6 +250,23 @@ std::vector<std::string> MissingFonts(IPreflightAggregatedResults& tree, uint32_
   return found;
 }
 
+// The object nodes in the subtree of the rule's criteria node.
+std::vector<uint32_t> ObjectsBelow(IPreflightAggregatedResults& tree, const char* rule_id, uint32_t id = 1) {
+  std::vector<uint32_t> found;
+  for (uint32_t child = tree.GetFirstChild(id); child != 0; child = tree.GetNextSibling(child)) {
+    const auto data = Query<IPreflightResultNodeData>(tree.QueryNode(child));
+    if (data->GetKind() == ResultNodeKind::kCriteria && data->GetRuleID() == WideString(rule_id)) {
+      N4Vector<uint32_t> objects;
+      tree.CountDescendants(child, static_cast<int32_t>(ResultNodeKind::kObject), true, &objects);
+      found.insert(found.end(), objects.begin(), objects.end());
+    } else if (data->GetKind() == ResultNodeKind::kText) {
+      const std::vector<uint32_t> below = ObjectsBelow(tree, rule_id, child);
+      found.insert(found.end(), below.begin(), below.end());
+    }
+  }
+  return found;
+}
+
 // Kenten and ruby are drawn in fonts of their own and go by their family; a list marker goes by its own font.
 TEST_F(DefaultRulesTest, MarksDrawnWithTextAreReportedInTheFontsTheyAreDrawnIn) {
   const struct {
@@ -260,6 +307,67 @@ TEST_F(DefaultRulesTest, MarksDrawnWithTextAreReportedInTheFontsTheyAreDrawnIn) 
   }
 }
 
+// One missing font, used by text, by a placed file and by the text of an EPS: one font node, and the fix of each
+// object says where the font is fixed. An EPS text item is no placed file, and nothing in this document fixes it.
+TEST_F(DefaultRulesTest, AMissingFontIsFixedWhereTheObjectThatUsesItIsMade) {
+  Write("Links/logo.eps", "0123456789");
+  host::Document& document = Open(R"({"stories": [{"uid": 200, "frames": [10], "text": "Set in one face",
+    "runs": [{"length": 15, "font": "Kestrel Display", "fontStyle": "Bold"}]}],
+    "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 40]},
+      {"kind": "graphicFrame", "uid": 40, "bounds": [0, 100, 100, 200], "items": [{"kind": "eps", "uid": 41,
+       "bounds": [0, 100, 100, 200], "link": {"path": "Links/logo.eps", "size": 10},
+       "facts": {"fontsUsed": ["Kestrel Display Bold", "DejaVuSans-Book"]}}]},
+      {"kind": "epsText", "uid": 140, "bounds": [0, 300, 100, 320], "font": "Kestrel Display Bold"}]}]})");
+  Settle(document);
+  const auto tree = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document)->GatherResults();
+  std::vector<std::string> fixes;
+  for (const uint32_t object : ObjectsBelow(*tree, "CRVL_MissingFonts")) {
+    N4Vector<ResultDetail> details;
+    tree->QueryNode(object)->GetDetail(details);
+    std::string shown = tree->GetParent(object) == 0 ? "" : tree->QueryNode(tree->GetParent(object))->GetText().Utf8();
+    for (const ResultDetail& detail : details) {
+      if (detail.label == VXString("kPreflightFixLabel")) shown += ": " + VXString(detail.text).Translate().Utf8();
+    }
+    fixes.push_back(shown);
+  }
+  EXPECT_THAT(fixes, testing::UnorderedElementsAre(
+                         "Kestrel Display Bold: Install the font, or open the placed file in its own application and "
+                         "embed the font",
+                         "Kestrel Display Bold: Install the font, or put it in the Document fonts folder beside the "
+                         "document",
+                         "Kestrel Display Bold"));
+}
+
+// The fix says how to make room in the container that the text overflows; a fixed row height is kept on saving.
+TEST_F(DefaultRulesTest, OversetTextIsFixedInTheContainerThatItOverflows) {
+  const struct {
+    const char* what;
+    std::string document;
+    const char* fix;
+  } kCases[] = {
+      {"frame", Page("Far too many words for so small a frame.", 5, kPresent),
+       "Enlarge the frame, thread it on to another frame, or cut the copy until it fits"},
+      {"footnote", Noted(30), "Make room for the footnote on its page, or shorten it"},
+      {"cell", Table("Short", "Far too many words for so narrow a cell", "30"),
+       "Make the row taller or the column wider, or cut the cell's text until it fits"},
+  };
+  for (const auto& [what, json, fix] : kCases) {
+    SCOPED_TRACE(what);
+    host::Document& document = Open(json);
+    Settle(document);
+    const auto tree = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document)->GatherResults();
+    const std::vector<uint32_t> objects = ObjectsBelow(*tree, "CRVL_OversetText");
+    ASSERT_EQ(objects.size(), 1U);
+    N4Vector<ResultDetail> details;
+    tree->QueryNode(objects[0])->GetDetail(details);
+    ASSERT_EQ(details.size(), 2U);
+    EXPECT_EQ(VXString(details[1].text).Translate().Utf8(), fix);
+    host::SaveDocument(document, File("saved.json"));
+    EXPECT_EQ(host::OpenDocument(File("saved.json")).Model(), document.Model());
+    host::CloseDocument(document);
+  }
+}
+
 // The document's list of missing fonts follows the edit, so the ruby is tested as soon as its font goes missing.
 TEST_F(DefaultRulesTest, AMarkSetInAMissingFontWhileTheDocumentIsOpenIsReportedUntilUndone) {
   host::Document& document = Open(Marked(R"("rubyFont": {"family": "DejaVu Serif", "style": "Book"})"));
@@ -291,9 +399,7 @@ TEST_F(DefaultRulesTest, ADeletedLinkedFileIsReportedOnceTheHostLooksAgain) {
   std::filesystem::remove(File("Links/photo.tif").Path());
   EXPECT_THAT(Problems(document), IsEmpty());
   host::RecheckLink(document, UID(30));
-  EXPECT_THAT(Problems(document),
-              ElementsAre("CRVL_MissingModifiedGraphics: The linked file cannot be found, so only a low-resolution "
-                          "preview would print"));
+  EXPECT_THAT(Problems(document), ElementsAre(std::string("CRVL_MissingModifiedGraphics: ") + kFileNotFound));
 }
 
 }  // namespace

@@ -243,6 +243,36 @@ TEST_F(CompositionTest, ACrossReferenceSourceMovesWithItsText) {
   EXPECT_EQ(source().length, 4);
 }
 
+// The misspelled word stands at 5 to 8 and the tracked change at 10 to 14.
+TEST_F(CompositionTest, DeletingTextTakesItsPartOfAMisspellingAndOfATrackedChangeWithIt) {
+  using Stretches = std::vector<std::pair<int32_t, int32_t>>;
+  const struct {
+    const char* what;
+    int32_t index;
+    int32_t count;
+    Stretches misspellings;
+    Stretches tracked_changes;
+  } cases[] = {
+      {"the text before", 0, 5, {{0, 4}}, {{5, 5}}},
+      {"the word's end and the change's start", 7, 4, {{5, 2}}, {{7, 4}}},
+      {"what precedes and the word's start", 3, 4, {{3, 2}}, {{6, 5}}},
+      {"the word's middle", 6, 2, {{5, 2}}, {{8, 5}}},
+      {"the whole word", 5, 4, {}, {{6, 5}}},
+      {"the word and its surroundings", 4, 6, {}, {{4, 5}}},
+      {"the text after the word, and most of the change", 9, 5, {{5, 4}}, {{9, 1}}},
+      {"the whole change", 10, 5, {{5, 4}}, {}},
+  };
+  for (const auto& [what, index, count, misspellings, tracked_changes] : cases) {
+    SCOPED_TRACE(what);
+    host::DeleteText(document_, UID(200), index, count);
+    EXPECT_EQ(Story(200).misspellings, misspellings);
+    EXPECT_EQ(Story(200).tracked_changes, tracked_changes);
+    ASSERT_TRUE(TheHost().History().Undo());
+    EXPECT_THAT(Story(200).misspellings, ElementsAre(Pair(5, 4)));
+    EXPECT_THAT(Story(200).tracked_changes, ElementsAre(Pair(10, 5)));
+  }
+}
+
 TEST_F(CompositionTest, TextAndCellsAreSelectedWithinTheirRanges) {
   EXPECT_TRUE(host::SelectText(document_, UID(300), 26, 33));  // The footnote's text.
   EXPECT_EQ(document_.Selected().story, UID(300));

@@ -1,0 +1,143 @@
+// Reports page items that carry interactive content (animation, multi-state objects, buttons, form fields, media):
+// print and most exports lose it or show one still state of it.
+#include "api/objectmodel_ids.h"
+#include "api/rules_ids.h"
+#include "host/api/class_table.h"
+#include "host/api/layout_views.h"
+#include "rules/rule_frame.h"
+
+namespace {
+
+enum InteractiveKind : uint32_t {
+  kButton = 80407,
+  kMedia = 80408,
+  kAnimated = 80430,
+  kMultiState = 80431,
+  kLegacyAudio = 80432,
+  kLegacyVideo = 80433,
+  kFormField = 80440,
+};
+
+constexpr const char* kNoVideo = "no_Video";
+constexpr const char* kNoAudio = "no_Audio";
+constexpr const char* kNoAnimated = "no_AnimatedObject";
+constexpr const char* kNoMultiState = "no_MSO";
+constexpr const char* kNoButton = "no_Button";
+constexpr const char* kNoLegacyMedia = "no_StrobeIncompatible";
+constexpr const char* kNoFormField = "no_FormField";
+
+struct KindTexts {
+  uint32_t kind;
+  const char* problem;
+  const char* fix;
+};
+
+constexpr KindTexts kTexts[] = {
+    {kButton, "kInteractiveContentRuleProblem_Button", "kInteractiveContentRuleFix_Button"},
+    {kMedia, "kInteractiveContentRuleProblem_Media", "kInteractiveContentRuleFix_Media"},
+    {kAnimated, "kInteractiveContentRuleProblem_Animated", "kInteractiveContentRuleFix_Animated"},
+    {kMultiState, "kInteractiveContentRuleProblem_MSO", "kInteractiveContentRuleFix_MSO"},
+    {kLegacyAudio, "kInteractiveContentRuleProblem_LegacyAudio", "kInteractiveContentRuleFix_LegacyAudio"},
+    {kLegacyVideo, "kInteractiveContentRuleProblem_LegacyVideo", "kInteractiveContentRuleFix_LegacyVideo"},
+    {kFormField, "kInteractiveContentRuleProblem_FormField", "kInteractiveContentRuleFix_FormField"},
+};
+
+enum class MediaClass { kNeither, kVideo, kAudio };
+
+MediaClass ClassOfMediaKind(int32_t kind) {
+  switch (kind) {
+    case 0:
+    case 1:
+    case 3:
+    case 4: return MediaClass::kVideo;
+    case 2:
+    case 5: return MediaClass::kAudio;
+    default: return MediaClass::kNeither;
+  }
+}
+
+class InteractiveContentRule final : public BuiltInRule {
+ public:
+  using BuiltInRule::BuiltInRule;
+
+  N4Vector<ObjectTypeID> GetInterestClasses() const override { return {kOTPageItem}; }
+
+  void Visit(IPreflightVisitInfo& visit) override {
+    using RuleParams::GetBoolParam;
+    const auto object = visit.QueryObject();
+    const auto data = RuleData();
+    const auto kinds = UtilsBoss::QueryUtils<IItemKinds>();
+    if (!object || !kinds) return;
+    const UIDRef ref = object->GetUIDRef();
+    const auto item = Query<IVXUnknown>(ref, IBossIdentity::kIID);
+
+    const bool button = kinds->IsButtonItem(item);
+    const bool multi_state = kinds->IsMultiStateItem(item);
+    const bool no_button = GetBoolParam(data, kNoButton, false);
+    const bool no_multi_state = GetBoolParam(data, kNoMultiState, false);
+    // A button or multi-state object is judged as that, never as a form field.
+    const bool form_field =
+        !button && !multi_state && GetBoolParam(data, kNoFormField, false) && kinds->IsFormFieldItem(item);
+    const auto animation = UtilsBoss::QueryUtils<IAnimationTest>();
+    const bool animated = GetBoolParam(data, kNoAnimated, false) && animation && animation->IsAnimated(ref);
+
+    MediaClass media = MediaClass::kNeither;
+    bool legacy = false;
+    if (kinds->IsMediaItem(item)) {
+      const auto kind = ref.GetDataBase() ? Query<IMediaKind>(ref) : nullptr;
+      if (kind) media = ClassOfMediaKind(kind->Kind());
+      const auto format = UtilsBoss::QueryUtils<IMediaFormatTest>();
+      legacy = format && format->IsLegacy(ref);
+    }
+
+    const auto report = [&](uint32_t kind) { visit.NewResultRecord()->SetKind(kind); };
+    if (animated) report(kAnimated);
+    if (no_multi_state && multi_state) report(kMultiState);
+    if (legacy && GetBoolParam(data, kNoLegacyMedia, false)) {
+      report(media == MediaClass::kAudio ? kLegacyAudio : kLegacyVideo);
+    }
+    if ((media == MediaClass::kAudio && GetBoolParam(data, kNoAudio, false)) ||
+        (media == MediaClass::kVideo && GetBoolParam(data, kNoVideo, false))) {
+      report(kMedia);
+    }
+    if (no_button && button) report(kButton);
+    if (form_field) report(kFormField);
+  }
+
+  void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
+                        IPreflightAggregatedResults& tree, uint32_t parent) override {
+    RuleResults results(*this, process, result_nodes, tree, parent);
+    if (!results) return;
+    const auto grouped = results.Grouped();
+    const uint32_t criteria = results.AddCriteria("Interactive element");
+    ForEachRecord(grouped.get(), [&](const IPreflightResultRecord& record) {
+      const KindTexts* texts = TextsOf(record.GetKind());
+      results.AddObject(criteria, record, texts ? Translated(texts->problem) : VXString(),
+                        texts ? Translated(texts->fix) : VXString());
+    });
+  }
+
+  void UpdateRuleData() override {
+    const auto data = RuleData();
+    for (const char* key : {kNoVideo, kNoAudio, kNoAnimated, kNoMultiState, kNoButton, kNoLegacyMedia, kNoFormField}) {
+      RuleParams::EnsureBoolParam(data, key, true);
+    }
+  }
+
+  ErrorCode ValidateRuleData(const VXString& key, const ScriptData&) const override {
+    const auto data = RuleData();
+    return data && data->HasKey(key) ? kSuccess : kScriptInvalidParameterError;
+  }
+
+ private:
+  static const KindTexts* TextsOf(uint32_t kind) {
+    for (const KindTexts& texts : kTexts) {
+      if (texts.kind == kind) return &texts;
+    }
+    return nullptr;
+  }
+};
+
+const Implementation<InteractiveContentRule> kInteractiveContentRuleFactory{kInteractiveContentRuleImpl};
+
+}  // namespace
