@@ -297,6 +297,9 @@ class IFontCatalog : public IVXUnknown {
 
   // Never nil: an unknown name gives an unavailable font that carries the name.
   virtual InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const = 0;
+  // The font that the user interface shows text of that script in, by a name that QueryFontNamed finds; empty when
+  // no font is installed.
+  virtual std::string FontNameForScript(int32_t script) const = 0;
 };
 
 // On the document workspace: the print settings, as the print dialog last left them.
