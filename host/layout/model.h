@@ -236,6 +236,7 @@ struct PlacedFacts {
   std::string profile;        // The embedded or assigned profile's name; empty for an uncalibrated image.
   int32_t profile_usage = 1;  // 0 none, 1 the document's, 2 embedded one overridden, 3 embedded one in use.
   bool has_own_profile = false;
+  std::optional<ColorProfileModel> assigned_profile;  // The profile the image is tagged with, when it names one.
   bool ignores_cmyk_profiles = true;
   bool has_transparency = false;
   int32_t tone_inks = 0;  // A one-channel image printed with 1 to 4 chosen inks.
