@@ -381,6 +381,9 @@ struct CharacterFormat {
   std::optional<std::pair<std::string, std::string>> bullet_font;
   std::optional<std::pair<std::string, std::string>> number_font;
   std::vector<std::string> conditions;  // Applied conditions, by name.
+  // Paragraph settings that the application set itself rather than the user, by their keys in a file (a yes/no
+  // attribute by its name): they never count as overrides.
+  std::set<std::string> set_by_application;
 };
 
 // The yes/no text attributes that the host knows, beside the fill and stroke overprints.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/layout/document_reader.h"
+#include "host/text/attributes.h"
 
 namespace host {
 namespace {
@@ -104,6 +105,11 @@ void DocumentReader::ReadFormat(JsonObject& object, const std::function<Characte
     if (std::ranges::find(kTextFlagNames, name) == std::end(kTextFlagNames))
       flag.Fail("no text attribute is named " + Quoted(name));
     format.on.insert(name);
+  }
+  for (const JsonValue& setting : ListOfAtMost(object, "setByApplication", 100)) {
+    const std::string& key = setting.AsString();
+    if (!IsParagraphSettingKey(key)) setting.Fail("no paragraph setting is named " + Quoted(key));
+    format.set_by_application.insert(key);
   }
   for (const JsonValue& condition : ListOfAtMost(object, "conditions", 1000)) {
     const std::string& name = condition.AsString();
