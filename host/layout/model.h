@@ -362,6 +362,10 @@ struct CharacterFormat {
   std::string font_style = "Book";
   VXReal size = 12;
   VXReal tracking = 0;
+  // Manual kerning between the run's characters, in thousandths of an em as tracking; and how its pairs are kerned,
+  // "metrics", "optical" or "none", which changes nothing here, since lines use the fonts' advances.
+  VXReal kerning = 0;
+  std::string kerning_method = "metrics";
   // Percentages of the characters' width: the user's horizontal scale, and the scale that justification applied.
   VXReal horizontal_scale = 100;
   VXReal justification_scale = 100;

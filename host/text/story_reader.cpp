@@ -79,6 +79,12 @@ void DocumentReader::ReadFormat(JsonObject& object, const std::function<Characte
   object.Read("fontStyle", format.font_style);
   if (const auto size = object.Find("size")) format.size = size->AsReal(0.1, 1296);
   if (const auto tracking = object.Find("tracking")) format.tracking = tracking->AsReal(-1000, 10000);
+  if (const auto kerning = object.Find("kerning")) format.kerning = kerning->AsReal(-1000, 10000);
+  if (const auto method = object.Find("kerningMethod")) {
+    format.kerning_method = method->AsString();
+    if (format.kerning_method != "metrics" && format.kerning_method != "optical" && format.kerning_method != "none")
+      method->Fail("expected \"metrics\", \"optical\" or \"none\"");
+  }
   if (const auto scale = object.Find("horizontalScale")) format.horizontal_scale = scale->AsReal(1, 1000);
   if (const auto scale = object.Find("justificationScale")) format.justification_scale = scale->AsReal(50, 200);
   object.Read("overprintFill", format.overprints_fill);
