@@ -833,13 +833,13 @@ class LinkLookup final : public CVXUnknown<ILinkLookup> {
   }
 
  private:
-  // The item itself, or for a graphic frame the placed content that it holds.
+  // The item itself, or for a graphic frame the placed file or media that it holds.
   static const LinkModel* Link(const UIDRef& item) {
     const Located at = Locate(item.GetDataBase(), item.GetUID());
     const auto* record = at.Rec<ItemModel>();
     if (record && IsShapeFrame(record->kind) && !record->children.empty()) {
       const auto* content = Located{at.document, record->children.front()}.Rec<ItemModel>();
-      if (content && IsPlacedGraphic(content->kind)) record = content;
+      if (content && (IsPlacedGraphic(content->kind) || content->kind == ItemKind::kMedia)) record = content;
     }
     if (!record) return nullptr;
     const std::vector<UID> links = LinksOf(*at.document, record->uid);
@@ -851,7 +851,7 @@ class LinkLookup final : public CVXUnknown<ILinkLookup> {
   }
 };
 
-// This host's documents take no content from other documents.
+// A link takes content from another document when its file says so.
 class LinkKindTest final : public CVXUnknown<ILinkKindTest> {
  public:
   using CVXUnknown::CVXUnknown;

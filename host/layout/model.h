@@ -87,7 +87,7 @@ struct DocumentSettings {
   int32_t condition_indicators = 0;  // 0 shown, 1 shown and printed, 2 hidden.
   int32_t saved_copy_value = 0;      // What packaging forces in a saved copy; only kept.
   bool saved_copy_flag = false;
-  bool damaged = false;  // Flagged by the application as damaged, which packaging refuses.
+  bool damaged = false;  // Flagged by the application as damaged: it is neither inventoried nor packaged.
   std::vector<std::pair<uint32_t, std::string>> recorded_plug_ins;  // ID and name of each plug-in the file records.
   int32_t blend_space = 3;                                          // 2 RGB, 3 CMYK.
   int32_t spot_definition = 1;                                      // 0: spot colours use their Lab values.

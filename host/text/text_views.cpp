@@ -1,5 +1,6 @@
 // The views through which the plug-in reads stories, the holders of their text and the parcels that show it.
 #include <algorithm>
+#include <unordered_map>
 
 #include "host/api/host_ids.h"
 #include "host/api/inventory_views.h"
@@ -179,9 +180,10 @@ class ParcelChain final : public TextView<IParcelChain> {
   int32_t FrameIndexAt(int32_t story_index) const override {
     const StoryModel* story = StoryOfHolder();
     const UID frame = story ? FrameAt(*Doc(), *story, story_index) : kInvalidUID;
-    const auto found = story ? std::ranges::find(story->frames, frame) : std::vector<UID>::const_iterator();
-    return frame == kInvalidUID || found == story->frames.end() ? -1
-                                                                : static_cast<int32_t>(found - story->frames.begin());
+    if (frame == kInvalidUID) return -1;
+    const auto& places = Doc()->Text().stories.at(story->uid).frame_index;
+    const auto place = places.find(frame);
+    return place == places.end() ? -1 : place->second;
   }
   UID StoryUID() const override { return Holder() ? Holder()->story : kInvalidUID; }
   InterfacePtr<IParcelBox> QueryBox(ParcelKey key) const override {
@@ -226,12 +228,8 @@ class ParcelRanges final : public TextView<IParcelRanges> {
     return parcel ? parcel->length : 0;
   }
   ParcelKey KeyAtIndex(int32_t story_index) const override {
-    const ComposedFlow* flow = Flow();
-    if (!flow) return 0;
-    for (const ComposedParcel& parcel : flow->parcels) {
-      if (story_index >= parcel.start && story_index < parcel.start + parcel.length) return parcel.key;
-    }
-    return 0;
+    const ComposedParcel* parcel = Flow() ? Flow()->ParcelAt(story_index) : nullptr;
+    return parcel ? parcel->key : 0;
   }
   bool IsUncomposed(ParcelKey /*key*/) const override {
     return Doc() && Holder() && Doc()->Text().pending.contains(Holder()->story);
@@ -367,18 +365,24 @@ class TextUtilities final : public CVXUnknown<ITextUtilities> {
       if (holder->kind == HolderKind::kFootnote && in_range(holder->anchor)) found.emplace_back(holder->anchor, uid);
     }
     const auto composed = document->Text().stories.find(story->uid);
+    const ComposedFlow* main = story->holders.empty() ? nullptr : FlowOf(*document, story->uid, story->holders[0]);
+    // Each table's frames, gathered once rather than for every table.
+    std::unordered_map<UID, std::vector<const TableFrame*>> frames_of;
+    if (main && composed != document->Text().stories.end()) {
+      for (const TableFrame& frame : composed->second.table_frames) frames_of[frame.table].push_back(&frame);
+    }
     for (const UID uid : story->anchored) {
       const auto* anchored = store.Find<AnchoredModel>(uid);
       if (anchored->kind == AnchorKind::kInline && in_range(anchored->index)) found.emplace_back(anchored->index, uid);
-      if (anchored->kind != AnchorKind::kTable || composed == document->Text().stories.end()) continue;
-      const ComposedFlow* main = story->holders.empty() ? nullptr : FlowOf(*document, story->uid, story->holders[0]);
-      for (const TableFrame& frame : composed->second.table_frames) {
-        if (frame.table != uid || !main) continue;
-        const auto parcel = std::ranges::find(main->parcels, frame.parcel, &ComposedParcel::key);
-        if (parcel == main->parcels.end()) continue;
+      if (anchored->kind != AnchorKind::kTable) continue;
+      const auto frames = frames_of.find(uid);
+      if (frames == frames_of.end()) continue;
+      for (const TableFrame* frame : frames->second) {
+        const ComposedParcel* parcel = main->ParcelOf(frame->parcel);
+        if (!parcel) continue;
         // A table continues into later parcels, which hold no anchor of it.
         const bool meets = parcel->start < first + length && first < parcel->start + std::max(parcel->length, 1);
-        if (meets) found.emplace_back(std::max(parcel->start, anchored->index), frame.uid);
+        if (meets) found.emplace_back(std::max(parcel->start, anchored->index), frame->uid);
       }
     }
     std::ranges::stable_sort(found, {}, &std::pair<int32_t, UID>::first);
