@@ -292,6 +292,9 @@ class DocumentWriter {
                   {"conditions", format.conditions},
                   {"kentenKind", format.kenten_kind},
                   {"listKind", format.list_kind}};
+    if (!format.set_by_application.empty()) entry["setByApplication"] = format.set_by_application;
+    if (format.kerning != 0) entry["kerning"] = format.kerning;
+    if (format.kerning_method != "metrics") entry["kerningMethod"] = format.kerning_method;
     if (format.horizontal_scale != 100) entry["horizontalScale"] = format.horizontal_scale;
     if (format.justification_scale != 100) entry["justificationScale"] = format.justification_scale;
     if (format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.fill);
