@@ -1,19 +1,16 @@
 // `preflight check DOC`: opens the document, lets live preflight run in the idle loop until its results are
-// complete, and prints them as the results panel shows them: by category, criteria and object, with each object's
-// page, problem and fix.
+// complete, and prints them as the results panel shows them.
 #include <filesystem>
 #include <iostream>
 
 #include "api/facade.h"
-#include "api/object_model.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/profile.h"
 #include "api/results.h"
-#include "api/text_objects.h"
 #include "host/api/documents.h"
-#include "host/api/layout_views.h"
 #include "host/api/session.h"
+#include "host/cli/results_text.h"
 #include "host/cli/subcommand.h"
 #include "host/core/host.h"
 #include "host/core/host_error.h"
@@ -25,77 +22,6 @@ namespace {
 
 // Live preflight gives up on a document that has not finished in this much idle time.
 constexpr std::chrono::seconds kCompletionLimit{60};
-
-std::string Shown(VXString text) { return text.Translate().Utf8(); }
-
-// "on page 3", "on the pasteboard", or nothing for an object that lies on no spread. The object model names an
-// object by its page, which is all there is to say when the item itself cannot be placed.
-std::string PlaceOf(const PreflightObjectID& id, const VXString& page_name) {
-  const auto model = QuerySession<IPreflightObjectModel>();
-  const auto object = model ? model->QueryObject(id) : nullptr;
-  UIDRef ref = object ? object->GetUIDRef() : UIDRef();
-  // Text lies where the frame that shows it lies.
-  if (const auto text = Query<IPreflightTextRangeInfo>(object))
-    ref = UIDRef(text->GetStoryRef().GetDataBase(), text->GetFrameUID());
-  const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
-  const auto target = ref.GetDataBase() ? Query<IVXUnknown>(ref, IBossIdentity::kIID) : nullptr;
-  const UID page = locator && target ? locator->PageOrSpreadOf(target) : kInvalidUID;
-  if (page == kInvalidUID) return page_name.IsNull() ? std::string() : " on page " + Shown(page_name);
-  if (Query<IPageSpread>(ref.GetDataBase(), page)) return " on the pasteboard";
-  const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
-  const auto page_object = Query<IVXUnknown>(ref.GetDataBase(), page, IBossIdentity::kIID);
-  return utils ? " on page " + utils->GetPageName(page_object).Utf8() : std::string();
-}
-
-class ResultsPrinter {
- public:
-  explicit ResultsPrinter(IPreflightAggregatedResults& tree) : tree_(tree) {}
-
-  // Answers how many objects have problems.
-  int32_t Print(uint32_t id, int depth) {
-    for (uint32_t child = tree_.GetFirstChild(id); child != 0; child = tree_.GetNextSibling(child)) {
-      PrintNode(child, depth);
-    }
-    return objects_;
-  }
-
- private:
-  void PrintNode(uint32_t id, int depth) {
-    const auto node = tree_.QueryNode(id);
-    const auto data = Query<IPreflightResultNodeData>(node);
-    if (!node || !data) return;
-    const std::string indent(2 * depth, ' ');
-    const int32_t below = tree_.CountDescendants(id, static_cast<int32_t>(ResultNodeKind::kObject), true, nullptr);
-    switch (node->GetKind()) {
-      case ResultNodeKind::kObject:
-        ++objects_;
-        std::cout << indent << Shown(node->GetText()) << PlaceOf(data->GetObjectID(), node->GetCaption()) << "\n";
-        PrintDetails(*node, indent + "  ");
-        break;
-      case ResultNodeKind::kCriteria:
-        std::cout << indent << Shown(node->GetText()) << " [" << data->GetRuleID().Utf8() << "]: " << below << "\n";
-        PrintDetails(*node, indent + "  ");
-        break;
-      default:
-        std::cout << indent << (depth == 0 ? "\n" : "") << Shown(node->GetText());
-        std::cout << (depth == 0 ? "\n" : ": " + std::to_string(below) + "\n");
-        PrintDetails(*node, indent + "  ");
-        break;
-    }
-    Print(id, depth + 1);
-  }
-
-  static void PrintDetails(const IPreflightResultNodeInfo& node, const std::string& indent) {
-    N4Vector<ResultDetail> details;
-    node.GetDetail(details);
-    for (const ResultDetail& detail : details) {
-      std::cout << indent << Shown(detail.label) << ": " << Shown(detail.text) << "\n";
-    }
-  }
-
-  IPreflightAggregatedResults& tree_;
-  int32_t objects_ = 0;
-};
 
 ExitStatus RunCheck(const Arguments& arguments) {
   const TRFile file(arguments.at("DOC").front());
@@ -115,9 +41,9 @@ ExitStatus RunCheck(const Arguments& arguments) {
 
     const auto tree = process->GatherResults();
     if (!tree) throw host::HostError("The plug-in gave no results for " + name + ".");
-    std::cout << "Checked " << name << " against the profile \"" << Shown(profile->GetName()) << "\".\n";
-    ResultsPrinter printer(*tree);
-    const int32_t problems = printer.Print(tree->GetRootNode(), 0);
+    std::cout << "Checked " << name << " against the profile \"" << profile->GetName().Translate().Utf8() << "\".\n";
+    const auto [text, problems] = PrintResults(*tree);
+    std::cout << text;
     if (problems == 0) {
       std::cout << "No problems found.\n";
       return ExitStatus::kClean;
