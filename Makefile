@@ -5,10 +5,11 @@ ONLY ?=
 
 .PHONY: run build test lint format packages
 
-# Checks the example brochure and packages it into the build folder; its problems make the status 1, which is the
-# point of the example.
+# Checks the example brochure and packages it afresh into the build folder; its problems make the status 1, which is
+# the point of the example.
 run: build
 	@cd examples && ../build/release/bin/preflight check brochure.json || test $$? -eq 1
+	@rm -rf build/release/brochure-package
 	@cd examples && ../build/release/bin/preflight package brochure.json ../build/release/brochure-package || test $$? -eq 1
 
 build: build/release/build.ninja

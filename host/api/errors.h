@@ -20,6 +20,8 @@ inline constexpr ErrorCode kScriptOutOfRangeError = 30481;
 inline constexpr ErrorCode kScriptUnavailableError = 30614;
 inline constexpr ErrorCode kScriptNotApplicableError = 30615;
 inline constexpr ErrorCode kSnippetRefusedError = 103681;
+inline constexpr ErrorCode kSnippetDamagedError = 103682;  // Not well-formed, or cut short.
+inline constexpr ErrorCode kSnippetTooDeepError = 103683;
 
 // The code stays until it is cleared. The host clears it before each user action and script request.
 namespace ErrorUtils {

@@ -21,6 +21,7 @@ inline constexpr auto kStoredFlagImpl = ImplementationID::Named("stored flag");
 inline constexpr auto kStoredRefImpl = ImplementationID::Named("stored ref");
 inline constexpr auto kStoredStringImpl = ImplementationID::Named("stored string");
 inline constexpr auto kStoredWideStringImpl = ImplementationID::Named("stored wide string");
+inline constexpr auto kScriptParentLinkImpl = ImplementationID::Named("script parent link");
 
 inline constexpr ServiceID kStartupShutdownService{263};
 inline constexpr auto kErrorStringService = ServiceID::Named("error strings");

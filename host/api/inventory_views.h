@@ -40,6 +40,12 @@ class IPlacedGraphic : public IVXUnknown {
   virtual bool HasOwnProfile() const = 0;
 };
 
+// On every placed graphic; on an inline's only grandchild it admits the stored-link test.
+class IAnchorableMarker : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{9629};
+};
+
 // A utility.
 class IImageMeasures : public IVXUnknown {
  public:
@@ -362,6 +368,15 @@ class IWorkspaceProfiles : public IVXUnknown {
   // Negative when the document has none for the role.
   virtual int32_t PositionOf(Role role) const = 0;
   virtual Profile At(int32_t position) const = 0;
+};
+
+// On an image: the colour profile it is tagged with.
+class IAssignedProfile : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{31749};
+
+  // None when the image names no profile.
+  virtual std::optional<IWorkspaceProfiles::Profile> AssignedProfile() const = 0;
 };
 
 // On images.

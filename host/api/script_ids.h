@@ -18,3 +18,10 @@ inline constexpr ScriptID kSaveMethod = ScriptCode("save");
 inline constexpr ScriptID kCloseMethod = ScriptCode("clos");
 // Makes an element of a collection; it goes to the provider of the element's type, with the parent as target.
 inline constexpr ScriptID kCreateMethod = ScriptCode("crel");
+
+// The host's proxy for both kinds of check settings. It reports the type it was made with and its parent's database.
+inline constexpr ClassID kOptionsProxyClass{30474};
+inline constexpr ScriptID kCheckSettingsScriptType = ScriptCode("PFOp");
+// The plug-in's options interface, which a 'PFOp' proxy answers with its parent's options. The host knows it by
+// number only.
+inline constexpr VXIID kForwardedOptionsIID{80407};

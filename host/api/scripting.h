@@ -88,6 +88,41 @@ class CScript : public CVXUnknown<IScript> {
   ScriptID type_;
 };
 
+// On proxy bosses: the object under which a proxy stands.
+class IScriptParentLink : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{30482};
+
+  // Any interface of the parent's boss. Holding a reference keeps the parent alive as long as the link.
+  virtual void AttachTo(AnyInterface parent, const ScriptInfo::RequestContext& context, bool hold_reference) = 0;
+  // That interface of the parent, or nil.
+  virtual InterfacePtr<IVXUnknown> QueryLinkedParent(VXIID iid) const = 0;
+};
+
+// Answered by an object that can be a script parent while it exists, and no longer once it was deleted.
+class IStillAlive : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{257};
+};
+
+// A transient script object that lives while a script holds it. By default its type is the one set, its parent the
+// one of its IScriptParentLink, its database the parent's, and it counts as deleted once its parent does.
+class CProxyScript : public CVXUnknown<IScript> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  ScriptID GetObjectType(const ScriptInfo::RequestContext&) const override { return type_; }
+  void SetObjectType(ScriptID type, const ScriptInfo::RequestContext&) override { type_ = type; }
+  IDataBase* GetDataBase(const ScriptInfo::RequestContext& context) const override;
+  // Its type under its parent: proxies of one type under one parent are one object.
+  ScriptLocator GetScriptObject(const ScriptInfo::RequestContext& context) const override;
+  InterfacePtr<IVXUnknown> QueryParent(VXIID iid, const ScriptInfo::RequestContext& context) const override;
+  bool HasBeenDeleted(const ScriptInfo::RequestContext& context) const override;
+
+ private:
+  ScriptID type_;
+};
+
 // The objects that a collection request yields, in order.
 using ScriptList = N4Vector<InterfacePtr<IScript>>;
 
@@ -182,10 +217,14 @@ class CScriptProvider : public CVXUnknown<IScriptProvider> {
 };
 
 // A provider of a collection. Its base answers count, n-th and index from AppendAllObjects, comparing locators, since
-// proxies are made anew for each lookup.
+// proxies are made anew for each lookup, and routes 'ID  ' to AccessID.
 class RepresentScriptProvider : public CScriptProvider {
  public:
   using CScriptProvider::CScriptProvider;
+
+  ErrorCode AccessProperty(ScriptID property, IScriptRequestData& request, IScript& target) override;
+  // Reads the value of the target's locator; refuses a write as read-only.
+  virtual ErrorCode AccessID(ScriptID property, IScriptRequestData& request, IScript& target);
 
   int32_t GetNumObjects(IScriptRequestData& request, IScript& parent) override;
   // Past the end, or below 0: nothing appended, kScriptNotFoundError.
@@ -193,8 +232,48 @@ class RepresentScriptProvider : public CScriptProvider {
   int32_t GetObjectIndex(IScriptRequestData& request, IScript& parent, const IScript& object) override;
 };
 
+// A provider of one child object for each parent: reading the property on a parent yields a proxy of the class and
+// type defined for it, under that parent. The subclass declares the routes of its properties.
+class SingletonScriptProvider : public RepresentScriptProvider {
+ public:
+  using RepresentScriptProvider::RepresentScriptProvider;
+
+  void DefineSingleton(ScriptID object_type, ScriptID property, ClassID boss_class);
+  ErrorCode AccessProperty(ScriptID property, IScriptRequestData& request, IScript& target) override;
+
+ private:
+  struct Singleton {
+    ScriptID object_type;
+    ScriptID property;
+    ClassID boss_class;
+  };
+  N4Vector<Singleton> singletons_;
+};
+
+// A singleton provider for options.
+class PrefsScriptProvider : public SingletonScriptProvider {
+ public:
+  using SingletonScriptProvider::SingletonScriptProvider;
+
+  void DefinePreference(ScriptID object_type, ScriptID property, ClassID boss_class) {
+    DefineSingleton(object_type, property, boss_class);
+  }
+};
+
 // A provider's boss has an IServiceOffer for this service, and its IScriptProvider.
 inline constexpr auto kScriptProviderService = ServiceID::Named("script provider");
+
+// Runs one kind of script file. It may be asked while another script runs.
+class IScriptRunner : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IScriptRunner");
+
+  // The error of the run; a failure's sentence is reported to the user interface.
+  virtual ErrorCode ExecuteFile(const TRFile& file) = 0;
+};
+
+// A named argument of a script run: the script reads it under the parameter's name.
+using ScriptArguments = N4Vector<std::pair<ScriptID, ScriptData>>;
 
 // On the utilities boss.
 class IScriptServices : public IVXUnknown {
@@ -202,6 +281,43 @@ class IScriptServices : public IVXUnknown {
   static constexpr VXIID kIID{30485};
 
   virtual InterfacePtr<IScript> QueryApplicationObject() const = 0;
+  // False for an ordinary request.
+  virtual bool WantsUntranslatedText(const ScriptInfo::RequestContext& context) const = 0;
+  // A new proxy of the class, owned by the caller, with its type, its parent (held) and its stored int set. Nil for
+  // a class without IScript.
+  virtual InterfacePtr<IScript> MakeProxy(const ScriptInfo::RequestContext& context, ClassID boss_class,
+                                          ScriptID object_type, AnyInterface parent, int32_t stored) const = 0;
   // The script object of the document that holds the object; a document gives itself; nil for the application.
   virtual InterfacePtr<IScript> QueryOwningDocument(const IScript& object) const = 0;
+  // The script object of an open document; nil for any other database.
+  virtual InterfacePtr<IScript> QueryDocumentScript(IDataBase* database) const = 0;
+  // Nil when the file is no script.
+  virtual InterfacePtr<IScriptRunner> QueryRunnerForFile(const TRFile& file) const = 0;
+  // 0, or the script's error with its sentence in `error_text`. `returned` receives what the script returns.
+  virtual ErrorCode RunFileWithArguments(const TRFile& file, const ScriptArguments& arguments, ScriptData& returned,
+                                         VXString& error_text) const = 0;
+};
+
+// On the session: the folders that scripts are kept in, by key. Keys arrive translated.
+class IScriptFolderStore : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{30496};
+
+  // Without a path when unset. With `fall_back`, the host's own folder for a key it knows.
+  virtual TRFile GetFolder(const VXString& key, bool fall_back) const = 0;
+  virtual void SetFolder(const VXString& key, const TRFile& folder) = 0;
+};
+
+// On the utilities boss.
+class IInterchangeTools : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{111625};
+
+  // The name="value" pairs of a processing instruction.
+  virtual N4Vector<std::pair<VXString, VXString>> ParseInstruction(const VXString& data) const = 0;
+  // Empty when absent.
+  virtual VXString FindInstructionValue(const N4Vector<std::pair<VXString, VXString>>& pairs,
+                                        const VXString& name) const = 0;
+  // While a profile is written to or read from a snippet: names then stay untranslated.
+  virtual bool IsTransferRunning() const = 0;
 };

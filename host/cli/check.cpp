@@ -1,20 +1,27 @@
-// `preflight check DOC`: opens the document, lets live preflight run in the idle loop until its results are
-// complete, and prints them as the results panel shows them.
+// `preflight check DOC [--profile FILE] [--report FILE]`: opens the document, lets live preflight run in the idle loop
+// until its results are complete, and prints them as the results panel shows them: by category, criteria and object,
+// with each object's page, problem and fix. With --report, the report script writes them to the file as well. For a
+// book it runs a book preflight over all its chapters and prints each chapter's results.
 #include <filesystem>
 #include <iostream>
 
+#include "api/book.h"
 #include "api/facade.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/profile.h"
 #include "api/results.h"
+#include "host/api/alerts.h"
+#include "host/api/book_views.h"
 #include "host/api/documents.h"
+#include "host/api/scope_guard.h"
 #include "host/api/session.h"
 #include "host/cli/results_text.h"
 #include "host/cli/subcommand.h"
 #include "host/core/host.h"
 #include "host/core/host_error.h"
 #include "host/core/idle_loop.h"
+#include "host/layout/books.h"
 #include "host/layout/documents.h"
 
 namespace cli {
@@ -23,9 +30,106 @@ namespace {
 // Live preflight gives up on a document that has not finished in this much idle time.
 constexpr std::chrono::seconds kCompletionLimit{60};
 
+std::string Shown(VXString text) { return text.Translate().Utf8(); }
+
+ExitStatus Summed(int32_t problems) {
+  if (problems == 0) {
+    std::cout << "No problems found.\n";
+    return ExitStatus::kClean;
+  }
+  std::cout << "\n" << problems << (problems == 1 ? " problem" : " problems") << " found.\n";
+  return ExitStatus::kProblems;
+}
+
+// Why a chapter has no results, as the end of a sentence that names it.
+const char* WhyUnchecked(BookContentStatus status) {
+  switch (status) {
+    case BookContentStatus::kNotOpened: return "is missing, damaged or cannot be opened";
+    case BookContentStatus::kCancelledOrFailed: return "could not be checked to the end";
+    default: return "was not checked";
+  }
+}
+
+// Every chapter in book order, each with its own results; a chapter that could not be checked is named on standard
+// error, and the others are still checked. With a profile file, every chapter is checked against that profile rather
+// than the book's.
+ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_working_profile) {
+  host::Book& book = host::OpenBook(file);
+  const ScopeGuard closed([&book] { host::CloseBook(book); });
+  return host::CallingPlugIn([&] {
+    const auto books = UtilsBoss::QueryUtils<IPreflightBookUtils>();
+    const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
+    if (!books || !utils) throw host::HostError("The plug-in offers no book preflight.");
+    const auto root = QueryRoot<IHostBook>(&book);
+    const auto entries = Query<IBookEntries>(root);
+    UIDList contents(&book);
+    for (int32_t index = 0; index < entries->Count(); ++index) contents.Append(entries->At(index));
+
+    const GlobalErrorStatePreserver preserved;
+    InterfacePtr<IPreflightBookData> run;
+    {
+      RangeProgressBar bar(VXString("kPreflightBookProgress"));
+      const auto options = utils->CreateBookOptions(utils->QueryBookOptions(&book).get());
+      const auto working = utils->QueryWorkingProfile();
+      if (with_working_profile && options && working) {
+        options->SetProfileChoice(ProfileChoice::kWorkingProfile);
+        options->SetProfileName(working->GetName());
+      }
+      run = books->RunBookPreflight(root, &contents, options.get(), &bar);
+    }
+    if (!run) throw host::HostError("The plug-in could not preflight " + name + ".");
+
+    std::cout << "Checked the book " << name << ".\n";
+    int32_t problems = 0;
+    std::vector<std::string> unchecked;
+    for (const UID content : contents) {
+      const auto entry = Query<IBookEntry>(&book, content);
+      const auto record = run->QueryContentData(content);
+      const auto results = record ? record->QueryResults() : nullptr;
+      const std::string chapter = entry ? entry->DisplayName().Utf8() : std::to_string(content.value);
+      const BookContentStatus status = record ? record->GetStatus() : BookContentStatus::kNotPreflighted;
+      if (status != BookContentStatus::kDone || !results) {
+        unchecked.push_back("The chapter " + chapter + " " + WhyUnchecked(status) + ".");
+        continue;
+      }
+      std::cout << "\nChapter " << chapter << "\n";
+      const auto [text, found] = PrintResults(*results, 1);
+      std::cout << text;
+      if (found == 0) std::cout << "  No problems found.\n";
+      problems += found;
+    }
+    const ExitStatus summed = Summed(problems);
+    for (const std::string& sentence : unchecked) std::cerr << sentence << "\n";
+    return unchecked.empty() ? summed : ExitStatus::kFailed;
+  });
+}
+
+// Loads the profile file into the application's profiles and makes it the working profile, which the document then
+// opens with. A file that is not read leaves the profiles as they were.
+void UseProfileFile(const std::string& path) {
+  host::CallingPlugIn([&] {
+    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+    if (!facade) throw host::HostError("The plug-in offers no live preflight.");
+    UID imported = kInvalidUID;
+    const ErrorCode code = facade->ImportProfile(TRFile(path), &imported, false);
+    if (code == kSnippetRefusedError) throw host::HostError("The file " + path + " is not a preflight profile.");
+    if (code != kSuccess || imported == kInvalidUID) {
+      throw host::HostError("The profile file " + path + " cannot be read: " + host::ErrorText(code));
+    }
+    const IHostSession* session = GetExecutionContextSession();
+    facade->SetWorkingProfile(nullptr, UIDRef(GetDataBase(session->QueryAppWorkspace()), imported));
+    facade->SetProfileChoice(ProfileChoice::kWorkingProfile);
+  });
+}
+
 ExitStatus RunCheck(const Arguments& arguments) {
   const TRFile file(arguments.at("DOC").front());
   const std::string name = std::filesystem::path(file.Path()).filename().string();
+  if (const auto& profile = arguments.at("--profile"); !profile.empty()) UseProfileFile(profile.front());
+  if (host::IsBookFile(file)) {
+    if (!arguments.at("--report").empty()) throw host::HostError("A report of a book cannot be written yet.");
+    return CheckBook(file, name, !arguments.at("--profile").empty());
+  }
   host::Document& document = host::OpenDocument(file);
   return host::CallingPlugIn([&] {
     const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
@@ -41,21 +145,30 @@ ExitStatus RunCheck(const Arguments& arguments) {
 
     const auto tree = process->GatherResults();
     if (!tree) throw host::HostError("The plug-in gave no results for " + name + ".");
-    std::cout << "Checked " << name << " against the profile \"" << profile->GetName().Translate().Utf8() << "\".\n";
+    std::cout << "Checked " << name << " against the profile \"" << Shown(profile->GetName()) << "\".\n";
+    if (const auto& report = arguments.at("--report"); !report.empty()) {
+      const auto exporter = Query<IPreflightAggregatedResultsExport>(tree);
+      const VXString profile_name = VXString::FromUtf8(Shown(profile->GetName()));
+      const ErrorCode code =
+          exporter ? exporter->Export(document.Name(), false, profile_name, TRFile(report.front()), false) : kFailure;
+      if (code == kFileNotFoundError) throw host::HostError("The report script ExportPreflightReport.skr is missing.");
+      if (code != kSuccess) {
+        throw host::HostError("The report " + report.front() + " could not be written: " + host::ErrorText(code));
+      }
+    }
     const auto [text, problems] = PrintResults(*tree);
     std::cout << text;
-    if (problems == 0) {
-      std::cout << "No problems found.\n";
-      return ExitStatus::kClean;
-    }
-    std::cout << "\n" << problems << (problems == 1 ? " problem" : " problems") << " found.\n";
-    return ExitStatus::kProblems;
+    return Summed(problems);
   });
 }
 
-const Subcommand kCheck("check",
-                        "Check a document with live preflight and print what is wrong, where, and how to fix it",
-                        {{"DOC", "The document"}}, RunCheck);
+const Subcommand kCheck(
+    "check",
+    "Check a document or each chapter of a book with live preflight, and print what is wrong and how to fix it",
+    {{"DOC", "The document or book"},
+     {"--profile", "Check against the profile in this profile file"},
+     {"--report", "Also write the results of a document to this file, as a report"}},
+    RunCheck);
 
 }  // namespace
 }  // namespace cli

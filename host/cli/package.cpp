@@ -1,6 +1,7 @@
 // `preflight package DOC FOLDER`: collects the document with its fonts and links into FOLDER, writes its instructions
 // file there, and tells what was copied and what could not be.
 #include <iostream>
+#include <set>
 
 #include "api/inventory.h"
 #include "api/package.h"
@@ -50,6 +51,14 @@ ExitStatus RunPackage(const Arguments& arguments) {
   // The user packages a document on screen, whose text the application has long composed.
   host::ComposeNow(document);
   const auto host_document = QueryRoot<IHostDocument>(&document);
+  // Files that an earlier package left in the links folder were not copied by this run.
+  const TRFile links_folder = folder.Child(WideString("Links"));
+  std::set<std::string> links_before;
+  if (host::FileSystem::Inspect(links_folder)) {
+    for (const TRFile& file : host::Host::Current().Files().List(links_folder).value_or(std::vector<TRFile>{})) {
+      links_before.insert(file.Path());
+    }
+  }
   return host::CallingPlugIn([&] {
     const auto package = CreateObject<IW7SPPackage>(kW7SPPackageClass);
     const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
@@ -67,8 +76,10 @@ ExitStatus RunPackage(const Arguments& arguments) {
     for (const TRFile& file : package->GetPackagedFontFiles()) {
       std::cout << "Copied font " << Relative(file, folder) << "\n";
     }
-    if (const auto copies = host::Host::Current().Files().List(folder.Child(WideString("Links")))) {
-      for (const TRFile& file : *copies) std::cout << "Copied link " << Relative(file, folder) << "\n";
+    if (const auto copies = host::Host::Current().Files().List(links_folder)) {
+      for (const TRFile& file : *copies) {
+        if (!links_before.contains(file.Path())) std::cout << "Copied link " << Relative(file, folder) << "\n";
+      }
     }
     bool missing = false;
     preflight->SetDocument(host_document.get());

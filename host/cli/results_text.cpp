@@ -86,10 +86,10 @@ class ResultsPrinter {
 
 }  // namespace
 
-ResultsText PrintResults(IPreflightAggregatedResults& tree) {
+ResultsText PrintResults(IPreflightAggregatedResults& tree, int depth) {
   std::ostringstream out;
   ResultsPrinter printer(tree, out);
-  const int32_t problems = printer.Print(tree.GetRootNode(), 0);
+  const int32_t problems = printer.Print(tree.GetRootNode(), depth);
   return {out.str(), problems};
 }
 

@@ -14,7 +14,8 @@ struct ResultsText {
   int32_t problems = 0;  // How many objects have problems.
 };
 
-// Below the tree's root, as the results panel shows it. Needs the session that made the tree.
-ResultsText PrintResults(IPreflightAggregatedResults& tree);
+// Below the tree's root, as the results panel shows it, indented two blanks for each level of `depth`. Needs the
+// session that made the tree.
+ResultsText PrintResults(IPreflightAggregatedResults& tree, int depth = 0);
 
 }  // namespace cli

@@ -399,6 +399,9 @@ class DocumentWriter {
           {{"visibleInFile", layer.visible_in_file}, {"visibleInDocument", layer.visible_in_document}});
     }
     if (!facts.palette.empty()) written["palette"] = facts.palette;
+    if (const auto& profile = facts.assigned_profile) {
+      written["assignedProfile"] = {{"name", profile->name}, {"kind", profile->kind}, {"path", profile->path}};
+    }
     written["opi"] = JsonNameOf(facts.opi, kOPINames);
     written["softMask"] = facts.soft_mask;
     for (const PlacedArtwork& element : facts.artwork) written["artwork"].push_back(Artwork(element));

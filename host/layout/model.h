@@ -87,7 +87,7 @@ struct DocumentSettings {
   int32_t condition_indicators = 0;  // 0 shown, 1 shown and printed, 2 hidden.
   int32_t saved_copy_value = 0;      // What packaging forces in a saved copy; only kept.
   bool saved_copy_flag = false;
-  bool damaged = false;  // Flagged by the application as damaged, which packaging refuses.
+  bool damaged = false;  // Flagged by the application as damaged: it is neither inventoried nor packaged.
   std::vector<std::pair<uint32_t, std::string>> recorded_plug_ins;  // ID and name of each plug-in the file records.
   int32_t blend_space = 3;                                          // 2 RGB, 3 CMYK.
   int32_t spot_definition = 1;                                      // 0: spot colours use their Lab values.
@@ -236,6 +236,7 @@ struct PlacedFacts {
   std::string profile;        // The embedded or assigned profile's name; empty for an uncalibrated image.
   int32_t profile_usage = 1;  // 0 none, 1 the document's, 2 embedded one overridden, 3 embedded one in use.
   bool has_own_profile = false;
+  std::optional<ColorProfileModel> assigned_profile;  // The profile the image is tagged with, when it names one.
   bool ignores_cmyk_profiles = true;
   bool has_transparency = false;
   int32_t tone_inks = 0;  // A one-channel image printed with 1 to 4 chosen inks.

@@ -35,6 +35,13 @@ TRFile FreeNameFor(const TRFile& folder, const std::string& name) {
   }
 }
 
+// Only what was read counts: two files that cannot be read, or are too large to be, are not alike.
+bool SameContent(FileSystem& files, const TRFile& copy, const TRFile& source) {
+  if (!FileSystem::IsTaken(copy)) return false;
+  const std::optional<std::string> copied = files.Read(copy);
+  return copied && copied == files.Read(source);
+}
+
 class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -67,7 +74,7 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
         TRFile target = folder.Child(WideString(name));
         if (target.IsSameFile(source)) {
           // Already in the folder: it stands for itself.
-        } else if (FileSystem::IsTaken(target) && files.Read(target) == files.Read(source)) {
+        } else if (SameContent(files, target, source)) {
           // An earlier package's copy of this very content serves again, and stays as it was.
         } else {
           if (FileSystem::IsTaken(target)) target = FreeNameFor(folder, name);
@@ -97,8 +104,10 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
     const auto conversion = UtilsBoss::QueryUtils<IUriConversion>();
     const TRFile file = conversion ? conversion->FileOf(uri) : TRFile();
     if (!document || file.IsEmpty()) return kFailure;
+    // Neither stored content nor a web address is a file to point at; a web address would become a path.
+    const auto* found = document->Model().store.Find<LinkResourceModel>(resource_uid);
+    if (!found || found->stored || found->url) return kFailure;
     auto* resource = document->Change<LinkResourceModel>(resource_uid);
-    if (!resource || resource->stored) return kFailure;
     resource->path = document->PathToFile(file);
     return kSuccess;
   }
@@ -128,9 +137,23 @@ class LinkCopyTest final : public CVXUnknown<ILinkCopyTest> {
   }
 };
 
+// On the document itself.
+class DocumentFiler final : public CVXUnknown<IDocumentFiler> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void CloseDocument(const UIDRef& document) override {
+    if (Document* open = DocumentOf(document.GetDataBase())) host::CloseDocument(*open);
+  }
+};
+
 class DocumentFiling final : public CVXUnknown<IDocumentFiling> {
  public:
   using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<IDocumentFiler> QueryFiler(const UIDRef& document) const override {
+    return DocumentOf(document.GetDataBase()) ? QueryRoot<IDocumentFiler>(document.GetDataBase()) : nullptr;
+  }
 
   void WriteCopy(const UIDRef& document, const TRFile& target) override {
     const Document* open = DocumentOf(document.GetDataBase());
@@ -187,20 +210,10 @@ class VersionControl final : public CVXUnknown<IVersionControl> {
   void RefreshLinkResource(const UIDRef& /*resource*/) override {}
 };
 
-class BookDocumentAccess final : public CVXUnknown<IBookDocumentAccess> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  bool IsUnfit(const IHostDocument& document) const override {
-    const Document* open = DocumentOf(::GetDataBase(&document));
-    return open && open->Model().settings.damaged;
-  }
-};
-
 const ClassTable kPackageViewClasses{
-    {kDocumentClass, {Bind<LinkFileActions>()}},
+    {kDocumentClass, {Bind<LinkFileActions>(), Bind<DocumentFiler>()}},
     {kDocWorkspaceClass, {Bind<SavedCopySetting>()}},
-    {kUtilsClass, {Bind<LinkCopyTest>(), Bind<VersionControl>(), Bind<BookDocumentAccess>()}},
+    {kUtilsClass, {Bind<LinkCopyTest>(), Bind<VersionControl>()}},
     {kSessionClass, {Bind<DocumentFiling>()}},
 };
 

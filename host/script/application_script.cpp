@@ -4,15 +4,20 @@
 #include "host/api/script_ids.h"
 #include "host/api/services.h"
 #include "host/api/session.h"
+#include "host/api/value_holders.h"
 #include "host/core/boss.h"
+#include "host/core/host.h"
 #include "host/layout/documents.h"
 #include "host/script/framework.h"
+#include "host/script/lua_binding.h"
 
 namespace host::script {
 namespace {
 
 const auto kDocumentScriptClass = ClassID::Named("document script");
 const auto kHostScriptProviderClass = ClassID::Named("host script provider");
+const auto kScriptRunnerClass = ClassID::Named("script runner");
+constexpr std::string_view kScriptExtension = ".skr";
 
 // Which open document a document's script object stands for.
 class IScriptedDocument : public IVXUnknown {
@@ -214,10 +219,95 @@ class ScriptServices final : public CVXUnknown<IScriptServices> {
   using CVXUnknown::CVXUnknown;
 
   InterfacePtr<IScript> QueryApplicationObject() const override { return QueryApplication<IScript>(); }
+  bool WantsUntranslatedText(const ScriptInfo::RequestContext&) const override { return false; }
+
+  InterfacePtr<IScript> MakeProxy(const ScriptInfo::RequestContext& context, ClassID boss_class, ScriptID object_type,
+                                  AnyInterface parent, int32_t stored) const override {
+    auto proxy = CreateObject<IScript>(boss_class);
+    if (!proxy) return nullptr;
+    proxy->SetObjectType(object_type, context);
+    if (const auto link = Query<IScriptParentLink>(proxy)) link->AttachTo(parent, context, true);
+    if (const auto stored_int = Query<IStoredInt>(proxy)) stored_int->Store(stored);
+    return proxy;
+  }
   InterfacePtr<IScript> QueryOwningDocument(const IScript& object) const override {
     if (Query<IScriptedDocument>(object)) return InterfacePtr<IScript>(const_cast<IScript*>(&object));
     Document* document = FindDocument(object.GetDataBase(ScriptInfo::RequestContext()));
     return document ? ScriptOf(*document) : nullptr;
+  }
+
+  InterfacePtr<IScript> QueryDocumentScript(IDataBase* database) const override {
+    Document* document = FindDocument(database);
+    return document ? ScriptOf(*document) : nullptr;
+  }
+
+  InterfacePtr<IScriptRunner> QueryRunnerForFile(const TRFile& file) const override {
+    if (!file.Path().ends_with(kScriptExtension)) return nullptr;
+    return CreateObject<IScriptRunner>(kScriptRunnerClass);
+  }
+
+  ErrorCode RunFileWithArguments(const TRFile& file, const ScriptArguments& arguments, ScriptData& returned,
+                                 VXString& error_text) const override {
+    std::optional<ScriptFailure> failure;
+    try {
+      failure = RunScriptFile(file, {}, arguments, &returned);
+    } catch (const HostError& error) {
+      failure = ScriptFailure{.file = file.Path(), .code = kFileNotFoundError, .text = error.what()};
+    }
+    if (!failure) return kSuccess;
+    error_text = VXString::FromUtf8(failure->Sentence());
+    return failure->code != kSuccess ? failure->code : kFailure;
+  }
+};
+
+// Runs the scripts of the scripting language that this host speaks.
+class LuaScriptRunner final : public CVXUnknown<IScriptRunner> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  ErrorCode ExecuteFile(const TRFile& file) override {
+    try {
+      const auto failure = RunScriptFile(file, {});
+      return !failure ? kSuccess : failure->code != kSuccess ? failure->code : kFailure;
+    } catch (const HostError&) {
+      return kFileNotFoundError;
+    }
+  }
+};
+
+// The host's own folders are the scripts beside its resources and, when the workspace is kept, those in it.
+class ScriptFolderStore final : public CVXUnknown<IScriptFolderStore> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  TRFile GetFolder(const VXString& key, bool fall_back) const override {
+    const auto found = folders_.find(key.Wide());
+    if (found != folders_.end()) return found->second;
+    if (!fall_back) return {};
+    const HostOptions& options = Host::Current().Options();
+    if (key == VXString("ApplicationScriptsLocation", VXString::kTranslateDuringCall)) {
+      return options.resources.Child(WideString("scripts"));
+    }
+    if (key == VXString("EngineerScriptsLocation", VXString::kTranslateDuringCall) && !options.workspace.IsEmpty()) {
+      return options.workspace.Child(WideString("scripts"));
+    }
+    return {};
+  }
+
+  void SetFolder(const VXString& key, const TRFile& folder) override { folders_[key.Wide()] = folder; }
+
+ private:
+  std::map<WideString, TRFile> folders_;
+};
+
+// While the document is open.
+class DocumentStillAlive final : public CVXUnknown<IStillAlive> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) {
+    const auto scripted = Query<IScriptedDocument>(&boss);
+    return scripted && scripted->GetDocument();
   }
 };
 
@@ -228,11 +318,14 @@ InterfacePtr<IVXUnknown> HostDocumentOfScript(IBossIdentity& boss, VXIID iid) {
 }
 
 const ClassTable kScriptClasses{
-    {kApplicationClass, {Bind<ApplicationScript>()}},
+    {kApplicationClass, {Bind<ApplicationScript>(), Bind<CVXUnknown<IStillAlive>>()}},
     {kUtilsClass, {Bind<ScriptServices>()}},
     {kDocumentScriptClass,
-     {Bind<DocumentScript>(), Bind<ScriptedDocument>(), Forward(IHostDocument::kIID, HostDocumentOfScript)}},
+     {Bind<DocumentScript>(), Bind<ScriptedDocument>(), Bind<DocumentStillAlive>(),
+      Forward(IHostDocument::kIID, HostDocumentOfScript)}},
     {kHostScriptProviderClass, {Bind<HostScriptOffer>(), Bind<HostScriptProvider>()}},
+    {kScriptRunnerClass, {Bind<LuaScriptRunner>()}},
+    {kSessionClass, {Bind<ScriptFolderStore>()}},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "host/script/lua_binding.h"
 
+#include <cmath>
 #include <lua.hpp>
 #include <regex>
 
@@ -236,12 +237,16 @@ ScriptData ToScriptData(lua_State* state, int index, int depth = 0) {
     case LUA_TNIL: return {};
     case LUA_TBOOLEAN: return ScriptData(static_cast<bool>(lua_toboolean(state, index)));
     case LUA_TNUMBER: {
+      // Only a whole number is an integer: a fraction is never cut off.
+      const lua_Number number = lua_tonumber(state, index);
       lua_Integer whole = 0;
-      if (lua_isinteger(state, index) || lua_numbertointeger(lua_tonumber(state, index), &whole)) {
+      const bool is_whole =
+          lua_isinteger(state, index) || (std::floor(number) == number && lua_numbertointeger(number, &whole));
+      if (is_whole) {
         whole = lua_isinteger(state, index) ? lua_tointeger(state, index) : whole;
         if (whole >= INT32_MIN && whole <= INT32_MAX) return ScriptData(static_cast<int32_t>(whole));
       }
-      return ScriptData(static_cast<VXReal>(lua_tonumber(state, index)));
+      return ScriptData(static_cast<VXReal>(number));
     }
     case LUA_TSTRING: return ScriptData(VXString::FromUtf8(lua_tostring(state, index)));
     case LUA_TUSERDATA:
@@ -584,7 +589,8 @@ std::string ScriptFailure::Sentence() const {
   return sentence;
 }
 
-std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector<std::string>& arguments) {
+std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector<std::string>& arguments,
+                                           const ScriptArguments& named, ScriptData* returned) {
   const auto interpreter = std::make_shared<Interpreter>();
   interpreter->self = interpreter;
   auto& live = Host::Current().State<LiveInterpreters>().all;
@@ -604,6 +610,12 @@ std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector
     lua_rawseti(state, -2, static_cast<lua_Integer>(i + 1));
   }
   lua_setglobal(state, "arg");
+  lua_createtable(state, 0, static_cast<int>(named.size()));
+  for (const auto& [code, value] : named) {
+    Push(state, value);
+    lua_setfield(state, -2, Dictionary::Current().NameOf(Section::kParameters, code).c_str());
+  }
+  lua_setglobal(state, "params");
 
   if (luaL_loadfilex(state, file.Path().c_str(), "t") != LUA_OK) {
     if (lua_tostring(state, -1) && std::string(lua_tostring(state, -1)).starts_with("cannot open")) {
@@ -614,7 +626,17 @@ std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector
   lua_pushcfunction(state, PlaceError);
   lua_insert(state, -2);
   for (const std::string& argument : arguments) lua_pushstring(state, argument.c_str());
-  if (lua_pcall(state, static_cast<int>(arguments.size()), 0, 1) != LUA_OK) return FailureOf(state, file);
+  if (lua_pcall(state, static_cast<int>(arguments.size()), 1, 1) != LUA_OK) return FailureOf(state, file);
+  if (returned) {
+    // What cannot be handed to the object model makes the run fail, as any other error of the script would.
+    lua_pushcfunction(state, [](lua_State* inner) {
+      *static_cast<ScriptData*>(lua_touserdata(inner, 2)) = ToScriptData(inner, 1);
+      return 0;
+    });
+    lua_insert(state, -2);
+    lua_pushlightuserdata(state, returned);
+    if (lua_pcall(state, 2, 0, 0) != LUA_OK) return FailureOf(state, file);
+  }
   return std::nullopt;
 }
 

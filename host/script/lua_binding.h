@@ -7,6 +7,7 @@
 
 #include "host/api/errors.h"
 #include "host/api/files.h"
+#include "host/api/scripting.h"
 
 namespace host::script {
 
@@ -21,8 +22,10 @@ struct ScriptFailure {
   std::string Sentence() const;
 };
 
-// The script sees `arg`, with its own path at 0 and the arguments from 1, and `app`, the application. Nothing when it
-// ran to its end. Runs may nest.
-std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector<std::string>& arguments);
+// The script sees `arg`, with its own path at 0 and the arguments from 1, `app`, the application, and `params`, the
+// named arguments under their parameters' names. `returned`, when given, receives what the script returns. Nothing
+// when it ran to its end. Runs may nest.
+std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector<std::string>& arguments,
+                                           const ScriptArguments& named = {}, ScriptData* returned = nullptr);
 
 }  // namespace host::script

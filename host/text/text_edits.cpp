@@ -47,7 +47,7 @@ void Shift(Document& document, StoryModel& story, int32_t from, int32_t delta) {
 }
 
 // Stretches lose the characters from `index` on that are removed; one left empty goes. The spelling checker's marks
-// must not slide over the text that follows a deleted word.
+// and the tracked changes must not slide over the text that follows a deleted word.
 void RemoveFromStretches(std::vector<std::pair<int32_t, int32_t>>& stretches, int32_t index, int32_t count) {
   const auto moved = [&](int32_t at) { return at <= index ? at : std::max(index, at - count); };
   for (auto& [start, length] : stretches) {
@@ -126,10 +126,14 @@ void DeleteText(Document& document, UID story, int32_t index, int32_t count) {
     // Runs that lay wholly inside the removed characters go.
     std::erase_if(edited.formats, [&](const FormatRun& run) { return run.start > index && run.start < index + count; });
     auto misspellings = std::move(edited.misspellings);
+    auto tracked_changes = std::move(edited.tracked_changes);
     edited.misspellings.clear();
+    edited.tracked_changes.clear();
     Shift(changed, edited, index + count, -count);
     RemoveFromStretches(misspellings, index, count);
+    RemoveFromStretches(tracked_changes, index, count);
     edited.misspellings = std::move(misspellings);
+    edited.tracked_changes = std::move(tracked_changes);
   });
 }
 

@@ -56,7 +56,16 @@ inline constexpr ClassID kPreflightProfileImportValidationClass{80459};
 inline constexpr int32_t kUnknownRuleError = 80386;
 inline constexpr int32_t kRuleAlreadyInProfileError = 80387;
 inline constexpr int32_t kRuleNotInProfileError = 80388;
+inline constexpr int32_t kProfileNameTakenError = 80389;
+inline constexpr int32_t kProfileNameEmptyError = 80390;
+inline constexpr int32_t kProfileNameBracketsError = 80391;  // Brackets where they may not be, or only white space.
+inline constexpr int32_t kDefaultProfileDeleteError = 80392;
 inline constexpr int32_t kProfileNotImportedError = 80394;
 inline constexpr int32_t kImportFromActiveDocumentError = 80395;
 inline constexpr int32_t kEmbeddedProfileNotCopiedError = 80396;
 inline constexpr int32_t kNoEmbeddedProfileError = 80397;
+inline constexpr int32_t kProfileRenameDefaultError = 80398;
+inline constexpr int32_t kResultsNotReadyError = 80399;  // Asked for while the process runs.
+inline constexpr int32_t kPreflightOffError = 80400;
+inline constexpr int32_t kDefaultProfileEmbedError = 80401;
+inline constexpr int32_t kDefaultProfileChangeError = 80402;

@@ -241,6 +241,13 @@ class IPreflightAggregatedResultsExport : public IVXUnknown {
  public:
   static constexpr VXIID kIID{80454};
 
+  // Asks the report script which file types it offers and which file it proposes. 260 when there is no report
+  // script; the script's error when it fails; 1 when its answer is no list.
+  virtual ErrorCode GetExportPrefs(const VXString& document_name, bool is_book, const VXString& profile_name,
+                                   TRFile& default_file, N4Vector<std::pair<VXString, VXString>>& file_types) const = 0;
+  // Lets the report script write the report; 260 when there is none, else the script's own result.
+  virtual ErrorCode Export(const VXString& document_name, bool is_book, const VXString& profile_name,
+                           const TRFile& file, bool open_after_create) const = 0;
   // Appends the document name, the profile name and one entry list per node below the root, in reading order.
   virtual void GetResultsData(const VXString& document_name, const VXString& profile_name,
                               ScriptData::List& out) const = 0;

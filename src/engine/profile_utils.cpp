@@ -6,7 +6,9 @@
 #include "api/profile_manager.h"
 #include "api/rule_manager.h"
 #include "host/api/class_table.h"
+#include "host/api/interchange.h"
 #include "host/api/session.h"
+#include "host/api/value_holders.h"
 
 namespace {
 
@@ -69,17 +71,41 @@ class PreflightProfileUtils final : public CVXUnknown<IPreflightProfileUtils> {
     if (database->Holds(profile.GetUID())) database->RemoveObject(profile.GetUID());
   }
 
-  // Snippets are written and read through the host's interchange service, which this host does not offer yet: no
-  // profile leaves or arrives, and the caller is told so.
-  ErrorCode ExportProfiles(const IPreflightProfile*, const TRFile&) const override { return kFailure; }
+  ErrorCode ExportProfiles(const IPreflightProfile* profile, const TRFile& file) const override {
+    const auto service = QuerySession<IInterchangeService>();
+    const auto policy = CreateObject<ISnippetExportPolicy>(kPreflightProfileExportPolicyClass);
+    const auto element = Query<ISnippetElement>(profile);
+    if (!service || !policy || !element) return kFailure;
+    const auto stream = StreamUtil::CreateFileStreamWrite(file);
+    if (!stream) return kFailure;
+    const ErrorCode result = service->WriteSnippet({element}, *policy, *stream);
+    stream->Close();
+    return result;
+  }
 
   // A nil answer never leaves the global error code at success, or the caller would report an import that did not
-  // happen.
+  // happen. A file that the validation refuses is read no further.
   InterfacePtr<IPreflightProfile> ImportProfiles(const TRFile& file) const override {
     const auto stream = StreamUtil::CreateFileStreamRead(file);
-    if (!stream || ErrorUtils::StandingCode() == kSuccess) ErrorUtils::VXSetGlobalErrorCode(kProfileNotImportedError);
-    if (stream) stream->Close();
-    return nullptr;
+    if (!stream) {
+      ErrorUtils::VXSetGlobalErrorCode(kProfileNotImportedError);
+      return nullptr;
+    }
+    const auto service = QuerySession<IInterchangeService>();
+    const auto validation = CreateObject<ISnippetValidation>(kPreflightProfileImportValidationClass);
+    const auto policy = CreateObject<ISnippetImportPolicy>(kPreflightProfileImportPolicyClass);
+    const IHostSession* session = GetExecutionContextSession();
+    const auto root = session ? Query<ISnippetElement>(session->QueryAppWorkspace()) : nullptr;
+    ErrorCode result = service && validation && policy && root ? service->CheckSnippet(*stream, *validation)
+                                                               : kProfileNotImportedError;
+    if (result == kSuccess) result = service->ReadSnippet(*stream, *policy, *root);
+    stream->Close();
+    const auto recorded = Query<IStoredRef>(policy);
+    auto imported =
+        result == kSuccess && recorded && recorded->DataBase() ? Query<IPreflightProfile>(recorded->Value()) : nullptr;
+    if (!imported && result == kSuccess) result = kProfileNotImportedError;
+    ErrorUtils::VXSetGlobalErrorCode(result);
+    return imported;
   }
 };
 

@@ -18,11 +18,12 @@ bool IsRestorable(const ILinkDesc& link, bool only_text) {
   return link.IsGraphic() || link.GetKind() == Kind::kText;
 }
 
+// By the file that both name: a path that the host writes another way, "a/../b" as "b", still names the original.
 bool NamesOriginal(const UIDRef& link_ref, const URI& original) {
   const auto link = Query<IFileLink>(link_ref);
   const auto file = link ? Query<ILinkedFile>(link_ref.GetDataBase(), link->ResourceUID()) : nullptr;
   const auto conversion = UtilsBoss::QueryUtils<IUriConversion>();
-  return file && conversion && conversion->UriOf(TRFile(VXString(file->FullPath()).Utf8())) == original;
+  return file && conversion && TRFile(VXString(file->FullPath()).Utf8()) == conversion->FileOf(original);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The public facade of live preflight. Every change runs as a command, so that it is undoable and reaches the
 // settings observers; reads go to the objects themselves.
+#include <filesystem>
 #include <optional>
 
 #include "api/command_data.h"
@@ -14,7 +15,9 @@
 #include "api/results.h"
 #include "api/rule_data.h"
 #include "api/rule_manager.h"
+#include "host/api/alerts.h"
 #include "host/api/class_table.h"
+#include "host/api/files.h"
 #include "profiles/command_frame.h"
 
 namespace profiles {
@@ -184,11 +187,25 @@ class PreflightFacade final : public CVXUnknown<Facade::IPreflightFacade> {
     return result;
   }
 
-  // Importing profiles from files and documents comes with the interchange of profiles.
-  ErrorCode ImportProfile(const TRFile&, UID* imported, bool) override {
-    if (imported) *imported = kInvalidUID;
-    SetError(kProfileNotImportedError);
-    return kProfileNotImportedError;
+  // From a profile file, or from the embedded profile of an open document other than the active one; the whole
+  // import is one undo step. The plug-in cannot open a document itself here, so one that is not open is not read.
+  ErrorCode ImportProfile(const TRFile& file, UID* imported, bool show_alerts) override {
+    auto sequence = CmdUtils::BeginCommandSequence(VXString("kImportPreflightProfileCmdSequence"));
+    InterfacePtr<IPreflightProfile> result;
+    if (IsProfileFile(file)) {
+      const auto utils = UtilsBoss::QueryUtils<IPreflightProfileUtils>();
+      result = utils ? utils->ImportProfiles(file) : nullptr;
+      if (!utils) SetError(kProfileNotImportedError);
+    } else {
+      SetError(ImportFromDocument(file, show_alerts, result));
+    }
+    const ErrorCode code = CmdUtils::EndCommandSequence(sequence);
+    if (show_alerts && (code == kProfileNotImportedError || code == kImportFromActiveDocumentError ||
+                        code == kEmbeddedProfileNotCopiedError || code == kNoEmbeddedProfileError)) {
+      SetError(kSuccess);
+    }
+    if (imported) *imported = result ? UIDOf(result) : kInvalidUID;
+    return code;
   }
 
   ErrorCode ExportProfile(const UIDRef& profile, const TRFile& file) override {
@@ -343,6 +360,49 @@ class PreflightFacade final : public CVXUnknown<Facade::IPreflightFacade> {
 
  private:
   static bool IsHostDocument(const IDataBase* database) { return QueryRoot<IHostDocument>(database) != nullptr; }
+
+  static bool IsProfileFile(const TRFile& file) {
+    VXString extension = VXString::FromUtf8(std::filesystem::path(file.Path()).extension().string());
+    if (extension.IsNull()) return false;
+    extension.EraseAt(0, 1);
+    extension.ToLower();
+    for (const VXString& registered : FileTypeRegistry::GetAllFileExtension(FileTypeRegistry::Entry::kProfileSnippet)) {
+      if (registered == extension) return true;
+    }
+    return false;
+  }
+
+  ErrorCode ImportFromDocument(const TRFile& file, bool show_alerts, InterfacePtr<IPreflightProfile>& result) {
+    const auto application = QueryApplication<IHostApplication>();
+    const auto open = application ? application->QueryOpenDocuments() : nullptr;
+    IDataBase* source = nullptr;
+    for (int32_t index = 0; open && index < open->Count(); ++index) {
+      IDataBase* database = GetDataBase(open->At(index));
+      const auto utils = Utils();
+      const auto manager = utils ? utils->QueryPreflightManager() : nullptr;
+      if (manager && manager->GetDocumentFile(manager->GetDocumentID(database)) == file) source = database;
+    }
+    if (!source) return kProfileNotImportedError;
+    const IHostSession* session = GetExecutionContextSession();
+    const IHostDocument* active =
+        session && session->FrontContext() ? session->FrontContext()->FrontDocument() : nullptr;
+    if (active && GetDataBase(active) == source) {
+      if (show_alerts) CAlert::WarningAlert(VXString("kLoadProfileActiveDocError"));
+      return kImportFromActiveDocumentError;
+    }
+    const auto utils = Utils();
+    const auto embedded = utils ? utils->QueryProfileManagerOfDataBase(source) : nullptr;
+    if (!embedded || embedded->GetProfileCount() == 0) {
+      if (show_alerts) CAlert::WarningAlert(VXString("kLoadProfileNoEmbeddedProfileError"));
+      return kNoEmbeddedProfileError;
+    }
+    const auto application_list = utils->QueryProfileManagerOfDataBase(nullptr);
+    UID created = kInvalidUID;
+    DuplicateProfile(GetDataBase(application_list), GetUIDRef(embedded->QueryNthProfile(0)), &created);
+    if (created == kInvalidUID) return kEmbeddedProfileNotCopiedError;
+    result = Query<IPreflightProfile>(GetDataBase(application_list), created);
+    return kSuccess;
+  }
 
   static InterfacePtr<IPreflightRuleManager> Catalogue() {
     const auto utils = Utils();

@@ -2,12 +2,116 @@
 #include "api/results.h"
 #include "api/results_ids.h"
 #include "host/api/class_table.h"
+#include "host/api/scripting.h"
+#include "host/api/session.h"
 
 namespace {
+
+constexpr ScriptID kArgumentParameter = ScriptCode("pArg");
+
+// The keys of the report script's arguments and answer, as the script reads them.
+VXString Key(const char* key) { return VXString(key, VXString::kTranslateDuringCall); }
+
+struct ReportScript {
+  TRFile file;
+  TRFile folder;
+};
+
+// In the application's scripts, else in the engineering scripts.
+std::optional<ReportScript> LocateReportScript() {
+  const auto store = QuerySession<IScriptFolderStore>();
+  if (!store) return std::nullopt;
+  ReportScript script;
+  for (const char* location : {"ApplicationScriptsLocation", "EngineerScriptsLocation"}) {
+    const TRFile scripts = store->GetFolder(Key(location), true);
+    if (scripts.IsEmpty()) continue;
+    script.folder = scripts.Child(Key("kPreflight_ReportScriptFolderName").Wide());
+    script.file = script.folder.Child(WideString("ExportPreflightReport.skr"));
+    if (corvel::zfs::ZFile(script.file).Exists()) return script;
+  }
+  return std::nullopt;
+}
+
+ScriptData Argument(const char* key, ScriptData value) {
+  return ScriptData(ScriptData::List{ScriptData(Key(key)), std::move(value)});
+}
+
+ErrorCode RunReportScript(const ReportScript& script, ScriptData::List arguments, ScriptData& answer) {
+  const auto services = UtilsBoss::QueryUtils<IScriptServices>();
+  if (!services) return kFailure;
+  VXString error_text;
+  return services->RunFileWithArguments(script.file, {{kArgumentParameter, ScriptData(std::move(arguments))}}, answer,
+                                        error_text);
+}
 
 class PreflightAggregatedResultsExport final : public CVXUnknown<IPreflightAggregatedResultsExport> {
  public:
   using CVXUnknown::CVXUnknown;
+
+  ErrorCode GetExportPrefs(const VXString& document_name, bool is_book, const VXString& profile_name,
+                           TRFile& default_file, N4Vector<std::pair<VXString, VXString>>& file_types) const override {
+    const auto script = LocateReportScript();
+    if (!script) return kFileNotFoundError;
+    ScriptData answer;
+    const ErrorCode result =
+        RunReportScript(*script,
+                        {Argument("kPreflight_Key_Action", ScriptData(Key("kPreflight_Value_ActionGetPrefs"))),
+                         Argument("kPreflight_Key_DocName", ScriptData(document_name)),
+                         Argument("kPreflight_Key_IsBook", ScriptData(is_book)),
+                         Argument("kPreflight_Key_ProfileName", ScriptData(profile_name)),
+                         Argument("kPreflight_Key_ScriptFolder", ScriptData(script->folder))},
+                        answer);
+    if (result != kSuccess) return result;
+    ScriptData::List elements;
+    if (answer.GetType() != ScriptData::Type::kList || answer.GetList(elements) != kSuccess) return kFailure;
+    const VXString types_key = Key("kPreflight_Key_FileTypes");
+    const VXString default_key = Key("kPreflight_Key_DefaultFile");
+    for (const ScriptData& element : elements) {
+      ScriptData::List pair;
+      VXString key;
+      if (element.GetType() != ScriptData::Type::kList || element.GetList(pair) != kSuccess || pair.size() != 2 ||
+          pair[0].GetType() != ScriptData::Type::kString || pair[0].GetVXString(key) != kSuccess) {
+        continue;
+      }
+      if (key == types_key) {
+        ScriptData::List types;
+        pair[1].GetList(types);
+        for (const ScriptData& type : types) {
+          ScriptData::List fields;
+          if (type.GetList(fields) != kSuccess || fields.size() < 2) continue;
+          VXString first, second;
+          fields[0].GetVXString(first);
+          fields[1].GetVXString(second);
+          file_types.emplace_back(first, second);
+        }
+      } else if (key == default_key && pair[1].GetType() == ScriptData::Type::kFile) {
+        pair[1].GetFile(default_file);
+      }
+    }
+    return kSuccess;
+  }
+
+  ErrorCode Export(const VXString& document_name, bool is_book, const VXString& profile_name, const TRFile& file,
+                   bool open_after_create) const override {
+    const auto script = LocateReportScript();
+    if (!script) return kFileNotFoundError;
+    ScriptData::List entries;
+    if (const auto tree = Query<IPreflightAggregatedResults>(this)) {
+      AppendEntries(*tree, tree->GetRootNode(), 0, entries);
+    }
+    ScriptData answer;
+    return RunReportScript(*script,
+                           {Argument("kPreflight_Key_Action", ScriptData(Key("kPreflight_Value_ActionExport"))),
+                            Argument("kPreflight_Key_DocName", ScriptData(document_name)),
+                            Argument("kPreflight_Key_IsBook", ScriptData(is_book)),
+                            Argument("kPreflight_Key_ProfileName", ScriptData(profile_name)),
+                            Argument("kPreflight_Key_OutputFile", ScriptData(file)),
+                            Argument("kPreflight_Key_ScriptFolder", ScriptData(script->folder)),
+                            Argument("kPreflight_Key_OpenAfterCreate", ScriptData(open_after_create)),
+                            Argument("kPreflight_Key_Entries", ScriptData(std::move(entries))),
+                            Argument("kPreflight_Key_FontName", ScriptData(VXString()))},
+                           answer);
+  }
 
   void GetResultsData(const VXString& document_name, const VXString& profile_name,
                       ScriptData::List& out) const override {

@@ -35,8 +35,8 @@ class InstructionsTest : public HostTest {
   static InterfacePtr<IW7SPPrefs> Prefs() { return GetExecutionContextSession()->QueryOnAppWorkspace<IW7SPPrefs>(); }
 
   // Opens, composes and packages the document into "out".
-  void PackageDocument() {
-    host::Document& document = host::OpenDocument(File("doc/catalogue.json"));
+  void PackageDocument(const std::string& name = "doc/catalogue.json") {
+    host::Document& document = host::OpenDocument(File(name));
     host::ComposeNow(document);
     package_ = CreateObject<IW7SPPackage>(kW7SPPackageClass);
     package_->SetDocument(QueryRoot<IHostDocument>(&document).get());
@@ -183,6 +183,17 @@ TEST_F(InstructionsTest, TheFileIsNamedInsideThePackageAndOpensUnderThatName) {
   fs::create_directory(File("notes").Path());
   ASSERT_TRUE(WriteReport(&own_path));
   EXPECT_EQ(Lines("notes/for-press.txt").front(), "Package instructions");
+}
+
+TEST_F(InstructionsTest, TheFileNeverTakesTheNameOfTheDocumentsCopy) {
+  // A document that is itself named like a text file: its own name with ".txt" is still the copy's name.
+  CopyIn(Fixture("package/catalogue.json"), "doc/notes.txt");
+  PackageDocument("doc/notes.txt");
+  const std::string copy = Read("out/notes.txt");
+  Ticket()->Set(Field::kFileName, VXString::FromUtf8("notes.txt"));
+  ASSERT_TRUE(WriteReport());
+  EXPECT_EQ(Read("out/notes.txt"), copy);
+  EXPECT_EQ(Lines("out/Instruction.txt").front(), "Package instructions");
 }
 
 TEST_F(InstructionsTest, AFileThatCannotBeMadeOrWrittenWholeIsNotCalledWritten) {

@@ -157,6 +157,12 @@ TEST_F(PackageTest, TheProgramTellsWhatIsMissingAndRefusesAFileForItsFolder) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_THAT(refused.err, HasSubstr("it is a file, not a folder"));
   EXPECT_EQ(Read("plain"), "keep me");
+
+  // Into the same folder again, only what this run copied is called copied.
+  const ProgramResult again = RunProgram({"package", "doc/leaflet.json", "out"});
+  EXPECT_EQ(again.status, 1) << again.err;
+  EXPECT_THAT(again.out, Not(HasSubstr("Copied link Links/photo.tif\n")));
+  EXPECT_THAT(again.out, Not(HasSubstr("Copied link Links/story.txt")));
 }
 
 TEST_F(PackageTest, PackagingIntoTheDocumentsOwnFolderLeavesTheOriginalUntouched) {
@@ -185,6 +191,35 @@ TEST_F(PackageTest, TextLinksAreCopiedWhateverTheOptionsAndTheOpenDocumentGetsTh
     EXPECT_THAT(saved, HasSubstr("\"Links/story.txt\""));
     EXPECT_THAT(saved, Not(HasSubstr("\"Links/photo.tif\"")));
     fs::remove_all(File("out").Path());
+  }
+}
+
+TEST_F(PackageTest, ALinkWhosePathTakesADetourIsPutBackAndTheRunSucceeds) {
+  Write("doc/detour.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "graphicFrame", "uid": 100, "bounds": [0, -100, 100, 0],
+     "items": [{"kind": "image", "uid": 101, "bounds": [0, -100, 100, 0],
+                "link": {"path": "Links/../art/photo.tif", "format": "TIFF", "size": 9}}]}]}]})");
+  host::Document& document = Open("doc/detour.json");
+  const auto links = LinkedFiles(document);
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  EXPECT_EQ(LinkedFiles(document), links);
+  EXPECT_EQ(Read("out/Links/photo.tif"), "other one");
+}
+
+TEST_F(PackageTest, TheOpenDocumentsWebLinksKeepTheirAddresses) {
+  Write("doc/web.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "textFrame", "uid": 10, "bounds": [0, -100, 100, 0]},
+    {"kind": "textFrame", "uid": 20, "bounds": [0, -200, 100, -100]}]}],
+    "stories": [
+    {"frames": [10], "text": "A", "link": {"path": "https://example.org/a.txt", "format": "Text", "url": true}},
+    {"frames": [20], "text": "B",
+     "link": {"path": "https://example.org/b.txt", "format": "Text", "url": true, "reachable": false}}]})");
+  host::Document& document = Open("doc/web.json");
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  host::SaveDocument(document, File("doc/web.json"));
+  for (const std::string saved : {"doc/web.json", "out/web.json"}) {
+    EXPECT_THAT(Read(saved), HasSubstr(R"("path": "https://example.org/a.txt")")) << saved;
+    EXPECT_THAT(Read(saved), HasSubstr(R"("path": "https://example.org/b.txt")")) << saved;
   }
 }
 
@@ -223,7 +258,9 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
     Write("out/Document fonts/old.ttf", "font");
     Write("out/notes.txt", "notes");
   };
-  write_earlier();
+  const auto snapshot_out = [this] {
+    return fs::exists(File("out").Path()) ? Snapshot("out") : std::map<std::string, std::string>{};
+  };
   // The saved copy is made with the document's setting forced, which the open document must get back.
   Prefs()->Set(IW7SPPrefs::Option::kOverrideDocPreference, true);
   host::Document& document = Open("doc/leaflet.json");
@@ -233,67 +270,97 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
   setting->SetValue(7);
   setting->SetFlag(true);
   const auto originals = Snapshot("doc");
-  const auto earlier = Snapshot("out");
 
-  // One clean run counts the file operations and cancel tests there are to fail.
-  int operations = 0;
-  TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) {
-    ++operations;
-    return false;
-  });
-  ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
-  const int cancel_tests = ui_.cancel_checks;
-  ASSERT_GT(operations, 5);
-  ASSERT_GT(cancel_tests, 2);
-  fs::remove_all(File("out").Path());
-  write_earlier();
-
-  // Both files named photo.tif beside the earlier package's own.
-  const std::set<std::string> made = {"leaflet.json", "Links/photo-2.tif", "Links/photo-3.tif", "Links/story.txt",
-                                      "Document fonts/DejaVuSans.ttf"};
   std::map<PackageResultCode, int> outcomes;
-  for (int step = 1; step <= operations + cancel_tests; ++step) {
-    SCOPED_TRACE(step);
-    const bool fail_file = step <= operations;
-    int seen = 0;
-    TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) { return fail_file && ++seen == step; });
-    ui_.cancel_checks = 0;
-    ui_.cancel_at_check = fail_file ? 0 : step - operations;
-    const PackageResultCode result = Package(document, "out");
-    TheHost().Files().SetFault({});
-    ui_.cancel_at_check = 0;
+  // Into an earlier package, and into a folder that the run makes itself and a failed run takes away again.
+  for (const bool into_earlier : {true, false}) {
+    SCOPED_TRACE(into_earlier ? "into an earlier package" : "into a new folder");
+    const auto set_up = [&] {
+      fs::remove_all(File("out").Path());
+      if (into_earlier) write_earlier();
+    };
+    set_up();
+    const auto earlier = snapshot_out();
+    // Both files named photo.tif, beside the earlier package's own.
+    const std::set<std::string> made =
+        into_earlier ? std::set<std::string>{"leaflet.json", "Links/photo-2.tif", "Links/photo-3.tif",
+                                             "Links/story.txt", "Document fonts/DejaVuSans.ttf"}
+                     : std::set<std::string>{"leaflet.json",
+                                             "Links/",
+                                             "Links/photo.tif",
+                                             "Links/photo-2.tif",
+                                             "Links/story.txt",
+                                             "Document fonts/",
+                                             "Document fonts/DejaVuSans.ttf"};
 
-    auto now = Snapshot("out");
-    if (result == PackageResultCode::kDone) {
-      for (const auto& name : made) EXPECT_TRUE(now.contains(name)) << name;
-      EXPECT_NE(now["leaflet.json"], "an earlier copy");
-    }
-    EXPECT_EQ(Snapshot("doc"), originals);
-    for (const auto& [name, bytes] : earlier) {
-      if (name != "leaflet.json") {
-        EXPECT_EQ(now[name], bytes) << name;
+    // One clean run counts the file operations and cancel tests there are to fail.
+    int operations = 0;
+    TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) {
+      ++operations;
+      return false;
+    });
+    ui_.cancel_checks = 0;
+    ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+    const int cancel_tests = ui_.cancel_checks;
+    ASSERT_GT(operations, 5);
+    ASSERT_GT(cancel_tests, 2);
+    set_up();
+
+    for (int step = 1; step <= operations + cancel_tests; ++step) {
+      SCOPED_TRACE(step);
+      const bool fail_file = step <= operations;
+      int seen = 0;
+      TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) { return fail_file && ++seen == step; });
+      ui_.cancel_checks = 0;
+      ui_.cancel_at_check = fail_file ? 0 : step - operations;
+      const PackageResultCode result = Package(document, "out");
+      TheHost().Files().SetFault({});
+      ui_.cancel_at_check = 0;
+
+      auto now = snapshot_out();
+      if (result == PackageResultCode::kDone) {
+        for (const auto& name : made) EXPECT_TRUE(now.contains(name)) << name;
+        EXPECT_NE(now["leaflet.json"], "an earlier copy");
+      } else if (!into_earlier) {
+        EXPECT_FALSE(fs::exists(File("out").Path()));
       }
+      EXPECT_EQ(Snapshot("doc"), originals);
+      for (const auto& [name, bytes] : earlier) {
+        if (name != "leaflet.json") {
+          EXPECT_EQ(now[name], bytes) << name;
+        }
+      }
+      // Nothing else, such as a temporary file, is left.
+      for (const auto& [name, bytes] : now) {
+        EXPECT_TRUE(earlier.contains(name) || made.contains(name)) << name;
+      }
+      EXPECT_EQ(LinkedFiles(document), links);
+      EXPECT_EQ(Options(), prefs_before);
+      EXPECT_EQ(setting->Value(), 7);
+      EXPECT_TRUE(setting->Flag());
+      set_up();
+      ++outcomes[result];
     }
-    // Nothing else, such as a temporary file, is left.
-    for (const auto& [name, bytes] : now) {
-      EXPECT_TRUE(earlier.contains(name) || made.contains(name)) << name;
-    }
-    EXPECT_EQ(LinkedFiles(document), links);
-    EXPECT_EQ(Options(), prefs_before);
-    EXPECT_EQ(setting->Value(), 7);
-    EXPECT_TRUE(setting->Flag());
-    // Back to the earlier package for the next step.
-    for (const auto& [name, bytes] : now) {
-      if (!earlier.contains(name) && !name.ends_with("/")) fs::remove(File("out/" + name).Path());
-    }
-    write_earlier();
-    ++outcomes[result];
   }
   // Each kind of step was reached and failed.
-  for (const PackageResultCode code : {PackageResultCode::kCancelled, PackageResultCode::kFontsFailed,
-                                       PackageResultCode::kLinksFailed, PackageResultCode::kSaveFailed}) {
+  for (const PackageResultCode code :
+       {PackageResultCode::kCancelled, PackageResultCode::kFoldersFailed, PackageResultCode::kFontsFailed,
+        PackageResultCode::kLinksFailed, PackageResultCode::kSaveFailed}) {
     EXPECT_GT(outcomes[code], 0) << static_cast<int>(code);
   }
+}
+
+TEST_F(PackageTest, ACancelInTheInventoryThatTheRunTakesEndsTheRun) {
+  host::Document& document = Open("doc/leaflet.json");
+  ui_.cancel_checks = 0;
+  ui_.cancel_at_check = 1;
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kCancelled);
+  ui_.cancel_at_check = 0;
+  EXPECT_FALSE(fs::exists(File("out").Path()));
+  // The next run takes the inventory afresh and packages everything.
+  ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  EXPECT_EQ(Read("out/Links/story.txt"), "story");
+  EXPECT_EQ(package_->GetPackagedFontFiles().size(), 1U);
 }
 
 TEST_F(PackageTest, LinkedDocumentsWithUnsavedChangesAreSavedFirstWhenTheUserAgreesOnce) {
@@ -348,6 +415,21 @@ TEST_F(PackageTest, WhatTheFolderStepFindsAtThePackagesPlace) {
   Write("out/Links", "not a folder");
   EXPECT_EQ(Package(document, "out"), PackageResultCode::kLinksFailed);
   EXPECT_EQ(Snapshot("out"), (std::map<std::string, std::string>{{"Links", "not a folder"}, {"notes.txt", "notes"}}));
+}
+
+TEST_F(PackageTest, ALinkedFileThatCannotBeReadIsNeverTakenForACopyThatIsThere) {
+  host::Document& document = Open("doc/leaflet.json");
+  // Neither a folder of the linked file's name nor an unreadable source is alike content.
+  fs::create_directories(File("out/Links/photo.tif").Path());
+  const TRFile source = File("doc/Links/photo.tif");
+  TheHost().Files().SetFault([&](host::FileOperation operation, const TRFile& file) {
+    return operation == host::FileOperation::kRead && file == source;
+  });
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kLinksFailed);
+  TheHost().Files().SetFault({});
+  // The text link copied before stays in the folder that was there.
+  EXPECT_EQ(Snapshot("out"), (std::map<std::string, std::string>{
+                                 {"Links/", ""}, {"Links/photo.tif/", ""}, {"Links/story.txt", "story"}}));
 }
 
 TEST_F(PackageTest, TheListsOfPackagedFilesHoldTheLastRunsFontsOnly) {

@@ -1,7 +1,10 @@
+#include <filesystem>
+
 #include "host/api/documents.h"
 #include "host/api/script_ids.h"
 #include "host/api/scripting.h"
 #include "host/api/session.h"
+#include "host/core/undo_history.h"
 #include "host/layout/documents.h"
 #include "host/script/lua_binding.h"
 #include "tests/support/host_fixture.h"
@@ -84,6 +87,141 @@ TEST_F(ScriptProgramTest, TheScriptReadsItsArguments) {
   EXPECT_EQ(result.out, "2\tone\ttwo words\t2\n");
 }
 
+// The object model of preflight from one script: a profile is built and given rules and states, a process checks a
+// document with it in the script's own call, and its findings and report are read back.
+TEST_F(ScriptProgramTest, AScriptBuildsAProfileChecksADocumentAndSavesItsReport) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  const ProgramResult result = RunScript(
+      "check_and_report.skr", {File("brochure.json").Path(), File("report.txt").Path(), File("Package").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "Press\tFor the printer\t3\tstate_warning\tCRVL_MissingModifiedGraphics\n"
+            "type_real\t595.0\t842.0\n"
+            "false\ttrue\tPress\n"
+            "brochure.json\tPress\t9\n"
+            "1\tLinks (1)\n"
+            "1\tText (1)\n"
+            "1\tDocument (1)\n"
+            "true\n"
+            "false\tThis is not available on this object.\n");
+  EXPECT_EQ(
+      Read("report.txt"),
+      "Preflight report for brochure.json\n"
+      "Profile: Press\n"
+      "\n"
+      "Links (1)\n"
+      "  Missing links (1)\n"
+      "    harbour-at-dusk.tif 1\n"
+      "      Problem: The linked file cannot be found, so output would use only the preview kept in the document, not "
+      "the file\n"
+      "      Fix: Relink the item to its file, or put the file back where the link expects it\n"
+      "\n"
+      "Text (1)\n"
+      "  Missing fonts (1)\n"
+      "    Garamond Premier Italic (1)\n"
+      "      \u201cOpen every day from ten u\u2026\u201d (73 characters) 1\n"
+      "        Problem: The font is not installed, so the text would print in a substitute font\n"
+      "        Fix: Install the font, or put it in the Document fonts folder beside the document\n"
+      "\n"
+      "Document (1)\n"
+      "  Incorrect page size or orientation\n"
+      "    Required: 595 pt by 842 pt\n"
+      "    Current: 420 pt by 595 pt\n"
+      "    Fix: Change the page size in the document setup\n");
+  EXPECT_TRUE(Snapshot().contains("Package/Instructions.txt"));
+}
+
+// The check's own results go to the same report script when the user asks for a report.
+TEST_F(ScriptProgramTest, CheckWritesTheReportThroughTheReportScript) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  const ProgramResult result =
+      RunProgram({"check", File("brochure.json").Path(), "--report", File("report.txt").Path()});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(Read("report.txt"), testing::StartsWith("Preflight report for brochure.json\n"
+                                                      "Profile: [Basic] (working)\n\n"
+                                                      "Links (2)\n"
+                                                      "  Missing links (1)\n"));
+  const ProgramResult unwritable =
+      RunProgram({"check", File("brochure.json").Path(), "--report", File("absent/report.txt").Path()});
+  EXPECT_EQ(unwritable.status, 2);
+  EXPECT_THAT(unwritable.err, HasSubstr("could not be written"));
+}
+
+// A document is packaged from a script when nothing stands in the way; the answer says whether the package is whole.
+TEST_F(ScriptProgramTest, AScriptPackagesADocumentAndIsToldWhetherThePackageIsWhole) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  Write("package.skr",
+        "local doc = app:open{file = arg[1]}\n"
+        "print(doc:make_package{folder = 'Refused', despite_problems = false})\n"
+        "print(doc:make_package{folder = 'Package'})\n"
+        "print(doc:make_package{folder = 'Bare', with_instructions = false, with_fonts = 'yes'})\n"
+        "print(doc:make_package{folder = 'absent/Package'})\n"
+        "print(pcall(function() return doc:make_package{} end))\n");
+  const ProgramResult result = RunProgram({"script", File("package.skr").Path(), File("brochure.json").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "false\ntrue\ntrue\nfalse\nfalse\tA required parameter is missing (folder).\n");
+  const auto listed = Snapshot();
+  EXPECT_FALSE(listed.contains("Refused/"));
+  EXPECT_FALSE(listed.contains("absent/"));
+  EXPECT_TRUE(listed.contains("Package/Instructions.txt"));
+  EXPECT_TRUE(listed.contains("Package/brochure.json"));
+  EXPECT_TRUE(listed.contains("Bare/brochure.json"));
+  EXPECT_FALSE(listed.contains("Bare/Instructions.txt"));
+}
+
+// What a script could do to a profile's rules, the registry of script rules and the processes, and must not.
+TEST_F(ScriptProgramTest, AScriptCannotConfuseRulesProfilesOrProcesses) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  const ProgramResult result = RunScript("mends.skr", {File("brochure.json").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "an id another rule has\tfalse\t80387\n"
+            "its own id\ttrue\t\n"
+            "an empty id\ttrue\t\n"
+            "discard by the empty id\tfalse\t80388\n"
+            "rules left\t2\n"
+            "discard a renamed script rule\ttrue\t\n"
+            "script rules left\t0\n"
+            "before the first\tnil\n"
+            "the process before the first\tfalse\t30614\n"
+            "from the default\tMends\ttrue\n"
+            "from a namesake\tMends\n"
+            "report while running\tfalse\t80399\n"
+            "findings while running\tfalse\t80399\n"
+            "own process runs\tfalse\ttrue\ttrue\n");
+}
+
+// The scripts of the script-rule folder run once, on the first look-up of a rule, below subfolders too; a link that
+// leads back into the folder runs nothing twice.
+TEST_F(ScriptProgramTest, TheScriptRuleFolderRegistersItsRulesOnceOnFirstUse) {
+  Write("ws/Scripts/Preflight Rules/house.skr",
+        "app.script_rules:create{id = 'HouseStyle'}.visited_types = {'OTPage', 'nonsense', 3}\n"
+        "print('ran house')\n");
+  Write("ws/Scripts/Preflight Rules/more/second.skr",
+        "app.script_rules:create{id = 'AlsoHouse'}\nprint('ran second')\n");
+  std::filesystem::create_directory_symlink("..", File("ws/Scripts/Preflight Rules/more/loop").Path());
+  Write("list.skr",
+        "print(#app.script_rules, #app.profiles[1].instances > 0, #app.script_rules)\n"
+        "for _, rule in ipairs(app.script_rules:all()) do print(rule.id, table.concat(rule.visited_types, ',')) end\n"
+        "local profile = app.profiles:create()\n"
+        "print(tostring(profile.instances:create{id = 'HouseStyle'}), #profile.script_instances)\n"
+        "app.script_rules['HouseStyle']:discard()\n"
+        "print(tostring(profile.instances['HouseStyle']), #app.script_rules)\n");
+  const ProgramResult result = RunProgram({"--workspace", File("ws").Path(), "script", File("list.skr").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "ran house\nran second\n"
+            "0\ttrue\t2\n"
+            "AlsoHouse\t\n"
+            "HouseStyle\tOTPage\n"
+            "script_instance\t1\n"
+            "builtin_instance\t1\n");
+}
+
 using ScriptSessionTest = HostTest;
 
 // The binding reaches the documents that the session has open, and what a script opens stays open for the session.
@@ -104,6 +242,58 @@ TEST_F(ScriptSessionTest, AScriptWorksOnTheSessionsOwnDocuments) {
   const auto application = services->QueryApplicationObject();
   EXPECT_EQ(application->GetObjectType(ScriptInfo::RequestContext()), kApplicationScriptType);
   EXPECT_FALSE(services->QueryOwningDocument(*application));
+}
+
+// A change to the profile that a document is checked with starts its check again.
+TEST_F(ScriptSessionTest, AChangeToTheProfileRestartsTheChecksThatUseIt) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  Write("restart.skr",
+        "local profile = app.profiles:create()\n"
+        "local rule = profile.instances:create{id = 'CRVL_MissingModifiedGraphics'}\n"
+        "rule.state = enum.state_error\n"
+        "app.settings.chosen_profile = profile\n"
+        "app.settings.profile_choice = enum.profile_chosen\n"
+        "local doc = app:open{file = arg[1]}\n"
+        "local process = doc.background_process\n"
+        "assert(process.profile == profile)\n"
+        "process:run_now()\n"
+        "assert(#process.findings[3] > 0)\n"
+        "rule.state = enum.state_warning\n"
+        "local ok, failure = pcall(function() return process.findings end)\n"
+        "assert(not ok and failure.code == 80399, 'the check did not start again')\n"
+        "process:run_now()\n"
+        "assert(#process.findings[3] > 0)\n");
+  const auto failure = host::script::RunScriptFile(File("restart.skr"), {File("brochure.json").Path()});
+  EXPECT_FALSE(failure) << failure->Sentence();
+}
+
+// Each change a script makes is a command of its own, and undoing them all leaves the application as it was.
+TEST_F(ScriptSessionTest, TheChangesOfAScriptAreUndoneStepByStep) {
+  Write("profile.skr",
+        "local profile = app.profiles:create()\n"
+        "profile.name = 'Undone'\n"
+        "local rule = profile.instances:create{id = 'CRVL_MissingFonts'}\n"
+        "rule.state = enum.state_warning\n");
+  host::UndoHistory& history = TheHost().History();
+  const size_t steps_before = history.UndoCount();
+  const auto failure = host::script::RunScriptFile(File("profile.skr"), {});
+  ASSERT_FALSE(failure) << failure->Sentence();
+  EXPECT_EQ(history.UndoCount(), steps_before + 4);
+  Write("names.skr",
+        "local names = {}\n"
+        "for _, profile in ipairs(app.profiles:all()) do names[#names + 1] = profile.name end\n"
+        "return names\n");
+  const auto names = [&] {
+    ScriptData returned;
+    VXString error;
+    UtilsBoss::QueryUtils<IScriptServices>()->RunFileWithArguments(File("names.skr"), {}, returned, error);
+    return returned.GetValueAsString().Utf8();
+  };
+  EXPECT_THAT(names(), HasSubstr("Undone"));
+  while (history.UndoCount() > steps_before) ASSERT_TRUE(history.Undo());
+  EXPECT_THAT(names(), testing::Not(HasSubstr("Undone")));
+  EXPECT_THAT(names(), testing::Not(HasSubstr("New Profile")));
 }
 
 }  // namespace

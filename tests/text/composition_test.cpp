@@ -1,6 +1,7 @@
 #include "host/api/host_ids.h"
 #include "host/api/layout_ids.h"
 #include "host/api/notifications.h"
+#include "host/api/text_views.h"
 #include "host/core/idle_loop.h"
 #include "host/core/undo_history.h"
 #include "host/layout/documents.h"
@@ -173,6 +174,34 @@ TEST_F(CompositionTest, FootnotesHiddenTextAndInlinesHaveTheirOwnPlacesInTheStor
   EXPECT_EQ(FrameAt(300, 427), 0U);
 }
 
+// A frame too short for a line shows nothing, and the text goes on in the next; frames after the text show nothing.
+TEST_F(CompositionTest, EachIndexIsFoundInTheParcelAndFrameThatShowIt) {
+  Write("threaded.json", R"({"stories": [{"uid": 90, "mainChainUID": 91, "frames": [92, 93, 94, 95],
+      "text": "aaaa bbbb cccc dddd eeee ffff", "runs": [{"length": 30, "font": "DejaVu Sans Mono", "fontStyle": "Book", "size": 10}]}],
+    "spreads": [{"pages": [{}], "items": [
+      {"kind": "textFrame", "uid": 92, "bounds": [0, 0, 61, 15]}, {"kind": "textFrame", "uid": 93, "bounds": [0, 20, 61, 25]},
+      {"kind": "textFrame", "uid": 94, "bounds": [0, 30, 61, 70]}, {"kind": "textFrame", "uid": 95, "bounds": [0, 80, 61, 120]}]}]})");
+  host::Document& document = host::OpenDocument(File("threaded.json"));
+  host::ComposeNow(document);
+  const auto chain = Query<IStoryText>(&document, UID(90))->QueryMainChain();
+  const auto parcels = Query<IParcelRanges>(chain);
+  ASSERT_EQ(chain->ParcelCount(), 4);
+  EXPECT_EQ(parcels->LengthOf(chain->KeyAt(1)), 0);
+  EXPECT_EQ(parcels->LengthOf(chain->KeyAt(3)), 0);
+  const int32_t first_line = parcels->LengthOf(chain->KeyAt(0));
+  ASSERT_GT(first_line, 0);
+  for (int32_t index = 0; index < 30; ++index) {
+    SCOPED_TRACE(index);
+    const int32_t frame = index < first_line ? 0 : 2;
+    EXPECT_EQ(chain->FrameIndexAt(index), frame);
+    EXPECT_EQ(parcels->KeyAtIndex(index), chain->KeyAt(frame));
+  }
+  for (const int32_t outside : {-1, 30, 31}) {
+    EXPECT_EQ(chain->FrameIndexAt(outside), -1);
+    EXPECT_EQ(parcels->KeyAtIndex(outside), 0U);
+  }
+}
+
 TEST_F(CompositionTest, AFootnoteTakesRoomAtTheFootOfItsColumnAndMovesWithItsLine) {
   const auto open = [this](const std::string& name, const std::string& notes) -> host::Document& {
     Write(
@@ -243,27 +272,33 @@ TEST_F(CompositionTest, ACrossReferenceSourceMovesWithItsText) {
   EXPECT_EQ(source().length, 4);
 }
 
-TEST_F(CompositionTest, DeletingTextTakesItsPartOfAMisspellingWithIt) {
+// The misspelled word stands at 5 to 8 and the tracked change at 10 to 14.
+TEST_F(CompositionTest, DeletingTextTakesItsPartOfAMisspellingAndOfATrackedChangeWithIt) {
+  using Stretches = std::vector<std::pair<int32_t, int32_t>>;
   const struct {
     const char* what;
     int32_t index;
     int32_t count;
-    std::vector<std::pair<int32_t, int32_t>> misspellings;
+    Stretches misspellings;
+    Stretches tracked_changes;
   } cases[] = {
-      {"the text before", 0, 5, {{0, 4}}},
-      {"the word's end and what follows", 7, 4, {{5, 2}}},
-      {"what precedes and the word's start", 3, 4, {{3, 2}}},
-      {"the word's middle", 6, 2, {{5, 2}}},
-      {"the whole word", 5, 4, {}},
-      {"the word and its surroundings", 4, 6, {}},
-      {"the text after", 9, 5, {{5, 4}}},
+      {"the text before", 0, 5, {{0, 4}}, {{5, 5}}},
+      {"the word's end and the change's start", 7, 4, {{5, 2}}, {{7, 4}}},
+      {"what precedes and the word's start", 3, 4, {{3, 2}}, {{6, 5}}},
+      {"the word's middle", 6, 2, {{5, 2}}, {{8, 5}}},
+      {"the whole word", 5, 4, {}, {{6, 5}}},
+      {"the word and its surroundings", 4, 6, {}, {{4, 5}}},
+      {"the text after the word, and most of the change", 9, 5, {{5, 4}}, {{9, 1}}},
+      {"the whole change", 10, 5, {{5, 4}}, {}},
   };
-  for (const auto& [what, index, count, misspellings] : cases) {
+  for (const auto& [what, index, count, misspellings, tracked_changes] : cases) {
     SCOPED_TRACE(what);
     host::DeleteText(document_, UID(200), index, count);
     EXPECT_EQ(Story(200).misspellings, misspellings);
+    EXPECT_EQ(Story(200).tracked_changes, tracked_changes);
     ASSERT_TRUE(TheHost().History().Undo());
     EXPECT_THAT(Story(200).misspellings, ElementsAre(Pair(5, 4)));
+    EXPECT_THAT(Story(200).tracked_changes, ElementsAre(Pair(10, 5)));
   }
 }
 

@@ -1,0 +1,134 @@
+// The script method that packages a document: it runs the summary preflight, may refuse to package what has
+// problems, runs the package and writes its instructions file, and answers whether the package is whole.
+#include "api/inventory.h"
+#include "api/inventory_ids.h"
+#include "api/package.h"
+#include "api/package_ids.h"
+#include "api/reports.h"
+#include "api/reports_ids.h"
+#include "host/api/class_table.h"
+#include "host/api/documents.h"
+#include "host/api/errors.h"
+#include "host/api/package_views.h"
+#include "host/api/scope_guard.h"
+#include "host/api/script_ids.h"
+#include "host/api/scripting.h"
+#include "host/api/services.h"
+
+namespace package {
+namespace {
+
+constexpr ScriptID kPackageMethod = ScriptCode("PAW7");
+constexpr ScriptID kFolderParameter = ScriptCode("rLOC");
+constexpr ScriptID kDespiteProblemsParameter = ScriptCode("rIPE");
+constexpr ScriptID kRevisionNoteParameter = ScriptCode("vcmt");
+constexpr ScriptID kWithFontsParameter = ScriptCode("rFON");
+constexpr ScriptID kWithLinksParameter = ScriptCode("rLIN");
+constexpr ScriptID kRepointLinksParameter = ScriptCode("rUGR");
+constexpr ScriptID kWithHiddenLayersParameter = ScriptCode("rHIL");
+constexpr ScriptID kWithInstructionsParameter = ScriptCode("rREP");
+
+constexpr ImplementationID kDocAddOnScriptProviderImpl{80400};
+constexpr auto kDocAddOnScriptOfferImpl = ImplementationID::Named("package script provider offer");
+constexpr auto kDocAddOnScriptProviderClass = ClassID::Named("package script provider");
+
+// A boolean that is present but is no boolean counts as absent.
+bool ReadFlag(const IScriptRequestData& request, ScriptID code, bool fallback) {
+  ScriptData value;
+  bool flag = fallback;
+  if (request.ReadParameter(code, value) != kSuccess || value.GetBoolean(flag) != kSuccess) return fallback;
+  return flag;
+}
+
+// Whether the summary preflight finds the document in order; it runs on every call, inventoried before or not.
+bool CheckPreflightBeforePackage(IHostDocument& document) {
+  const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
+  if (!preflight || !preflight->SetDocument(&document)) return false;
+  preflight->Preflight();
+  return preflight->IsAllOK() && ErrorUtils::StandingCode() == kSuccess;
+}
+
+// The results after which the package folder is kept, and so may receive its instructions.
+bool KeepsThePackage(PackageResultCode result) {
+  return result == PackageResultCode::kDone || result == PackageResultCode::kRestoreLinksFailed;
+}
+
+class DocAddOnScriptProvider final : public CScriptProvider {
+ public:
+  using CScriptProvider::CScriptProvider;
+
+  N4Vector<ScriptRoute> GetRoutes() const override {
+    return {{kDocumentScriptType, kPackageMethod, ScriptRoute::Kind::kMethod}};
+  }
+
+  ErrorCode HandleMethod(ScriptID method, IScriptRequestData& request, IScript& target) override {
+    if (method != kPackageMethod) return CScriptProvider::HandleMethod(method, request, target);
+    return HandlePackageMethod(request, target);
+  }
+
+ private:
+  static ErrorCode HandlePackageMethod(IScriptRequestData& request, IScript& target) {
+    const auto reporter = UtilsBoss::QueryUtils<IScriptErrorReporter>();
+    ScriptData value;
+    if (request.ReadParameter(kFolderParameter, value) != kSuccess) {
+      return reporter->ReportMissingParameter(request, kFolderParameter);
+    }
+    TRFile folder;
+    if (const ErrorCode code = value.GetFile(folder); code != kSuccess || folder.IsEmpty()) {
+      return reporter->ReportInvalidParameter(request, kFolderParameter,
+                                              code != kSuccess ? code : kScriptInvalidParameterError);
+    }
+    const auto document = Query<IHostDocument>(&target);
+    const bool in_order = document && CheckPreflightBeforePackage(*document);
+    if (!ReadFlag(request, kDespiteProblemsParameter, true) && !in_order) {
+      request.AddResult(&target, kPackageMethod, ScriptData(false));
+      return kSuccess;
+    }
+    // The folder's comment is put back on every way out, the writer's exceptions included.
+    const auto versions = UtilsBoss::QueryUtils<IVersionControl>();
+    VXString note;
+    if (request.ReadParameter(kRevisionNoteParameter, value) == kSuccess && value.GetVXString(note) == kSuccess &&
+        versions) {
+      versions->SetComment(folder, note);
+    }
+    const ScopeGuard reset_note([&] {
+      if (versions) versions->SetComment(folder, VXString());
+    });
+    const auto package = document ? CreateObject<IW7SPPackage>(kW7SPPackageClass) : nullptr;
+    bool whole = false;
+    if (package) {
+      package->SetDocument(document.get());
+      package->SetCopyFonts(ReadFlag(request, kWithFontsParameter, true));
+      package->SetCopyLinks(ReadFlag(request, kWithLinksParameter, true));
+      package->SetUpdateGraphicLinks(ReadFlag(request, kRepointLinksParameter, true));
+      package->SetIncludeHiddenLayers(ReadFlag(request, kWithHiddenLayersParameter, true));
+      package->SetPackageFolder(folder);
+      const PackageResultCode result = package->Package();
+      bool instructions = true;
+      if (ReadFlag(request, kWithInstructionsParameter, true)) {
+        const auto writer = KeepsThePackage(result) ? CreateObject<IPackageReport>(kPackageReportClass) : nullptr;
+        instructions = writer && writer->WriteReport(*package, &folder, false);
+      }
+      whole = result == PackageResultCode::kDone && instructions;
+    }
+    request.AddResult(&target, kPackageMethod, ScriptData(whole));
+    return kSuccess;
+  }
+};
+
+const Implementation<DocAddOnScriptProvider> kProviderFactory{kDocAddOnScriptProviderImpl};
+
+class DocAddOnScriptOffer final : public CServiceProvider {
+ public:
+  explicit DocAddOnScriptOffer(IBossIdentity* boss)
+      : CServiceProvider(boss, "DocAddOnScriptProvider", kScriptProviderService) {}
+};
+
+const Implementation<DocAddOnScriptOffer> kOfferFactory{kDocAddOnScriptOfferImpl};
+
+const ClassTable kPackageScriptClasses{
+    {kDocAddOnScriptProviderClass, {kDocAddOnScriptOfferImpl, kDocAddOnScriptProviderImpl}},
+};
+
+}  // namespace
+}  // namespace package

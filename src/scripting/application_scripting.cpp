@@ -1,0 +1,267 @@
+// What preflight adds to the application object: the catalogue lists, and the check settings of the application and
+// of each document. Settings change through the facade or the options command, as every other options change does.
+#include <regex>
+
+#include "api/object_model.h"
+#include "api/options.h"
+#include "api/profile_manager.h"
+#include "api/rule_manager.h"
+#include "host/api/class_table.h"
+#include "host/api/documents.h"
+#include "host/api/host_ids.h"
+#include "host/api/layout_views.h"
+#include "host/api/script_ids.h"
+#include "scripting/script_support.h"
+
+namespace scripting {
+namespace {
+
+class PreflightApplicationScriptProvider final : public CScriptProvider {
+ public:
+  using CScriptProvider::CScriptProvider;
+
+  N4Vector<ScriptRoute> GetRoutes() const override {
+    return {{kApplicationScriptType, kKnownCategoriesProperty, Kind::kProperty},
+            {kApplicationScriptType, kKnownRuleIDsProperty, Kind::kProperty},
+            {kApplicationScriptType, kKnownObjectTypesProperty, Kind::kProperty}};
+  }
+
+  // Built anew on every read.
+  ErrorCode AccessProperty(ScriptID property, IScriptRequestData& request, IScript& target) override {
+    if (property != kKnownCategoriesProperty && property != kKnownRuleIDsProperty &&
+        property != kKnownObjectTypesProperty) {
+      return CScriptProvider::AccessProperty(property, request, target);
+    }
+    if (request.IsWrite()) return Reporter()->ReportReadOnly(request, property);
+    ScriptData::List list;
+    const auto utils = Utils();
+    if (property == kKnownCategoriesProperty) {
+      const auto facade = PreflightFacade();
+      const auto services = Services();
+      N4Vector<VXString> categories;
+      if (facade) facade->GetRuleCategories(categories);
+      for (VXString category : categories) {
+        if (!services || !services->WantsUntranslatedText(request.GetContext())) category.Translate();
+        list.emplace_back(category);
+      }
+    } else if (property == kKnownRuleIDsProperty) {
+      if (const auto catalogue = utils ? utils->QueryRuleManager() : nullptr) {
+        for (const WideString& rule_id : catalogue->GetAllRuleIDs()) list.emplace_back(rule_id);
+      }
+    } else if (const auto model = utils ? utils->QueryObjectModel() : nullptr) {
+      for (const ObjectTypeID type : model->GetAllObjectTypes()) list.emplace_back(model->GetTypeName(type));
+    }
+    request.AddResult(&target, property, ScriptData(std::move(list)));
+    return kSuccess;
+  }
+};
+
+const Implementation<PreflightApplicationScriptProvider> kApplicationProviderFactory{
+    kPreflightApplicationScriptProviderImpl};
+
+bool IsDocumentDataBase(const IDataBase* database) {
+  return database && database->ClassOf(database->RootObject()) == kDocumentClass;
+}
+
+struct LayerCode {
+  LayerScope scope;
+  ScriptID code;
+};
+
+constexpr LayerCode kLayerCodes[] = {
+    {LayerScope::kAllLayers, kLayersAll},
+    {LayerScope::kVisibleLayers, kLayersVisible},
+    {LayerScope::kVisiblePrintableLayers, kLayersVisiblePrintable},
+};
+
+// A range such as "1, 3-5", whose every page is one of the document's, counted from 1.
+bool NamesOnlyPagesOf(const std::string& range, int32_t page_count) {
+  static const std::regex kPart(R"(^\s*(\d+)\s*(?:-\s*(\d+)\s*)?$)");
+  if (range.empty()) return false;
+  size_t start = 0;
+  while (start <= range.size()) {
+    const size_t end = std::min(range.find(',', start), range.size());
+    std::smatch match;
+    const std::string part = range.substr(start, end - start);
+    if (!std::regex_match(part, match, kPart) || match[1].length() > 9 || match[2].length() > 9) return false;
+    const int32_t first = std::stoi(match[1]);
+    const int32_t last = match[2].matched ? std::stoi(match[2]) : first;
+    if (first < 1 || last < first || last > page_count) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+ErrorCode WrongType(IScriptRequestData& request, ScriptID property) {
+  return Reporter()->ReportInvalidParameter(request, property, kScriptInvalidParameterError);
+}
+
+// The check settings of the application and of each document. A book's settings are served with the books.
+class PreflightOptionsScriptProvider final : public PrefsScriptProvider {
+ public:
+  explicit PreflightOptionsScriptProvider(IBossIdentity* boss) : PrefsScriptProvider(boss) {
+    DefinePreference(kOptionsType, kOptionsProperty, kOptionsProxyClass);
+  }
+
+  N4Vector<ScriptRoute> GetRoutes() const override {
+    N4Vector<ScriptRoute> routes{{kApplicationScriptType, kOptionsProperty, Kind::kProperty},
+                                 {kDocumentScriptType, kOptionsProperty, Kind::kProperty}};
+    for (const ScriptID property :
+         {kPreflightOffProperty, kEmbedInNewProperty, kNonPrintingProperty, kPasteboardProperty, kLayerScopeProperty,
+          kProfileChoiceProperty, kPageScopeProperty, kWorkingProfileProperty}) {
+      routes.push_back({kOptionsType, property, Kind::kProperty});
+    }
+    return routes;
+  }
+
+  ErrorCode AccessProperty(ScriptID property, IScriptRequestData& request, IScript& target) override {
+    if (property == kOptionsProperty) return PrefsScriptProvider::AccessProperty(property, request, target);
+    IDataBase* database = target.GetDataBase(request.GetContext());
+    const bool document = IsDocumentDataBase(database);
+    if ((property == kEmbedInNewProperty && document) || (property == kPageScopeProperty && !document)) {
+      return kScriptUnavailableError;
+    }
+    IDataBase* scope = document ? database : nullptr;
+    const auto utils = Utils();
+    const auto facade = PreflightFacade();
+    const auto options = utils ? utils->QueryDataBaseOptions(scope) : nullptr;
+    if (!options || !facade) return kScriptUnavailableError;
+    ScriptData value;
+    if (request.IsWrite()) {
+      if (const ErrorCode code = request.ReadParameter(property, value); code != kSuccess) return code;
+    } else if (!request.IsRead()) {
+      return kSuccess;
+    }
+    if (property == kLayerScopeProperty) return AccessLayerScope(request, target, *options, scope, value);
+    if (property == kProfileChoiceProperty) return AccessProfileChoice(request, target, *options, value);
+    if (property == kPageScopeProperty) return AccessPageScope(request, target, *options, scope, value);
+    if (property == kWorkingProfileProperty) return AccessWorkingProfile(request, target, *options, scope, value);
+    return AccessBoolOption(property, request, target, scope, value);
+  }
+
+ private:
+  static ErrorCode AccessBoolOption(ScriptID property, IScriptRequestData& request, IScript& target, IDataBase* scope,
+                                    const ScriptData& value) {
+    const auto facade = PreflightFacade();
+    if (request.IsRead()) {
+      bool flag = false;
+      if (property == kPreflightOffProperty) flag = !facade->IsPreflightOn(scope);
+      if (property == kEmbedInNewProperty) flag = facade->GetEmbedWorkingProfile();
+      if (property == kNonPrintingProperty) flag = facade->GetIncludeNonPrinting(scope);
+      if (property == kPasteboardProperty) flag = facade->GetIncludePasteboard(scope);
+      request.AddResult(&target, property, ScriptData(flag));
+      return kSuccess;
+    }
+    bool flag = false;
+    if (value.GetBoolean(flag) != kSuccess) return WrongType(request, property);
+    if (property == kPreflightOffProperty) flag ? facade->TurnPreflightOff(scope) : facade->TurnPreflightOn(scope);
+    if (property == kEmbedInNewProperty) facade->SetEmbedWorkingProfile(flag);
+    if (property == kNonPrintingProperty) facade->SetIncludeNonPrinting(scope, flag);
+    if (property == kPasteboardProperty) facade->SetIncludePasteboard(scope, flag);
+    return kSuccess;
+  }
+
+  static ErrorCode AccessLayerScope(IScriptRequestData& request, IScript& target, const IPreflightOptions& options,
+                                    IDataBase* scope, const ScriptData& value) {
+    if (request.IsRead()) {
+      ScriptID code;
+      for (const LayerCode& entry : kLayerCodes) {
+        if (entry.scope == options.GetLayerScope()) code = entry.code;
+      }
+      request.AddResult(&target, kLayerScopeProperty, ScriptData(code));
+      return kSuccess;
+    }
+    ScriptID code;
+    if (value.GetEnumeration(code) != kSuccess) return WrongType(request, kLayerScopeProperty);
+    const LayerScope layers = code == kLayersVisiblePrintable ? LayerScope::kVisiblePrintableLayers
+                              : code == kLayersAll            ? LayerScope::kAllLayers
+                                                              : LayerScope::kVisibleLayers;
+    const auto utils = Utils();
+    const auto copy = utils->CreateOptionsCopy(&options);
+    if (!copy) return kFailure;
+    copy->SetLayerScope(layers);
+    return IsDocumentDataBase(scope) ? utils->SetDocumentOptions(scope, copy.get())
+                                     : utils->SetOptions(scope, copy.get());
+  }
+
+  // Documents never store the choice: a write on a document's settings changes the application's.
+  static ErrorCode AccessProfileChoice(IScriptRequestData& request, IScript& target, const IPreflightOptions& options,
+                                       const ScriptData& value) {
+    if (request.IsRead()) {
+      const bool chosen = options.GetProfileSource() == ProfileChoice::kWorkingProfile;
+      request.AddResult(&target, kProfileChoiceProperty, ScriptData(chosen ? kProfileChosen : kProfileEmbedded));
+      return kSuccess;
+    }
+    ScriptID code;
+    if ((value.GetType() != ScriptData::Type::kInteger && value.GetType() != ScriptData::Type::kEnumeration) ||
+        value.GetEnumeration(code) != kSuccess) {
+      return WrongType(request, kProfileChoiceProperty);
+    }
+    PreflightFacade()->SetProfileChoice(code == kProfileChosen ? ProfileChoice::kWorkingProfile
+                                                               : ProfileChoice::kEmbeddedProfile);
+    return kSuccess;
+  }
+
+  static ErrorCode AccessPageScope(IScriptRequestData& request, IScript& target, const IPreflightOptions& options,
+                                   IDataBase* scope, const ScriptData& value) {
+    if (request.IsRead()) {
+      if (options.GetPageScope() == PageScope::kAllPages) {
+        request.AddResult(&target, kPageScopeProperty, ScriptData(kEveryPage));
+      } else {
+        request.AddResult(&target, kPageScopeProperty, ScriptData(options.GetPageRange()));
+      }
+      return kSuccess;
+    }
+    const auto facade = PreflightFacade();
+    if (value.GetType() == ScriptData::Type::kString) {
+      VXString range;
+      value.GetVXString(range);
+      const auto pages = QueryRoot<IPageSequence>(scope);
+      if (!pages || !NamesOnlyPagesOf(range.Utf8(), pages->Count())) return WrongType(request, kPageScopeProperty);
+      facade->SetPageScope(scope, PageScope::kPageRange, &range);
+      return kSuccess;
+    }
+    ScriptID code;
+    if ((value.GetType() != ScriptData::Type::kInteger && value.GetType() != ScriptData::Type::kEnumeration) ||
+        value.GetEnumeration(code) != kSuccess || code != kEveryPage) {
+      return WrongType(request, kPageScopeProperty);
+    }
+    const VXString none;
+    facade->SetPageScope(scope, PageScope::kAllPages, &none);
+    return kSuccess;
+  }
+
+  // An unknown name selects the application's first profile.
+  static ErrorCode AccessWorkingProfile(IScriptRequestData& request, IScript& target, const IPreflightOptions& options,
+                                        IDataBase* scope, const ScriptData& value) {
+    if (request.IsRead()) {
+      VXString name = options.GetWorkingProfileName();
+      if (!IsTransferRunning()) name = Shown(name);
+      request.AddResult(&target, kWorkingProfileProperty, ScriptData(name));
+      return kSuccess;
+    }
+    UIDRef profile;
+    if (value.GetType() == ScriptData::Type::kObject) {
+      const auto given = QueryGiven<IPreflightProfile>(value);
+      if (!given) return WrongType(request, kWorkingProfileProperty);
+      profile = GetUIDRef(given);
+    } else if (value.GetType() == ScriptData::Type::kString) {
+      VXString name;
+      if (value.GetVXString(name) != kSuccess || name.IsNull()) return WrongType(request, kWorkingProfileProperty);
+      if (name == Shown(DefaultProfileKey())) name = DefaultProfileKey();
+      const auto list = Utils()->QueryProfileManagerOfDataBase(nullptr);
+      if (!list) return kFailure;
+      const int32_t index = list->GetProfileIndexByName(name);
+      profile = UIDRef(GetDataBase(list), list->GetNthProfileUID(index >= 0 ? index : 0));
+    } else {
+      return WrongType(request, kWorkingProfileProperty);
+    }
+    PreflightFacade()->SetWorkingProfile(scope, profile);
+    return kSuccess;
+  }
+};
+
+const Implementation<PreflightOptionsScriptProvider> kOptionsProviderFactory{kPreflightOptionsScriptProviderImpl};
+
+}  // namespace
+}  // namespace scripting
