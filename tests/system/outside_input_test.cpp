@@ -1,6 +1,6 @@
-// What comes from outside (a document file, and the preflight data stored in one) may be damaged in any way. Opening
-// and checking it ends in an error or in results, never in a crash or a hang: each seed mutates a good file once, and
-// the sanitizers watch the rest.
+// What comes from outside (a document, the preflight data stored in one, a profile file, a book) may be damaged in any
+// way. Opening and checking it ends in an error or in results, never in a crash or a hang: each seed mutates a good
+// file once, and the sanitizers watch the rest.
 #include <nlohmann/json.hpp>
 
 #include <condition_variable>
@@ -17,6 +17,7 @@
 #include "host/cli/results_text.h"
 #include "host/core/host_error.h"
 #include "host/core/idle_loop.h"
+#include "host/layout/books.h"
 #include "host/layout/documents.h"
 #include "tests/support/host_fixture.h"
 
@@ -197,6 +198,43 @@ std::string MutateStoredData(const std::string& text, Dice& dice) {
   return root.dump();
 }
 
+// A profile file: an attribute given a strange value, a line dropped or doubled, the bytes cut off or one changed.
+std::string MutateProfile(const std::string& text, Dice& dice) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string& line = lines[dice.Below(lines.size())];
+  switch (dice.Below(5)) {
+    case 0: {
+      const size_t quote = line.find("=\"");
+      const size_t close = quote == std::string::npos ? quote : line.find('"', quote + 2);
+      static const char* const kValues[] = {"", "-1", "2147483648", "1e999", "state_none", "&amp;&lt;", "\xC3("};
+      if (close != std::string::npos)
+        line.replace(quote + 2, close - quote - 2, kValues[dice.Below(std::size(kValues))]);
+      break;
+    }
+    case 1: line.clear(); break;
+    case 2: line += "\n" + lines[dice.Below(lines.size())]; break;
+    default: {
+      std::string bytes;
+      for (const std::string& each : lines) bytes += each + "\n";
+      const size_t at = dice.Below(bytes.size());
+      if (dice.Below(2) == 0) {
+        bytes.resize(at);
+      } else {
+        bytes[at] = static_cast<char>(dice.Below(256));
+      }
+      return bytes;
+    }
+  }
+  std::string bytes;
+  for (const std::string& each : lines) bytes += each + "\n";
+  return bytes;
+}
+
 class OutsideInputTest : public HostTest {
  protected:
   // Opens the file and lets live preflight finish. False when it was refused; a refusal must say why in a
@@ -216,6 +254,28 @@ class OutsideInputTest : public HostTest {
     const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(document);
     if (const auto tree = complete && process ? process->GatherResults() : nullptr) cli::PrintResults(*tree);
     host::CloseDocument(*document);
+    return true;
+  }
+
+  // Imports the profile file and checks the brochure against it. False when it was refused.
+  bool ImportAndCheck(const TRFile& file) {
+    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+    UID imported = kInvalidUID;
+    if (facade->ImportProfile(file, &imported, false) != kSuccess || imported == kInvalidUID) return false;
+    IDataBase* workspace = GetDataBase(GetExecutionContextSession()->QueryAppWorkspace());
+    EXPECT_EQ(facade->SetWorkingProfile(nullptr, UIDRef(workspace, imported)), kSuccess);
+    EXPECT_TRUE(OpenAndCheck(File("brochure.json")));
+    return true;
+  }
+
+  // Opens the book and closes it again. False when it was refused.
+  static bool OpenBook(const TRFile& file) {
+    try {
+      host::CloseBook(host::OpenBook(file));
+    } catch (const host::HostError& error) {
+      EXPECT_THAT(error.what(), testing::HasSubstr(file.Path()));
+      return false;
+    }
     return true;
   }
 
@@ -240,38 +300,48 @@ class OutsideInputTest : public HostTest {
 TEST_F(OutsideInputTest, DamagedFilesAreRefusedOrChecked) {
   CopyIn(Example("Links"), "Links");
   CopyIn(Fixture("documents/Links"), "Links");
+  CopyIn(Example("chapters"), "chapters");
   CopyIn(Example("brochure.json"), "brochure.json");
   CopyIn(Fixture("documents/every_kind.json"), "every_kind.json");
+  const auto check = [this](const TRFile& file) { return OpenAndCheck(file); };
   const struct {
     const char* name;
     std::string text;
     std::string (*mutate)(const std::string&, Dice&);
-    uint32_t first_seed;
+    std::function<bool(const TRFile&)> open;
     uint32_t seeds;
   } kInputs[] = {
-      {"brochure", Read("brochure.json"), Mutate, 1, 40},
-      {"every kind", Read("every_kind.json"), Mutate, 1, 60},
-      {"stored data", DocumentWithStoredData(), MutateStoredData, 1, 30},
+      {"brochure", Read("brochure.json"), Mutate, check, 40},
+      {"every kind", Read("every_kind.json"), Mutate, check, 60},
+      {"stored data", DocumentWithStoredData(), MutateStoredData, check, 30},
+      {"profile", Read(CopyIn(Example("strict.pfprofile"), "strict.pfprofile").Path()), MutateProfile,
+       [this](const TRFile& file) { return ImportAndCheck(file); }, 30},
+      {"book", Read(CopyIn(Example("book.json"), "book.json").Path()), Mutate, OpenBook, 30},
   };
-  int opened = 0;
-  int refused = 0;
-  for (const auto& [name, text, mutate, first_seed, seeds] : kInputs) {
-    for (uint32_t seed = first_seed; seed < first_seed + seeds; ++seed) {
+  std::map<std::string, std::pair<int, int>> outcomes;  // Opened, refused.
+  for (const auto& [name, text, mutate, open, seeds] : kInputs) {
+    for (uint32_t seed = 1; seed <= seeds; ++seed) {
       const std::string label = std::string(name) + ", seed " + std::to_string(seed);
       SCOPED_TRACE(label);
       Dice dice(seed);
-      const TRFile file = Write("mutated.json", mutate(text, dice));
+      const TRFile file =
+          Write("mutated " + std::to_string(seed) + (name == std::string("profile") ? ".pfprofile" : ".json"),
+                mutate(text, dice));
       const Watchdog watchdog(label);
       try {
-        (OpenAndCheck(file) ? opened : refused)++;
+        auto& [opened, refused] = outcomes[name];
+        (open(file) ? opened : refused)++;
       } catch (const std::exception& error) {
         ADD_FAILURE() << "escaped: " << error.what();
       }
     }
   }
-  // The mutations reach past the parser: some files still open.
-  EXPECT_GT(opened, 10);
-  EXPECT_GT(refused, 10);
+  // The mutations reach past the parsers: some files still open, and some are refused.
+  for (const auto& [name, outcome] : outcomes) {
+    SCOPED_TRACE(name);
+    EXPECT_GT(outcome.first, 0);
+    EXPECT_GT(outcome.second, 0);
+  }
 }
 
 }  // namespace
