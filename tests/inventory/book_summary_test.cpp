@@ -1,0 +1,74 @@
+// `preflight summary` of a book, as a user runs it: one report over all chapters.
+#include <filesystem>
+
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+class BookSummaryProgramTest : public FolderTest {
+ protected:
+  BookSummaryProgramTest() {
+    CopyIn(Example("Links"), "Links");
+    CopyIn(Example("chapters"), "chapters");
+    CopyIn(Example("book.json"), "book.json");
+  }
+};
+
+// The three chapters share two faces and one image: each is listed once, and the first chapter stands for it.
+TEST_F(BookSummaryProgramTest, SharedFontsAndImagesAreListedOnceForTheWholeBook) {
+  const auto before = Snapshot();
+  const ProgramResult result = RunProgram({"summary", "book.json", "report.txt"});
+  // The image is RGB.
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(result.err, IsEmpty());
+  const std::string report = Read("report.txt");
+  EXPECT_THAT(report, HasSubstr("Publication: book.json\r\n"));
+  EXPECT_THAT(report, HasSubstr("Documents in the book: 3\r\n"));
+  EXPECT_EQ(Occurrences(report, "Fonts: 2 used; 0 missing"), 1u) << report;
+  EXPECT_EQ(Occurrences(report, "- Name: DejaVu Sans Bold;"), 1u) << report;
+  EXPECT_EQ(Occurrences(report, "- Name: DejaVu Sans Book;"), 1u) << report;
+  EXPECT_EQ(Occurrences(report, "First used in: arrival.json\r\n"), 2u) << report;
+  EXPECT_EQ(Occurrences(report, "Links and images: 1 found;"), 2u) << report;
+  EXPECT_EQ(Occurrences(report, "- Name: quay.ppm;"), 1u) << report;
+  // A book's link block names the colour space and no page.
+  EXPECT_THAT(report, Not(HasSubstr("on page")));
+  EXPECT_THAT(report, HasSubstr("Non-opaque objects: none\r\n"));
+  EXPECT_THAT(report, HasSubstr("- Ink: Process Cyan;"));
+  // The chapters were opened and closed again, and nothing was saved.
+  std::filesystem::remove(File("report.txt").Path());
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// A chapter that cannot be inventoried is named; a failed open does not keep the chapters after it out.
+TEST_F(BookSummaryProgramTest, AMissingOrDamagedChapterIsNamedAndTheOthersAreStillInTheReport) {
+  std::string damaged = Read("chapters/arrival.json");
+  damaged.insert(damaged.find('{') + 1, R"("settings": {"damaged": true},)");
+  Write("chapters/damaged.json", damaged);
+  Write("chapters/broken.json", R"({"spreads": [)");
+  Write("book.json", R"({"chapters": ["chapters/absent.json", "chapters/damaged.json", "chapters/broken.json",
+                                      "chapters/quay.json"]})");
+  const ProgramResult result = RunProgram({"summary", "book.json", "report.txt"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "The chapter absent.json is missing, damaged or cannot be opened.\n"
+            "The chapter damaged.json is missing, damaged or cannot be opened.\n"
+            "The chapter broken.json is missing, damaged or cannot be opened.\n");
+  const std::string report = Read("report.txt");
+  EXPECT_THAT(report, HasSubstr("First used in: quay.json\r\n"));
+  EXPECT_THAT(report, HasSubstr("- Name: quay.ppm;"));
+  EXPECT_THAT(report, Not(HasSubstr("damaged.json")));
+}
+
+}  // namespace
+}  // namespace test
