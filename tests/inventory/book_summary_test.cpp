@@ -1,6 +1,14 @@
 // `preflight summary` of a book, as a user runs it: one report over all chapters.
 #include <filesystem>
 
+#include "api/inventory.h"
+#include "api/package.h"
+#include "host/api/book_views.h"
+#include "host/api/documents.h"
+#include "host/api/session.h"
+#include "host/layout/books.h"
+#include "host/layout/documents.h"
+#include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -68,6 +76,55 @@ TEST_F(BookSummaryProgramTest, AMissingOrDamagedChapterIsNamedAndTheOthersAreSti
   EXPECT_THAT(report, HasSubstr("First used in: quay.json\r\n"));
   EXPECT_THAT(report, HasSubstr("- Name: quay.ppm;"));
   EXPECT_THAT(report, Not(HasSubstr("damaged.json")));
+}
+
+class BookSummaryTest : public HostTest {
+ protected:
+  BookSummaryTest() {
+    CopyIn(Example("Links"), "Links");
+    CopyIn(Example("chapters"), "chapters");
+    CopyIn(Example("book.json"), "book.json");
+  }
+
+  static size_t OpenDocumentCount() { return host::OpenDocumentList().size(); }
+};
+
+// A chapter that the user has open stays open, and its own inventory is left as the book run made it: the book's
+// summaries must not pass it off as complete, or packaging that chapter afterwards would find nothing to copy.
+TEST_F(BookSummaryTest, AChapterOpenBeforeTheRunStaysOpenAndStillPackagesItsFilesAfterTheSummaries) {
+  host::Document& quay = host::OpenDocument(File("chapters/quay.json"));
+  host::ComposeNow(quay);
+  host::Book& book = host::OpenBook(File("book.json"));
+  const auto root = QueryRoot<IHostBook>(&book);
+  const auto target = QueryApplication<IBookTarget>();
+  target->SetTarget(root.get());
+  const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+  preflight->SetBook(root.get());
+  preflight->Preflight();
+  EXPECT_EQ(ErrorUtils::StandingCode(), kSuccess);
+  ASSERT_TRUE(preflight->IsPreflighted());
+  // The two chapters that the run opened are closed again.
+  EXPECT_EQ(OpenDocumentCount(), 1u);
+  // As a reset through another book that holds the chapter leaves it.
+  QueryRoot<IPreflightData>(&quay)->ResetPreflightData();
+
+  const auto fonts = preflight->GetFontSummary();
+  const auto links = preflight->GetLinkSummary();
+  ASSERT_TRUE(fonts && links);
+  EXPECT_EQ(fonts->fonts, 2);
+  EXPECT_EQ(links->links, 1);
+  EXPECT_EQ(links->rgb_images, 1);
+  EXPECT_FALSE(links->all_ok);
+  EXPECT_EQ(preflight->GetInkDescs().size(), 4u);
+  target->SetTarget(nullptr);
+
+  const auto package = CreateObject<IW7SPPackage>(kW7SPPackageClass);
+  package->SetDocument(QueryRoot<IHostDocument>(&quay).get());
+  package->SetPackageFolder(File("out"));
+  EXPECT_EQ(package->Package(), PackageResultCode::kDone);
+  EXPECT_FALSE(package->GetPackagedFontFiles().empty());
+  EXPECT_EQ(Read("out/Links/quay.ppm"), Read("Links/quay.ppm"));
+  host::CloseBook(book);
 }
 
 }  // namespace
