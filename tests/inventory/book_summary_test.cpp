@@ -127,5 +127,39 @@ TEST_F(BookSummaryTest, AChapterOpenBeforeTheRunStaysOpenAndStillPackagesItsFile
   host::CloseBook(book);
 }
 
+// Wherever the user cancels, the run says so, closes what it opened and keeps only documents merged whole; the next
+// run starts afresh.
+TEST_F(BookSummaryTest, ACancelAnywhereIsReportedAndLeavesNoChapterOpen) {
+  host::Book& book = host::OpenBook(File("book.json"));
+  const auto root = QueryRoot<IHostBook>(&book);
+  const auto target = QueryApplication<IBookTarget>();
+  target->SetTarget(root.get());
+  const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+  preflight->SetBook(root.get());
+
+  ui_.cancel_checks = 0;
+  preflight->Preflight();
+  ASSERT_EQ(ErrorUtils::StandingCode(), kSuccess);
+  const int cancel_tests = ui_.cancel_checks;
+  ASSERT_GT(cancel_tests, 6);
+  for (int step = 1; step <= cancel_tests; ++step) {
+    SCOPED_TRACE(step);
+    ui_.cancel_checks = 0;
+    ui_.cancel_at_check = step;
+    preflight->Preflight();
+    ui_.cancel_at_check = 0;
+    EXPECT_EQ(ErrorUtils::StandingCode(), kCancel);
+    ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(OpenDocumentCount(), 0u);
+    // Whatever was merged is whole: a font is never listed without its files.
+    for (const FontDesc* font : preflight->GetFontRecords()) EXPECT_FALSE(font->stored_files.empty()) << step;
+  }
+  preflight->Preflight();
+  EXPECT_EQ(ErrorUtils::StandingCode(), kSuccess);
+  EXPECT_EQ(preflight->GetFontRecords().size(), 2u);
+  target->SetTarget(nullptr);
+  host::CloseBook(book);
+}
+
 }  // namespace
 }  // namespace test
