@@ -1,19 +1,60 @@
-// `preflight summary DOC FILE`: the summary preflight of a document and its report.
+// `preflight summary DOC FILE`: the summary preflight of a document or a book and its report.
+#include <iostream>
+
 #include "api/inventory.h"
 #include "api/reports.h"
+#include "host/api/book_views.h"
 #include "host/api/documents.h"
 #include "host/api/errors.h"
+#include "host/api/scope_guard.h"
+#include "host/api/session.h"
 #include "host/cli/subcommand.h"
 #include "host/core/host_error.h"
+#include "host/layout/books.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
 
 namespace cli {
 namespace {
 
+// The book's chapters are inventoried one after the other; a chapter that could not be is named on standard error,
+// and the others are still in the report.
+ExitStatus RunBookSummary(const TRFile& book_file, const TRFile& report_file) {
+  host::Book& book = host::OpenBook(book_file);
+  const ScopeGuard closed([&book] { host::CloseBook(book); });
+  const auto root = QueryRoot<IHostBook>(&book);
+  return host::CallingPlugIn([&] {
+    const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+    const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+    const auto target = QueryApplication<IBookTarget>();
+    if (!preflight || !report || !target) throw host::HostError("The plug-in offers no summary preflight of a book.");
+    target->SetTarget(root.get());
+    const ScopeGuard cleared([&target] { target->SetTarget(nullptr); });
+    const GlobalErrorStatePreserver preserved;
+    ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+    preflight->SetBook(root.get());
+    preflight->Preflight();
+    if (ErrorUtils::StandingCode() == kCancel) throw host::HostError("The summary preflight was cancelled.");
+    const bool clean = preflight->IsAllOK();
+    if (!report->WriteBookReport(report_file, *root, false)) {
+      throw host::HostError("Cannot write the report " + report_file.Path() + ".");
+    }
+    bool skipped = false;
+    for (const UID entry : preflight->GetSkippedEntries()) {
+      const auto content = Query<IBookEntry>(&book, entry);
+      std::cerr << "The chapter " << (content ? content->DisplayName().Utf8() : std::to_string(entry.value))
+                << " is missing, damaged or cannot be opened.\n";
+      skipped = true;
+    }
+    if (skipped) return ExitStatus::kFailed;
+    return clean ? ExitStatus::kClean : ExitStatus::kProblems;
+  });
+}
+
 ExitStatus RunSummary(const Arguments& arguments) {
   const TRFile document_file(arguments.at("DOC").front());
   const TRFile report_file(arguments.at("FILE").front());
+  if (host::IsBookFile(document_file)) return RunBookSummary(document_file, report_file);
   host::Document& document = host::OpenDocument(document_file);
   // The user asks for the summary of a document on screen, whose text the application has long composed.
   host::ComposeNow(document);
@@ -33,8 +74,8 @@ ExitStatus RunSummary(const Arguments& arguments) {
   });
 }
 
-const Subcommand kSummary("summary", "Take the summary preflight of a document and write its report",
-                          {{"DOC", "The document"}, {"FILE", "The report file to write"}}, RunSummary);
+const Subcommand kSummary("summary", "Take the summary preflight of a document or a book and write its report",
+                          {{"DOC", "The document or book"}, {"FILE", "The report file to write"}}, RunSummary);
 
 }  // namespace
 }  // namespace cli

@@ -18,6 +18,7 @@
 #include "host/core/json.h"
 #include "host/core/plug_in_data.h"
 #include "host/layout/documents.h"
+#include "host/text/composition.h"
 
 namespace host {
 namespace {
@@ -306,7 +307,11 @@ class OpenedDocumentSink final : public CVXUnknown<IOpenedDocumentSink> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  void NoteOpened(IHostDocument& /*document*/) override {}
+  // The application lays out a document that a book run opens, as it does one that the user opens, before the run
+  // reads where its text lies.
+  void NoteOpened(IHostDocument& document) override {
+    if (Document* open = FindDocument(GetDataBase(&document))) ComposeNow(*open);
+  }
 };
 
 class BookTarget final : public CVXUnknown<IBookTarget> {

@@ -7,6 +7,7 @@
 #include "host/api/database.h"
 #include "host/api/files.h"
 
+class IHostBook;
 class IHostDocument;
 
 enum class FontType : int32_t {
@@ -271,6 +272,112 @@ class IW7SPPreflight : public IVXUnknown {
   virtual VXString GetNonOpaqueObjectsText() const = 0;
   // Plug-ins that the document records and the host lacks, last recorded first.
   virtual N4Vector<PluginID> GetMissingPlugIns() const = 0;
+  virtual bool IsAllOK() const = 0;
+};
+
+// The inventory of a book, on the book: what its documents' inventories hold, merged. Lives as long as the book and
+// is not saved. Its lists keep only copies and descriptors that outlive the documents, so a document that the run
+// opened and closed again is never reached through them.
+class IW7SPPreflightBookData : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID = kW7SPPreflightBookDataIID;
+
+  struct InkCounters {
+    int32_t process = 0;
+    int32_t spot = 0;
+    int32_t duplicate_spots = 0;
+  };
+  // A copy of a document's font record, with the font's files as they were while the document was open.
+  struct BookFont {
+    const FontDesc* record;
+    bool restricted;  // Of a technology that the package does not copy.
+  };
+
+  // Forgets the last run and resets the inventories of the book's open documents.
+  virtual void ResetBookData() = 0;
+  // Inventories each document of the book that the application names as the run's target, opening and closing again
+  // those that are not open. Global error code 2 when cancelled, else 1 when a document could not be inventoried.
+  virtual void PreflightBook() = 0;
+  virtual bool IsPreflighted() const = 0;
+  // Also sets the flag of the inventories of the book's open documents.
+  virtual void SetPreflighted(bool flag) = 0;
+  virtual bool AreFontsOK() const = 0;
+  virtual bool AreLinksOK() const = 0;
+  virtual bool AreColorsOK() const = 0;
+  virtual int32_t GetFontCount() const = 0;
+  virtual InkCounters GetInkCounters() const = 0;
+  virtual bool GetIncludeHiddenContent() const = 0;
+
+  // Borrowed; valid until the next reset or run.
+  virtual N4Vector<BookFont> GetVisibleFontRecords() const = 0;
+  virtual N4Vector<BookFont> GetHiddenFontRecords() const = 0;
+  virtual N4Vector<ILinkDesc*> GetVisibleLinkDescs() const = 0;
+  virtual N4Vector<ILinkDesc*> GetHiddenLinkDescs() const = 0;
+  virtual N4Vector<IInkDesc*> GetUsedInkDescs() const = 0;
+  virtual N4Vector<IInkDesc*> GetUnusedInkDescs() const = 0;
+  // The entries whose document has an out-of-date or missing link, each once, in book order.
+  virtual const N4Vector<UID>& GetLinkProblemEntries() const = 0;
+  // The entries of the last run that could not be inventoried, in book order: missing, damaged or not opened.
+  virtual const N4Vector<UID>& GetSkippedEntries() const = 0;
+  virtual N4Vector<VXString> GetMissingPlugInNames() const = 0;
+  // Documents with a non-opaque object, those with one only in hidden content counted as the option says.
+  virtual int32_t GetNonOpaqueDocumentCount() const = 0;
+  virtual bool HasHiddenOrNonPrintingLayers() const = 0;
+};
+
+// The summary preflight of a book: the book inventory's lists filtered by the book options, with each shared font,
+// ink and link file once, and the counts over them. Made with CreateObject and given the book; the lists borrow
+// their entries from the book's inventory.
+class IW7SPBookPreflight : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID = kW7SPBookPreflightIID;
+
+  // Kept without a reference.
+  virtual void SetBook(IHostBook* book) = 0;
+  virtual IHostBook* GetBook() const = 0;
+  virtual int32_t GetDocumentCount() const = 0;
+  // True when the book has entries and none of their files is missing or unreadable.
+  virtual bool SetBookAndCheckDocuments(IHostBook* book) = 0;
+  // Runs the book inventory; the application's book target must name the book.
+  virtual void Preflight() = 0;
+  virtual bool IsPreflighted() const = 0;
+  virtual void ResetPreflightData() = 0;
+  virtual void MarkPreflighted() = 0;
+  virtual bool HasHiddenOrNonPrintingLayers() const = 0;
+  // Whether the documents come from the book's own list of files rather than the application's.
+  virtual bool GetUseOwnDocumentList() const = 0;
+  virtual void SetUseOwnDocumentList(bool value) = 0;
+
+  virtual bool GetIncludeHiddenContent() const = 0;
+  virtual void SetIncludeHiddenContent(bool value) = 0;
+  virtual bool GetLinkProblemsOnly() const = 0;
+  virtual void SetLinkProblemsOnly(bool value) = 0;
+  virtual bool GetFontProblemsOnly() const = 0;
+  virtual void SetFontProblemsOnly(bool value) = 0;
+
+  // Empty before the book is inventoried.
+  virtual N4Vector<ILinkDesc*> GetLinkDescs() const = 0;
+  // One descriptor for each linked file, the first of those that name it.
+  virtual N4Vector<ILinkDesc*> GetUniqueLinkDescs() const = 0;
+  // A font used by several documents once, as the first document's record.
+  virtual N4Vector<const FontDesc*> GetFontRecords() const = 0;
+  // One for each ink name.
+  virtual N4Vector<IInkDesc*> GetInkDescs() const = 0;
+  // New descriptors of one open document's links, filtered by the book options.
+  virtual N4Vector<InterfacePtr<ILinkDesc>> GetDocumentLinkDescs(IHostDocument& document) const = 0;
+  virtual const N4Vector<UID>& GetLinkProblemEntries() const = 0;
+  virtual N4Vector<UID> GetSkippedEntries() const = 0;
+
+  // None before the book is inventoried. The link summary counts each linked file once. The link and font
+  // summaries leave the documents' inventories alone.
+  virtual std::optional<IW7SPPreflight::LinkSummary> GetLinkSummary() = 0;
+  virtual std::optional<IW7SPPreflight::FontSummary> GetFontSummary() = 0;
+  virtual std::optional<IW7SPPreflight::ColorSummary> GetColorSummary() const = 0;
+  virtual VXString GetNonOpaqueObjectsText() const = 0;
+  virtual N4Vector<VXString> GetMissingPlugInNames() const = 0;
+  virtual bool AreLinksOK() const = 0;
+  virtual bool AreFontsOK() const = 0;
+  virtual bool AreColorsOK() const = 0;
   virtual bool IsAllOK() const = 0;
 };
 

@@ -11,6 +11,8 @@ inline constexpr ImplementationID kW7SPPreflightImpl{80393};
 inline constexpr ImplementationID kPreflightDataImpl{80395};
 inline constexpr ImplementationID kW7SPUtilsImpl{80406};
 inline constexpr ImplementationID kPreflightSrcDataImpl{80407};
+inline constexpr ImplementationID kW7SPPreflightBookDataImpl{80402};
+inline constexpr ImplementationID kW7SPBookPreflightImpl{80403};
 
 inline constexpr VXIID kW7SPPrefsIID{80385};
 inline constexpr VXIID kInkDescIID{80388};
@@ -20,6 +22,8 @@ inline constexpr VXIID kW7SPPreflightIID{80392};
 inline constexpr VXIID kPreflightDataIID{80394};
 inline constexpr VXIID kW7SPUtilsIID{80402};
 inline constexpr auto kPreflightSrcDataIID = VXIID::Named("IPreflightSrcData");
+inline constexpr VXIID kW7SPPreflightBookDataIID{80398};
+inline constexpr VXIID kW7SPBookPreflightIID{80399};
 
 // Transient objects, made with CreateObject and released by their maker.
 inline constexpr ClassID kInkDescClass{80389};
@@ -27,3 +31,4 @@ inline constexpr ClassID kLinkDescClass{80391};
 inline constexpr ClassID kPrintSettingsDescClass{80390};
 inline constexpr ClassID kW7SPPreflightClass{80392};
 inline constexpr auto kPreflightSrcDataClass = ClassID::Named("preflight source data");
+inline constexpr ClassID kW7SPBookPreflightClass{80399};

@@ -5,6 +5,7 @@
 #include "api/reports_ids.h"
 #include "host/api/files.h"
 
+class IHostBook;
 class IHostDocument;
 class IW7SPPackage;
 
@@ -16,6 +17,9 @@ class IPreflightReport : public IVXUnknown {
   // document is not inventoried, or the file could not be made or written whole. A line that holds an unpaired
   // surrogate throws std::runtime_error.
   virtual bool WriteReport(const TRFile& file, IHostDocument& document, bool show_alerts) = 0;
+  // The same report over a book's inventory, as WriteReport gives it while the application's book target names the
+  // book; written whether or not the book was inventoried.
+  virtual bool WriteBookReport(const TRFile& file, IHostBook& book, bool show_alerts) = 0;
 };
 
 // Writes the instructions file of a package that has just run: the printing instructions, what the document uses and

@@ -11,6 +11,8 @@ const ClassTable kInventoryClasses{
     {kAppWorkspaceClass, {kW7SPPrefsImpl}},
     {kUtilsClass, {kW7SPUtilsImpl}},
     {kW7SPPreflightClass, {kW7SPPreflightImpl}},
+    {kW7SPBookPreflightClass, {kW7SPBookPreflightImpl}},
+    {kBookClass, {kW7SPPreflightBookDataImpl}},
     {kLinkDescClass, {kLinkDescImpl}},
     {kInkDescClass, {kInkDescImpl}},
     {kPrintSettingsDescClass, {kPrintSettingsDescImpl}},

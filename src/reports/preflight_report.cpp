@@ -2,9 +2,11 @@
 // sections, for an inventoried document.
 #include "api/reports.h"
 #include "host/api/alerts.h"
+#include "host/api/book_views.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
+#include "host/api/session.h"
 #include "inventory/font_record.h"
 #include "reports/report_source.h"
 
@@ -67,6 +69,53 @@ class DocumentSource final : public ReportSource {
   IW7SPPreflight& preflight_;
 };
 
+// A book's inventory as the sections read it: a file that several documents link to is one entry. Its records are
+// copies that outlive their documents: the files are those stored with them, and the first use names the document.
+class BookSource final : public ReportSource {
+ public:
+  explicit BookSource(IW7SPBookPreflight& preflight) : preflight_(preflight) {}
+
+  bool IncludeHiddenContent() const override { return preflight_.GetIncludeHiddenContent(); }
+  bool FontProblemsOnly() const override { return preflight_.GetFontProblemsOnly(); }
+  bool LinkProblemsOnly() const override { return preflight_.GetLinkProblemsOnly(); }
+  IW7SPPreflight::FontSummary FontSummary() override {
+    return preflight_.GetFontSummary().value_or(IW7SPPreflight::FontSummary{});
+  }
+  IW7SPPreflight::LinkSummary LinkSummary() override {
+    return preflight_.GetLinkSummary().value_or(IW7SPPreflight::LinkSummary{});
+  }
+  IW7SPPreflight::ColorSummary ColorSummary() override {
+    return preflight_.GetColorSummary().value_or(IW7SPPreflight::ColorSummary{});
+  }
+  N4Vector<const FontDesc*> FontRecords() const override { return preflight_.GetFontRecords(); }
+  N4Vector<InterfacePtr<ILinkDesc>> LinkDescs() const override { return Counted(preflight_.GetUniqueLinkDescs()); }
+  N4Vector<InterfacePtr<IInkDesc>> InkDescs() const override { return Counted(preflight_.GetInkDescs()); }
+
+  N4Vector<TRFile> FontFiles(const FontDesc& record) const override { return record.stored_files; }
+  void AddComponentLines(const FontDesc& record, Lines& lines) const override {
+    if (!record.components_text.IsNull()) lines.T("Components of Composite Fonts").Add(record.components_text).End();
+  }
+  void AddFirstUseLine(const FontDesc& record, Lines& lines) const override {
+    VXString name = record.first_use_document_name;
+    name.SetTranslatable(false);
+    lines.T("W7FirstUsedDoc").Add(name).End();
+  }
+  VXString LinkTypeText(const ILinkDesc& link) const override { return link.GetColorSpaceText(); }
+  void AddLinkPageLine(const ILinkDesc&, Lines&) const override {}
+
+ private:
+  // The book's lists lend their entries; the sections hold them for their time.
+  template <class T>
+  static N4Vector<InterfacePtr<T>> Counted(const N4Vector<T*>& borrowed) {
+    N4Vector<InterfacePtr<T>> list;
+    list.reserve(borrowed.size());
+    for (T* entry : borrowed) list.emplace_back(entry);
+    return list;
+  }
+
+  IW7SPBookPreflight& preflight_;
+};
+
 VXString FileDate(const std::optional<TRFile>& file, uint32_t (MFileUtility::*date)() const) {
   if (!file) return {};
   GlobalTime time;
@@ -79,6 +128,8 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
   using CVXUnknown::CVXUnknown;
 
   bool WriteReport(const TRFile& file, IHostDocument& document, bool show_alerts) override {
+    const auto target = QueryApplication<IBookTarget>();
+    if (target && target->IsBook() && target->Book()) return WriteBookReport(file, *target->Book(), show_alerts);
     const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
     if (!preflight || !preflight->SetDocument(&document)) return false;
     const auto stream = StreamUtil::CreateFileStreamWrite(file);
@@ -121,7 +172,60 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     return true;
   }
 
+  bool WriteBookReport(const TRFile& file, IHostBook& book, bool show_alerts) override {
+    const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+    if (!preflight) return false;
+    preflight->SetBook(&book);
+    const auto stream = StreamUtil::CreateFileStreamWrite(file);
+    if (!stream) return Failed(show_alerts);
+
+    BookSource source(*preflight);
+    GlobalTime now;
+    now.CurrentTime();
+    Lines lines;
+    lines.T("W7PreflightTitle").End().Blank().T("W7PubName").Add(book.Name()).End().Blank();
+    lines.T("W7PackageDate").Add(now.DateToString()).Add(" ").Add(now.TimeToString()).End();
+    lines.T("W7CreationDate").Add(FileDate(book.File(), &MFileUtility::GetCreationDate)).End();
+    lines.T("W7ModDate").Add(FileDate(book.File(), &MFileUtility::GetModificationDate)).End();
+    lines.T("W7SummaryHeading").End().Blank().WriteTo(*stream);
+    WriteSummary(source, *stream);
+    lines.Blank(3);
+
+    const N4Vector<VXString> plug_ins = preflight->GetMissingPlugInNames();
+    lines.T("W7Plugins").Add(" ").Add(static_cast<int64_t>(plug_ins.size())).End();
+    if (!plug_ins.empty()) {
+      lines.Blank();
+      for (const VXString& name : plug_ins) lines.Add(name).End();
+    }
+    lines.Blank(3).Add(preflight->GetNonOpaqueObjectsText()).End().Blank();
+    // This host's books keep no pagination option, so only the number of documents is told.
+    lines.T("W7Number of Documents :").Add(static_cast<int64_t>(preflight->GetDocumentCount())).End();
+
+    lines.Blank(3).T("W7FontsHeading").End().Blank().WriteTo(*stream);
+    WriteFontDetails(source, *stream);
+    lines.Blank(3).T("W7LinksAndImagesHeading").End().Blank().WriteTo(*stream);
+    WriteLinkDetails(source, *stream);
+    lines.Blank(3).T("W7ColorsAndInksHeading").End().Blank(3).WriteTo(*stream);
+    WriteInkDetails(source, *stream);
+    lines.Blank(3).T("W7PrintSettingsHeading").End().Blank().WriteTo(*stream);
+    // The print settings are those of the document that stands for the book, when it is open.
+    if (const IHostDocument* designated = DesignatedDocument(book)) WritePrintSettingsLines(*designated, *stream);
+
+    stream->Flush();
+    stream->Close();
+    if (stream->Failed()) return Failed(show_alerts);
+    return true;
+  }
+
  private:
+  static const IHostDocument* DesignatedDocument(IHostBook& book) {
+    const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>();
+    if (!access || book.DesignatedEntry() == kInvalidUID) return nullptr;
+    TRFile file;
+    bool unusable = false;
+    return access->FindOpenDocument(GetDataBase(&book), book.DesignatedEntry(), file, unusable);
+  }
+
   static bool Failed(bool show_alerts) {
     if (show_alerts) CAlert::ErrorAlert("W7CouldNotCreate");
     return false;

@@ -1,0 +1,338 @@
+// The inventory of a book: each document of the book that the application names as the run's target is
+// inventoried, opened first and closed again when it was not open, and merged into one record. The record keeps only
+// what outlives a document: copies of its font records with their files, and descriptors that hold their own values.
+#include <algorithm>
+#include <memory>
+
+#include "api/inventory.h"
+#include "host/api/alerts.h"
+#include "host/api/book_views.h"
+#include "host/api/class_table.h"
+#include "host/api/commands.h"
+#include "host/api/documents.h"
+#include "host/api/inventory_views.h"
+#include "host/api/package_views.h"
+#include "host/api/session.h"
+#include "host/api/value_holders.h"
+#include "inventory/font_record.h"
+#include "inventory/placement.h"
+
+namespace {
+
+using Option = IW7SPPrefs::Option;
+
+// Closes without asking and without saving.
+void CloseDocument(const UIDRef& document) {
+  const auto filing = QuerySession<IDocumentFiling>();
+  if (const auto filer = filing ? filing->QueryFiler(document) : nullptr) filer->CloseDocument(document);
+}
+
+// The book that the application names as the run's target, borrowed; nil when it names none.
+IHostBook* TargetBook() {
+  const auto target = QueryApplication<IBookTarget>();
+  return target && target->IsBook() ? target->Book() : nullptr;
+}
+
+// The book's entries: the application's list, or with the book's own-list flag only those whose file is there.
+N4Vector<UID> BookEntries(IHostBook& book) {
+  N4Vector<UID> list;
+  const auto entries = Query<IBookEntries>(&book);
+  if (!entries) return list;
+  const auto own_list = Query<IStoredFlag>(&book, kBookOwnListFlagIID);
+  const bool only_resolved = own_list && own_list->Value();
+  IDataBase* database = GetDataBase(&book);
+  for (int32_t i = 0; i < entries->Count(); ++i) {
+    const UID entry = entries->At(i);
+    if (only_resolved) {
+      const auto content = Query<IBookEntry>(database, entry);
+      TRFile file;
+      if (!content || !content->DocumentFile(file) || !FileUtils::DoesFileExist(file)) continue;
+    }
+    list.push_back(entry);
+  }
+  return list;
+}
+
+// The open, usable documents of the book's entries.
+template <class Visit>
+void ForEachOpenDocument(IHostBook& book, Visit visit) {
+  const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>();
+  if (!access) return;
+  for (const UID entry : BookEntries(book)) {
+    TRFile file;
+    bool unusable = false;
+    IHostDocument* document = access->FindOpenDocument(GetDataBase(&book), entry, file, unusable);
+    if (document && !unusable) visit(*document);
+  }
+}
+
+class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void ResetBookData() override;
+  void PreflightBook() override;
+  bool IsPreflighted() const override { return preflighted_; }
+  void SetPreflighted(bool flag) override;
+  bool AreFontsOK() const override { return fonts_ok_; }
+  bool AreLinksOK() const override { return links_ok_; }
+  bool AreColorsOK() const override { return colors_ok_; }
+  int32_t GetFontCount() const override { return font_count_; }
+  InkCounters GetInkCounters() const override { return inks_; }
+  bool GetIncludeHiddenContent() const override {
+    const IHostSession* session = GetExecutionContextSession();
+    const auto prefs = session ? session->QueryOnAppWorkspace<IW7SPPrefs>() : nullptr;
+    return prefs && prefs->Get(Option::kBookIncludeHiddenContent);
+  }
+
+  N4Vector<BookFont> GetVisibleFontRecords() const override { return Borrowed(visible_fonts_); }
+  N4Vector<BookFont> GetHiddenFontRecords() const override { return Borrowed(hidden_fonts_); }
+  N4Vector<ILinkDesc*> GetVisibleLinkDescs() const override { return Borrowed(visible_links_); }
+  N4Vector<ILinkDesc*> GetHiddenLinkDescs() const override { return Borrowed(hidden_links_); }
+  N4Vector<IInkDesc*> GetUsedInkDescs() const override { return Borrowed(used_inks_); }
+  N4Vector<IInkDesc*> GetUnusedInkDescs() const override { return Borrowed(unused_inks_); }
+  const N4Vector<UID>& GetLinkProblemEntries() const override { return link_problem_entries_; }
+  const N4Vector<UID>& GetSkippedEntries() const override { return skipped_entries_; }
+  // This host records no plug-ins with its documents, so none can be missing.
+  N4Vector<VXString> GetMissingPlugInNames() const override { return {}; }
+  int32_t GetNonOpaqueDocumentCount() const override {
+    return non_opaque_visible_ + (GetIncludeHiddenContent() ? non_opaque_hidden_ : 0);
+  }
+  bool HasHiddenOrNonPrintingLayers() const override { return has_hidden_layers_; }
+
+ private:
+  struct OwnedFont {
+    std::unique_ptr<FontDesc> record;
+    bool restricted;
+  };
+
+  static N4Vector<BookFont> Borrowed(const std::vector<OwnedFont>& fonts) {
+    N4Vector<BookFont> list;
+    list.reserve(fonts.size());
+    for (const OwnedFont& font : fonts) list.push_back({font.record.get(), font.restricted});
+    return list;
+  }
+  template <class T>
+  static N4Vector<T*> Borrowed(const std::vector<InterfacePtr<T>>& descs) {
+    N4Vector<T*> list;
+    list.reserve(descs.size());
+    for (const auto& desc : descs) list.push_back(desc.get());
+    return list;
+  }
+
+  void ClearBookLists();
+  // Opens the entry's file; nil when it is not there, will not open or is unfit. A document that it opened and that
+  // is unfit is closed again.
+  InterfacePtr<IHostDocument> OpenBookDocument(const TRFile& file, bool& unusable);
+  void Merge(IHostDocument& document, UID entry, const ProgressBar& bar);
+  void MergeFonts(const IPreflightData& data, IDataBase* database);
+  void CountNonOpaqueObjects(const IHostDocument& document);
+
+  bool preflighted_ = false;
+  bool fonts_ok_ = true;
+  bool links_ok_ = true;
+  bool colors_ok_ = true;
+  int32_t font_count_ = 0;
+  InkCounters inks_;
+  std::vector<OwnedFont> visible_fonts_;
+  std::vector<OwnedFont> hidden_fonts_;
+  std::vector<InterfacePtr<IInkDesc>> used_inks_;
+  std::vector<InterfacePtr<IInkDesc>> unused_inks_;
+  std::vector<InterfacePtr<ILinkDesc>> visible_links_;
+  std::vector<InterfacePtr<ILinkDesc>> hidden_links_;
+  N4Vector<UID> link_problem_entries_;
+  N4Vector<UID> skipped_entries_;
+  int32_t non_opaque_visible_ = 0;
+  int32_t non_opaque_hidden_ = 0;
+  bool has_hidden_layers_ = false;
+};
+
+void W7SPPreflightBookData::ClearBookLists() {
+  visible_fonts_.clear();
+  hidden_fonts_.clear();
+  used_inks_.clear();
+  unused_inks_.clear();
+  visible_links_.clear();
+  hidden_links_.clear();
+  link_problem_entries_.clear();
+  skipped_entries_.clear();
+}
+
+void W7SPPreflightBookData::ResetBookData() {
+  preflighted_ = false;
+  if (IHostBook* book = TargetBook()) {
+    ForEachOpenDocument(*book, [](IHostDocument& document) {
+      if (const auto data = Query<IPreflightData>(&document)) data->ResetPreflightData();
+    });
+  }
+  ClearBookLists();
+  fonts_ok_ = links_ok_ = colors_ok_ = true;
+  font_count_ = 0;
+  inks_ = {};
+  non_opaque_visible_ = non_opaque_hidden_ = 0;
+  has_hidden_layers_ = false;
+}
+
+void W7SPPreflightBookData::SetPreflighted(bool flag) {
+  IHostBook* book = TargetBook();
+  if (!book) return;
+  ForEachOpenDocument(*book, [this, flag](IHostDocument& document) {
+    if (const auto data = Query<IPreflightData>(&document)) {
+      if (flag) data->MarkPreflighted();
+    }
+    preflighted_ = flag;
+  });
+}
+
+void W7SPPreflightBookData::PreflightBook() {
+  ResetBookData();
+  preflighted_ = true;
+  IHostBook* book = TargetBook();
+  const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>();
+  if (!book || !access) return;
+  IDataBase* book_database = GetDataBase(book);
+  const N4Vector<UID> entries = BookEntries(*book);
+  TaskProgressBar bar("W7PreflightBook", static_cast<int32_t>(entries.size()));
+  bool failed = false;
+  for (const UID entry : entries) {
+    if (bar.CancelRequested()) {
+      ErrorUtils::VXSetGlobalErrorCode(kCancel);
+      break;
+    }
+    TRFile file;
+    bool unusable = false;
+    InterfacePtr<IHostDocument> document(access->FindOpenDocument(book_database, entry, file, unusable));
+    VXString step = Translated("W7ProcessDoc");
+    VXString name = FileUtils::GetFileName(file);
+    name.SetTranslatable(false);
+    StringUtils::ReplaceStringParameters(step, {name});
+    bar.DoTask(step);
+
+    // Only a document that this run opened is closed again.
+    bool opened_here = false;
+    if (!document) {
+      document = OpenBookDocument(file, unusable);
+      opened_here = document != nullptr;
+    }
+    if (document && !unusable) {
+      Merge(*document, entry, bar);
+    } else {
+      const auto content = Query<IBookEntry>(book_database, entry);
+      const BookEntryState state = content ? access->EntryState(*content) : BookEntryState::kMissing;
+      if (state != BookEntryState::kMissing && state != BookEntryState::kUnreadable) failed = true;
+      skipped_entries_.push_back(entry);
+    }
+    if (opened_here) {
+      const UIDRef opened = GetUIDRef(document);
+      document.reset();
+      CloseDocument(opened);
+    }
+    if (bar.CancelRequested()) ErrorUtils::VXSetGlobalErrorCode(kCancel);
+  }
+  if (failed && !bar.CancelRequested()) ErrorUtils::VXSetGlobalErrorCode(kFailure);
+}
+
+InterfacePtr<IHostDocument> W7SPPreflightBookData::OpenBookDocument(const TRFile& file, bool& unusable) {
+  unusable = false;
+  const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>();
+  if (!access || !FileUtils::DoesFileExist(file)) return nullptr;
+  const auto command = access->MakeOpenCommand(file);
+  if (!command) return nullptr;
+  // The command answers whatever code stands, so an earlier failure would pass for this one.
+  ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+  const ErrorCode result = CmdUtils::ProcessCommand(*command);
+  const UIDList* items = command->GetItemList();
+  if (result != kSuccess || !items || items->IsEmpty()) {
+    ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+    return nullptr;
+  }
+  auto document = Query<IHostDocument>(items->GetDataBase(), items->First());
+  if (!document) return nullptr;
+  if (access->IsUnfit(*document)) {
+    unusable = true;
+    const UIDRef opened = GetUIDRef(document);
+    document.reset();
+    CloseDocument(opened);
+    return nullptr;
+  }
+  if (const auto sink = QuerySession<IOpenedDocumentSink>()) sink->NoteOpened(*document);
+  return document;
+}
+
+void W7SPPreflightBookData::Merge(IHostDocument& document, UID entry, const ProgressBar& bar) {
+  const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
+  const auto data = Query<IPreflightData>(&document);
+  if (!preflight || !data) return;
+  preflight->SetDocument(&document);
+  if (!bar.CancelRequested()) preflight->Preflight();
+  if (bar.CancelRequested()) {
+    ErrorUtils::VXSetGlobalErrorCode(kCancel);
+    return;
+  }
+  IDataBase* database = GetDataBase(&document);
+  preflighted_ = preflighted_ && data->IsPreflighted();
+  fonts_ok_ = fonts_ok_ && data->AreFontsOK();
+  links_ok_ = links_ok_ && data->AreLinksOK();
+  colors_ok_ = colors_ok_ && data->AreColorsOK();
+  MergeFonts(*data, database);
+  font_count_ += data->GetFontCounts().total;
+  inks_.duplicate_spots += data->GetDuplicateSpotCount();
+  CountNonOpaqueObjects(document);
+
+  for (int32_t i = 0; i < data->GetInkCount(); ++i) {
+    auto ink = CreateObject<IInkDesc>(kInkDescClass);
+    if (!ink || !ink->Init(data->GetInkUIDRef(i), document, data->GetInkUsage(i) == 1)) continue;
+    if (ink->GetInkKind() == IInkDesc::InkKind::kProcessName) ++inks_.process;
+    if (ink->GetInkKind() == IInkDesc::InkKind::kSpot) ++inks_.spot;
+    (ink->IsUsed() ? used_inks_ : unused_inks_).push_back(std::move(ink));
+  }
+  for (int32_t i = 0; i < data->GetLinkCount(); ++i) {
+    auto link = CreateObject<ILinkDesc>(kLinkDescClass);
+    if (!link || !link->InitFromLink(data->GetLinkUIDRef(i))) continue;
+    const ILinkDesc::Status status = link->GetStatus();
+    if ((status == ILinkDesc::Status::kOutOfDate || status == ILinkDesc::Status::kMissing) &&
+        std::ranges::find(link_problem_entries_, entry) == link_problem_entries_.end()) {
+      link_problem_entries_.push_back(entry);
+    }
+    const bool on_page = link->IsOnPage(document);
+    if (on_page && link->IsOnVisiblePrintableLayer()) {
+      visible_links_.push_back(std::move(link));
+    } else if (on_page || link->HasSpecialOwner()) {
+      hidden_links_.push_back(std::move(link));
+    }
+  }
+  has_hidden_layers_ = has_hidden_layers_ || inventory::DocumentHasHiddenOrNonPrintingLayers(database);
+}
+
+void W7SPPreflightBookData::MergeFonts(const IPreflightData& data, IDataBase* database) {
+  constexpr int32_t kRestricted = 2;
+  for (int32_t i = 0; i < data.GetFontCount(); ++i) {
+    const FontDesc* record = data.GetFontRecord(i);
+    if (!record) continue;
+    const inventory::HostFontFacts font = inventory::LookUpFont(database, record->name);
+    auto copy = std::make_unique<FontDesc>(*record);
+    // The copy outlives the document: nothing in it may lead back into the document's database.
+    copy->family = UIDRef();
+    copy->first_use_item = kInvalidUID;
+    const bool keep_files = record->status != FontStatus::kMissing && !record->IsEmbedded();
+    copy->stored_files = keep_files ? font.files : N4Vector<TRFile>{};
+    OwnedFont owned{std::move(copy), font.technology == kRestricted};
+    (record->IsFirstUseVisible() ? visible_fonts_ : hidden_fonts_).push_back(std::move(owned));
+  }
+}
+
+void W7SPPreflightBookData::CountNonOpaqueObjects(const IHostDocument& document) {
+  IDataBase* database = GetDataBase(&document);
+  const auto test = Query<ITransparencyTest>(document.WorkspaceRef());
+  if (!database || !test) return;
+  const auto walk = database->CreateUIDWalk();
+  for (UID uid = walk->Next(); uid != kInvalidUID; uid = walk->Next()) {
+    if (!test->UsesTransparency(uid)) continue;
+    ++(inventory::IsOnVisiblePrintableLayer(database, uid) ? non_opaque_visible_ : non_opaque_hidden_);
+    return;
+  }
+}
+
+const Implementation<W7SPPreflightBookData> kBookDataFactory{kW7SPPreflightBookDataImpl};
+
+}  // namespace

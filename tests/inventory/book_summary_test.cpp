@@ -1,0 +1,165 @@
+// `preflight summary` of a book, as a user runs it: one report over all chapters.
+#include <filesystem>
+
+#include "api/inventory.h"
+#include "api/package.h"
+#include "host/api/book_views.h"
+#include "host/api/documents.h"
+#include "host/api/session.h"
+#include "host/layout/books.h"
+#include "host/layout/documents.h"
+#include "host/text/composition.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+class BookSummaryProgramTest : public FolderTest {
+ protected:
+  BookSummaryProgramTest() {
+    CopyIn(Example("Links"), "Links");
+    CopyIn(Example("chapters"), "chapters");
+    CopyIn(Example("book.json"), "book.json");
+  }
+};
+
+// The three chapters share two faces and one image: each is listed once, and the first chapter stands for it.
+TEST_F(BookSummaryProgramTest, SharedFontsAndImagesAreListedOnceForTheWholeBook) {
+  const auto before = Snapshot();
+  const ProgramResult result = RunProgram({"summary", "book.json", "report.txt"});
+  // The image is RGB.
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(result.err, IsEmpty());
+  const std::string report = Read("report.txt");
+  EXPECT_THAT(report, HasSubstr("Publication: book.json\r\n"));
+  EXPECT_THAT(report, HasSubstr("Documents in the book: 3\r\n"));
+  EXPECT_EQ(Occurrences(report, "Fonts: 2 used; 0 missing"), 1u) << report;
+  EXPECT_EQ(Occurrences(report, "- Name: DejaVu Sans Bold;"), 1u) << report;
+  EXPECT_EQ(Occurrences(report, "- Name: DejaVu Sans Book;"), 1u) << report;
+  EXPECT_EQ(Occurrences(report, "First used in: arrival.json\r\n"), 2u) << report;
+  EXPECT_EQ(Occurrences(report, "Links and images: 1 found;"), 2u) << report;
+  EXPECT_EQ(Occurrences(report, "- Name: quay.ppm;"), 1u) << report;
+  // A book's link block names the colour space and no page.
+  EXPECT_THAT(report, Not(HasSubstr("on page")));
+  EXPECT_THAT(report, HasSubstr("Non-opaque objects: none\r\n"));
+  EXPECT_THAT(report, HasSubstr("- Ink: Process Cyan;"));
+  // The chapters were opened and closed again, and nothing was saved.
+  std::filesystem::remove(File("report.txt").Path());
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// A chapter that cannot be inventoried is named; a failed open does not keep the chapters after it out.
+TEST_F(BookSummaryProgramTest, AMissingOrDamagedChapterIsNamedAndTheOthersAreStillInTheReport) {
+  std::string damaged = Read("chapters/arrival.json");
+  damaged.insert(damaged.find('{') + 1, R"("settings": {"damaged": true},)");
+  Write("chapters/damaged.json", damaged);
+  Write("chapters/broken.json", R"({"spreads": [)");
+  Write("book.json", R"({"chapters": ["chapters/absent.json", "chapters/damaged.json", "chapters/broken.json",
+                                      "chapters/quay.json"]})");
+  const ProgramResult result = RunProgram({"summary", "book.json", "report.txt"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "The chapter absent.json is missing, damaged or cannot be opened.\n"
+            "The chapter damaged.json is missing, damaged or cannot be opened.\n"
+            "The chapter broken.json is missing, damaged or cannot be opened.\n");
+  const std::string report = Read("report.txt");
+  EXPECT_THAT(report, HasSubstr("First used in: quay.json\r\n"));
+  EXPECT_THAT(report, HasSubstr("- Name: quay.ppm;"));
+  EXPECT_THAT(report, Not(HasSubstr("damaged.json")));
+}
+
+class BookSummaryTest : public HostTest {
+ protected:
+  BookSummaryTest() {
+    CopyIn(Example("Links"), "Links");
+    CopyIn(Example("chapters"), "chapters");
+    CopyIn(Example("book.json"), "book.json");
+  }
+
+  static size_t OpenDocumentCount() { return host::OpenDocumentList().size(); }
+};
+
+// A chapter that the user has open stays open, and its own inventory is left as the book run made it: the book's
+// summaries must not pass it off as complete, or packaging that chapter afterwards would find nothing to copy.
+TEST_F(BookSummaryTest, AChapterOpenBeforeTheRunStaysOpenAndStillPackagesItsFilesAfterTheSummaries) {
+  host::Document& quay = host::OpenDocument(File("chapters/quay.json"));
+  host::ComposeNow(quay);
+  host::Book& book = host::OpenBook(File("book.json"));
+  const auto root = QueryRoot<IHostBook>(&book);
+  const auto target = QueryApplication<IBookTarget>();
+  target->SetTarget(root.get());
+  const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+  preflight->SetBook(root.get());
+  preflight->Preflight();
+  EXPECT_EQ(ErrorUtils::StandingCode(), kSuccess);
+  ASSERT_TRUE(preflight->IsPreflighted());
+  // The two chapters that the run opened are closed again.
+  EXPECT_EQ(OpenDocumentCount(), 1u);
+  // As a reset through another book that holds the chapter leaves it.
+  QueryRoot<IPreflightData>(&quay)->ResetPreflightData();
+
+  const auto fonts = preflight->GetFontSummary();
+  const auto links = preflight->GetLinkSummary();
+  ASSERT_TRUE(fonts && links);
+  EXPECT_EQ(fonts->fonts, 2);
+  EXPECT_EQ(links->links, 1);
+  EXPECT_EQ(links->rgb_images, 1);
+  EXPECT_FALSE(links->all_ok);
+  EXPECT_EQ(preflight->GetInkDescs().size(), 4u);
+  target->SetTarget(nullptr);
+
+  const auto package = CreateObject<IW7SPPackage>(kW7SPPackageClass);
+  package->SetDocument(QueryRoot<IHostDocument>(&quay).get());
+  package->SetPackageFolder(File("out"));
+  EXPECT_EQ(package->Package(), PackageResultCode::kDone);
+  EXPECT_FALSE(package->GetPackagedFontFiles().empty());
+  EXPECT_EQ(Read("out/Links/quay.ppm"), Read("Links/quay.ppm"));
+  host::CloseBook(book);
+}
+
+// Wherever the user cancels, the run says so, closes what it opened and keeps only documents merged whole; the next
+// run starts afresh.
+TEST_F(BookSummaryTest, ACancelAnywhereIsReportedAndLeavesNoChapterOpen) {
+  host::Book& book = host::OpenBook(File("book.json"));
+  const auto root = QueryRoot<IHostBook>(&book);
+  const auto target = QueryApplication<IBookTarget>();
+  target->SetTarget(root.get());
+  const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+  preflight->SetBook(root.get());
+
+  ui_.cancel_checks = 0;
+  preflight->Preflight();
+  ASSERT_EQ(ErrorUtils::StandingCode(), kSuccess);
+  const int cancel_tests = ui_.cancel_checks;
+  ASSERT_GT(cancel_tests, 6);
+  for (int step = 1; step <= cancel_tests; ++step) {
+    SCOPED_TRACE(step);
+    ui_.cancel_checks = 0;
+    ui_.cancel_at_check = step;
+    preflight->Preflight();
+    ui_.cancel_at_check = 0;
+    EXPECT_EQ(ErrorUtils::StandingCode(), kCancel);
+    ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(OpenDocumentCount(), 0u);
+    // Whatever was merged is whole: a font is never listed without its files.
+    for (const FontDesc* font : preflight->GetFontRecords()) EXPECT_FALSE(font->stored_files.empty()) << step;
+  }
+  preflight->Preflight();
+  EXPECT_EQ(ErrorUtils::StandingCode(), kSuccess);
+  EXPECT_EQ(preflight->GetFontRecords().size(), 2u);
+  target->SetTarget(nullptr);
+  host::CloseBook(book);
+}
+
+}  // namespace
+}  // namespace test
