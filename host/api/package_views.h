@@ -75,6 +75,12 @@ class IVersionControl : public IVXUnknown {
   // Without a comment when it is nil.
   virtual void CheckInFile(const TRFile& file, const VXString* comment, int32_t option) = 0;
   virtual void SetComment(const TRFile& file, const VXString& comment) = 0;
+  // Whether check-ins may ask the user: 2 they may, 0 they run unattended.
+  virtual void SetPrompting(int32_t prompting) = 0;
+  virtual void ResetPrompting() = 0;
+  // The check-in option of a folder's files, 0 or 1, until it is reset.
+  virtual void SetFolderOption(const TRFile& folder, int32_t option) = 0;
+  virtual void ResetFolderOption(const TRFile& folder) = 0;
   virtual void RefreshLink(const UIDRef& link) = 0;
   virtual void RefreshLinkResource(const UIDRef& resource) = 0;
 };

@@ -8,6 +8,7 @@
 #include "api/book.h"
 #include "api/facade.h"
 #include "api/object_model.h"
+#include "api/objectmodel_ids.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/profile.h"
@@ -75,7 +76,8 @@ class ResultsPrinter {
     switch (node->GetKind()) {
       case ResultNodeKind::kObject:
         ++objects_;
-        std::cout << indent << Shown(node->GetText()) << PlaceOf(data->GetObjectID(), node->GetCaption()) << "\n";
+        std::cout << indent << Shown(node->GetText()) << RuleOf(*data, depth) << PlaceOf(*data, node->GetCaption())
+                  << "\n";
         PrintDetails(*node, indent + "  ");
         break;
       case ResultNodeKind::kCriteria:
@@ -89,6 +91,19 @@ class ResultsPrinter {
         break;
     }
     Print(id, depth + 1);
+  }
+
+  // A rule that reports on the whole document puts its object straight under the category, with no criteria line to
+  // name the rule: the object names it.
+  static std::string RuleOf(const IPreflightResultNodeData& data, int depth) {
+    const std::string rule = data.GetRuleID().Utf8();
+    return depth == 1 && !rule.empty() ? " [" + rule + "]" : std::string();
+  }
+
+  // A page is its own place.
+  static std::string PlaceOf(const IPreflightResultNodeData& data, const VXString& page_name) {
+    const PreflightObjectID id = data.GetObjectID();
+    return id.ObjectType() == kOTPage ? std::string() : cli::PlaceOf(id, page_name);
   }
 
   static void PrintDetails(const IPreflightResultNodeInfo& node, const std::string& indent) {

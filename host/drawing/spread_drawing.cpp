@@ -499,7 +499,7 @@ class Painter {
       const char32_t shown = c == kAnchorCharacter ? U'1' : c;
       if (c == kClosingCharacter) continue;
       glyphs.push_back({static_cast<int32_t>(GlyphOf(spread_.document, format, shown)), static_cast<float>(ems), 0});
-      ems += Measure(format, shown) / format.size + format.tracking / 1000;
+      ems += Measure(format, shown) / format.size + (format.tracking + format.kerning) / 1000;
     }
     if (!glyphs.empty()) {
       const RunScope shown(*this, run);

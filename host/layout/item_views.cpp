@@ -13,6 +13,7 @@
 #include "host/api/port.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
+#include "host/api/text_views.h"
 #include "host/core/boss.h"
 #include "host/layout/documents.h"
 #include "host/layout/file_names.h"
@@ -299,14 +300,42 @@ class AnchoredItem final : public ModelView<IAnchoredItem> {
     const UID frame = story ? FrameAt(*Doc(), *story, anchored->index) : kInvalidUID;
     return frame != kInvalidUID ? Object<IItemTree>(frame) : nullptr;
   }
+  InterfacePtr<IStoryText> QueryAnchor(int32_t& index) const override {
+    const auto* anchored = Rec<AnchoredModel>();
+    if (!anchored) return nullptr;
+    index = anchored->index;
+    return Object<IStoryText>(anchored->story);
+  }
 };
 
+// A graphic frame anchored in hidden text answers for its inline, since nothing composed leads to that inline.
+InterfacePtr<IVXUnknown> InlineInHiddenTextOf(IBossIdentity& boss, VXIID iid) {
+  Document* document = FindDocument(::GetDataBase(&boss));
+  const UID own = UIDOf(&boss);
+  if (!document || !document->Holds(own)) return nullptr;
+  const ModelStore& store = document->Model().store;
+  const auto* item = store.Find<ItemModel>(own);
+  const auto* anchored = item ? store.Find<AnchoredModel>(item->parent) : nullptr;
+  const auto* story = anchored ? store.Find<StoryModel>(anchored->story) : nullptr;
+  const HolderModel* holder = story ? HolderAt(*document, *story, anchored->index) : nullptr;
+  if (!holder || holder->kind != HolderKind::kHiddenText) return nullptr;
+  return document->QueryObject(anchored->uid, iid);
+}
+
 // The document layer of the spread layer that holds the item, top-level or nested; kInvalidUID for anything else.
+// An inline lies where the frame that shows its anchor lies; kInvalidUID for an anchor that no frame shows.
+UID FrameOfInline(const Document& document, const AnchoredModel& anchored) {
+  const auto* story = document.Model().store.Find<StoryModel>(anchored.story);
+  return story ? FrameAt(document, *story, anchored.index) : kInvalidUID;
+}
+
 UID DocumentLayerOf(const Document& document, UID uid) {
   const ModelStore& store = document.Model().store;
   for (int depth = 0; depth < 1000; ++depth) {
     if (const auto* item = store.Find<ItemModel>(uid)) {
       uid = item->parent;
+    } else if (const auto* anchored = store.Find<AnchoredModel>(uid)) {
+      uid = FrameOfInline(document, *anchored);
     } else {
       const auto* layer = store.Find<SpreadLayerModel>(uid);
       return layer ? layer->layer : kInvalidUID;
@@ -585,8 +614,15 @@ class PageLocator final : public CVXUnknown<IPageLocator> {
     const Document* document = FindDocument(&database);
     if (!document) return false;
     const ModelStore& store = document->Model().store;
-    for (const auto* item = store.Find<ItemModel>(uid); item; item = store.Find<ItemModel>(item->parent)) {
-      if (item->hidden || item->appearance.nonprinting) return false;
+    for (int depth = 0; depth < 1000 && uid != kInvalidUID; ++depth) {
+      if (const auto* item = store.Find<ItemModel>(uid)) {
+        if (item->hidden || item->appearance.nonprinting) return false;
+        uid = item->parent;
+      } else if (const auto* anchored = store.Find<AnchoredModel>(uid)) {
+        uid = FrameOfInline(*document, *anchored);
+      } else {
+        break;
+      }
     }
     const auto* layer = store.Find<LayerModel>(DocumentLayerOf(*document, uid));
     return layer && layer->visible && layer->printable;
@@ -930,6 +966,7 @@ const ClassTable kViewClasses = [] {
     if (HasAppearance(kind)) bindings.push_back(Bind<CVXUnknown<IItemAppearance>>());
     if (kind == ItemKind::kEPSText) bindings.push_back(Bind<EPSText>());
     if (kind == ItemKind::kTextFrame) bindings.push_back(Bind<TextFrameColumn>());
+    if (kind == ItemKind::kGraphicFrame) bindings.push_back(Forward(IAnchoredItem::kIID, InlineInHiddenTextOf));
     if (HasKindName(kind)) bindings.push_back(Bind<CVXUnknown<IWholeItemMarker>>());
     rows.push_back({ClassOfKind(kind), std::move(bindings)});
   }

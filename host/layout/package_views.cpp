@@ -206,6 +206,10 @@ class VersionControl final : public CVXUnknown<IVersionControl> {
   void CheckInFiles(const N4Vector<TRFile>& /*files*/, const VXString& /*comment*/) override {}
   void CheckInFile(const TRFile& /*file*/, const VXString* /*comment*/, int32_t /*option*/) override {}
   void SetComment(const TRFile& /*file*/, const VXString& /*comment*/) override {}
+  void SetPrompting(int32_t /*prompting*/) override {}
+  void ResetPrompting() override {}
+  void SetFolderOption(const TRFile& /*folder*/, int32_t /*option*/) override {}
+  void ResetFolderOption(const TRFile& /*folder*/) override {}
   void RefreshLink(const UIDRef& /*link*/) override {}
   void RefreshLinkResource(const UIDRef& /*resource*/) override {}
 };

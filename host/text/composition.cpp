@@ -83,7 +83,7 @@ class FlowComposer {
       }
       return Measure(format, U'1');  // A footnote's reference.
     }
-    return Measure(format, c) + format.tracking / 1000 * format.size * WidthScale(format);
+    return Measure(format, c) + (format.tracking + format.kerning) / 1000 * format.size * WidthScale(format);
   }
 
   VXReal Measure(const CharacterFormat& format, char32_t c) const {

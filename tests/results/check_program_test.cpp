@@ -50,6 +50,17 @@ TEST_F(CheckProgramTest, ACleanDocumentChecksWithStatusZero) {
   EXPECT_THAT(result.out, Not(HasSubstr("Problem:")));
 }
 
+// A rule that reports on the whole document is named beside its object, since no criteria line names it; a page is
+// not said to lie on itself.
+TEST_F(CheckProgramTest, WholeDocumentFindingsNameTheirRuleAndAPageStandsAlone) {
+  CopyIn(Example("strict.pfprofile"), "strict.pfprofile");
+  Write("blank.json", R"({"spreads": [{"pages": [{}]}]})");
+  const ProgramResult result = RunProgram({"check", "blank.json", "--profile", "strict.pfprofile"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("  Bleed and slug [CRVL_BleedSlug]\n    Problem: Bleed size too small\n"));
+  EXPECT_THAT(result.out, HasSubstr("  Blank pages [CRVL_BlankPages]: 1\n    Page 1\n"));
+}
+
 // What cannot be checked is said in one sentence, and is never a clean result.
 TEST_F(CheckProgramTest, AFileThatIsAbsentOrNoDocumentFailsInOneSentence) {
   Write("notes.txt", "Call the printer on Monday.");
