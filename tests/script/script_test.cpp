@@ -162,6 +162,17 @@ TEST_F(ScriptProgramTest, TheExampleScriptsDoWhatTheySay) {
   result = example("register_rule.skr");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "script_instance\tHouseStyle\t1\tOTPage, OTTextFrame\n");
+  CopyIn(Example("chapters"), "chapters");
+  CopyIn(Example("book.json"), "book.json");
+  result = example("check_book.skr", {File("book.json").Path(), File("book report.txt").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "book.json: 3 chapters, profile_chosen, layers_visible_printable\n"
+            "  arrival.json\n  quay.json\n  lanterns.json\n");
+  EXPECT_THAT(Read("book report.txt"), testing::StartsWith("Preflight report for book.json\n"
+                                                           "Profile: [Basic] (working)\n\n"
+                                                           "Chapter arrival.json\n\n"
+                                                           "Chapter quay.json (1)\n"));
 }
 
 // The check's own results go to the same report script when the user asks for a report.
