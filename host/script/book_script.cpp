@@ -190,7 +190,7 @@ class BookScriptProvider final : public RepresentScriptProvider {
     } else if (property == kFileProperty) {
       request.AddResult(&target, property, ScriptData(*book->File()));
     } else if (property == kModifiedProperty) {
-      request.AddResult(&target, property, ScriptData(book->HasUnsavedChanges()));
+      request.AddResult(&target, property, ScriptData(book->NeedsSaving()));
     } else {
       return RepresentScriptProvider::AccessProperty(property, request, target);
     }

@@ -221,8 +221,8 @@ TEST_F(ScriptProgramTest, AScriptChecksABookWithItsOwnSettingsAndWritesItsReport
   CopyIn(Example("Links"), "Links");
   CopyIn(Example("chapters"), "chapters");
   CopyIn(Example("book.json"), "book.json");
-  const ProgramResult result = RunScript(
-      "book.skr", {File("book.json").Path(), File("book report.txt").Path(), File("chapter report.txt").Path()});
+  const ProgramResult result = RunScript("book.skr", {File("book.json").Path(), File("book report.txt").Path(),
+                                                      File("chapter report.txt").Path(), File("copy.json").Path()});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
             "book.json\t1\ttrue\ttrue\ttrue\n"
@@ -240,6 +240,8 @@ TEST_F(ScriptProgramTest, AScriptChecksABookWithItsOwnSettingsAndWritesItsReport
             "no profile\t30477\n"
             "not a layer scope\t30477\n"
             "every_document\tlayers_visible_printable\n"
+            "true\n"
+            "true\ttrue\n"
             "nil\n"
             "nil\n"
             "not a file\t30477\n"
@@ -263,12 +265,14 @@ TEST_F(ScriptProgramTest, AScriptChecksABookWithItsOwnSettingsAndWritesItsReport
   const std::string chapter_report = Read("chapter report.txt");
   EXPECT_THAT(chapter_report, HasSubstr("\nChapter quay.json (1)\n"));
   EXPECT_THAT(chapter_report, testing::Not(HasSubstr("arrival.json")));
-  // Closing the book kept the settings that the script left, and the book opens again with them.
+  // Closing the book kept the settings that the script left, and the book and its copy open again with them.
   Write("reopen.skr",
         "local settings = app:open{file = arg[1]}.book_settings\n"
         "print(tostring(settings.profile_choice), settings.check_pasteboard, settings.check_non_printing)\n");
-  const ProgramResult reopened = RunProgram({"script", File("reopen.skr").Path(), File("book.json").Path()});
-  EXPECT_EQ(reopened.out, "profile_embedded\ttrue\ttrue\n") << reopened.err;
+  for (const char* book : {"book.json", "copy.json"}) {
+    const ProgramResult reopened = RunProgram({"script", File("reopen.skr").Path(), File(book).Path()});
+    EXPECT_EQ(reopened.out, "profile_embedded\ttrue\ttrue\n") << book << ": " << reopened.err;
+  }
 }
 
 // What a script could do to a profile's rules, the registry of script rules and the processes, and must not.
