@@ -88,6 +88,17 @@ TEST_F(BookCheckProgramTest, TheReportOfABookHasEveryChapter) {
             "        Fix: Enlarge the frame, thread it on to another frame, or cut the copy until it fits\n"
             "\n"
             "Chapter lanterns.json\n");
+  // A chapter that was not checked says so, rather than reading as one without problems.
+  Write("book.json", R"({"chapters": ["chapters/absent.json", "chapters/arrival.json"]})");
+  EXPECT_EQ(RunProgram({"check", "book.json", "--report", "missing.txt"}).status, 2);
+  EXPECT_EQ(Read("missing.txt"),
+            "Preflight report for book.json\n"
+            "Profile: [Basic] (working)\n"
+            "\n"
+            "Chapter absent.json\n"
+            "  Not checked: the document is missing, damaged or cannot be opened\n"
+            "\n"
+            "Chapter arrival.json\n");
   const ProgramResult unwritable = RunProgram({"check", "book.json", "--report", "absent/report.txt"});
   EXPECT_EQ(unwritable.status, 2);
   EXPECT_THAT(unwritable.err, HasSubstr("could not be written"));
