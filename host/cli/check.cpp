@@ -7,19 +7,16 @@
 
 #include "api/book.h"
 #include "api/facade.h"
-#include "api/object_model.h"
-#include "api/objectmodel_ids.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/profile.h"
 #include "api/results.h"
-#include "api/text_objects.h"
 #include "host/api/alerts.h"
 #include "host/api/book_views.h"
 #include "host/api/documents.h"
-#include "host/api/layout_views.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
+#include "host/cli/results_text.h"
 #include "host/cli/subcommand.h"
 #include "host/core/host.h"
 #include "host/core/host_error.h"
@@ -34,89 +31,6 @@ namespace {
 constexpr std::chrono::seconds kCompletionLimit{60};
 
 std::string Shown(VXString text) { return text.Translate().Utf8(); }
-
-// "on page 3", "on the pasteboard", or nothing for an object that lies on no spread. The object model names an
-// object by its page, which is all there is to say when the item itself cannot be placed.
-std::string PlaceOf(const PreflightObjectID& id, const VXString& page_name) {
-  const auto model = QuerySession<IPreflightObjectModel>();
-  const auto object = model ? model->QueryObject(id) : nullptr;
-  UIDRef ref = object ? object->GetUIDRef() : UIDRef();
-  // Text lies where the frame that shows it lies.
-  if (const auto text = Query<IPreflightTextRangeInfo>(object))
-    ref = UIDRef(text->GetStoryRef().GetDataBase(), text->GetFrameUID());
-  const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
-  const auto target = ref.GetDataBase() ? Query<IVXUnknown>(ref, IBossIdentity::kIID) : nullptr;
-  const UID page = locator && target ? locator->PageOrSpreadOf(target) : kInvalidUID;
-  if (page == kInvalidUID) return page_name.IsNull() ? std::string() : " on page " + Shown(page_name);
-  if (Query<IPageSpread>(ref.GetDataBase(), page)) return " on the pasteboard";
-  const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
-  const auto page_object = Query<IVXUnknown>(ref.GetDataBase(), page, IBossIdentity::kIID);
-  return utils ? " on page " + utils->GetPageName(page_object).Utf8() : std::string();
-}
-
-class ResultsPrinter {
- public:
-  explicit ResultsPrinter(IPreflightAggregatedResults& tree) : tree_(tree) {}
-
-  // Answers how many objects have problems.
-  int32_t Print(uint32_t id, int depth) {
-    for (uint32_t child = tree_.GetFirstChild(id); child != 0; child = tree_.GetNextSibling(child)) {
-      PrintNode(child, depth);
-    }
-    return objects_;
-  }
-
- private:
-  void PrintNode(uint32_t id, int depth) {
-    const auto node = tree_.QueryNode(id);
-    const auto data = Query<IPreflightResultNodeData>(node);
-    if (!node || !data) return;
-    const std::string indent(2 * depth, ' ');
-    const int32_t below = tree_.CountDescendants(id, static_cast<int32_t>(ResultNodeKind::kObject), true, nullptr);
-    switch (node->GetKind()) {
-      case ResultNodeKind::kObject:
-        ++objects_;
-        std::cout << indent << Shown(node->GetText()) << RuleOf(*data, depth) << PlaceOf(*data, node->GetCaption())
-                  << "\n";
-        PrintDetails(*node, indent + "  ");
-        break;
-      case ResultNodeKind::kCriteria:
-        std::cout << indent << Shown(node->GetText()) << " [" << data->GetRuleID().Utf8() << "]: " << below << "\n";
-        PrintDetails(*node, indent + "  ");
-        break;
-      default:
-        std::cout << indent << (depth == 0 ? "\n" : "") << Shown(node->GetText());
-        std::cout << (depth == 0 ? "\n" : ": " + std::to_string(below) + "\n");
-        PrintDetails(*node, indent + "  ");
-        break;
-    }
-    Print(id, depth + 1);
-  }
-
-  // A rule that reports on the whole document puts its object straight under the category, with no criteria line to
-  // name the rule: the object names it.
-  static std::string RuleOf(const IPreflightResultNodeData& data, int depth) {
-    const std::string rule = data.GetRuleID().Utf8();
-    return depth == 1 && !rule.empty() ? " [" + rule + "]" : std::string();
-  }
-
-  // A page is its own place.
-  static std::string PlaceOf(const IPreflightResultNodeData& data, const VXString& page_name) {
-    const PreflightObjectID id = data.GetObjectID();
-    return id.ObjectType() == kOTPage ? std::string() : cli::PlaceOf(id, page_name);
-  }
-
-  static void PrintDetails(const IPreflightResultNodeInfo& node, const std::string& indent) {
-    N4Vector<ResultDetail> details;
-    node.GetDetail(details);
-    for (const ResultDetail& detail : details) {
-      std::cout << indent << Shown(detail.label) << ": " << Shown(detail.text) << "\n";
-    }
-  }
-
-  IPreflightAggregatedResults& tree_;
-  int32_t objects_ = 0;
-};
 
 ExitStatus Summed(int32_t problems) {
   if (problems == 0) {
@@ -199,8 +113,8 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
         continue;
       }
       std::cout << "\nChapter " << chapter << "\n";
-      ResultsPrinter printer(*results);
-      const int32_t found = printer.Print(results->GetRootNode(), 1);
+      const auto [text, found] = PrintResults(*results, 1);
+      std::cout << text;
       if (found == 0) std::cout << "  No problems found.\n";
       problems += found;
     }
@@ -254,8 +168,9 @@ ExitStatus RunCheck(const Arguments& arguments) {
     if (const auto& report = arguments.at("--report"); !report.empty()) {
       WriteReport(*tree, document.Name(), false, VXString::FromUtf8(Shown(profile->GetName())), report.front());
     }
-    ResultsPrinter printer(*tree);
-    return Summed(printer.Print(tree->GetRootNode(), 0));
+    const auto [text, problems] = PrintResults(*tree);
+    std::cout << text;
+    return Summed(problems);
   });
 }
 

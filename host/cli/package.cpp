@@ -94,7 +94,9 @@ ExitStatus RunPackage(const Arguments& arguments) {
     if (const auto links = preflight->GetLinkDescs()) {
       for (const auto& link : *links) {
         if (link->GetStatus() == ILinkDesc::Status::kMissing) {
-          std::cout << "Not copied: link " << link->GetCompleteName().Utf8() << " is missing\n";
+          const TRFile missing_file(link->GetCompleteName().Utf8());
+          std::cout << "Not copied: link " << Relative(missing_file, TRFile(document_file.CanonicalPath()).Parent())
+                    << " is missing\n";
         } else if (link->GetStatus() == ILinkDesc::Status::kInaccessible) {
           std::cout << "Not copied: link " << link->GetName().Utf8() << " cannot be reached\n";
         } else {

@@ -209,7 +209,10 @@ class DocumentWriter {
       written[key] = json::array();
       for (const auto& [start, length] : *stretches) written[key].push_back({{"start", start}, {"length", length}});
     }
-    for (const UID frame : story.frames) written["frames"].push_back(frame.value);
+    // A deleted frame keeps its place in the story for undo, but the file has no such frame any more.
+    for (const UID frame : story.frames) {
+      if (document_.Holds(frame)) written["frames"].push_back(frame.value);
+    }
     static constexpr const char* kNestedKeys[] = {"", "footnotes", "", "hidden"};
     for (const UID holder_uid : story.holders) {
       const auto& holder = Record<HolderModel>(holder_uid);

@@ -557,9 +557,11 @@ class LinkedFile final : public ModelView<ILinkedFile> {
     const std::string& path = resource->path;
     return WideString(path.substr(path.find_last_of('/') + 1));
   }
+  // A web address is complete as the document gives it; it names no file beside the document.
   WideString FullPath() const override {
     const auto* resource = Rec<LinkResourceModel>();
-    return resource ? WideString(Doc()->LinkedFile(*resource).Path()) : WideString();
+    if (!resource) return {};
+    return WideString(resource->url ? resource->path : Doc()->LinkedFile(*resource).Path());
   }
   VXString FormatName() const override {
     const auto* resource = Rec<LinkResourceModel>();

@@ -548,7 +548,10 @@ FrameText ShownInFrame(const Document& document, UID frame) {
     found = true;
     text.shown = parcel.start + parcel.length - text.first;
   }
-  text.overset = flow->first_overset >= 0 && story->frames.back() == frame;
+  // A deleted frame stays in the thread for undo; the text runs out of the last frame that is left.
+  const auto last = std::ranges::find_if(story->frames.rbegin(), story->frames.rend(),
+                                         [&](UID threaded) { return document.Holds(threaded); });
+  text.overset = flow->first_overset >= 0 && last != story->frames.rend() && *last == frame;
   return text;
 }
 

@@ -149,8 +149,8 @@ TEST_F(PackageTest, TheProgramTellsWhatIsMissingAndRefusesAFileForItsFolder) {
   fs::remove(File("doc/art/photo.tif").Path());
   const ProgramResult packaged = RunProgram({"package", "doc/leaflet.json", "out"});
   EXPECT_EQ(packaged.status, 1) << packaged.err;
-  EXPECT_THAT(packaged.out, HasSubstr("Not copied: link"));
-  EXPECT_THAT(packaged.out, HasSubstr("art/photo.tif is missing"));
+  // Named as the document names it, beside its own folder.
+  EXPECT_THAT(packaged.out, HasSubstr("Not copied: link art/photo.tif is missing\n"));
 
   Write("plain", "keep me");
   const ProgramResult refused = RunProgram({"package", "doc/leaflet.json", "plain"});
