@@ -108,6 +108,33 @@ class IBookTarget : public IVXUnknown {
   virtual void SetTarget(IHostBook* book) = 0;
 };
 
+// The commands that write, open, repoint and close books. Each runs outside undo.
+// Item: the book; IStoredFile: the target. Writes a book file with the same entry UIDs; the book keeps its own file.
+inline constexpr ClassID kWriteBookCopyCmdClass{65566};
+// IOpenBookRequest: the file. Result 0 when the book is open and listed in IOpenBooks.
+inline constexpr ClassID kOpenBookCmdClass{65541};
+// IStoredRef: the entry; IStoredFile: the document file that it names from now on; IStoredString: the book's path.
+inline constexpr ClassID kRepointBookEntryCmdClass{65551};
+// Item: the book; ICloseBookRequest. Writes a changed book, then closes it.
+inline constexpr ClassID kCloseBookCmdClass{65544};
+
+// On the open-book command.
+class IOpenBookRequest : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{65543};
+
+  virtual void Describe(const TRFile& file) = 0;
+  virtual TRFile File() const = 0;
+};
+
+// On the close-book command. Unattended, a book always closes without a question.
+class ICloseBookRequest : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{65552};
+
+  virtual void SetAskUser(bool ask) = 0;
+};
+
 // A book answers IStoredFlag under this number too: whether a run goes by the book's own list of documents. Absent
 // counts as false.
 inline constexpr VXIID kBookOwnListFlagIID{80404};

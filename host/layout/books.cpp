@@ -24,7 +24,6 @@ namespace host {
 namespace {
 
 inline constexpr auto kBookEntryClass = ClassID::Named("book entry");
-inline constexpr ClassID kCloseBookCmdClass{65544};
 inline constexpr ClassID kAddChaptersCmdClass{65545};
 inline constexpr ClassID kRemoveChapterCmdClass{65546};
 
@@ -37,6 +36,16 @@ struct OpenBooks {
 OpenBooks& TheList() { return Host::Current().State<OpenBooks>(); }
 
 Book* AsBook(const IDataBase* database) { return dynamic_cast<Book*>(const_cast<IDataBase*>(database)); }
+
+void Unlist(Book& book) {
+  OpenBooks& list = TheList();
+  const auto listed = std::ranges::find(list.books, &book, &std::unique_ptr<Book>::get);
+  if (listed == list.books.end()) return;
+  if (list.current == &book) list.current = nullptr;
+  if (list.target == &book) list.target = nullptr;
+  std::unique_ptr<Book> closing = std::move(*listed);
+  list.books.erase(listed);
+}
 
 IHostBook* HostBookOf(Book* book) { return book ? QueryRoot<IHostBook>(book).get() : nullptr; }
 
@@ -175,6 +184,20 @@ bool Book::RemoveEntry(UID uid) {
   entries_.erase(entries_.begin() + index);
   UnplaceObject(uid);
   if (designated_ == uid) designated_ = kInvalidUID;
+  Index();
+  MarkChanged();
+  return true;
+}
+
+bool Book::RepointEntry(UID uid, const TRFile& file) {
+  const int32_t index = IndexOf(uid);
+  if (index < 0) return false;
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(File()->Path()).parent_path();
+  BookEntryModel& entry = entries_[static_cast<size_t>(index)];
+  entry.path = fs::path(file.Path()).lexically_relative(folder).generic_string();
+  entry.file = file;
+  entry.recorded = FactsOf(file);
   Index();
   MarkChanged();
   return true;
@@ -326,7 +349,25 @@ class BookTarget final : public CVXUnknown<IBookTarget> {
   void SetTarget(IHostBook* book) override { TheList().target = book ? AsBook(GetDataBase(book)) : nullptr; }
 };
 
-// Writes a changed book, then announces, while the book is still listed, that it closes.
+class CloseBookRequest final : public CVXUnknown<ICloseBookRequest> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void SetAskUser(bool) override {}
+};
+
+class OpenBookRequest final : public CVXUnknown<IOpenBookRequest> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void Describe(const TRFile& file) override { file_ = file; }
+  TRFile File() const override { return file_; }
+
+ private:
+  TRFile file_;
+};
+
+// Writes a changed book, announces, while the book is still listed, that it closes, and then closes it.
 class CloseBookCommand final : public Command {
  public:
   explicit CloseBookCommand(IBossIdentity* boss) : Command(boss) { SetUndoability(false); }
@@ -334,7 +375,7 @@ class CloseBookCommand final : public Command {
   void Execute() override {
     const UIDList* items = GetItemList();
     Book* book = items ? AsBook(items->GetDataBase()) : nullptr;
-    if (!book) return;
+    if (!book || !FindBook(book)) return;
     if (book->NeedsSaving()) {
       try {
         SaveBook(*book, *book->File());
@@ -344,6 +385,63 @@ class CloseBookCommand final : public Command {
     }
     if (const auto subject = QuerySession<ISubject>()) {
       subject->Announce(kBookClosingChange, kBookListProtocol, static_cast<ICommand*>(this));
+    }
+    closing_ = book;
+  }
+  void Notify() override {
+    if (Book* book = std::exchange(closing_, nullptr)) Unlist(*book);
+  }
+
+ private:
+  Book* closing_ = nullptr;
+};
+
+// A failure to read the book leaves the global error code set and nothing open.
+class OpenBookCommand final : public Command {
+ public:
+  explicit OpenBookCommand(IBossIdentity* boss) : Command(boss) { SetUndoability(false); }
+
+  void Execute() override {
+    const auto request = Query<IOpenBookRequest>(this);
+    try {
+      if (!request || request->File().IsEmpty()) throw HostError("No book file to open.");
+      Book& book = OpenBook(request->File());
+      SetItemList(UIDList(UIDRef(&book, book.RootObject())));
+    } catch (const HostError&) {
+      ErrorUtils::VXSetGlobalErrorCode(kFailure);
+    }
+  }
+};
+
+// The book's file at another place; the book itself keeps its own file and its state.
+class WriteBookCopyCommand final : public Command {
+ public:
+  explicit WriteBookCopyCommand(IBossIdentity* boss) : Command(boss) { SetUndoability(false); }
+
+  void Execute() override {
+    const UIDList* items = GetItemList();
+    Book* book = items ? AsBook(items->GetDataBase()) : nullptr;
+    const auto target = Query<IStoredFile>(this);
+    try {
+      if (!book || !target || target->Value().IsEmpty()) throw HostError("No book to write.");
+      SaveBook(*book, target->Value());
+    } catch (const HostError&) {
+      ErrorUtils::VXSetGlobalErrorCode(kFailure);
+    }
+  }
+};
+
+// The entry names another document file from now on; the book is changed, so closing it writes that down.
+class RepointBookEntryCommand final : public Command {
+ public:
+  explicit RepointBookEntryCommand(IBossIdentity* boss) : Command(boss) { SetUndoability(false); }
+
+  void Execute() override {
+    const auto entry = Query<IStoredRef>(this);
+    const auto file = Query<IStoredFile>(this);
+    Book* book = entry ? AsBook(entry->DataBase()) : nullptr;
+    if (!book || !file || file->Value().IsEmpty() || !book->RepointEntry(entry->Value().GetUID(), file->Value())) {
+      ErrorUtils::VXSetGlobalErrorCode(kFailure);
     }
   }
 };
@@ -402,7 +500,10 @@ const ClassTable kBookClasses{
     {kSessionClass, {Bind<OpenBookList>(), Bind<OpenedDocumentSink>()}},
     {kApplicationClass, {Bind<BookTarget>()}},
     {kUtilsClass, {Bind<BookDocumentAccess>()}},
-    {kCloseBookCmdClass, {Bind<CloseBookCommand>()}},
+    {kCloseBookCmdClass, {Bind<CloseBookCommand>(), Bind<CloseBookRequest>()}},
+    {kOpenBookCmdClass, {Bind<OpenBookCommand>(), Bind<OpenBookRequest>()}},
+    {kWriteBookCopyCmdClass, {Bind<WriteBookCopyCommand>(), kStoredFileImpl}},
+    {kRepointBookEntryCmdClass, {Bind<RepointBookEntryCommand>(), kStoredRefImpl, kStoredFileImpl, kStoredStringImpl}},
     {kAddChaptersCmdClass, {Bind<AddChaptersCommand>()}},
     {kRemoveChapterCmdClass, {Bind<RemoveChapterCommand>()}},
 };
@@ -434,14 +535,6 @@ void CloseBook(Book& book) {
   const auto command = CmdUtils::CreateCommand(kCloseBookCmdClass);
   command->SetItemList(UIDList(UIDRef(&book, book.RootObject())));
   CmdUtils::ProcessCommand(*command);
-
-  OpenBooks& list = TheList();
-  const auto listed = std::ranges::find(list.books, &book, &std::unique_ptr<Book>::get);
-  if (listed == list.books.end()) return;
-  if (list.current == &book) list.current = nullptr;
-  if (list.target == &book) list.target = nullptr;
-  std::unique_ptr<Book> closing = std::move(*listed);
-  list.books.erase(listed);
 }
 
 std::vector<UID> AddChapters(Book& book, const std::vector<TRFile>& files) {

@@ -46,6 +46,8 @@ class Book final : public Database {
   UID AddEntry(const TRFile& file);
   // False when there is no such entry.
   bool RemoveEntry(UID uid);
+  // The entry names another file from now on, keeping its UID; false when there is no such entry.
+  bool RepointEntry(UID uid, const TRFile& file);
 
   // Whether closing must write the book: it has unsaved changes, or the plug-in's data in it differs from what the
   // file holds. The plug-in's book options change through a command of their own without marking the book changed.

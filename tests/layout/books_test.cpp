@@ -6,9 +6,11 @@
 #include "host/api/book_views.h"
 #include "host/api/commands.h"
 #include "host/api/documents.h"
+#include "host/api/errors.h"
 #include "host/api/host_ids.h"
 #include "host/api/notifications.h"
 #include "host/api/session.h"
+#include "host/api/value_holders.h"
 #include "host/layout/books.h"
 #include "host/layout/documents.h"
 #include "tests/support/host_fixture.h"
@@ -143,6 +145,55 @@ TEST_F(BooksTest, AClosingBookIsAnnouncedWhileListedAndTheCurrentBookFollows) {
   EXPECT_EQ(open->Count(), 1);
   EXPECT_EQ(open->Current(), nullptr);
   EXPECT_EQ(open->At(0), QueryRoot<IHostBook>(&second).get());
+}
+
+// What a package run does with a book through the commands alone: writes a copy elsewhere, opens it, points an entry
+// of the copy at another file, and closes the copy, which writes the repointed entry down and leaves the original as
+// it was.
+TEST_F(BooksTest, ACopyOfABookIsWrittenOpenedRepointedAndClosedByCommands) {
+  host::Book& book = Open(R"({"chapters": ["chapters/arrival.json", {"file": "chapters/quay.json", "uid": 40}]})");
+  const std::string original = Read("book.json");
+  std::filesystem::create_directory(File("copy").Path());
+  const TRFile target = File("copy/book.json");
+
+  const auto write = CmdUtils::CreateCommand(kWriteBookCopyCmdClass);
+  write->SetItemList(UIDList(UIDRef(&book, book.RootObject())));
+  Query<IStoredFile>(write)->Store(target);
+  ASSERT_EQ(CmdUtils::ProcessCommand(*write), kSuccess);
+  EXPECT_EQ(*book.File(), File("book.json"));
+
+  const auto open = CmdUtils::CreateCommand(kOpenBookCmdClass);
+  Query<IOpenBookRequest>(open)->Describe(target);
+  ASSERT_EQ(CmdUtils::ProcessCommand(*open), kSuccess);
+  const auto books = QuerySession<IOpenBooks>();
+  IHostBook* copy = books->FindByFile(target);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(books->Count(), 2);
+  EXPECT_EQ(UIDsOf(*host::FindBook(GetDataBase(copy))), UIDsOf(book));
+
+  CopyIn(File("chapters/quay.json"), "copy/quay.json");
+  const auto repoint = CmdUtils::CreateCommand(kRepointBookEntryCmdClass);
+  Query<IStoredRef>(repoint)->Store(UIDRef(GetDataBase(copy), UID(40)));
+  Query<IStoredFile>(repoint)->Store(File("copy/quay.json"));
+  Query<IStoredString>(repoint)->SetText(VXString::FromUtf8(target.Path()));
+  ASSERT_EQ(CmdUtils::ProcessCommand(*repoint), kSuccess);
+  EXPECT_EQ(Query<IBookEntries>(copy)->FindByFile(File("copy/quay.json")), UID(40));
+
+  const auto close = CmdUtils::CreateCommand(kCloseBookCmdClass);
+  close->SetItemList(UIDList(UIDRef(GetDataBase(copy), host::Database::kRootUID)));
+  Query<ICloseBookRequest>(close)->SetAskUser(false);
+  ASSERT_EQ(CmdUtils::ProcessCommand(*close), kSuccess);
+  EXPECT_EQ(books->FindByFile(target), nullptr);
+  EXPECT_EQ(books->Count(), 1);
+  EXPECT_THAT(Read("copy/book.json"), testing::HasSubstr(R"("file": "quay.json")"));
+  EXPECT_THAT(Read("copy/book.json"), testing::HasSubstr(R"("uid": 40)"));
+  EXPECT_EQ(Read("book.json"), original);
+
+  const auto missing = CmdUtils::CreateCommand(kOpenBookCmdClass);
+  Query<IOpenBookRequest>(missing)->Describe(File("copy/none.json"));
+  EXPECT_NE(CmdUtils::ProcessCommand(*missing), kSuccess);
+  ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+  EXPECT_EQ(books->Count(), 1);
 }
 
 }  // namespace
