@@ -6,12 +6,17 @@
 #include "api/inventory.h"
 #include "api/package.h"
 #include "api/reports.h"
+#include "host/api/book_views.h"
 #include "host/api/documents.h"
+#include "host/api/errors.h"
 #include "host/api/layout_views.h"
+#include "host/api/scope_guard.h"
+#include "host/api/session.h"
 #include "host/cli/subcommand.h"
 #include "host/core/file_system.h"
 #include "host/core/host.h"
 #include "host/core/host_error.h"
+#include "host/layout/books.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
 
@@ -41,12 +46,94 @@ std::string Relative(const TRFile& file, const TRFile& folder) {
   return path.starts_with(folder.Path() + "/") ? path.substr(folder.Path().size() + 1) : path;
 }
 
+std::set<std::string> FilesIn(const TRFile& folder) {
+  std::set<std::string> files;
+  if (host::FileSystem::Inspect(folder)) {
+    for (const TRFile& file : host::Host::Current().Files().List(folder).value_or(std::vector<TRFile>{})) {
+      files.insert(file.Path());
+    }
+  }
+  return files;
+}
+
+// The book is inventoried first, as the application does before it packages a book, so that its fonts are known;
+// each chapter is then opened in turn, copied with its links, and closed again unless it was open before. Files
+// that chapters share are copied and listed once.
+ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder) {
+  host::Book& book = host::OpenBook(book_file);
+  const ScopeGuard closed([&book] { host::CloseBook(book); });
+  const auto root = QueryRoot<IHostBook>(&book);
+  const TRFile links_folder = folder.Child(WideString("Links"));
+  const std::set<std::string> links_before = FilesIn(links_folder);
+  return host::CallingPlugIn([&] {
+    const auto package = CreateObject<IW7SPPackageBook>(kW7SPPackageBookClass);
+    const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+    const auto target = QueryApplication<IBookTarget>();
+    if (!package || !preflight || !target) throw host::HostError("The plug-in offers no packaging of books.");
+    target->SetTarget(root.get());
+    const ScopeGuard cleared([&target] { target->SetTarget(nullptr); });
+    {
+      const GlobalErrorStatePreserver preserved;
+      ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+      preflight->SetBook(root.get());
+      preflight->Preflight();
+      if (ErrorUtils::StandingCode() == kCancel) throw host::HostError("Packaging was cancelled.");
+    }
+    package->SetBook(root.get());
+    package->SetPackageFolder(folder);
+    const PackageResultCode result = package->PackageBook();
+    if (result != PackageResultCode::kDone) {
+      throw host::HostError(result == PackageResultCode::kSaveFailed
+                                ? std::string("A packaged copy of a chapter could not be saved.")
+                                : Sentence(result));
+    }
+    package->OpenInstructionsFile();
+
+    for (const TRFile& file : package->GetPackagedDocumentFiles()) {
+      std::cout << "Copied chapter " << Relative(file, folder) << "\n";
+    }
+    for (const TRFile& file : package->GetPackagedFontFiles()) {
+      std::cout << "Copied font " << Relative(file, folder) << "\n";
+    }
+    for (const std::string& file : FilesIn(links_folder)) {
+      if (!links_before.contains(file)) std::cout << "Copied link " << Relative(TRFile(file), folder) << "\n";
+    }
+    bool missing = false;
+    for (const FontDesc* font : preflight->GetFontRecords()) {
+      if (font->status != FontStatus::kMissing && !font->has_missing_files) continue;
+      std::cout << "Not copied: font " << font->name.Utf8() << " is missing\n";
+      missing = true;
+    }
+    for (ILinkDesc* link : preflight->GetUniqueLinkDescs()) {
+      if (link->GetStatus() == ILinkDesc::Status::kMissing) {
+        std::cout << "Not copied: link " << link->GetCompleteName().Utf8() << " is missing\n";
+      } else if (link->GetStatus() == ILinkDesc::Status::kInaccessible) {
+        std::cout << "Not copied: link " << link->GetName().Utf8() << " cannot be reached\n";
+      } else {
+        continue;
+      }
+      missing = true;
+    }
+    bool skipped = false;
+    for (const UID entry : preflight->GetSkippedEntries()) {
+      const auto content = Query<IBookEntry>(&book, entry);
+      std::cerr << "The chapter " << (content ? content->DisplayName().Utf8() : std::to_string(entry.value))
+                << " is missing, damaged or cannot be opened, and is not in the package.\n";
+      skipped = true;
+    }
+    std::cout << "The book is packaged.\n";
+    if (skipped) return ExitStatus::kFailed;
+    return missing ? ExitStatus::kProblems : ExitStatus::kClean;
+  });
+}
+
 ExitStatus RunPackage(const Arguments& arguments) {
   const TRFile document_file(arguments.at("DOC").front());
   const TRFile folder(arguments.at("FOLDER").front());
   if (const auto facts = host::FileSystem::Inspect(folder); facts && !facts->is_folder) {
     throw host::HostError("Cannot package into " + folder.Path() + ": it is a file, not a folder.");
   }
+  if (host::IsBookFile(document_file)) return RunBookPackage(document_file, folder);
   host::Document& document = host::OpenDocument(document_file);
   // The user packages a document on screen, whose text the application has long composed.
   host::ComposeNow(document);
@@ -110,8 +197,8 @@ ExitStatus RunPackage(const Arguments& arguments) {
   });
 }
 
-const Subcommand kPackage("package", "Collect a document with its fonts and links into a folder",
-                          {{"DOC", "The document"}, {"FOLDER", "The package folder"}}, RunPackage);
+const Subcommand kPackage("package", "Collect a document or a book with its fonts and links into a folder",
+                          {{"DOC", "The document or book"}, {"FOLDER", "The package folder"}}, RunPackage);
 
 }  // namespace
 }  // namespace cli

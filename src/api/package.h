@@ -5,6 +5,7 @@
 #include "api/package_ids.h"
 #include "host/api/files.h"
 
+class IHostBook;
 class IHostDocument;
 
 // The outcome of a package run. The values are stored by scripts and shown to the user.
@@ -75,6 +76,73 @@ class IW7SPPackage : public IVXUnknown {
   virtual N4Vector<TRFile> GetPackagedFontFiles() const = 0;
   virtual N4Vector<TRFile> GetPackagedLinkFiles() const = 0;
   virtual N4Vector<TRFile> GetPackagedProfileFiles() const = 0;
+};
+
+// What the last package run of a book copied, on the book: the three lists of a document's run and the document
+// copies. Not persistent.
+class IPackageBookData : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID = kPackageBookDataIID;
+
+  enum class Kind : int32_t { kFont = 0, kLink = 1, kProfile = 2, kDocument = 3 };
+
+  // Changes nothing: the lists hold the last run's files until the next run starts.
+  virtual int32_t Reset() = 0;
+  virtual void ClearFiles() = 0;
+  // A kind outside the four is ignored.
+  virtual void AddFile(const TRFile& file, Kind kind) = 0;
+  virtual const N4Vector<TRFile>& GetFontFiles() const = 0;
+  virtual const N4Vector<TRFile>& GetLinkFiles() const = 0;
+  virtual const N4Vector<TRFile>& GetProfileFiles() const = 0;
+  virtual const N4Vector<TRFile>& GetDocumentFiles() const = 0;
+};
+
+// Packages a book into a folder: a copy of the book whose entries name copies of its documents, the documents'
+// linked files and the fonts that the book's last inventory found. The options are the application's book package
+// options, read and written at each call.
+class IW7SPPackageBook : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID = kW7SPPackageBookIID;
+
+  // Held without a reference.
+  virtual int32_t SetBook(IHostBook* book) = 0;
+  virtual IHostBook* GetBook() const = 0;
+
+  virtual bool GetCopyFonts() const = 0;
+  virtual void SetCopyFonts(bool value) = 0;
+  virtual bool GetCopyLinks() const = 0;
+  virtual void SetCopyLinks(bool value) = 0;
+  virtual bool GetUpdateGraphicLinks() const = 0;
+  virtual void SetUpdateGraphicLinks(bool value) = 0;
+  virtual bool GetIncludeHiddenLayers() const = 0;
+  virtual void SetIncludeHiddenLayers(bool value) = 0;
+  virtual bool GetOpenInstructionsFile() const = 0;
+  virtual void SetOpenInstructionsFile(bool value) = 0;
+  virtual bool GetOverrideDocPreference() const = 0;
+  virtual void SetOverrideDocPreference(bool value) = 0;
+
+  virtual const TRFile& GetPackageFolder() const = 0;
+  virtual void SetPackageFolder(const TRFile& folder) = 0;
+
+  // Collects the book into the package folder. The caller's global error state and the options are as before, the
+  // documents that were open keep their links, no document that the run opened stays open, and a failed run leaves
+  // no folder that it made. A document that is missing, will not open or may not be packaged is left out.
+  virtual PackageResultCode PackageBook() = 0;
+  // With the option on, opens the instructions file of the package folder with the system's default application.
+  virtual void OpenInstructionsFile() = 0;
+
+  virtual N4Vector<TRFile> GetPackagedFontFiles() const = 0;
+  virtual N4Vector<TRFile> GetPackagedLinkFiles() const = 0;
+  virtual N4Vector<TRFile> GetPackagedProfileFiles() const = 0;
+  // The document copies, in book order; the book's own copy is not among them.
+  virtual N4Vector<TRFile> GetPackagedDocumentFiles() const = 0;
+  // The byte size of each document copy in that order, up to the first copy that could not be saved.
+  virtual const N4Vector<int32_t>& GetPackagedDocumentSizes() const = 0;
+
+  virtual bool GetUseOwnDocumentList() const = 0;
+  virtual void SetUseOwnDocumentList(bool value) = 0;
+  // The document of the book that the run works on, for responders of the per-document signals; nil between them.
+  virtual IHostDocument* GetCurrentDocument() const = 0;
 };
 
 // The printing instructions that a package's instructions file carries: its file name, the sender's contact block and

@@ -10,6 +10,8 @@ const ClassTable kPackageClasses{
     {kDocumentClass, {kPackageDataImpl}},
     {kAppWorkspaceClass, {kJobTicketImpl}},
     {kW7SPPackageClass, {kW7SPPackageImpl, kSignalMgrImpl}},
+    {kBookClass, {kPackageBookDataImpl}},
+    {kW7SPPackageBookClass, {kW7SPPackageBookImpl, kSignalMgrImpl}},
 };
 
 }  // namespace

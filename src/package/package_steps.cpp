@@ -16,10 +16,10 @@ namespace package {
 namespace {
 
 // An OK font gives all its files, an incomplete Type 1 font those of its files that exist.
-N4Vector<TRFile> FilesToCopy(const FontDesc& font) {
+N4Vector<TRFile> FilesToCopy(const FontDesc& font, FontFiles source) {
   if (!IsCopiedByStatus(font)) return {};
   N4Vector<TRFile> files;
-  for (const TRFile& file : font.GetFontFiles()) {
+  for (const TRFile& file : source == FontFiles::kStoredInRecord ? font.stored_files : font.GetFontFiles()) {
     if (font.status == FontStatus::kOK || FileUtils::DoesFileExist(file)) files.push_back(file);
   }
   return files;
@@ -99,14 +99,14 @@ bool MayPackageFont(const VXString& name) {
 }
 
 bool CopyFontFiles(const N4Vector<const FontDesc*>& fonts, const TRFile& subfolder,
-                   const std::function<void(const TRFile&)>& record) {
+                   const std::function<void(const TRFile&)>& record, FontFiles source) {
   TaskProgressBar bar(VXString("W7PackageFonts"), static_cast<int32_t>(fonts.size()));
   bool ok = true;
   for (const FontDesc* font : fonts) {
     if (bar.CancelRequested()) break;
     bar.DoTask(VXString());
     if (!ok || !MayPackageFont(font->name)) continue;
-    for (const TRFile& file : FilesToCopy(*font)) {
+    for (const TRFile& file : FilesToCopy(*font, source)) {
       const VXString name = FileUtils::GetFileName(file);
       TRFile target = subfolder;
       FileUtils::AppendPath(target, name);
@@ -144,7 +144,7 @@ bool CopyLinkedFiles(const N4Vector<InterfacePtr<ILinkDesc>>& links, const TRFil
     const auto link = Query<IFileLink>(link_ref);
     if (version_control && link) version_control->RefreshLinkResource(UIDRef(database, link->ResourceUID()));
     if (!copy_test || !copy_test->CanCopy(link_ref) || !link) continue;
-    SaveLinkedDocument(*link, database, question);
+    if (!options.from_book) SaveLinkedDocument(*link, database, question);
     if (desc->GetKind() == ILinkDesc::Kind::kText) {
       text_links.push_back(link_ref.GetUID());
     } else if (options.copy_links) {
@@ -160,7 +160,7 @@ bool CopyLinkedFiles(const N4Vector<InterfacePtr<ILinkDesc>>& links, const TRFil
       return false;
     }
   }
-  CheckInLinkedFiles(lists, database, links);
+  if (!options.from_book) CheckInLinkedFiles(lists, database, links);
   return true;
 }
 

@@ -11,8 +11,11 @@ namespace package {
 // Copies the files of every font that may be packaged into the font subfolder, under their own names, and hands each
 // copy to `record`. A name that the subfolder holds already is neither copied again nor recorded. False when a copy
 // failed; a cancel ends the copying with true, for the run's own cancel test to find.
+// A book's run copies the files that its inventory stored in each record, a document's run those that the host
+// reports for the font now.
+enum class FontFiles { kReportedByHost, kStoredInRecord };
 bool CopyFontFiles(const N4Vector<const FontDesc*>& fonts, const TRFile& subfolder,
-                   const std::function<void(const TRFile&)>& record);
+                   const std::function<void(const TRFile&)>& record, FontFiles source = FontFiles::kReportedByHost);
 
 // Whether a font record stands for files that the font step copies: an OK font, or an incomplete Type 1 font of which
 // some files remain. The instructions file calls no other font packaged.
@@ -27,6 +30,7 @@ struct LinkOptions {
   bool copy_links = true;            // Graphics and other linked files; text links are always copied.
   bool update_graphic_links = true;  // Point the saved copy's graphics at the copies; text links always are.
   int32_t mode = 2;                  // Of the host's copy: 2 from a document, 0 from a book.
+  bool from_book = false;            // A book's run asks no question and checks nothing in.
 };
 
 // The one question about linked documents with unsaved changes, asked at most once in a run.

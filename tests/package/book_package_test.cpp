@@ -1,0 +1,181 @@
+// Packaging a book through the real host and the `preflight` program.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "api/inventory.h"
+#include "api/package.h"
+#include "host/api/book_views.h"
+#include "host/api/documents.h"
+#include "host/api/errors.h"
+#include "host/api/inventory_views.h"
+#include "host/api/layout_views.h"
+#include "host/api/package_views.h"
+#include "host/api/session.h"
+#include "host/core/file_system.h"
+#include "host/layout/books.h"
+#include "host/layout/documents.h"
+#include "host/text/composition.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+class BookPackageTest : public HostTest {
+ protected:
+  BookPackageTest() {
+    CopyIn(Example("book.json"), "work/book.json");
+    CopyIn(Example("chapters"), "work/chapters");
+    CopyIn(Example("Links"), "work/Links");
+  }
+
+  // The files that an open document's links name now.
+  static std::vector<std::string> LinkedFiles(host::Document& document) {
+    std::vector<std::string> files;
+    const auto links = QueryRoot<IDocumentLinks>(&document);
+    for (const UID uid : links->AllLinks()) {
+      const auto link = Query<IFileLink>(&document, uid);
+      const auto file = Query<ILinkedFile>(&document, link->ResourceUID());
+      files.push_back(fs::weakly_canonical(VXString(file->FullPath()).Utf8()).native());
+    }
+    return files;
+  }
+
+  static int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+  }
+};
+
+// The three chapters share a font and an image: the package holds each once, and the moved package finds all its
+// chapters, their links and fonts without the originals.
+TEST_F(BookPackageTest, AMovedBookPackageFindsAllItsChaptersLinksAndFonts) {
+  const auto originals = Snapshot("work");
+  const ProgramResult packaged = RunProgram({"package", "work/book.json", "out"});
+  ASSERT_EQ(packaged.status, 0) << packaged.out << packaged.err;
+  EXPECT_EQ(Count(packaged.out, "Copied link Links/quay.ppm\n"), 1) << packaged.out;
+  EXPECT_EQ(Count(packaged.out, "Copied font Document fonts/DejaVuSans.ttf\n"), 1) << packaged.out;
+  for (const std::string chapter : {"arrival.json", "quay.json", "lanterns.json"}) {
+    EXPECT_THAT(packaged.out, HasSubstr("Copied chapter " + chapter + "\n"));
+  }
+  EXPECT_EQ(Snapshot("work"), originals);
+
+  fs::rename(File("out").Path(), File("moved").Path());
+  fs::remove_all(File("work").Path());
+  host::Book& book = host::OpenBook(File("moved/book.json"));
+  ASSERT_EQ(book.Entries().size(), 3U);
+  for (const auto& entry : book.Entries()) {
+    EXPECT_EQ(entry.file.Parent(), File("moved")) << entry.file.Path();
+    EXPECT_TRUE(fs::exists(entry.file.Path())) << entry.file.Path();
+    host::Document& chapter = host::OpenDocument(entry.file);
+    for (const std::string& file : LinkedFiles(chapter)) {
+      EXPECT_TRUE(file.starts_with(fs::weakly_canonical(File("moved/Links").Path()).native())) << file;
+      EXPECT_TRUE(fs::exists(file)) << file;
+    }
+    host::CloseDocument(chapter);
+  }
+  host::CloseBook(book);
+
+  const ProgramResult again = RunProgram({"package", "moved/book.json", "again"});
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_THAT(again.out, Not(HasSubstr("Not copied")));
+  EXPECT_EQ(Read("again/Document fonts/DejaVuSans.ttf"), Read("moved/Document fonts/DejaVuSans.ttf"));
+  EXPECT_EQ(Read("again/Links/quay.ppm"), Read("moved/Links/quay.ppm"));
+}
+
+TEST_F(BookPackageTest, AMissingChapterIsNamedTheOthersArePackagedAndTheStatusIsNotZero) {
+  fs::remove(File("work/chapters/quay.json").Path());
+  const ProgramResult packaged = RunProgram({"package", "work/book.json", "out"});
+  EXPECT_EQ(packaged.status, 2) << packaged.out;
+  EXPECT_THAT(packaged.err, HasSubstr("quay.json"));
+  EXPECT_TRUE(fs::exists(File("out/arrival.json").Path()));
+  EXPECT_TRUE(fs::exists(File("out/lanterns.json").Path()));
+  EXPECT_FALSE(fs::exists(File("out/quay.json").Path()));
+}
+
+// Whatever step fails or is cancelled, the run never answers done with a file missing, the originals stay as they
+// are, a chapter that was open keeps its links and stays open, and nothing else is left open.
+TEST_F(BookPackageTest, AFailedOrCancelledRunLeavesNothingOpenAndNeverAnswersDoneWithAFileMissing) {
+  host::Book& book = host::OpenBook(File("work/book.json"));
+  const auto root = QueryRoot<IHostBook>(&book);
+  host::Document& open = host::OpenDocument(File("work/chapters/quay.json"));
+  host::ComposeNow(open);
+  const auto links = LinkedFiles(open);
+  const auto originals = Snapshot("work");
+  const auto target = QueryApplication<IBookTarget>();
+  target->SetTarget(root.get());
+  InterfacePtr<IW7SPPackageBook> package;
+  // As the application does, the book is inventoried just before it is packaged, which gives the run its fonts.
+  const auto run = [&] {
+    const auto inventory = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+    inventory->SetBook(root.get());
+    inventory->Preflight();
+    ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+    package = CreateObject<IW7SPPackageBook>(kW7SPPackageBookClass);
+    package->SetBook(root.get());
+    package->SetPackageFolder(File("out"));
+    return package->PackageBook();
+  };
+  const std::vector<std::string> made = {"book.json",     "arrival.json",   "quay.json",
+                                         "lanterns.json", "Links/quay.ppm", "Document fonts/DejaVuSans.ttf"};
+
+  int operations = 0;
+  TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) {
+    ++operations;
+    return false;
+  });
+  ui_.cancel_checks = 0;
+  ASSERT_EQ(run(), PackageResultCode::kDone);
+  for (const auto& name : made) EXPECT_TRUE(fs::exists(File("out/" + name).Path())) << name;
+  const int cancel_tests = ui_.cancel_checks;
+  ASSERT_GT(operations, 5);
+  ASSERT_GT(cancel_tests, 2);
+  fs::remove_all(File("out").Path());
+
+  std::map<PackageResultCode, int> outcomes;
+  for (int step = 1; step <= operations + cancel_tests; ++step) {
+    SCOPED_TRACE(step);
+    const bool fail_file = step <= operations;
+    int seen = 0;
+    TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) { return fail_file && ++seen == step; });
+    ui_.cancel_checks = 0;
+    ui_.cancel_at_check = fail_file ? 0 : step - operations;
+    const PackageResultCode result = run();
+    TheHost().Files().SetFault({});
+    ui_.cancel_at_check = 0;
+
+    if (result == PackageResultCode::kDone) {
+      // A chapter that will not open is left out without failing the run; what the run says it wrote is there.
+      EXPECT_TRUE(fs::exists(File("out/book.json").Path()));
+      for (const auto& copies : {package->GetPackagedDocumentFiles(), package->GetPackagedFontFiles()}) {
+        for (const TRFile& copy : copies) EXPECT_TRUE(fs::exists(copy.Path())) << copy.Path();
+      }
+      EXPECT_EQ(package->GetPackagedDocumentSizes().size(), package->GetPackagedDocumentFiles().size());
+    } else if (fs::exists(File("out").Path())) {
+      // Only a run whose copies were all saved keeps the folder that it made.
+      EXPECT_TRUE(result == PackageResultCode::kCancelled || result == PackageResultCode::kLinksFailed ||
+                  result == PackageResultCode::kRestoreLinksFailed)
+          << static_cast<int>(result);
+      EXPECT_TRUE(fs::exists(File("out/book.json").Path()));
+    }
+    EXPECT_EQ(Snapshot("work"), originals);
+    EXPECT_EQ(LinkedFiles(open), links);
+    EXPECT_EQ(host::OpenDocumentList().size(), 1U);
+    EXPECT_EQ(host::OpenBookList().size(), 1U);
+    fs::remove_all(File("out").Path());
+    ++outcomes[result];
+  }
+  target->SetTarget(nullptr);
+  for (const PackageResultCode code : {PackageResultCode::kCancelled, PackageResultCode::kFoldersFailed,
+                                       PackageResultCode::kFontsFailed, PackageResultCode::kSaveFailed}) {
+    EXPECT_GT(outcomes[code], 0) << static_cast<int>(code);
+  }
+}
+
+}  // namespace
+}  // namespace test
