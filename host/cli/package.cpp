@@ -87,6 +87,10 @@ ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder) {
                                 ? std::string("A packaged copy of a chapter could not be saved.")
                                 : Sentence(result));
     }
+    const auto report = CreateObject<IPackageReport>(kPackageReportClass);
+    if (!report || !report->WriteBookReport(*package, nullptr, false)) {
+      throw host::HostError("The book is packaged, but its instructions file could not be written.");
+    }
     package->OpenInstructionsFile();
 
     for (const TRFile& file : package->GetPackagedDocumentFiles()) {

@@ -8,6 +8,7 @@
 class IHostBook;
 class IHostDocument;
 class IW7SPPackage;
+class IW7SPPackageBook;
 
 class IPreflightReport : public IVXUnknown {
  public:
@@ -33,4 +34,7 @@ class IPackageReport : public IVXUnknown {
   // could not be made or written whole, with an alert only when `show_alerts` is on. A text that holds an unpaired
   // surrogate throws std::runtime_error; the options are put back first.
   virtual bool WriteReport(IW7SPPackage& package, const TRFile* folder, bool show_alerts) = 0;
+  // The same for a book's package: the book, its documents and the files that its run copied. Fonts count as
+  // packaged by the book package's own option.
+  virtual bool WriteBookReport(IW7SPPackageBook& package, const TRFile* folder, bool show_alerts) = 0;
 };

@@ -6,7 +6,9 @@
 #include "api/plug_in_ids.h"
 #include "api/reports.h"
 #include "host/api/alerts.h"
+#include "host/api/book_views.h"
 #include "host/api/class_table.h"
+#include "host/api/commands.h"
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"
 #include "host/api/inventory_views.h"
@@ -65,8 +67,11 @@ void WriteColorsAndInks(const IW7SPPreflight::ColorSummary& colors,
   lines.Blank(2).WriteTo(stream);
 }
 
-void WriteLinksAndImages(const IW7SPPackage& package, IW7SPPreflight& preflight, IVXStream& stream) {
-  const IW7SPPreflight::LinkSummary links = preflight.GetLinkSummary().value_or(IW7SPPreflight::LinkSummary{});
+namespace {
+
+// Embedded items and missing links; graphics only when the package copies them, text links always.
+void WriteLinkSection(const IW7SPPreflight::LinkSummary& links, const std::vector<ILinkDesc*>& descs, bool copy_links,
+                      IVXStream& stream) {
   Lines lines;
   lines.T("W7LinksAndImagesHeading").End().WriteTo(stream);
   lines.T("W7MissingEmbeddedLinks").End().WriteTo(stream);
@@ -81,16 +86,25 @@ void WriteLinksAndImages(const IW7SPPackage& package, IW7SPPreflight& preflight,
   }
   if (links.profile_files_missing != 0) lines.Add(links.profile_files_missing).Add(" ").T("W7OSPMissing").End();
   lines.Blank().WriteTo(stream);
-  const auto descs = preflight.GetLinkDescs();
-  if (!descs) return;
-  for (const auto& link : *descs) {
-    // Graphics are listed only when the package copies them; text links always are.
-    if (link->GetKind() != ILinkDesc::Kind::kText && !package.GetCopyLinks()) continue;
+  for (const ILinkDesc* link : descs) {
+    if (link->GetKind() != ILinkDesc::Kind::kText && !copy_links) continue;
     if (link->GetKind() != ILinkDesc::Kind::kEmbedded && link->GetStatus() != ILinkDesc::Status::kMissing) continue;
     lines.Add("- ").T("W7Name").Add(link->GetName()).Add("; ").T("W7Type").Add(link->GetColorTypeText()).Add("; ");
     lines.T("W7Status").T(LinkStatusKey(*link)).End().WriteTo(stream);
   }
   lines.Blank().WriteTo(stream);
+}
+
+}  // namespace
+
+void WriteLinksAndImages(const IW7SPPackage& package, IW7SPPreflight& preflight, IVXStream& stream) {
+  const IW7SPPreflight::LinkSummary links = preflight.GetLinkSummary().value_or(IW7SPPreflight::LinkSummary{});
+  const auto descs = preflight.GetLinkDescs();
+  std::vector<ILinkDesc*> listed;
+  if (descs) {
+    for (const auto& link : *descs) listed.push_back(link.get());
+  }
+  WriteLinkSection(links, listed, package.GetCopyLinks(), stream);
 }
 
 namespace {
@@ -104,6 +118,8 @@ VXString FileDate(const std::optional<TRFile>& file, uint32_t (MFileUtility::*da
   return time.DateToString();
 }
 
+void WriteTicket(const IJobTicket& ticket, IVXStream& stream);
+
 void WriteHeader(const IHostDocument& document, const IJobTicket& ticket, IVXStream& stream) {
   const std::optional<TRFile> dated = GetDataBase(&document)->File();
   GlobalTime now;
@@ -113,7 +129,11 @@ void WriteHeader(const IHostDocument& document, const IJobTicket& ticket, IVXStr
   lines.T("W7PackageDate").Add(now.DateToString()).Add(" ").Add(now.TimeToString()).End();
   lines.T("W7CreationDate").Add(FileDate(dated, &MFileUtility::GetCreationDate)).End();
   lines.T("W7ModDate").Add(FileDate(dated, &MFileUtility::GetModificationDate)).End().Blank().WriteTo(stream);
+  WriteTicket(ticket, stream);
+}
 
+void WriteTicket(const IJobTicket& ticket, IVXStream& stream) {
+  Lines lines;
   lines.T("W7ContactInfo").End().Blank();
   lines.T("W7CompanyName").Add(ticket.Get(Field::kCompany)).End();
   lines.T("W7Contact").Add(ticket.Get(Field::kContact)).End();
@@ -188,6 +208,129 @@ void WriteFileList(const IW7SPPackage& package, const VXString& document_name, I
   }
 }
 
+// The book's header: its name, the number of its documents and the dates of its file. This host's books keep no
+// pagination option, so its label stands alone.
+void WriteBookHeader(const IHostBook& book, int32_t documents, const IJobTicket& ticket, IVXStream& stream) {
+  const std::optional<TRFile> dated = book.File();
+  GlobalTime now;
+  now.CurrentTime();
+  Lines lines;
+  lines.T("W7PackageTitle").End().Blank().T("W7PubName").Add(book.Name()).End();
+  lines.T("W7Pagination Options : ").End().Blank();
+  lines.T("W7Number of Documents :").Add(static_cast<int64_t>(documents)).End().Blank();
+  lines.T("W7PackageDate").Add(now.DateToString()).Add(" ").Add(now.TimeToString()).End();
+  lines.T("W7CreationDate").Add(FileDate(dated, &MFileUtility::GetCreationDate)).End();
+  lines.T("W7ModDate").Add(FileDate(dated, &MFileUtility::GetModificationDate)).End().Blank().WriteTo(stream);
+  WriteTicket(ticket, stream);
+}
+
+// The document that stands for the book; opened for the print settings when it is not open, and closed again.
+void WriteDesignatedPrintSettings(IHostBook& book, IVXStream& stream) {
+  Lines lines;
+  const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>();
+  InterfacePtr<IHostDocument> document;
+  bool opened_here = false;
+  if (access && book.DesignatedEntry() != kInvalidUID) {
+    TRFile file;
+    bool unusable = false;
+    document = InterfacePtr<IHostDocument>(
+        access->FindOpenDocument(GetDataBase(&book), book.DesignatedEntry(), file, unusable));
+    if (!document && FileUtils::DoesFileExist(file)) {
+      if (const auto command = access->MakeOpenCommand(file)) {
+        const GlobalErrorStatePreserver preserved;
+        ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+        const ErrorCode result = CmdUtils::ProcessCommand(*command);
+        const UIDList* items = command->GetItemList();
+        if (result == kSuccess && items && !items->IsEmpty()) {
+          document = Query<IHostDocument>(items->GetDataBase(), items->First());
+          opened_here = document != nullptr;
+        }
+      }
+    }
+  }
+  if (document) {
+    lines.T("W7PrintSettingsHeading").End().WriteTo(stream);
+    const ScopeGuard closed([&] {
+      if (!opened_here) return;
+      const UIDRef opened = GetUIDRef(document);
+      document.reset();
+      const auto filing = QuerySession<IDocumentFiling>();
+      if (const auto filer = filing ? filing->QueryFiler(opened) : nullptr) filer->CloseDocument(opened);
+    });
+    WritePrintSettingsLines(*document, stream);
+  }
+  lines.Blank(2).WriteTo(stream);
+}
+
+void WriteBookContents(IW7SPPackageBook& package, IW7SPBookPreflight& preflight, IVXStream& stream) {
+  const bool hidden = preflight.GetIncludeHiddenContent();
+  const bool font_problems = preflight.GetFontProblemsOnly();
+  const bool link_problems = preflight.GetLinkProblemsOnly();
+  const ScopeGuard restore([&] {
+    preflight.SetIncludeHiddenContent(hidden);
+    preflight.SetFontProblemsOnly(font_problems);
+    preflight.SetLinkProblemsOnly(link_problems);
+  });
+  preflight.SetIncludeHiddenContent(package.GetIncludeHiddenLayers());
+  preflight.SetFontProblemsOnly(false);
+  preflight.SetLinkProblemsOnly(false);
+
+  Lines lines;
+  const N4Vector<VXString> plug_ins = preflight.GetMissingPlugInNames();
+  lines.T("W7Plugins").Add(" ").Add(static_cast<int64_t>(plug_ins.size())).End();
+  if (!plug_ins.empty()) {
+    lines.Blank();
+    for (const VXString& name : plug_ins) lines.Add(name).End();
+  }
+  lines.Add(preflight.GetNonOpaqueObjectsText()).End().Blank().WriteTo(stream);
+
+  // The book run copies fonts by its own option, so that is the one that says which fonts are in the package.
+  WriteFonts(preflight.GetFontSummary().value_or(IW7SPPreflight::FontSummary{}), preflight.GetFontRecords(),
+             package.GetCopyFonts(), stream);
+  N4Vector<InterfacePtr<IInkDesc>> inks;
+  for (IInkDesc* ink : preflight.GetInkDescs()) inks.emplace_back(ink);
+  WriteColorsAndInks(preflight.GetColorSummary().value_or(IW7SPPreflight::ColorSummary{}), inks, stream);
+  const N4Vector<ILinkDesc*> links = preflight.GetLinkDescs();
+  WriteLinkSection(preflight.GetLinkSummary().value_or(IW7SPPreflight::LinkSummary{}),
+                   std::vector<ILinkDesc*>(links.begin(), links.end()), package.GetCopyLinks(), stream);
+  WriteDesignatedPrintSettings(*package.GetBook(), stream);
+}
+
+// The book's copy first, then each document copy with the size that the run stored for it, then the copied files.
+void WriteBookFileList(const IW7SPPackageBook& package, IVXStream& stream) {
+  const TRFile& folder = package.GetPackageFolder();
+  Lines lines;
+  lines.T("W7PackageFileList").End().Blank().WriteTo(stream);
+  int64_t number = 0;
+  const auto entry = [&](const VXString& name, const char* kind, const TRFile& sized) {
+    lines.Add(++number).Add(". ").Add(name).Add("; ").T("W7FileType").T(kind).Add("; ").T("W7FileSize");
+    lines.Add(static_cast<int64_t>(FileUtils::GetFileSize(sized) >> 10)).Add("K").End().WriteTo(stream);
+  };
+  const auto in = [](TRFile place, const VXString& name) {
+    FileUtils::AppendPath(place, name);
+    return place;
+  };
+  const VXString book_name = FileUtils::GetFileName(package.GetBook()->File());
+  entry(book_name, "W7IsN4Pub", in(folder, book_name));
+  const N4Vector<TRFile> documents = package.GetPackagedDocumentFiles();
+  const N4Vector<int32_t>& sizes = package.GetPackagedDocumentSizes();
+  for (size_t i = 0; i < documents.size(); ++i) {
+    lines.Add(++number).Add(". ").Add(FileUtils::GetFileName(documents[i])).Add("; ");
+    // A copy that could not be saved has no size to tell.
+    if (i < sizes.size()) lines.Add(static_cast<int64_t>(sizes[i] / 1024)).Add("K");
+    lines.End().WriteTo(stream);
+  }
+  const TRFile fonts = folder.Child(package::SubfolderName(package::Subfolder::kFonts));
+  for (const TRFile& file : package.GetPackagedFontFiles()) {
+    entry(FileUtils::GetFileName(file), "W7IsFont", in(fonts, FileUtils::GetFileName(file)));
+  }
+  for (const TRFile& file : package.GetPackagedLinkFiles()) entry(FileUtils::GetFileName(file), "W7IsLink", file);
+  const TRFile profiles = folder.Child(package::SubfolderName(package::Subfolder::kProfiles));
+  for (const TRFile& file : package.GetPackagedProfileFiles()) {
+    entry(FileUtils::GetFileName(file), "W7IsProfile", in(profiles, FileUtils::GetFileName(file)));
+  }
+}
+
 class PackageReport final : public CVXUnknown<IPackageReport> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -205,7 +348,46 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
     return written;
   }
 
+  bool WriteBookReport(IW7SPPackageBook& package, const TRFile* folder, bool show_alerts) override {
+    IHostBook* book = package.GetBook();
+    const auto session = GetExecutionContextSession();
+    const auto ticket = session ? session->QueryOnAppWorkspace<IJobTicket>() : nullptr;
+    if (!book || !ticket) return false;
+    const auto signals = Query<ISignalMgr>(this);
+    if (signals) signals->Send(kBeforeBookInstructionsSignal, ISignalMgr::Delivery::kToAll);
+    const bool written = WriteBook(package, *book, *ticket, folder);
+    if (!written && show_alerts) CAlert::ErrorAlert(Translated("W7CouldNotCreate"));
+    if (signals) signals->Send(kAfterBookInstructionsSignal, ISignalMgr::Delivery::kToAll);
+    return written;
+  }
+
  private:
+  static bool WriteBook(IW7SPPackageBook& package, IHostBook& book, const IJobTicket& ticket, const TRFile* folder) {
+    std::vector<VXString> taken;
+    for (const TRFile& copy : package.GetPackagedDocumentFiles()) taken.push_back(FileUtils::GetFileName(copy));
+    TRFile file = folder ? *folder : package.GetPackageFolder();
+    if (FileUtils::IsDirectory(file)) {
+      FileUtils::AppendPath(file,
+                            package::SettleInstructionsFileName(ticket.Get(Field::kFileName), book.Name(), taken));
+    }
+    const auto stream = StreamUtil::CreateFileStreamWrite(file);
+    if (!stream) return false;
+
+    const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+    if (preflight) preflight->SetBook(&book);
+    WriteBookHeader(book, preflight ? preflight->GetDocumentCount() : 0, ticket, *stream);
+    if (preflight) WriteBookContents(package, *preflight, *stream);
+    WriteBookFileList(package, *stream);
+
+    stream->Flush();
+    stream->Close();
+    if (stream->Failed()) {
+      MFileUtility(file).DeleteFile();
+      return false;
+    }
+    return true;
+  }
+
   static bool Write(IW7SPPackage& package, IHostDocument& document, const IJobTicket& ticket, const TRFile* folder) {
     const std::optional<TRFile> own_file = GetDataBase(&document)->File();
     const VXString copy_name = own_file ? FileUtils::GetFileName(*own_file) : document.Name();

@@ -64,6 +64,13 @@ TEST_F(BookPackageTest, AMovedBookPackageFindsAllItsChaptersLinksAndFonts) {
     EXPECT_THAT(packaged.out, HasSubstr("Copied chapter " + chapter + "\n"));
   }
   EXPECT_EQ(Snapshot("work"), originals);
+  // The instructions file names the book first, then its chapter copies, then the font files, each once.
+  const std::string instructions = Read("out/Instructions.txt");
+  EXPECT_THAT(instructions, HasSubstr("Documents in the book: 3\r\n"));
+  EXPECT_THAT(instructions, HasSubstr("Fonts in the package:\r\n- Name: DejaVu Sans"));
+  EXPECT_THAT(instructions, HasSubstr("\r\n1. book.json; type: document; "));
+  EXPECT_THAT(instructions, HasSubstr("\r\n2. arrival.json; 8K\r\n3. quay.json; 8K\r\n4. lanterns.json; 8K\r\n"));
+  EXPECT_EQ(Count(instructions, "DejaVuSans.ttf; type: font"), 1);
 
   fs::rename(File("out").Path(), File("moved").Path());
   fs::remove_all(File("work").Path());
@@ -175,6 +182,31 @@ TEST_F(BookPackageTest, AFailedOrCancelledRunLeavesNothingOpenAndNeverAnswersDon
                                        PackageResultCode::kFontsFailed, PackageResultCode::kSaveFailed}) {
     EXPECT_GT(outcomes[code], 0) << static_cast<int>(code);
   }
+}
+
+// The book's own file and its chapters are never deleted to make room for the package folder, and a code that the
+// caller left standing neither fails the run nor is lost.
+TEST_F(BookPackageTest, TheBookAndItsChaptersAreNeverDeletedForTheFolderAndAStandingCodeIsKept) {
+  host::Book& book = host::OpenBook(File("work/book.json"));
+  const auto root = QueryRoot<IHostBook>(&book);
+  const auto originals = Snapshot("work");
+  const auto package = CreateObject<IW7SPPackageBook>(kW7SPPackageBookClass);
+  package->SetBook(root.get());
+  for (const std::string own : {"work/book.json", "work/chapters/quay.json"}) {
+    SCOPED_TRACE(own);
+    package->SetPackageFolder(File(own));
+    EXPECT_EQ(package->PackageBook(), PackageResultCode::kFoldersFailed);
+    EXPECT_EQ(Snapshot("work"), originals);
+  }
+  Write("elsewhere", "an unrelated file");
+  package->SetPackageFolder(File("elsewhere"));
+  ErrorUtils::VXSetGlobalErrorCode(kFailure);
+  EXPECT_EQ(package->PackageBook(), PackageResultCode::kDone);
+  EXPECT_EQ(ErrorUtils::StandingCode(), kFailure);
+  ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+  EXPECT_TRUE(fs::is_directory(File("elsewhere").Path()));
+  EXPECT_EQ(package->GetPackagedDocumentFiles().size(), 3U);
+  EXPECT_TRUE(host::OpenDocumentList().empty());
 }
 
 }  // namespace
