@@ -97,6 +97,8 @@ void AppendPath(TRFile& folder, const VXString& name);
 bool CopyFile(const TRFile& source, const TRFile& target);
 bool DoesFileExist(const TRFile& file);
 bool IsDirectory(const TRFile& file);
+// A plain file: neither a folder nor a device.
+bool IsRegularFile(const TRFile& file);
 VXString GetFileName(const TRFile& file);
 // 0 for an absent file; the largest value for one that is larger still.
 uint32_t GetFileSize(const TRFile& file);

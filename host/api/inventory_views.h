@@ -40,6 +40,12 @@ class IPlacedGraphic : public IVXUnknown {
   virtual bool HasOwnProfile() const = 0;
 };
 
+// On every placed graphic; on an inline's only grandchild it admits the stored-link test.
+class IAnchorableMarker : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{9629};
+};
+
 // A utility.
 class IImageMeasures : public IVXUnknown {
  public:
@@ -291,6 +297,9 @@ class IFontCatalog : public IVXUnknown {
 
   // Never nil: an unknown name gives an unavailable font that carries the name.
   virtual InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const = 0;
+  // The font that the user interface shows text of that script in, by a name that QueryFontNamed finds; empty when
+  // no font is installed.
+  virtual std::string FontNameForScript(int32_t script) const = 0;
 };
 
 // On the document workspace: the print settings, as the print dialog last left them.
@@ -362,6 +371,15 @@ class IWorkspaceProfiles : public IVXUnknown {
   // Negative when the document has none for the role.
   virtual int32_t PositionOf(Role role) const = 0;
   virtual Profile At(int32_t position) const = 0;
+};
+
+// On an image: the colour profile it is tagged with.
+class IAssignedProfile : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{31749};
+
+  // None when the image names no profile.
+  virtual std::optional<IWorkspaceProfiles::Profile> AssignedProfile() const = 0;
 };
 
 // On images.

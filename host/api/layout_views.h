@@ -13,6 +13,7 @@
 #include "host/api/vx_string.h"
 
 class ICallback;
+class IStoryText;
 class ILayerDefinition;
 class ILayerOnSpread;
 class IPortOptions;
@@ -440,6 +441,8 @@ class IAnchoredItem : public IVXUnknown {
 
   // The text frame that shows the anchor, or nil when none does.
   virtual InterfacePtr<IItemTree> QueryShowingFrame() const = 0;
+  // The story whose text holds the anchor, and the anchor's index in it.
+  virtual InterfacePtr<IStoryText> QueryAnchor(int32_t& index) const = 0;
 };
 
 // Marks a button, multi-state object or form field: an item that is judged whole, without the items inside it.

@@ -1,12 +1,10 @@
 // What packaging asks of the host beyond the inventory: copying linked files into a folder and pointing links at
-// them, which links may be copied, writing a copy of a document, the setting forced in that copy, version control and
-// the documents that are not to be packaged.
+// them, which links may be copied, writing and closing a document, the setting forced in a saved copy, and version
+// control. What the application tells of documents of books is in book_views.h.
 #pragma once
 
 #include "host/api/database.h"
 #include "host/api/files.h"
-
-class IHostDocument;
 
 // On a document. Each answers 0, or an error code when nothing of the request was done.
 class ILinkFileActions : public IVXUnknown {
@@ -32,10 +30,22 @@ class ILinkCopyTest : public IVXUnknown {
   virtual bool CanCopy(const UIDRef& link) const = 0;
 };
 
+// A document's file handler.
+class IDocumentFiler : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IDocumentFiler");
+
+  // Synchronous; asks nothing and saves nothing, whatever was changed. Release references to the document only after.
+  virtual void CloseDocument(const UIDRef& document) = 0;
+};
+
 // On the session.
 class IDocumentFiling : public IVXUnknown {
  public:
   static constexpr VXIID kIID{351};
+
+  // Nil for what is no open document.
+  virtual InterfacePtr<IDocumentFiler> QueryFiler(const UIDRef& document) const = 0;
 
   // Writes a copy in the document's own format, through a temporary file; the open document keeps its file, name and
   // unsaved changes. A failure shows only in the global error code.
@@ -65,15 +75,12 @@ class IVersionControl : public IVXUnknown {
   // Without a comment when it is nil.
   virtual void CheckInFile(const TRFile& file, const VXString* comment, int32_t option) = 0;
   virtual void SetComment(const TRFile& file, const VXString& comment) = 0;
+  // Whether check-ins may ask the user: 2 they may, 0 they run unattended.
+  virtual void SetPrompting(int32_t prompting) = 0;
+  virtual void ResetPrompting() = 0;
+  // The check-in option of a folder's files, 0 or 1, until it is reset.
+  virtual void SetFolderOption(const TRFile& folder, int32_t option) = 0;
+  virtual void ResetFolderOption(const TRFile& folder) = 0;
   virtual void RefreshLink(const UIDRef& link) = 0;
   virtual void RefreshLinkResource(const UIDRef& resource) = 0;
-};
-
-// A utility: what the application knows of documents of books, and of documents that it will not process.
-class IBookDocumentAccess : public IVXUnknown {
- public:
-  static constexpr VXIID kIID{65558};
-
-  // True for a document that the application flagged as damaged, which is not to be packaged.
-  virtual bool IsUnfit(const IHostDocument& document) const = 0;
 };

@@ -130,6 +130,34 @@ class IParcelBox : public IVXUnknown {
 };
 
 // On a story: its characters and the formats that they are set in.
+// The strand of the objects anchored in a story's text.
+inline constexpr ClassID kAnchorStrandClass{520};
+
+// On the anchor strand: the objects anchored in the text, by index.
+class IAnchorIndex : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{533};
+
+  // The object of that class anchored at the index, else kInvalidUID; a table is found by each of its frames, at the
+  // index where the frame's parcel shows it. `length`, when given, is 1 where an object of any class is anchored,
+  // else the distance to the next anchor or to the story's end; never 0.
+  virtual UID AnchoredAt(int32_t index, ClassID kind, int32_t* length) const = 0;
+};
+
+// On a table frame: the fonts of the cells it shows.
+class IFontsInUse : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{535};
+
+  // Gathers the fonts afresh; the other operations answer what it gathered.
+  virtual void Refresh() = 0;
+  // Families in the order their text first uses them.
+  virtual int32_t FamilyCount() const = 0;
+  virtual VXString FamilyAt(int32_t family) const = 0;
+  virtual int32_t StyleCount(int32_t family) const = 0;
+  virtual VXString StyleAt(int32_t family, int32_t style) const = 0;
+};
+
 class IStoryFormatting : public IVXUnknown {
  public:
   static constexpr VXIID kIID{563};

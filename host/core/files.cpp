@@ -156,6 +156,8 @@ bool DoesFileExist(const TRFile& file) { return FileSystem::Inspect(file).has_va
 
 bool IsDirectory(const TRFile& file) { return FileSystem::Inspect(file).value_or(host::FileFacts()).is_folder; }
 
+bool IsRegularFile(const TRFile& file) { return FileSystem::Inspect(file).value_or(host::FileFacts()).is_regular; }
+
 VXString GetFileName(const TRFile& file) { return VXString::FromUtf8(NameOf(file)); }
 
 uint32_t GetFileSize(const TRFile& file) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "host/drawing/font_engine.h"
+
 namespace host::engine {
 namespace {
 
@@ -22,6 +24,17 @@ const EngineClass kRasterPortClass("RNDRasterPort");
 
 // The largest pixel memory that an image may have; anything beyond is an absurd request.
 constexpr int64_t kMaxPixelBytes = int64_t{1} << 28;
+// Half the width of the thinnest band that a stroke paints: enough to reach the centre of each pixel that the stroke
+// crosses.
+constexpr VXReal kThinnestStrokeReach = 0.75;
+
+VXReal DistanceToSegment(VXPoint point, VXPoint from, VXPoint to) {
+  const VXReal dx = to.x - from.x;
+  const VXReal dy = to.y - from.y;
+  const VXReal length = dx * dx + dy * dy;
+  const VXReal t = length > 0 ? std::clamp(((point.x - from.x) * dx + (point.y - from.y) * dy) / length, 0.0, 1.0) : 0;
+  return std::hypot(point.x - (from.x + t * dx), point.y - (from.y + t * dy));
+}
 
 int32_t ProcessComponents(RNDColorFamily family) {
   switch (family) {
@@ -345,7 +358,24 @@ std::optional<VXRect> Path::Bounds(const VXMatrix& matrix) const {
 }
 
 bool Path::Contains(VXPoint point) const {
+  // Glyphs have no outlines here: a text covers the box that its characters stand in.
+  if (type == RNDPathType::kText) {
+    const auto* drawn = dynamic_cast<const Text*>(text.get());
+    if (!drawn) return false;
+    const VXPoint at = (drawn->char_matrix * VXMatrix(text_matrix)).Inverse().Transform(point);
+    return at.x >= drawn->box.left && at.x <= drawn->box.right && at.y >= drawn->box.top && at.y <= drawn->box.bottom;
+  }
   const size_t count = points.size() / 2;
+  // A stroke covers a band along the outline, never thinner than reaches the pixels that it crosses.
+  if (flags & kRNDPathStroked) {
+    const VXReal reach = std::max<VXReal>(stroke_width / 2, kThinnestStrokeReach);
+    for (size_t i = 0, j = count - 1; i < count; j = i++) {
+      const VXPoint from{points[2 * j], points[2 * j + 1]};
+      const VXPoint to{points[2 * i], points[2 * i + 1]};
+      if (DistanceToSegment(point, from, to) <= reach) return true;
+    }
+    return false;
+  }
   bool inside = false;
   for (size_t i = 0, j = count - 1; i < count; j = i++) {
     const VXReal xi = points[2 * i], yi = points[2 * i + 1];

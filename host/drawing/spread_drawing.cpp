@@ -478,7 +478,10 @@ class Painter {
 
   void DrawRun(const StoryModel& story, const ComposedRun& run, VXReal x, VXReal baseline) {
     const CharacterFormat& format = story.formats[run.format].format;
-    const auto paint = TextPaint(format);
+    // A gradient spans the run, from the top of its characters to their foot.
+    const VXRect run_box{x, baseline - format.size * kBaselineShare, x + run.width,
+                         baseline + format.size * (1 - kBaselineShare)};
+    const auto paint = TextPaint(format, run_box);
     if (!paint || format.size <= 0) return;
     const FontFace* face = FaceOf(spread_.document, format);
     const auto font = engine::FontOf(face, format.font, format.font_style);
@@ -496,7 +499,7 @@ class Painter {
       const char32_t shown = c == kAnchorCharacter ? U'1' : c;
       if (c == kClosingCharacter) continue;
       glyphs.push_back({static_cast<int32_t>(GlyphOf(spread_.document, format, shown)), static_cast<float>(ems), 0});
-      ems += Measure(format, shown) / format.size + format.tracking / 1000;
+      ems += Measure(format, shown) / format.size + (format.tracking + format.kerning) / 1000;
     }
     if (!glyphs.empty()) {
       const RunScope shown(*this, run);
@@ -544,12 +547,12 @@ class Painter {
   // A rule above a paragraph's first line, and one below its last, across the parcel.
   void DrawParagraphRules(const StoryModel& story, const ComposedLine& line, const VXRect& area) {
     const CharacterFormat& format = story.formats[line.runs.front().format].format;
-    const auto paint = TextPaint(format);
+    const VXReal top = area.top + line.top;
+    const auto paint = TextPaint(format, {area.left, top, area.right, top + line.height});
     if (!paint) return;
     const bool starts = line.start == 0 || story.text[line.start - 1] == kClosingCharacter;
     const bool ends = story.text[line.start + line.length - 1] == kClosingCharacter;
     const VXReal weight = format.size / 12;
-    const VXReal top = area.top + line.top;
     if (starts && format.on.contains("ruleAbove")) {
       const RunScope shown(*this, line.runs.front(), kRuleAboveAdornmentClass);
       Mark(Path::Line({area.left, top}, {area.right, top}, weight), paint, 1,
@@ -562,12 +565,12 @@ class Painter {
     }
   }
 
-  // Text without a fill of its own is black.
-  EngineRef<Paint> TextPaint(const CharacterFormat& format) const {
-    if (format.fill != kInvalidUID) return SwatchPaint(format.fill, {});
+  // Text without a fill of its own is black; a gradient spans the bounds given.
+  EngineRef<Paint> TextPaint(const CharacterFormat& format, const VXRect& bounds) const {
+    if (format.fill != kInvalidUID) return SwatchPaint(format.fill, bounds);
     for (const UID uid : Model().swatches) {
       const auto* swatch = Model().store.Find<SwatchModel>(uid);
-      if (swatch && swatch->is_built_in && swatch->name == "Black") return PaintOf(*swatch, {});
+      if (swatch && swatch->is_built_in && swatch->name == "Black") return PaintOf(*swatch, bounds);
     }
     return {};
   }
@@ -688,7 +691,12 @@ class Painter {
       container->opi = OPIOf(facts);
       Mark(Path::Rectangle(item.bounds), Paint::OfEPS(SpaceOf(facts.color_space), std::move(container)), alpha, false);
     } else {
+      // In a group of its own the file's marked groups pair only among themselves: an end that the file did not
+      // begin cannot close what the drawing around it began, such as the bracket of a preview, and a begin that
+      // the file leaves open ends with the file.
+      port_.BeginGroup(VXMatrix(), {}, {});
       for (auto& graphic : ArtworkOf(facts.artwork, alpha)) port_.Draw(std::move(graphic));
+      port_.EndGroup();
     }
     if (utils) utils->EndShapeMarker(spread_.drawing.target);
   }

@@ -656,6 +656,14 @@ void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
     object.Read("profile", facts.profile);
     object.Read("profileUsage", facts.profile_usage, 0, 3);
     object.Read("ownProfile", facts.has_own_profile);
+    if (const auto assigned = object.Find("assignedProfile")) {
+      ColorProfileModel& read = facts.assigned_profile.emplace();
+      assigned->ReadObject([&](JsonObject& fields) {
+        read.name = fields.Require("name").AsString();
+        fields.Read("kind", read.kind, 0, 8);
+        fields.Read("path", read.path);
+      });
+    }
     object.Read("ignoresCMYKProfiles", facts.ignores_cmyk_profiles);
     object.Read("transparency", facts.has_transparency);
     object.Read("toneInks", facts.tone_inks, 0, 4);

@@ -209,7 +209,10 @@ class DocumentWriter {
       written[key] = json::array();
       for (const auto& [start, length] : *stretches) written[key].push_back({{"start", start}, {"length", length}});
     }
-    for (const UID frame : story.frames) written["frames"].push_back(frame.value);
+    // A deleted frame keeps its place in the story for undo, but the file has no such frame any more.
+    for (const UID frame : story.frames) {
+      if (document_.Holds(frame)) written["frames"].push_back(frame.value);
+    }
     static constexpr const char* kNestedKeys[] = {"", "footnotes", "", "hidden"};
     for (const UID holder_uid : story.holders) {
       const auto& holder = Record<HolderModel>(holder_uid);
@@ -292,6 +295,9 @@ class DocumentWriter {
                   {"conditions", format.conditions},
                   {"kentenKind", format.kenten_kind},
                   {"listKind", format.list_kind}};
+    if (!format.set_by_application.empty()) entry["setByApplication"] = format.set_by_application;
+    if (format.kerning != 0) entry["kerning"] = format.kerning;
+    if (format.kerning_method != "metrics") entry["kerningMethod"] = format.kerning_method;
     if (format.horizontal_scale != 100) entry["horizontalScale"] = format.horizontal_scale;
     if (format.justification_scale != 100) entry["justificationScale"] = format.justification_scale;
     if (format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.fill);
@@ -396,6 +402,9 @@ class DocumentWriter {
           {{"visibleInFile", layer.visible_in_file}, {"visibleInDocument", layer.visible_in_document}});
     }
     if (!facts.palette.empty()) written["palette"] = facts.palette;
+    if (const auto& profile = facts.assigned_profile) {
+      written["assignedProfile"] = {{"name", profile->name}, {"kind", profile->kind}, {"path", profile->path}};
+    }
     written["opi"] = JsonNameOf(facts.opi, kOPINames);
     written["softMask"] = facts.soft_mask;
     for (const PlacedArtwork& element : facts.artwork) written["artwork"].push_back(Artwork(element));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/api/book_views.h"
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"
 #include "host/api/layout_ids.h"
@@ -11,6 +12,7 @@
 #include "host/core/host.h"
 #include "host/core/session.h"
 #include "host/core/signals.h"
+#include "host/layout/books.h"
 #include "host/layout/document_writer.h"
 #include "host/layout/file_names.h"
 #include "host/layout/model_object.h"
@@ -92,12 +94,26 @@ class FrontContext final : public CVXUnknown<IFrontContext> {
   IHostDocument* FrontDocument() const override { return HostDocumentOf(TheList().front); }
 };
 
+// The file that the open command reads.
+class OpenDocumentData final : public CVXUnknown<IOpenDocumentData> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void SetFile(const TRFile& file) override { file_ = file; }
+  TRFile File() const override { return file_; }
+
+ private:
+  TRFile file_;
+};
+
 // Reads the file and lists the document; then announces it, inside the command, as opened.
 class OpenDocumentCommand final : public Command {
  public:
   explicit OpenDocumentCommand(IBossIdentity* boss) : Command(boss) { SetUndoability(false); }
 
   void Execute() override {
+    const auto data = Query<IOpenDocumentData>(this);
+    const TRFile file = data ? data->File() : TRFile();
     std::unique_ptr<Document> loaded;
     try {
       loaded = Document::Load(file);
@@ -112,6 +128,7 @@ class OpenDocumentCommand final : public Command {
     list.documents.push_back(std::move(loaded));
     list.front = &document;
     SetItemList(UIDList(&document, {document.RootObject()}));
+    NoteDocumentOpened(file);
     ConvertIfOlder(document, document.StoredVersion());
     AnnounceToDocumentList(kDocumentOpenedChange, *this);
     MarkAllPending(document);
@@ -123,7 +140,6 @@ class OpenDocumentCommand final : public Command {
     }
   }
 
-  TRFile file;
   std::string failure;
 };
 
@@ -171,7 +187,7 @@ const ClassTable kDocumentClasses{
     {kDocWorkspaceClass, {Bind<CVXUnknown<IHostWorkspace>>(), kSubjectImpl}},
     {kOpenDocumentsClass, {Bind<OpenDocumentsList>(), kSubjectImpl}},
     {kSessionClass, {Bind<FrontContext>()}},
-    {kOpenDocumentCmdClass, {Bind<OpenDocumentCommand>()}},
+    {kOpenDocumentCmdClass, {Bind<OpenDocumentCommand>(), Bind<OpenDocumentData>()}},
     {kNewDocumentCmdClass, {Bind<NewDocumentCommand>()}},
     {kCloseDocumentCmdClass, {Bind<CloseDocumentCommand>()}},
     {kDocumentLayerClass, {Bind<ModelObject>()}},
@@ -201,7 +217,7 @@ const ClassTable kItemClasses = [] {
 Document& OpenDocument(const TRFile& file) {
   const auto command = CmdUtils::CreateCommand(kOpenDocumentCmdClass);
   auto& open = static_cast<OpenDocumentCommand&>(*command);
-  open.file = file;
+  Query<IOpenDocumentData>(command)->SetFile(file);
   const GlobalErrorStatePreserver preserved;
   ErrorUtils::VXSetGlobalErrorCode(kSuccess);
   CmdUtils::ProcessCommand(*command);

@@ -75,6 +75,8 @@ void MarkStoriesWithin(Document& document, UID uid) {
 void RemoveWithContents(Document& document, UID uid) {
   if (const auto* item = document.Model().store.Find<ItemModel>(uid)) {
     for (const UID child : item->children) RemoveWithContents(document, child);
+    // The text on its path goes with the shape, though it is none of its children.
+    if (item->path_text != kInvalidUID) RemoveWithContents(document, item->path_text);
   }
   document.RemoveObject(uid);
 }
@@ -89,6 +91,7 @@ void ApplyEdit(Document& document, Edit edit) {
   auto& editing = static_cast<EditCommand&>(*command);
   editing.document = &document;
   command->SetItemList(UIDList(&document, edit.items));
+  command->SetUndoability(edit.undoable);
   editing.edit = std::move(edit);
   CmdUtils::ProcessCommand(*command);
 }
@@ -235,9 +238,10 @@ void RecheckLink(Document& document, UID resource) {
   if (!model) throw HostError("There is no link resource " + std::to_string(resource.value) + ".");
   LinkResourceModel checked = *model;
   if (!document.Recheck(checked)) return;
-  ApplyEdit(document, {.protocol = kLinkResourceProtocol, .items = {resource}, .change = [=](Document& changed) {
-                         *changed.Change<LinkResourceModel>(resource) = checked;
-                       }});
+  ApplyEdit(document, {.protocol = kLinkResourceProtocol,
+                       .items = {resource},
+                       .change = [=](Document& changed) { *changed.Change<LinkResourceModel>(resource) = checked; },
+                       .undoable = false});
 }
 
 void RepointLink(Document& document, UID resource, const TRFile& file) {

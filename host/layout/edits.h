@@ -18,6 +18,7 @@ struct Edit {
   Moment moment = Moment::kAfter;  // Before, for an item that leaves its spread.
   bool on_workspace = false;       // Sent on the workspace's subject rather than the document's.
   UID relayed_from;                // Sent by the document's subject as from this item's.
+  bool undoable = true;            // False for what the host learns rather than what the user does.
 };
 
 // Runs the edit as one command, inside the undo step that is open, or as a step of its own.
@@ -42,7 +43,8 @@ void SetPageSize(Document& document, UID page, VXReal width, VXReal height);
 void ApplyMaster(Document& document, UID page, UID master);
 // The page no longer shows the master item, or shows it again.
 void OverrideMasterItem(Document& document, UID page, UID item, bool overridden);
-// Reads the state of the link's file again; tells the document only when it changed.
+// Reads the state of the link's file again; tells the document only when it changed. What the disk says is no step of
+// the user's, so undo leaves it alone.
 void RecheckLink(Document& document, UID resource);
 // Points the link at another file without reading it: what was recorded stays, so an out-of-date link stays so.
 void RepointLink(Document& document, UID resource, const TRFile& file);

@@ -130,6 +130,22 @@ class BitmapFacts final : public CVXUnknown<IBitmapFacts> {
   }
 };
 
+class ImageProfile final : public CVXUnknown<IAssignedProfile> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  std::optional<IWorkspaceProfiles::Profile> AssignedProfile() const override {
+    const auto* item = RecordOf<ItemModel>(this);
+    if (!item || !item->facts.assigned_profile) return std::nullopt;
+    const ColorProfileModel& profile = *item->facts.assigned_profile;
+    // A path is taken from the document's folder, as a link's is.
+    const Document& document = *DocumentOf(this);
+    const bool relative = !profile.path.empty() && profile.path.front() != '/';
+    if (!relative || !document.File()) return IWorkspaceProfiles::Profile{profile.kind, TRFile(profile.path)};
+    return IWorkspaceProfiles::Profile{profile.kind, TRFile(document.File()->Parent().Path() + "/" + profile.path)};
+  }
+};
+
 class PlacedLayers final : public CVXUnknown<IPlacedLayers> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -530,12 +546,18 @@ const ClassTable kInventoryViewClasses{
 };
 
 const ClassTable kInventoryItemClasses{
-    {kImageClass, {Bind<PlacedGraphic>(), Bind<BitmapFacts>(), Bind<ImageKind>(), Bind<PlacedLayers>()}},
-    {kPlacedPDFClass, {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},
+    {kImageClass,
+     {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<BitmapFacts>(), Bind<ImageProfile>(),
+      Bind<ImageKind>(), Bind<PlacedLayers>()}},
+    {kPlacedPDFClass,
+     {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(),
+      Bind<PlacedLayers>()}},
     {kPlacedNativeDocumentClass,
-     {Bind<PlacedGraphic>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(), Bind<PlacedLayers>()}},
-    {kPlacedEPSClass, {Bind<PlacedGraphic>(), Bind<EPSFontNames>(), Bind<PlacedFontNames>()}},
-    {kOtherGraphicClass, {Bind<PlacedGraphic>()}},
+     {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(),
+      Bind<PlacedLayers>()}},
+    {kPlacedEPSClass,
+     {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<EPSFontNames>(), Bind<PlacedFontNames>()}},
+    {kOtherGraphicClass, {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>()}},
     {kEPSTextClass, {Bind<PlacedFontNames>()}},
 };
 

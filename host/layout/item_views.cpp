@@ -13,6 +13,7 @@
 #include "host/api/port.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
+#include "host/api/text_views.h"
 #include "host/core/boss.h"
 #include "host/layout/documents.h"
 #include "host/layout/file_names.h"
@@ -299,14 +300,42 @@ class AnchoredItem final : public ModelView<IAnchoredItem> {
     const UID frame = story ? FrameAt(*Doc(), *story, anchored->index) : kInvalidUID;
     return frame != kInvalidUID ? Object<IItemTree>(frame) : nullptr;
   }
+  InterfacePtr<IStoryText> QueryAnchor(int32_t& index) const override {
+    const auto* anchored = Rec<AnchoredModel>();
+    if (!anchored) return nullptr;
+    index = anchored->index;
+    return Object<IStoryText>(anchored->story);
+  }
 };
 
+// A graphic frame anchored in hidden text answers for its inline, since nothing composed leads to that inline.
+InterfacePtr<IVXUnknown> InlineInHiddenTextOf(IBossIdentity& boss, VXIID iid) {
+  Document* document = FindDocument(::GetDataBase(&boss));
+  const UID own = UIDOf(&boss);
+  if (!document || !document->Holds(own)) return nullptr;
+  const ModelStore& store = document->Model().store;
+  const auto* item = store.Find<ItemModel>(own);
+  const auto* anchored = item ? store.Find<AnchoredModel>(item->parent) : nullptr;
+  const auto* story = anchored ? store.Find<StoryModel>(anchored->story) : nullptr;
+  const HolderModel* holder = story ? HolderAt(*document, *story, anchored->index) : nullptr;
+  if (!holder || holder->kind != HolderKind::kHiddenText) return nullptr;
+  return document->QueryObject(anchored->uid, iid);
+}
+
 // The document layer of the spread layer that holds the item, top-level or nested; kInvalidUID for anything else.
+// An inline lies where the frame that shows its anchor lies; kInvalidUID for an anchor that no frame shows.
+UID FrameOfInline(const Document& document, const AnchoredModel& anchored) {
+  const auto* story = document.Model().store.Find<StoryModel>(anchored.story);
+  return story ? FrameAt(document, *story, anchored.index) : kInvalidUID;
+}
+
 UID DocumentLayerOf(const Document& document, UID uid) {
   const ModelStore& store = document.Model().store;
   for (int depth = 0; depth < 1000; ++depth) {
     if (const auto* item = store.Find<ItemModel>(uid)) {
       uid = item->parent;
+    } else if (const auto* anchored = store.Find<AnchoredModel>(uid)) {
+      uid = FrameOfInline(document, *anchored);
     } else {
       const auto* layer = store.Find<SpreadLayerModel>(uid);
       return layer ? layer->layer : kInvalidUID;
@@ -528,9 +557,11 @@ class LinkedFile final : public ModelView<ILinkedFile> {
     const std::string& path = resource->path;
     return WideString(path.substr(path.find_last_of('/') + 1));
   }
+  // A web address is complete as the document gives it; it names no file beside the document.
   WideString FullPath() const override {
     const auto* resource = Rec<LinkResourceModel>();
-    return resource ? WideString(Doc()->LinkedFile(*resource).Path()) : WideString();
+    if (!resource) return {};
+    return WideString(resource->url ? resource->path : Doc()->LinkedFile(*resource).Path());
   }
   VXString FormatName() const override {
     const auto* resource = Rec<LinkResourceModel>();
@@ -585,8 +616,15 @@ class PageLocator final : public CVXUnknown<IPageLocator> {
     const Document* document = FindDocument(&database);
     if (!document) return false;
     const ModelStore& store = document->Model().store;
-    for (const auto* item = store.Find<ItemModel>(uid); item; item = store.Find<ItemModel>(item->parent)) {
-      if (item->hidden || item->appearance.nonprinting) return false;
+    for (int depth = 0; depth < 1000 && uid != kInvalidUID; ++depth) {
+      if (const auto* item = store.Find<ItemModel>(uid)) {
+        if (item->hidden || item->appearance.nonprinting) return false;
+        uid = item->parent;
+      } else if (const auto* anchored = store.Find<AnchoredModel>(uid)) {
+        uid = FrameOfInline(*document, *anchored);
+      } else {
+        break;
+      }
     }
     const auto* layer = store.Find<LayerModel>(DocumentLayerOf(*document, uid));
     return layer && layer->visible && layer->printable;
@@ -833,13 +871,13 @@ class LinkLookup final : public CVXUnknown<ILinkLookup> {
   }
 
  private:
-  // The item itself, or for a graphic frame the placed content that it holds.
+  // The item itself, or for a graphic frame the placed file or media that it holds.
   static const LinkModel* Link(const UIDRef& item) {
     const Located at = Locate(item.GetDataBase(), item.GetUID());
     const auto* record = at.Rec<ItemModel>();
     if (record && IsShapeFrame(record->kind) && !record->children.empty()) {
       const auto* content = Located{at.document, record->children.front()}.Rec<ItemModel>();
-      if (content && IsPlacedGraphic(content->kind)) record = content;
+      if (content && (IsPlacedGraphic(content->kind) || content->kind == ItemKind::kMedia)) record = content;
     }
     if (!record) return nullptr;
     const std::vector<UID> links = LinksOf(*at.document, record->uid);
@@ -851,7 +889,7 @@ class LinkLookup final : public CVXUnknown<ILinkLookup> {
   }
 };
 
-// This host's documents take no content from other documents.
+// A link takes content from another document when its file says so.
 class LinkKindTest final : public CVXUnknown<ILinkKindTest> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -930,6 +968,7 @@ const ClassTable kViewClasses = [] {
     if (HasAppearance(kind)) bindings.push_back(Bind<CVXUnknown<IItemAppearance>>());
     if (kind == ItemKind::kEPSText) bindings.push_back(Bind<EPSText>());
     if (kind == ItemKind::kTextFrame) bindings.push_back(Bind<TextFrameColumn>());
+    if (kind == ItemKind::kGraphicFrame) bindings.push_back(Forward(IAnchoredItem::kIID, InlineInHiddenTextOf));
     if (HasKindName(kind)) bindings.push_back(Bind<CVXUnknown<IWholeItemMarker>>());
     rows.push_back({ClassOfKind(kind), std::move(bindings)});
   }

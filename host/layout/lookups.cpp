@@ -126,8 +126,10 @@ UID PlacedItemFor(const Document& document, UID object) {
       const auto* story = store.Find<StoryModel>(anchored->story);
       object = story ? FrameAt(document, *story, anchored->index) : kInvalidUID;
     } else if (const auto* story = StoryOf(store, object)) {
-      if (story->frames.empty()) return kInvalidUID;
-      object = story->frames.front();
+      // A deleted frame stays in the thread for undo; the story lies where its first remaining frame does.
+      const auto first = std::ranges::find_if(story->frames, [&](UID frame) { return document.Holds(frame); });
+      if (first == story->frames.end()) return kInvalidUID;
+      object = *first;
     } else {
       return kInvalidUID;
     }

@@ -87,7 +87,7 @@ struct DocumentSettings {
   int32_t condition_indicators = 0;  // 0 shown, 1 shown and printed, 2 hidden.
   int32_t saved_copy_value = 0;      // What packaging forces in a saved copy; only kept.
   bool saved_copy_flag = false;
-  bool damaged = false;  // Flagged by the application as damaged, which packaging refuses.
+  bool damaged = false;  // Flagged by the application as damaged: it is neither inventoried nor packaged.
   std::vector<std::pair<uint32_t, std::string>> recorded_plug_ins;  // ID and name of each plug-in the file records.
   int32_t blend_space = 3;                                          // 2 RGB, 3 CMYK.
   int32_t spot_definition = 1;                                      // 0: spot colours use their Lab values.
@@ -236,6 +236,7 @@ struct PlacedFacts {
   std::string profile;        // The embedded or assigned profile's name; empty for an uncalibrated image.
   int32_t profile_usage = 1;  // 0 none, 1 the document's, 2 embedded one overridden, 3 embedded one in use.
   bool has_own_profile = false;
+  std::optional<ColorProfileModel> assigned_profile;  // The profile the image is tagged with, when it names one.
   bool ignores_cmyk_profiles = true;
   bool has_transparency = false;
   int32_t tone_inks = 0;  // A one-channel image printed with 1 to 4 chosen inks.
@@ -362,6 +363,10 @@ struct CharacterFormat {
   std::string font_style = "Book";
   VXReal size = 12;
   VXReal tracking = 0;
+  // Manual kerning between the run's characters, in thousandths of an em as tracking; and how its pairs are kerned,
+  // "metrics", "optical" or "none", which changes nothing here, since lines use the fonts' advances.
+  VXReal kerning = 0;
+  std::string kerning_method = "metrics";
   // Percentages of the characters' width: the user's horizontal scale, and the scale that justification applied.
   VXReal horizontal_scale = 100;
   VXReal justification_scale = 100;
@@ -381,6 +386,9 @@ struct CharacterFormat {
   std::optional<std::pair<std::string, std::string>> bullet_font;
   std::optional<std::pair<std::string, std::string>> number_font;
   std::vector<std::string> conditions;  // Applied conditions, by name.
+  // Paragraph settings that the application set itself rather than the user, by their keys in a file (a yes/no
+  // attribute by its name): they never count as overrides.
+  std::set<std::string> set_by_application;
 };
 
 // The yes/no text attributes that the host knows, beside the fill and stroke overprints.

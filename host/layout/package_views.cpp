@@ -137,9 +137,23 @@ class LinkCopyTest final : public CVXUnknown<ILinkCopyTest> {
   }
 };
 
+// On the document itself.
+class DocumentFiler final : public CVXUnknown<IDocumentFiler> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void CloseDocument(const UIDRef& document) override {
+    if (Document* open = DocumentOf(document.GetDataBase())) host::CloseDocument(*open);
+  }
+};
+
 class DocumentFiling final : public CVXUnknown<IDocumentFiling> {
  public:
   using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<IDocumentFiler> QueryFiler(const UIDRef& document) const override {
+    return DocumentOf(document.GetDataBase()) ? QueryRoot<IDocumentFiler>(document.GetDataBase()) : nullptr;
+  }
 
   void WriteCopy(const UIDRef& document, const TRFile& target) override {
     const Document* open = DocumentOf(document.GetDataBase());
@@ -192,24 +206,18 @@ class VersionControl final : public CVXUnknown<IVersionControl> {
   void CheckInFiles(const N4Vector<TRFile>& /*files*/, const VXString& /*comment*/) override {}
   void CheckInFile(const TRFile& /*file*/, const VXString* /*comment*/, int32_t /*option*/) override {}
   void SetComment(const TRFile& /*file*/, const VXString& /*comment*/) override {}
+  void SetPrompting(int32_t /*prompting*/) override {}
+  void ResetPrompting() override {}
+  void SetFolderOption(const TRFile& /*folder*/, int32_t /*option*/) override {}
+  void ResetFolderOption(const TRFile& /*folder*/) override {}
   void RefreshLink(const UIDRef& /*link*/) override {}
   void RefreshLinkResource(const UIDRef& /*resource*/) override {}
 };
 
-class BookDocumentAccess final : public CVXUnknown<IBookDocumentAccess> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  bool IsUnfit(const IHostDocument& document) const override {
-    const Document* open = DocumentOf(::GetDataBase(&document));
-    return open && open->Model().settings.damaged;
-  }
-};
-
 const ClassTable kPackageViewClasses{
-    {kDocumentClass, {Bind<LinkFileActions>()}},
+    {kDocumentClass, {Bind<LinkFileActions>(), Bind<DocumentFiler>()}},
     {kDocWorkspaceClass, {Bind<SavedCopySetting>()}},
-    {kUtilsClass, {Bind<LinkCopyTest>(), Bind<VersionControl>(), Bind<BookDocumentAccess>()}},
+    {kUtilsClass, {Bind<LinkCopyTest>(), Bind<VersionControl>()}},
     {kSessionClass, {Bind<DocumentFiling>()}},
 };
 

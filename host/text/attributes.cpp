@@ -79,7 +79,9 @@ constexpr TextAttributeRow kTextAttributes[] = {
     {ClassID(6914), "font", false, false, [](const CharacterFormat& f) { return f.font; }},
     {ClassID::Named("font style"), "fontStyle", false, false, [](const CharacterFormat& f) { return f.font_style; }},
     {ClassID::Named("point size"), "size", false, false, [](const CharacterFormat& f) { return Number(f.size); }},
+    {ClassID(6919), "kerningMethod", false, false, [](const CharacterFormat& f) { return f.kerning_method; }},
     {ClassID(6923), "tracking", false, false, [](const CharacterFormat& f) { return Number(f.tracking); }},
+    {ClassID(6931), "kerning", false, false, [](const CharacterFormat& f) { return Number(f.kerning); }},
     {ClassID(6941), "language", false, false, [](const CharacterFormat& f) { return f.language; }},
     {ClassID(6913), "fill", false, false, [](const CharacterFormat& f) { return std::to_string(f.fill.value); }},
     {ClassID(6980), "overprintFill", false, true, [](const CharacterFormat& f) { return Flag(f.overprints_fill); }},
@@ -142,21 +144,25 @@ struct Attribute {
   bool paragraph;
   bool yes_no;
   std::string value;
+  bool set_by_application = false;
 };
 
 template <class Visit>
 void ForEachAttribute(const CharacterFormat& format, Visit visit) {
   for (const TextAttributeRow& row : kTextAttributes) {
-    visit(Attribute{row.attribute, row.key, row.paragraph, row.yes_no, row.read(format)});
+    visit(Attribute{row.attribute, row.key, row.paragraph, row.yes_no, row.read(format),
+                    row.paragraph && format.set_by_application.contains(row.key)});
   }
   for (const TextFlagRow& row : kTextFlags) {
-    visit(Attribute{row.attribute, kFlagsKey, row.paragraph, true, Flag(format.on.contains(row.name))});
+    visit(Attribute{row.attribute, kFlagsKey, row.paragraph, true, Flag(format.on.contains(row.name)),
+                    row.paragraph && format.set_by_application.contains(row.name)});
   }
 }
 
 class TextAttribute final : public IAttributeTraits, public IFlagAttribute {
  public:
-  TextAttribute(bool paragraph, bool yes_no, bool on) : paragraph_(paragraph), yes_no_(yes_no), on_(on) {}
+  TextAttribute(bool paragraph, bool yes_no, bool on, bool set_by_application)
+      : paragraph_(paragraph), yes_no_(yes_no), on_(on), set_by_application_(set_by_application) {}
 
   InterfacePtr<IVXUnknown> QueryInterface(VXIID iid) const override {
     auto* self = const_cast<TextAttribute*>(this);
@@ -170,8 +176,7 @@ class TextAttribute final : public IAttributeTraits, public IFlagAttribute {
   }
 
   bool IsParagraphSetting() const override { return paragraph_; }
-  // Every attribute that the model holds is one that the user sets.
-  bool IsHostManaged() const override { return false; }
+  bool IsHostManaged() const override { return set_by_application_; }
   int16_t IsOn() const override { return on_ ? 1 : 0; }
 
  private:
@@ -180,13 +185,15 @@ class TextAttribute final : public IAttributeTraits, public IFlagAttribute {
   bool paragraph_;
   bool yes_no_;
   bool on_;
+  bool set_by_application_;
   mutable int32_t references_ = 0;
 };
 
 void Add(AttributeBossList& list, Attribute attribute) {
   const bool on = attribute.value == "1";
   list.Set({attribute.attribute,
-            InterfacePtr<IAttributeTraits>(new TextAttribute(attribute.paragraph, attribute.yes_no, on)),
+            InterfacePtr<IAttributeTraits>(
+                new TextAttribute(attribute.paragraph, attribute.yes_no, on, attribute.set_by_application)),
             std::move(attribute.value)});
 }
 
@@ -220,6 +227,12 @@ std::string ValueIn(const StyleModel& style, const Attribute& attribute) {
 }
 
 }  // namespace
+
+bool IsParagraphSettingKey(std::string_view key) {
+  return std::ranges::any_of(kTextAttributes,
+                             [&](const TextAttributeRow& row) { return row.paragraph && row.key == key; }) ||
+         std::ranges::any_of(kTextFlags, [&](const TextFlagRow& row) { return row.paragraph && row.name == key; });
+}
 
 const FormatRun* FormatRunAt(const StoryModel& story, int32_t index, int32_t* run_end) {
   const auto length = static_cast<int32_t>(story.text.size());

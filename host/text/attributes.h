@@ -2,12 +2,16 @@
 // where the two differ.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "host/api/text_attributes.h"
 #include "host/layout/document.h"
 
 namespace host {
+
+// Whether a run's paragraph settings have one of that key in a file, or a yes/no one of that name.
+bool IsParagraphSettingKey(std::string_view key);
 
 // The format run that holds the index, and the index at which it ends; nil outside the story.
 const FormatRun* FormatRunAt(const StoryModel& story, int32_t index, int32_t* run_end = nullptr);

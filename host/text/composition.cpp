@@ -29,14 +29,19 @@ class FlowComposer {
   // The main text, through the frames' parcels; nested text follows its anchors.
   void ComposeMain(const HolderModel& main) {
     ComposedFlow& flow = result_.flows[main.uid];
+    for (size_t place = 0; place < story_.frames.size(); ++place) {
+      result_.frame_index[story_.frames[place]] = static_cast<int32_t>(place);
+    }
     for (const UID frame_uid : story_.frames) {
       const auto* frame = Store().Find<ItemModel>(frame_uid);
       if (!frame || !document_.Holds(frame_uid) || frame->children.empty()) continue;
       const auto* content = Store().Find<ItemModel>(frame->children.front());
+      const size_t first = flow.parcels.size();
       for (const UID box : content->children) {
         const auto* parcel = Store().Find<ItemModel>(box);
         flow.parcels.push_back({.key = box.value, .frame = frame_uid, .box = box, .area = parcel->bounds});
       }
+      result_.frame_parcels[frame_uid] = {first, flow.parcels.size()};
     }
     Lay(flow, main.start, main.start + main.length, true, nullptr);
     Index(flow);
@@ -48,7 +53,10 @@ class FlowComposer {
   }
 
   static void Index(ComposedFlow& flow) {
-    for (size_t index = 0; index < flow.parcels.size(); ++index) flow.parcel_index[flow.parcels[index].key] = index;
+    for (size_t index = 0; index < flow.parcels.size(); ++index) {
+      flow.parcel_index[flow.parcels[index].key] = index;
+      if (flow.parcels[index].length > 0) flow.showing.push_back(index);
+    }
   }
 
   // Text that no parcel shows: its nested text is overset too.
@@ -75,7 +83,7 @@ class FlowComposer {
       }
       return Measure(format, U'1');  // A footnote's reference.
     }
-    return Measure(format, c) + format.tracking / 1000 * format.size * WidthScale(format);
+    return Measure(format, c) + (format.tracking + format.kerning) / 1000 * format.size * WidthScale(format);
   }
 
   VXReal Measure(const CharacterFormat& format, char32_t c) const {
@@ -490,13 +498,19 @@ const FormatRun& FormatAt(const StoryModel& story, int32_t index) {
   return after == story.formats.begin() ? story.formats.front() : *(after - 1);
 }
 
-const HolderModel* HolderAt(const Document& document, const StoryModel& story, int32_t index) {
+std::optional<size_t> HolderIndexAt(const Document& document, const StoryModel& story, int32_t index) {
   const ModelStore& store = document.Model().store;
   const auto after =
       std::ranges::upper_bound(story.holders, index, {}, [&](UID uid) { return store.Find<HolderModel>(uid)->start; });
-  if (after == story.holders.begin()) return nullptr;
+  if (after == story.holders.begin()) return std::nullopt;
   const auto* holder = store.Find<HolderModel>(*(after - 1));
-  return index < holder->start + holder->length ? holder : nullptr;
+  if (index >= holder->start + holder->length) return std::nullopt;
+  return static_cast<size_t>(after - story.holders.begin()) - 1;
+}
+
+const HolderModel* HolderAt(const Document& document, const StoryModel& story, int32_t index) {
+  const std::optional<size_t> place = HolderIndexAt(document, story, index);
+  return place ? document.Model().store.Find<HolderModel>(story.holders[*place]) : nullptr;
 }
 
 const ComposedFlow* FlowOf(const Document& document, UID story, UID holder) {
@@ -522,15 +536,22 @@ FrameText ShownInFrame(const Document& document, UID frame) {
   const auto* story = item ? store.Find<StoryModel>(item->story) : nullptr;
   const ComposedFlow* flow = story ? FlowOf(document, story->uid, story->holders.front()) : nullptr;
   if (!flow) return {};
+  const auto& frames = document.Text().stories.at(story->uid).frame_parcels;
+  const auto parcels = frames.find(frame);
   FrameText text;
   bool found = false;
-  for (const ComposedParcel& parcel : flow->parcels) {
-    if (parcel.frame != frame || parcel.length == 0) continue;
+  const auto [begin, end] = parcels == frames.end() ? std::pair<size_t, size_t>() : parcels->second;
+  for (size_t index = begin; index < end; ++index) {
+    const ComposedParcel& parcel = flow->parcels[index];
+    if (parcel.length == 0) continue;
     if (!found) text.first = parcel.start;
     found = true;
     text.shown = parcel.start + parcel.length - text.first;
   }
-  text.overset = flow->first_overset >= 0 && story->frames.back() == frame;
+  // A deleted frame stays in the thread for undo; the text runs out of the last frame that is left.
+  const auto last = std::ranges::find_if(story->frames.rbegin(), story->frames.rend(),
+                                         [&](UID threaded) { return document.Holds(threaded); });
+  text.overset = flow->first_overset >= 0 && last != story->frames.rend() && *last == frame;
   return text;
 }
 

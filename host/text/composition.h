@@ -3,7 +3,9 @@
 // loop finishes it by itself.
 #pragma once
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -51,9 +53,18 @@ struct ComposedFlow {
     const auto found = parcel_index.find(key);
     return found == parcel_index.end() ? nullptr : &parcels[found->second];
   }
+  // The parcel that shows the index; nil for none.
+  const ComposedParcel* ParcelAt(int32_t index) const {
+    const auto after =
+        std::ranges::upper_bound(showing, index, {}, [this](size_t parcel) { return parcels[parcel].start; });
+    if (after == showing.begin()) return nullptr;
+    const ComposedParcel& parcel = parcels[*(after - 1)];
+    return index < parcel.start + parcel.length ? &parcel : nullptr;
+  }
 
   std::vector<ComposedParcel> parcels;
   std::unordered_map<ParcelKey, size_t> parcel_index;
+  std::vector<size_t> showing;      // The parcels that show text, which follow each other in index order.
   std::vector<ComposedLine> lines;  // In index order.
   int32_t first_overset = -1;       // The first index that no parcel shows, or -1.
 };
@@ -72,6 +83,8 @@ struct StoryComposition {
   std::unordered_map<UID, ComposedFlow> flows;  // By holder; hidden text has none.
   std::vector<TableFrame> table_frames;
   std::unordered_map<ParcelKey, std::vector<UID>> inlines;  // The inlines whose anchors each parcel shows.
+  std::unordered_map<UID, int32_t> frame_index;             // Each frame's place in the story's threading order.
+  std::unordered_map<UID, std::pair<size_t, size_t>> frame_parcels;  // Each frame's parcels in the main flow.
 };
 
 // What a document's text knows beyond its model.
@@ -112,6 +125,8 @@ std::vector<ShownCharacter> ShownCharacters(const Document& document, const Stor
 
 // Look-ups by story index, each logarithmic.
 const HolderModel* HolderAt(const Document& document, const StoryModel& story, int32_t index);
+// Its place among the story's holders.
+std::optional<size_t> HolderIndexAt(const Document& document, const StoryModel& story, int32_t index);
 const ComposedFlow* FlowOf(const Document& document, UID story, UID holder);
 const ComposedLine* LineAt(const Document& document, const StoryModel& story, int32_t index);
 // The text frame that shows the index, footnotes and cells included; kInvalidUID for overset and hidden text.

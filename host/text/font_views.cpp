@@ -75,6 +75,14 @@ std::optional<FontFace> FindComposite(const Document& document, const std::strin
   return std::nullopt;
 }
 
+// This host has one user-interface font for every script: the first installed face.
+std::string InterfaceFontName() {
+  const std::vector<const FontFace*> faces = FontCatalog::Installed().Faces();
+  if (faces.empty()) return {};
+  const FontFace& face = *faces.front();
+  return face.full_name.empty() ? face.family + " " + face.style : face.full_name;
+}
+
 InterfacePtr<IHostFont> MakeFont(const VXString& name, const FontFace* face) {
   auto font = CreateObject<HostFont>(kHostFontClass, IHostFont::kIID);
   font->Become(name, face);
@@ -88,6 +96,7 @@ class SessionFontCatalog final : public CVXUnknown<IFontCatalog> {
   InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const override {
     return MakeFont(name, FindNamed(FontCatalog::Installed(), name.Utf8()));
   }
+  std::string FontNameForScript(int32_t /*script*/) const override { return InterfaceFontName(); }
 };
 
 class DocumentFontCatalog final : public CVXUnknown<IFontCatalog> {
@@ -104,6 +113,7 @@ class DocumentFontCatalog final : public CVXUnknown<IFontCatalog> {
     }
     return MakeFont(name, face ? face : FindNamed(FontCatalog::Installed(), name.Utf8()));
   }
+  std::string FontNameForScript(int32_t /*script*/) const override { return InterfaceFontName(); }
 };
 
 // Read from the text as it stands, and again after every change to the document, so that it follows every edit;

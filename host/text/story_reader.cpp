@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/layout/document_reader.h"
+#include "host/text/attributes.h"
 
 namespace host {
 namespace {
@@ -78,6 +79,12 @@ void DocumentReader::ReadFormat(JsonObject& object, const std::function<Characte
   object.Read("fontStyle", format.font_style);
   if (const auto size = object.Find("size")) format.size = size->AsReal(0.1, 1296);
   if (const auto tracking = object.Find("tracking")) format.tracking = tracking->AsReal(-1000, 10000);
+  if (const auto kerning = object.Find("kerning")) format.kerning = kerning->AsReal(-1000, 10000);
+  if (const auto method = object.Find("kerningMethod")) {
+    format.kerning_method = method->AsString();
+    if (format.kerning_method != "metrics" && format.kerning_method != "optical" && format.kerning_method != "none")
+      method->Fail("expected \"metrics\", \"optical\" or \"none\"");
+  }
   if (const auto scale = object.Find("horizontalScale")) format.horizontal_scale = scale->AsReal(1, 1000);
   if (const auto scale = object.Find("justificationScale")) format.justification_scale = scale->AsReal(50, 200);
   object.Read("overprintFill", format.overprints_fill);
@@ -104,6 +111,11 @@ void DocumentReader::ReadFormat(JsonObject& object, const std::function<Characte
     if (std::ranges::find(kTextFlagNames, name) == std::end(kTextFlagNames))
       flag.Fail("no text attribute is named " + Quoted(name));
     format.on.insert(name);
+  }
+  for (const JsonValue& setting : ListOfAtMost(object, "setByApplication", 100)) {
+    const std::string& key = setting.AsString();
+    if (!IsParagraphSettingKey(key)) setting.Fail("no paragraph setting is named " + Quoted(key));
+    format.set_by_application.insert(key);
   }
   for (const JsonValue& condition : ListOfAtMost(object, "conditions", 1000)) {
     const std::string& name = condition.AsString();

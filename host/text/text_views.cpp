@@ -1,5 +1,6 @@
 // The views through which the plug-in reads stories, the holders of their text and the parcels that show it.
 #include <algorithm>
+#include <unordered_map>
 
 #include "host/api/host_ids.h"
 #include "host/api/inventory_views.h"
@@ -70,6 +71,8 @@ class DocumentTypesetter final : public TextView<IDocumentTypesetter> {
   }
 };
 
+InterfacePtr<IVXUnknown> QueryAnchorStrand(const Document& document, const StoryModel& story, VXIID iid);
+
 class StoryText final : public TextView<IStoryText> {
  public:
   using TextView::TextView;
@@ -95,8 +98,10 @@ class StoryText final : public TextView<IStoryText> {
     end = holder ? holder->start + holder->length : 0;
   }
   InterfacePtr<IVXUnknown> QueryStrandOfClass(ClassID strand, VXIID iid) const override {
-    if (!Rec<StoryModel>(Own())) return nullptr;
+    const auto* story = Rec<StoryModel>(Own());
+    if (!story) return nullptr;
     if (strand == kSpellingStrandClass) return QuerySpellingStrand(*Doc(), Own(), iid);
+    if (strand == kAnchorStrandClass) return QueryAnchorStrand(*Doc(), *story, iid);
     return QueryStrand(*Doc(), Own(), strand, iid);
   }
 };
@@ -179,9 +184,10 @@ class ParcelChain final : public TextView<IParcelChain> {
   int32_t FrameIndexAt(int32_t story_index) const override {
     const StoryModel* story = StoryOfHolder();
     const UID frame = story ? FrameAt(*Doc(), *story, story_index) : kInvalidUID;
-    const auto found = story ? std::ranges::find(story->frames, frame) : std::vector<UID>::const_iterator();
-    return frame == kInvalidUID || found == story->frames.end() ? -1
-                                                                : static_cast<int32_t>(found - story->frames.begin());
+    if (frame == kInvalidUID) return -1;
+    const auto& places = Doc()->Text().stories.at(story->uid).frame_index;
+    const auto place = places.find(frame);
+    return place == places.end() ? -1 : place->second;
   }
   UID StoryUID() const override { return Holder() ? Holder()->story : kInvalidUID; }
   InterfacePtr<IParcelBox> QueryBox(ParcelKey key) const override {
@@ -226,12 +232,8 @@ class ParcelRanges final : public TextView<IParcelRanges> {
     return parcel ? parcel->length : 0;
   }
   ParcelKey KeyAtIndex(int32_t story_index) const override {
-    const ComposedFlow* flow = Flow();
-    if (!flow) return 0;
-    for (const ComposedParcel& parcel : flow->parcels) {
-      if (story_index >= parcel.start && story_index < parcel.start + parcel.length) return parcel.key;
-    }
-    return 0;
+    const ComposedParcel* parcel = Flow() ? Flow()->ParcelAt(story_index) : nullptr;
+    return parcel ? parcel->key : 0;
   }
   bool IsUncomposed(ParcelKey /*key*/) const override {
     return Doc() && Holder() && Doc()->Text().pending.contains(Holder()->story);
@@ -337,6 +339,116 @@ class TableFrameView final : public TextView<ITableFrame> {
   PlacedTableFrame Placed() const { return Doc() ? FindTableFrame(*Doc(), Own()) : PlacedTableFrame{}; }
 };
 
+class FontsInUse final : public TextView<IFontsInUse> {
+ public:
+  using TextView::TextView;
+
+  void Refresh() override {
+    families_.clear();
+    const PlacedTableFrame placed = Doc() ? FindTableFrame(*Doc(), Own()) : PlacedTableFrame{};
+    const auto* story = placed.table ? Rec<StoryModel>(placed.table->story) : nullptr;
+    if (!placed.frame || !story) return;
+    std::vector<const HolderModel*> cells;
+    for (const UID uid : placed.table->cells) {
+      const auto* cell = Rec<HolderModel>(uid);
+      const int32_t first = placed.frame->first_row;
+      if (cell && cell->row >= first && cell->row < first + placed.frame->row_count) cells.push_back(cell);
+    }
+    std::ranges::stable_sort(cells, {}, &HolderModel::row);
+    for (const HolderModel* cell : cells) {
+      // The cell's closing character is no text of the cell.
+      for (int32_t index = cell->start; index < cell->start + cell->length - 1;) {
+        int32_t run_end = index + 1;
+        const FormatRun* run = FormatRunAt(*story, index, &run_end);
+        if (run) Add(VXString::FromUtf8(run->format.font), VXString::FromUtf8(run->format.font_style));
+        index = std::max(run_end, index + 1);
+      }
+    }
+  }
+  int32_t FamilyCount() const override { return static_cast<int32_t>(families_.size()); }
+  VXString FamilyAt(int32_t family) const override { return Valid(family) ? families_[family].first : VXString(); }
+  int32_t StyleCount(int32_t family) const override {
+    return Valid(family) ? static_cast<int32_t>(families_[family].second.size()) : 0;
+  }
+  VXString StyleAt(int32_t family, int32_t style) const override {
+    return Valid(family) && style >= 0 && style < StyleCount(family) ? families_[family].second[style] : VXString();
+  }
+
+ private:
+  bool Valid(int32_t family) const { return family >= 0 && family < FamilyCount(); }
+  void Add(const VXString& family, const VXString& style) {
+    if (family.IsNull()) return;
+    auto found = std::ranges::find(families_, family, &std::pair<VXString, std::vector<VXString>>::first);
+    if (found == families_.end()) found = families_.insert(found, {family, {}});
+    if (std::ranges::find(found->second, style) == found->second.end()) found->second.push_back(style);
+  }
+
+  std::vector<std::pair<VXString, std::vector<VXString>>> families_;
+};
+
+// What the anchor strand knows of one story: each anchored object with its class and index, in index order. It is
+// made for each query of the strand.
+class AnchorIndex final : public IAnchorIndex {
+ public:
+  struct Entry {
+    int32_t index;
+    UID uid;
+    ClassID kind;
+  };
+
+  AnchorIndex(std::vector<Entry> entries, int32_t length) : entries_(std::move(entries)), length_(length) {}
+
+  InterfacePtr<IVXUnknown> QueryInterface(VXIID iid) const override {
+    return iid == IAnchorIndex::kIID ? InterfacePtr<IVXUnknown>(const_cast<AnchorIndex*>(this)) : nullptr;
+  }
+  void AddRef() const override { ++references_; }
+  void Release() const override {
+    if (--references_ == 0) delete this;
+  }
+
+  UID AnchoredAt(int32_t index, ClassID kind, int32_t* length) const override {
+    const auto first = std::ranges::lower_bound(entries_, index, {}, &Entry::index);
+    UID found = kInvalidUID;
+    for (auto entry = first; entry != entries_.end() && entry->index == index; ++entry) {
+      if (entry->kind == kind && found == kInvalidUID) found = entry->uid;
+    }
+    if (length) {
+      const bool anchored_here = first != entries_.end() && first->index == index;
+      const int32_t next = first == entries_.end() ? length_ : first->index;
+      *length = anchored_here ? 1 : std::max(next - index, 1);
+    }
+    return found;
+  }
+
+ private:
+  std::vector<Entry> entries_;
+  int32_t length_;
+  mutable int32_t references_ = 0;
+};
+
+InterfacePtr<IVXUnknown> QueryAnchorStrand(const Document& document, const StoryModel& story, VXIID iid) {
+  const ModelStore& store = document.Model().store;
+  std::vector<AnchorIndex::Entry> entries;
+  const auto composed = document.Text().stories.find(story.uid);
+  const ComposedFlow* main = story.holders.empty() ? nullptr : FlowOf(document, story.uid, story.holders[0]);
+  for (const UID uid : story.anchored) {
+    const auto* anchored = store.Find<AnchoredModel>(uid);
+    if (anchored->kind == AnchorKind::kInline) entries.push_back({anchored->index, uid, kInlineClass});
+    if (anchored->kind == AnchorKind::kVariable) entries.push_back({anchored->index, uid, kVariableInstanceClass});
+    if (anchored->kind != AnchorKind::kTable || composed == document.Text().stories.end() || !main) continue;
+    for (const TableFrame& frame : composed->second.table_frames) {
+      if (frame.table != uid) continue;
+      const auto parcel = std::ranges::find(main->parcels, frame.parcel, &ComposedParcel::key);
+      if (parcel != main->parcels.end()) {
+        entries.push_back({std::max(parcel->start, anchored->index), frame.uid, kTableFrameClass});
+      }
+    }
+  }
+  std::ranges::stable_sort(entries, {}, &AnchorIndex::Entry::index);
+  const InterfacePtr<IAnchorIndex> strand(new AnchorIndex(std::move(entries), static_cast<int32_t>(story.text.size())));
+  return strand->QueryInterface(iid);
+}
+
 // Footnotes and inlines by their anchor, table frames by the parcel in which they stand.
 // Only a restricted licence (technology 2) asks for leave to copy a font.
 class FontTechnologyTools final : public CVXUnknown<IFontTechnologyTools> {
@@ -367,18 +479,24 @@ class TextUtilities final : public CVXUnknown<ITextUtilities> {
       if (holder->kind == HolderKind::kFootnote && in_range(holder->anchor)) found.emplace_back(holder->anchor, uid);
     }
     const auto composed = document->Text().stories.find(story->uid);
+    const ComposedFlow* main = story->holders.empty() ? nullptr : FlowOf(*document, story->uid, story->holders[0]);
+    // Each table's frames, gathered once rather than for every table.
+    std::unordered_map<UID, std::vector<const TableFrame*>> frames_of;
+    if (main && composed != document->Text().stories.end()) {
+      for (const TableFrame& frame : composed->second.table_frames) frames_of[frame.table].push_back(&frame);
+    }
     for (const UID uid : story->anchored) {
       const auto* anchored = store.Find<AnchoredModel>(uid);
       if (anchored->kind == AnchorKind::kInline && in_range(anchored->index)) found.emplace_back(anchored->index, uid);
-      if (anchored->kind != AnchorKind::kTable || composed == document->Text().stories.end()) continue;
-      const ComposedFlow* main = story->holders.empty() ? nullptr : FlowOf(*document, story->uid, story->holders[0]);
-      for (const TableFrame& frame : composed->second.table_frames) {
-        if (frame.table != uid || !main) continue;
-        const auto parcel = std::ranges::find(main->parcels, frame.parcel, &ComposedParcel::key);
-        if (parcel == main->parcels.end()) continue;
+      if (anchored->kind != AnchorKind::kTable) continue;
+      const auto frames = frames_of.find(uid);
+      if (frames == frames_of.end()) continue;
+      for (const TableFrame* frame : frames->second) {
+        const ComposedParcel* parcel = main->ParcelOf(frame->parcel);
+        if (!parcel) continue;
         // A table continues into later parcels, which hold no anchor of it.
         const bool meets = parcel->start < first + length && first < parcel->start + std::max(parcel->length, 1);
-        if (meets) found.emplace_back(std::max(parcel->start, anchored->index), frame.uid);
+        if (meets) found.emplace_back(std::max(parcel->start, anchored->index), frame->uid);
       }
     }
     std::ranges::stable_sort(found, {}, &std::pair<int32_t, UID>::first);
@@ -508,7 +626,7 @@ const ClassTable kTextViewClasses = [] {
       {kStoryClass, {Bind<StoryText>(), Bind<StoryFormatting>()}},
       {kParcelClass, {Bind<ParcelBox>()}},
       {kTableClass, {Bind<TableGrid>()}},
-      {kTableFrameClass, {Bind<TableFrameView>()}},
+      {kTableFrameClass, {Bind<TableFrameView>(), Bind<FontsInUse>()}},
       {kUtilsClass, {Bind<TextUtilities>(), Bind<CrossRefTools>(), Bind<FontTechnologyTools>()}},
       {kCrossRefSourceClass, {Bind<CrossRefMark>(), Bind<CrossRefLocator>()}},
       {kCrossRefClass, {Bind<CrossRefStatus>()}},

@@ -39,7 +39,8 @@ std::string CaptionOf(const Document& document, const AnchoredModel& instance, c
   for (const UID uid : document.Model().links) {
     const auto* link = store.Find<LinkModel>(uid);
     const auto* owner = link ? store.Find<ItemModel>(link->owner) : nullptr;
-    if (!owner || !IsPlacedGraphic(owner->kind)) continue;
+    // A deleted graphic keeps its link for undo; it captions nothing.
+    if (!owner || !document.Holds(link->owner) || !IsPlacedGraphic(owner->kind)) continue;
     const UID graphic = GraphicOf(document, *link);
     const auto* graphic_item = store.Find<ItemModel>(graphic);
     const bool in_group = grouped && graphic_item && graphic_item->parent == group->uid;

@@ -228,14 +228,14 @@ class StoryLineCursor final : public LineCursor {
 
   IComposedLine* SeekLine(int32_t story_index, int32_t* run) override {
     current_ = nullptr;
-    const HolderModel* holder = HolderAt(document_, story_, story_index);
-    const ComposedFlow* flow = holder ? FlowOf(document_, story_.uid, holder->uid) : nullptr;
+    const std::optional<size_t> place = HolderIndexAt(document_, story_, story_index);
+    const ComposedFlow* flow = place ? FlowOf(document_, story_.uid, story_.holders[*place]) : nullptr;
     if (!flow) return nullptr;
     const auto after = std::ranges::upper_bound(flow->lines, story_index, {}, &ComposedLine::start);
     if (after == flow->lines.begin()) return nullptr;
     const auto line = after - 1;
     if (story_index >= line->start + line->length) return nullptr;
-    holder_ = static_cast<size_t>(std::ranges::find(story_.holders, holder->uid) - story_.holders.begin());
+    holder_ = *place;
     Enter(static_cast<size_t>(line - flow->lines.begin()));
     if (run) {
       *run = 0;

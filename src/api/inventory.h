@@ -319,11 +319,20 @@ class IW7SPUtils : public IVXUnknown {
   // The page that holds the item, master pages included; kInvalidUID on the pasteboard and off the spreads.
   virtual UID GetPageOfItem(const IDataBase* database, UID item) const = 0;
   virtual bool IsOnPageOrMaster(UID item, const IHostDocument& document) const = 0;
+  // The fallback of the page test: an item anchored in hidden text, which no page shows, still counts.
+  virtual bool IsOnPageByGeometry(UID item, const IHostDocument& document) const = 0;
   // Shown and printing, on a shown and printing layer.
   virtual bool IsOnVisiblePrintableLayer(const IDataBase* database, UID item) const = 0;
   virtual bool DocumentHasHiddenOrNonPrintingLayers(const IHostDocument& document) const = 0;
   // Whether the item's content is stored in the document rather than linked.
   virtual bool IsItemLinkEmbedded(const UIDRef& item) const = 0;
+  // Reads the link's file again; true when the host did so.
+  virtual bool UpdateLink(const UIDRef& link) const = 0;
+  // Points the link's file at the address; true when the host did so.
+  virtual bool RelinkLink(const UIDRef& link, const URI& uri) const = 0;
+  // Points a link whose file has moved at a file of its name beside the document or in its "Links" folder; false
+  // for a document that was never saved and when no such file exists.
+  virtual bool RelinkToResolvedFile(const UIDRef& link) const = 0;
 };
 
 // Holds one source object and a kind, for whoever reads it through the object it lives on.

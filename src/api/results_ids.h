@@ -19,5 +19,22 @@ inline constexpr ImplementationID kPreflightBookOptionsImpl{80561};
 inline constexpr ImplementationID kSetPreflightBookOptionsCmdImpl{80569};
 inline constexpr VXIID kPreflightBookOptionsProtocol{80455};
 
+// Book preflight: the object of a book's run, which carries its book data, run copy of the options, controller,
+// observer and a subject; and the record of one content.
+inline constexpr ClassID kPreflightBookPreflightClass{80450};
+inline constexpr ClassID kPreflightBookContentDataClass{80451};
+inline constexpr ImplementationID kPreflightBookRefImpl{80565};
+inline constexpr ImplementationID kPreflightBookDataImpl{80566};
+inline constexpr ImplementationID kPreflightBookContentDataImpl{80567};
+inline constexpr ImplementationID kPreflightBookControllerImpl{80568};
+inline constexpr ImplementationID kPreflightBookObserverImpl{80575};
+
+// On the book's subject when its book-preflight object is replaced; on the book-preflight object's subject when its
+// records change.
+inline constexpr VXIID kPreflightBookRefProtocol{80456};
+inline constexpr ClassID kBookPreflightChange{80596};
+inline constexpr VXIID kPreflightBookDataProtocol{80457};
+inline constexpr ClassID kBookContentsChange{80597};
+
 // The status of a book preflight while it closes a document that it opened itself.
 inline constexpr char kBookStatusClosingKey[] = "PreflightStatusClosing";

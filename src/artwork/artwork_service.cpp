@@ -97,6 +97,7 @@ ArtworkTreeRef BuildSpreadArtwork(const PreflightObjectID& spread_id, const IPre
   const auto paint_state = Query<IPortPaintState>(driver);
   if (!holder || !target) return {};
   holder->SetEnginePort(gstate.get());
+  target->Prepare();
   if (paint_state) paint_state->Prepare();
   target->BeginOutput();
   const ShellGraphicsContext context(Query<IPortView>(driver).get(), VXMatrix());

@@ -91,9 +91,10 @@ class PreflightRNDDrwEvtHandler final : public CVXUnknown<IDrwEvtHandler> {
 
   static int16_t MarkShape(const DrawEventInfo& info, bool begin, uint32_t subpart) {
     const auto markers = UtilsBoss::QueryUtils<IPreflightShapeMarkers>();
-    if (!markers || !info.drawing) return 0;
+    // Without a drawn object there is no page item to bracket, at its begin or at its end.
+    if (!markers || !info.drawing || !info.object) return 0;
     if (begin) {
-      markers->BeginShapeMarker(info.drawing->target, info.object ? UIDOf(info.object) : kInvalidUID, subpart);
+      markers->BeginShapeMarker(info.drawing->target, UIDOf(info.object), subpart);
     } else {
       markers->EndShapeMarker(info.drawing->target);
     }

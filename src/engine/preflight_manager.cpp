@@ -17,6 +17,7 @@
 #include "api/profile.h"
 #include "api/profile_manager.h"
 #include "api/rule_manager.h"
+#include "host/api/book_views.h"
 #include "host/api/characters.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
@@ -44,8 +45,11 @@ bool IsMadeForOtherUse(const IHostDocument& document) {
   return setup && setup->Purpose() == kOtherUse;
 }
 
-// The book that the user works in. This host keeps no list of open books yet, so there is none.
-InterfacePtr<IVXUnknown> QueryCurrentBook() { return nullptr; }
+// The book that the user works in, or nil.
+InterfacePtr<IVXUnknown> QueryCurrentBook() {
+  const auto books = QuerySession<IOpenBooks>();
+  return books ? InterfacePtr<IVXUnknown>(books->Current()) : nullptr;
+}
 
 // The options of the book's preflight run, or nil.
 InterfacePtr<IPreflightBookOptions> QueryBookOptionsOf(AnyInterface book) {

@@ -6,7 +6,9 @@
 #include "api/preflight_manager.h"
 #include "api/process.h"
 #include "api/process_manager.h"
+#include "api/results_ids.h"
 #include "engine/engine_clock.h"
+#include "host/api/book_views.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/notifications.h"
@@ -20,11 +22,26 @@ constexpr uint32_t kBusyInterval = 1;
 
 uint32_t MillisecondsUntil(double resume, double now) { return static_cast<uint32_t>((resume - now) * 1000); }
 
-// The open books whose preflight checks the process; none while book preflight is not there.
+// The open books whose preflight checks the process.
 N4Vector<InterfacePtr<IVXUnknown>> BooksOfProcess(uint32_t process_id) {
   N4Vector<InterfacePtr<IVXUnknown>> books;
   if (const auto utils = UtilsBoss::QueryUtils<IPreflightBookUtils>()) utils->FindContentsOfProcess(process_id, books);
   return books;
+}
+
+// Whether the run of an open book is closing a document that it opened itself.
+bool IsBookPreflightClosingDocument() {
+  const auto open = QuerySession<IOpenBooks>();
+  const auto utils = UtilsBoss::QueryUtils<IPreflightBookUtils>();
+  const int32_t count = open && utils ? open->Count() : 0;
+  for (int32_t index = 0; index < count; ++index) {
+    const auto controller = Query<IPreflightBookController>(utils->QueryBookPreflight(open->At(index)));
+    double progress = 0;
+    VXString status;
+    if (controller) controller->GetStatus(progress, status);
+    if (status == VXString(kBookStatusClosingKey)) return true;
+  }
+  return false;
 }
 
 class PreflightProcessManager final : public CVXUnknown<IPreflightProcessManager> {
@@ -65,9 +82,9 @@ class PreflightProcessManager final : public CVXUnknown<IPreflightProcessManager
         RemoveProcess(index);
         continue;
       }
-      // A book preflight that closes a document it opened itself would keep its results; the session lends plug-ins
-      // no list of its open books to learn that from.
-      if (discards_changes) process->InvalidateTarget();
+      // A book run that closes a document it opened itself discards only the options it gave it; the results still
+      // stand for the file.
+      if (discards_changes && !IsBookPreflightClosingDocument()) process->InvalidateTarget();
       process->SetPaused(1);
     }
   }

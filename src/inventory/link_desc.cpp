@@ -92,8 +92,11 @@ class LinkDesc final : public CVXUnknown<ILinkDesc> {
   bool IsOnVisiblePrintableLayer() const override {
     return placed_at_ != kInvalidUID && inventory::IsOnVisiblePrintableLayer(link_.GetDataBase(), placed_at_);
   }
-  // No item of this host lies in hidden conditional text, the one owner that makes a link special.
-  bool HasSpecialOwner() const override { return false; }
+  // Hidden text is the one owner that makes a link special: its item lies on no page and is still content.
+  bool HasSpecialOwner() const override {
+    const IDataBase* database = link_.GetDataBase();
+    return database && hidden_owner_ != kInvalidUID && database->ClassOf(hidden_owner_) == kHiddenTextClass;
+  }
   UIDRef GetLinkRef() const override { return link_; }
   URI GetOriginalURI() const override { return original_uri_; }
 
@@ -107,6 +110,7 @@ class LinkDesc final : public CVXUnknown<ILinkDesc> {
   UID item_;
   UID placed_at_;  // Where the content lies: the item, or the frame that shows the start of a linked story.
   UID page_;
+  UID hidden_owner_;  // The hidden text in which the item is anchored.
   VXString name_;
   VXString complete_name_;
   VXString format_;
@@ -159,6 +163,7 @@ bool LinkDesc::InitFromLink(const UIDRef& link_ref) {
   placed_at_ = item_;
   if (const auto story = Query<IStoryFormatting>(database, item_)) placed_at_ = story->FrameUIDAt(0);
   page_ = inventory::GetPageOfItem(database, placed_at_);
+  hidden_owner_ = inventory::HiddenTextOwnerOf(database, item_);
 
   constexpr int32_t kStoredInDocument = 2;
   const bool stored = file && file->Storage() == kStoredInDocument;
@@ -226,6 +231,15 @@ void LinkDesc::InitGraphicData(IDataBase* database) {
   }
   if (const auto graphic = Query<IPlacedGraphic>(database, item_); graphic && graphic->HasOwnProfile()) {
     profile_ = ProfileStatus::kBuiltIn;
+  } else if (const auto assigned = Query<IAssignedProfile>(database, item_)) {
+    const std::optional<IWorkspaceProfiles::Profile> profile = assigned->AssignedProfile();
+    constexpr int32_t kFromFile = 1;
+    constexpr int32_t kLastBuiltIn = 8;
+    if (profile && profile->kind == kFromFile) {
+      profile_ = inventory::GetProfileFile(*profile) ? ProfileStatus::kFilePresent : ProfileStatus::kFileMissing;
+    } else if (profile && profile->kind > kFromFile && profile->kind <= kLastBuiltIn) {
+      profile_ = ProfileStatus::kBuiltIn;
+    }
   }
   ComputeImageResolution(database);
   layer_overrides_ = 0;

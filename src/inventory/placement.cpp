@@ -2,8 +2,12 @@
 
 #include "api/inventory.h"
 #include "host/api/class_table.h"
+#include "host/api/commands.h"
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
+#include "host/api/layout_views.h"
+#include "host/api/package_views.h"
+#include "host/api/text_views.h"
 
 namespace inventory {
 
@@ -16,6 +20,21 @@ UID GetPageOfItem(const IDataBase* database, UID item) {
 }
 
 bool IsOnPage(const IDataBase* database, UID item) { return GetPageOfItem(database, item) != kInvalidUID; }
+
+UID HiddenTextOwnerOf(const IDataBase* database, UID item) {
+  const auto tree = item != kInvalidUID ? Query<IItemTree>(database, item) : nullptr;
+  const auto parent = tree ? tree->QueryContainer() : nullptr;
+  const auto anchored = parent ? Query<IAnchoredItem>(parent) : nullptr;
+  int32_t index = 0;
+  const auto story = anchored ? anchored->QueryAnchor(index) : nullptr;
+  const auto tools = UtilsBoss::QueryUtils<IHiddenTextTools>();
+  UID hidden = kInvalidUID;
+  return story && tools && tools->IsInHiddenText(*story, index, &hidden) ? hidden : kInvalidUID;
+}
+
+bool IsOnPageOrInHiddenText(const IDataBase* database, UID item) {
+  return IsOnPage(database, item) || HiddenTextOwnerOf(database, item) != kInvalidUID;
+}
 
 bool IsOnVisiblePrintableLayer(const IDataBase* database, UID item) {
   const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
@@ -30,6 +49,12 @@ bool DocumentHasHiddenOrNonPrintingLayers(const IDataBase* database) {
 bool IsItemLinkEmbedded(const UIDRef& item) {
   const auto lookup = UtilsBoss::QueryUtils<ILinkLookup>();
   return lookup && lookup->IsStored(item);
+}
+
+std::optional<TRFile> GetProfileFile(const IWorkspaceProfiles::Profile& profile) {
+  constexpr int32_t kFromFile = 1;
+  if (profile.kind != kFromFile || !MFileUtility(profile.file).FileExists()) return std::nullopt;
+  return profile.file;
 }
 
 std::optional<VXString> FirstLinkedFileName(const IDataBase* database, UID item) {
@@ -55,6 +80,9 @@ class W7SPUtils final : public CVXUnknown<IW7SPUtils> {
   bool IsOnPageOrMaster(UID item, const IHostDocument& document) const override {
     return IsOnPage(GetDataBase(&document), item);
   }
+  bool IsOnPageByGeometry(UID item, const IHostDocument& document) const override {
+    return HiddenTextOwnerOf(GetDataBase(&document), item) != kInvalidUID;
+  }
   bool IsOnVisiblePrintableLayer(const IDataBase* database, UID item) const override {
     return inventory::IsOnVisiblePrintableLayer(database, item);
   }
@@ -62,6 +90,29 @@ class W7SPUtils final : public CVXUnknown<IW7SPUtils> {
     return inventory::DocumentHasHiddenOrNonPrintingLayers(GetDataBase(&document));
   }
   bool IsItemLinkEmbedded(const UIDRef& item) const override { return inventory::IsItemLinkEmbedded(item); }
+  bool UpdateLink(const UIDRef& link) const override {
+    const auto actions = QueryRoot<ILinkFileActions>(link.GetDataBase());
+    const auto sequence = CmdUtils::BeginAutoUndoSequence();
+    return actions && actions->Refresh({link.GetUID()}, 0) == 0;
+  }
+  bool RelinkLink(const UIDRef& link, const URI& uri) const override {
+    const auto actions = QueryRoot<ILinkFileActions>(link.GetDataBase());
+    const auto file_link = Query<IFileLink>(link);
+    if (!actions || !file_link) return false;
+    const auto sequence = CmdUtils::BeginAutoUndoSequence();
+    return actions->Repoint(file_link->ResourceUID(), uri) == 0;
+  }
+  bool RelinkToResolvedFile(const UIDRef& link) const override {
+    const auto file_link = Query<IFileLink>(link);
+    const auto resource = file_link ? Query<ILinkedFile>(link.GetDataBase(), file_link->ResourceUID()) : nullptr;
+    const auto conversion = UtilsBoss::QueryUtils<IUriConversion>();
+    const auto finder = UtilsBoss::QueryUtils<IMovedFileFinder>();
+    const std::optional<TRFile> document = link.GetDataBase() ? link.GetDataBase()->File() : std::nullopt;
+    if (!resource || !conversion || !finder || !document) return false;
+    const std::optional<TRFile> candidate =
+        finder->FindCandidate(*document, TRFile(VXString(resource->FullPath()).Utf8()));
+    return candidate && RelinkLink(link, conversion->UriOf(*candidate));
+  }
 };
 
 const Implementation<W7SPUtils> kUtilsFactory{kW7SPUtilsImpl};

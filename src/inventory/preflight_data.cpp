@@ -168,12 +168,14 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   void InventoryFontNameItem(UID item);
   void TraverseLinks(const ProgressBar& parent);
   void AddLink(IDocumentLinks& links, UID link_uid);
+  void CheckLinkProfile(UID item);
   void PreflightEPSFonts(UID item);
   void PreflightPlacedFileFontLists(UID item);
   void PreflightPDFFonts(UID item);
   void AddPDFFont(const IPDFFontAccess& access, UID item, int32_t font);
   void CollectStoredLinkItems();
   void TraverseStoryFonts();
+  void TraverseStoryOwnedItems(const UIDRef& story);
   void TraverseStoryRuns(const UIDRef& story);
   void AddRunFonts(const UIDRef& story, int32_t index, const IStoryFormatting::TextChunk& chunk);
   void PreflightColorManagement();
@@ -370,7 +372,7 @@ void PreflightData::InventoryGraphicItem(UID item) {
   IDataBase* database = Database();
   if (stored_items_.Holds(item)) return;
   const auto image = Query<IBitmapFacts>(database, item);
-  if (!image || !inventory::IsOnPage(database, item)) return;
+  if (!image || !inventory::IsOnPageOrInHiddenText(database, item)) return;
   if (inventory::IsItemLinkEmbedded({database, item})) stored_items_.Append(item);
   constexpr int32_t kRGB = 2;
   constexpr int32_t kLab = 8;
@@ -380,7 +382,7 @@ void PreflightData::InventoryGraphicItem(UID item) {
 
 void PreflightData::InventoryStoredPlacedFile(UID item, ClassID item_class) {
   IDataBase* database = Database();
-  if (!inventory::IsOnPage(database, item) || !inventory::IsItemLinkEmbedded({database, item})) return;
+  if (!inventory::IsOnPageOrInHiddenText(database, item) || !inventory::IsItemLinkEmbedded({database, item})) return;
   stored_items_.Append(item);
   if (item_class == kPlacedEPSClass) {
     PreflightEPSFonts(item);
@@ -486,8 +488,9 @@ void PreflightData::TraverseLinks(const ProgressBar&) {
       const auto outer = Query<IFileLink>(database, link->OutermostLinkUID());
       item = outer ? outer->OwnerUID() : kInvalidUID;
     }
-    if (!inventory::IsOnPage(database, item)) continue;
+    if (!inventory::IsOnPageOrInHiddenText(database, item)) continue;
     AddLink(*links, link_uid);
+    CheckLinkProfile(item);
     constexpr int32_t kUnreadEPS = 3;
     if (Query<IEPSFontNames>(database, item) && link->Type() != kUnreadEPS) PreflightEPSFonts(item);
     if (Query<IPlacedPageMarker>(database, item)) {
@@ -522,6 +525,14 @@ void PreflightData::AddLink(IDocumentLinks& links, UID link_uid) {
   links_.Append(link_uid);
 }
 
+// An image tagged with a profile read from a file that is gone cannot be separated as it was meant to be.
+void PreflightData::CheckLinkProfile(UID item) {
+  const auto assigned = Query<IAssignedProfile>(Database(), item);
+  const std::optional<IWorkspaceProfiles::Profile> profile = assigned ? assigned->AssignedProfile() : std::nullopt;
+  constexpr int32_t kFromFile = 1;
+  if (profile && profile->kind == kFromFile && !inventory::GetProfileFile(*profile)) links_ok_ = false;
+}
+
 void PreflightData::CollectStoredLinkItems() {
   IDataBase* database = Database();
   const auto document = Query<IHostDocument>(this);
@@ -545,9 +556,49 @@ void PreflightData::TraverseStoryFonts() {
   TaskProgressBar bar("W7TraversingStoryListFonts", count);
   for (int32_t i = count - 1; i >= 0; --i) {
     if (Cancelled(bar)) return;
+    const UIDRef story = roster->StoryAt(i);
+    TraverseStoryOwnedItems(story);
     bar.DoTask("W7TraversingStoryListFonts");
     if (Cancelled(bar)) return;
-    TraverseStoryRuns(roster->StoryAt(i));
+    TraverseStoryRuns(story);
+  }
+}
+
+// Tables and inlines anchored in the text: a table's fonts are taken with the frame before it as their first use, an
+// inline's graphics as any on a spread.
+void PreflightData::TraverseStoryOwnedItems(const UIDRef& story) {
+  const auto text = Query<IStoryText>(story);
+  const auto anchors = text ? text->QueryStrandOfClass<IAnchorIndex>(kAnchorStrandClass) : nullptr;
+  const auto formatting = Query<IStoryFormatting>(story);
+  if (!anchors || !formatting) return;
+  IDataBase* database = Database();
+  const int32_t length = text->Length();
+  for (int32_t index = 0; index < length;) {
+    int32_t span = 1;
+    const UID table = anchors->AnchoredAt(index, kTableFrameClass, &span);
+    if (const auto fonts = table != kInvalidUID ? Query<IFontsInUse>(database, table) : nullptr) {
+      const UID item = formatting->FrameUIDAt(std::max(0, index - span));
+      fonts->Refresh();
+      for (int32_t family = 0; family < fonts->FamilyCount(); ++family) {
+        for (int32_t style = 0; style < fonts->StyleCount(family); ++style) {
+          AddFontUse(fonts->FamilyAt(family), fonts->StyleAt(family, style), item);
+        }
+      }
+    }
+    const UID inline_item = anchors->AnchoredAt(index, kInlineClass, &span);
+    if (const auto tree = inline_item != kInvalidUID ? Query<IItemTree>(database, inline_item) : nullptr) {
+      for (const UID graphic : tree->CollectBelow(IPlacedGraphic::kIID)) InventoryGraphicItem(graphic);
+      // An inline without exactly one child has no grandchild to test; the walk still goes on to the tables and
+      // inlines after it.
+      const auto child = tree->Count() == 1 ? tree->QueryAt(0) : nullptr;
+      const auto grandchild = child && child->Count() == 1 ? child->QueryAt(0) : nullptr;
+      const UID grandchild_uid = grandchild ? grandchild->OwnUID() : kInvalidUID;
+      if (grandchild_uid != kInvalidUID && Query<IAnchorableMarker>(database, grandchild_uid) &&
+          inventory::IsItemLinkEmbedded({database, grandchild_uid})) {
+        stored_items_.Append(grandchild_uid);
+      }
+    }
+    index += span;
   }
 }
 

@@ -103,7 +103,8 @@ void NativeObjectHandler_Document::ExpandNode(IPreflightExpansionHelper& helper)
 }
 
 VXString NativeObjectHandler_Spread::GetObjectTypeDescription(IPreflightObject* object) const {
-  // A closed document's spread no longer exists: it is described without its pages.
+  // A spread without pages is described by itself; one that no longer exists, as once its document is closed and
+  // the object is nil, with an empty range.
   const auto spread = object ? Query<IPageSpread>(object->GetUIDRef()) : nullptr;
   if (spread && spread->PageCount() == 0) return VXString("kPreflightOD_Spread", VXString::kTranslateDuringCall);
   const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();

@@ -267,7 +267,7 @@ const ClassTable kTextObjectClasses{
 }  // namespace
 
 // What the parcel's text anchors: footnotes, inline items and table frames, in the order the host lists them; then
-// its cross-references. The composed runs of the text are not presented yet.
+// the composed runs of its lines and its cross-references.
 void NativeObjectHandler_TextParcel::ExpandNode(IPreflightExpansionHelper& helper) const {
   const PreflightObjectID id = helper.GetObjectID();
   const auto record = id.As<TextPositionRecord>();

@@ -5,6 +5,7 @@
 #include "api/inventory.h"
 #include "api/plug_in_ids.h"
 #include "host/api/alerts.h"
+#include "host/api/book_views.h"
 #include "host/api/class_table.h"
 #include "host/api/commands.h"
 #include "host/api/documents.h"

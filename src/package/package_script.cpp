@@ -22,11 +22,15 @@ constexpr ScriptID kPackageMethod = ScriptCode("PAW7");
 constexpr ScriptID kFolderParameter = ScriptCode("rLOC");
 constexpr ScriptID kDespiteProblemsParameter = ScriptCode("rIPE");
 constexpr ScriptID kRevisionNoteParameter = ScriptCode("vcmt");
+constexpr ScriptID kRevisionOptionParameter = ScriptCode("vclb");
 constexpr ScriptID kWithFontsParameter = ScriptCode("rFON");
 constexpr ScriptID kWithLinksParameter = ScriptCode("rLIN");
 constexpr ScriptID kRepointLinksParameter = ScriptCode("rUGR");
 constexpr ScriptID kWithHiddenLayersParameter = ScriptCode("rHIL");
 constexpr ScriptID kWithInstructionsParameter = ScriptCode("rREP");
+
+// Version control's prompting value for check-ins that ask no one.
+constexpr int32_t kUnattended = 0;
 
 constexpr ImplementationID kDocAddOnScriptProviderImpl{80400};
 constexpr auto kDocAddOnScriptOfferImpl = ImplementationID::Named("package script provider offer");
@@ -84,8 +88,13 @@ class DocAddOnScriptProvider final : public CScriptProvider {
       request.AddResult(&target, kPackageMethod, ScriptData(false));
       return kSuccess;
     }
-    // The folder's comment is put back on every way out, the writer's exceptions included.
+    // What version control is told for the folder is put back on every way out, the writer's exceptions included.
+    // Scripts of this host run unattended, so check-ins never ask.
     const auto versions = UtilsBoss::QueryUtils<IVersionControl>();
+    if (versions) versions->SetPrompting(kUnattended);
+    const ScopeGuard reset_prompting([&] {
+      if (versions) versions->ResetPrompting();
+    });
     VXString note;
     if (request.ReadParameter(kRevisionNoteParameter, value) == kSuccess && value.GetVXString(note) == kSuccess &&
         versions) {
@@ -93,6 +102,15 @@ class DocAddOnScriptProvider final : public CScriptProvider {
     }
     const ScopeGuard reset_note([&] {
       if (versions) versions->SetComment(folder, VXString());
+    });
+    // The script's true is the folder option 0, its false the option 1.
+    bool revision_option = false;
+    if (request.ReadParameter(kRevisionOptionParameter, value) == kSuccess &&
+        value.GetBoolean(revision_option) == kSuccess && versions) {
+      versions->SetFolderOption(folder, revision_option ? 0 : 1);
+    }
+    const ScopeGuard reset_option([&] {
+      if (versions) versions->ResetFolderOption(folder);
     });
     const auto package = document ? CreateObject<IW7SPPackage>(kW7SPPackageClass) : nullptr;
     bool whole = false;

@@ -112,8 +112,12 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
 
     stream->Flush();
     stream->Close();
-    // A write that did not reach the disk leaves a cut-off file, which is no report.
-    if (stream->Failed()) return Failed(show_alerts);
+    // A write that did not reach the disk leaves a cut-off file, which is no report and must not be taken for one.
+    // What the path named before, such as a device, is not ours to remove.
+    if (stream->Failed()) {
+      if (FileUtils::IsRegularFile(file)) MFileUtility(file).DeleteFile();
+      return Failed(show_alerts);
+    }
     return true;
   }
 

@@ -1,7 +1,9 @@
 // The results tree flattened into script values, for the report script and for scripts that read results.
 #include "api/results.h"
 #include "api/results_ids.h"
+#include "host/api/characters.h"
 #include "host/api/class_table.h"
+#include "host/api/inventory_views.h"
 #include "host/api/scripting.h"
 #include "host/api/session.h"
 
@@ -30,6 +32,19 @@ std::optional<ReportScript> LocateReportScript() {
     if (corvel::zfs::ZFile(script.file).Exists()) return script;
   }
   return std::nullopt;
+}
+
+// The font of the user interface, as its family and style with a tab between them; the script may set the report
+// in it.
+VXString InterfaceFont() {
+  const auto fonts = QuerySession<IFontCatalog>();
+  if (!fonts) return {};
+  const auto font =
+      fonts->QueryFontNamed(VXString::FromUtf8(fonts->FontNameForScript(MLocaleSetting::GetLocale().GetUIScript())));
+  if (!font) return {};
+  VXString name = font->FamilyName();
+  name.Append("\t").Append(font->StyleName());
+  return name;
 }
 
 ScriptData Argument(const char* key, ScriptData value) {
@@ -109,7 +124,7 @@ class PreflightAggregatedResultsExport final : public CVXUnknown<IPreflightAggre
                             Argument("kPreflight_Key_ScriptFolder", ScriptData(script->folder)),
                             Argument("kPreflight_Key_OpenAfterCreate", ScriptData(open_after_create)),
                             Argument("kPreflight_Key_Entries", ScriptData(std::move(entries))),
-                            Argument("kPreflight_Key_FontName", ScriptData(VXString()))},
+                            Argument("kPreflight_Key_FontName", ScriptData(InterfaceFont()))},
                            answer);
   }
 

@@ -531,7 +531,12 @@ TEST_F(PlacedContentTest, ImagesKeepTheColourSpaceOfTheirPixels) {
 
 TEST_F(PlacedContentTest, APlacedFileDrawsItsRecordedArtworkWithItsMarkersUnbalanced) {
   const Captured root = Capture(UID(10));
-  const Captured& placed = root.children.at(3).children.at(0);
+  // The file's artwork lies in a group of its own under the identity, so that its markers pair only among
+  // themselves.
+  const Captured& item = root.children.at(3).children.at(0);
+  ASSERT_EQ(item.children.size(), 1U);
+  const Captured& placed = item.children.at(0);
+  EXPECT_EQ(placed.type, static_cast<int32_t>(RNDGraphicType::kGroup));
   std::vector<std::pair<std::string, bool>> markers;
   std::vector<const Captured*> marks;
   for (const Captured& graphic : placed.children) {

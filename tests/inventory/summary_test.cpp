@@ -1,11 +1,16 @@
 #include <filesystem>
+#include <map>
 #include <regex>
 
 #include "api/inventory.h"
 #include "api/reports.h"
 #include "host/api/documents.h"
 #include "host/api/errors.h"
+#include "host/api/files.h"
+#include "host/api/inventory_views.h"
+#include "host/api/layout_views.h"
 #include "host/api/session.h"
+#include "host/core/file_system.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
@@ -18,6 +23,7 @@ namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Pair;
 
 constexpr const char* kBrochure = "Brochüre 𝄞.json";
 
@@ -266,8 +272,10 @@ class InventoryTest : public HostTest {
  protected:
   InventoryTest() { CopyIn(Fixture("inventory/brochure"), "doc"); }
 
-  InterfacePtr<IW7SPPreflight> Preflight(const std::string& name) {
+  // Text that is laid out lies in its frames; without `composed` it stands in none.
+  InterfacePtr<IW7SPPreflight> Preflight(const std::string& name, bool composed = false) {
     host::Document& document = host::OpenDocument(File(name));
+    if (composed) host::ComposeNow(document);
     auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
     preflight->SetDocument(QueryRoot<IHostDocument>(&document).get());
     preflight->Preflight();
@@ -314,6 +322,84 @@ TEST_F(InventoryTest, TextAfterALoneParagraphEndInItsFormatNamesItsFont) {
   for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
   EXPECT_THAT(names, ElementsAre("Kestrel Text Regular", "Ödön Serif Italic"));
   EXPECT_EQ(preflight->GetFontSummary()->missing, 2);
+}
+
+TEST_F(InventoryTest, ATablesFontsAreFirstUsedInTheFrameBeforeItsAnchor) {
+  // The table does not fit below the first line, so it starts the second frame, on page 2.
+  Write("table.json", R"({
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 20]}]},
+                {"pages": [{}], "items": [{"kind": "textFrame", "uid": 11, "bounds": [0, 0, 300, 300]}]}],
+    "stories": [{"frames": [10, 11], "text": "Intro\r\ufffc",
+                 "runs": [{"length": 8, "font": "Kestrel Text", "fontStyle": "Regular"}],
+                 "tables": [{"at": 6, "rows": 1, "columns": 2, "cells": [
+                   {"row": 0, "column": 0, "text": "Cell", "runs": [{"length": 5, "font": "Ödön Serif", "fontStyle": "Italic"}]},
+                   {"row": 0, "column": 1, "text": "Wide", "runs": [{"length": 2, "font": "Ödön Serif", "fontStyle": "Bold"},
+                                                                   {"length": 3, "font": "Kestrel Text", "fontStyle": "Regular"}]}]}]}]})");
+  const auto preflight = Preflight("table.json", true);
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::map<std::string, UID> first_use;
+  for (const FontDesc* font : *records) first_use[font->name.Utf8()] = font->first_use_item;
+  EXPECT_THAT(first_use, ElementsAre(Pair("Kestrel Text Regular", UID(10)), Pair("Ödön Serif Bold", UID(10)),
+                                     Pair("Ödön Serif Italic", UID(10))));
+  EXPECT_EQ(preflight->GetFontSummary()->fonts, 3);
+}
+
+TEST_F(InventoryTest, ALinkAnchoredInHiddenTextIsCountedAndListedOnlyWithHiddenContent) {
+  Write("Links/seen.png", "png");
+  Write("Links/unseen.png", "png");
+  Write("hidden.json", R"({
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 300]}]}],
+    "stories": [{"frames": [10], "text": "Visit\ufffc\ufffc",
+                 "hidden": [{"at": 5, "text": "see \ufffc"}],
+                 "inlines": [
+                   {"at": 6, "item": {"kind": "graphicFrame", "bounds": [0, 0, 30, 20], "items": [
+                     {"kind": "image", "bounds": [0, 0, 30, 20], "link": {"path": "Links/seen.png", "size": 3}}]}},
+                   {"at": 12, "item": {"kind": "graphicFrame", "bounds": [0, 0, 30, 20], "items": [
+                     {"kind": "image", "bounds": [0, 0, 30, 20], "link": {"path": "Links/unseen.png", "size": 3}}]}}]}]})");
+  const auto preflight = Preflight("hidden.json", true);
+  EXPECT_EQ(preflight->GetLinkSummary()->links, 2);
+  const auto links = preflight->GetLinkDescs();
+  ASSERT_TRUE(links);
+  std::map<std::string, bool> special;
+  for (const auto& link : *links) special[link->GetName().Utf8()] = link->HasSpecialOwner();
+  EXPECT_THAT(special, ElementsAre(Pair("seen.png", false), Pair("unseen.png", true)));
+
+  Prefs()->Set(IW7SPPrefs::Option::kIncludeHiddenContent, false);
+  const auto shown = preflight->GetLinkDescs();
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(shown->size(), 1U);
+  EXPECT_EQ(shown->front()->GetName().Utf8(), "seen.png");
+}
+
+TEST_F(InventoryTest, AnImagesProfileFileThatIsGoneIsAProblemOfItsLink) {
+  for (const char* name : {"Links/kept.tif", "Links/lost.tif", "Links/builtin.tif", "Profiles/press.icc"}) {
+    Write(name, "data");
+  }
+  Write("profiles.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "image", "bounds": [0, 0, 100, 100], "link": {"path": "Links/kept.tif", "size": 4},
+     "facts": {"colorSpace": "cmyk", "assignedProfile": {"name": "Press", "kind": 1, "path": "Profiles/press.icc"}}},
+    {"kind": "image", "bounds": [0, 100, 100, 200], "link": {"path": "Links/builtin.tif", "size": 4},
+     "facts": {"colorSpace": "cmyk", "assignedProfile": {"name": "Coated", "kind": 3}}},
+    {"kind": "image", "bounds": [0, 200, 100, 300], "link": {"path": "Links/lost.tif", "size": 4},
+     "facts": {"colorSpace": "cmyk", "assignedProfile": {"name": "Gone", "kind": 1, "path": "Profiles/gone.icc"}}}]}]})");
+  const auto preflight = Preflight("profiles.json");
+  EXPECT_FALSE(preflight->IsAllOK());
+  EXPECT_EQ(preflight->GetLinkSummary()->profile_files_missing, 1);
+  EXPECT_FALSE(preflight->GetLinkSummary()->all_ok);
+  const auto links = preflight->GetLinkDescs();
+  ASSERT_TRUE(links);
+  std::map<std::string, ILinkDesc::ProfileStatus> statuses;
+  for (const auto& link : *links) statuses[link->GetName().Utf8()] = link->GetProfileStatus();
+  EXPECT_THAT(statuses, ElementsAre(Pair("builtin.tif", ILinkDesc::ProfileStatus::kBuiltIn),
+                                    Pair("kept.tif", ILinkDesc::ProfileStatus::kFilePresent),
+                                    Pair("lost.tif", ILinkDesc::ProfileStatus::kFileMissing)));
+
+  // With the file back, nothing is wrong.
+  Write("Profiles/gone.icc", "data");
+  const auto again = Preflight("profiles.json");
+  EXPECT_TRUE(again->IsAllOK());
+  EXPECT_EQ(again->GetLinkSummary()->profile_files_missing, 0);
 }
 
 TEST_F(InventoryTest, ALoneSpecialCharacterOfTheHostNamesTheFontOfItsRunAndALoneTabDoesNot) {
@@ -462,6 +548,38 @@ TEST_F(InventoryTest, TheUtilitiesTellPagesLayersAndStoredContent) {
   EXPECT_FALSE(utils->IsItemLinkEmbedded({&document, UID(101)}));
 }
 
+TEST_F(InventoryTest, TheUtilitiesRelinkAMovedFileAndReadALinksFileAgain) {
+  Write("Links/moved.tif", "four");
+  Write("relink.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "image", "uid": 20, "bounds": [0, 0, 100, 100], "link": {"path": "Old/moved.tif", "size": 4}},
+    {"kind": "image", "uid": 21, "bounds": [0, 100, 100, 200], "link": {"path": "Links/late.tif", "size": 4}},
+    {"kind": "image", "uid": 22, "bounds": [0, 200, 100, 300], "link": {"path": "Old/absent.tif", "size": 4}}]}]})");
+  host::Document& document = host::OpenDocument(File("relink.json"));
+  const auto links = QueryRoot<IDocumentLinks>(&document);
+  const auto utils = UtilsBoss::QueryUtils<IW7SPUtils>();
+  ASSERT_TRUE(links && utils);
+  const auto link_of = [&](UID item) { return UIDRef(&document, links->LinksOfItem(item).front()); };
+  const auto file_of = [&](UID item) {
+    return Query<ILinkedFile>(&document, Query<IFileLink>(link_of(item))->ResourceUID());
+  };
+  const auto path_of = [&](UID item) { return VXString(file_of(item)->FullPath()).Utf8(); };
+
+  EXPECT_TRUE(utils->RelinkToResolvedFile(link_of(UID(20))));
+  EXPECT_EQ(path_of(UID(20)), File("Links/moved.tif").Path());
+  EXPECT_FALSE(utils->RelinkToResolvedFile(link_of(UID(22)))) << "no file of its name is near the document";
+  EXPECT_EQ(path_of(UID(22)), File("Old/absent.tif").Path());
+
+  // A file that turns up after the document was opened is found when the link is read again.
+  ASSERT_EQ(file_of(UID(21))->Availability(), 1);
+  Write("Links/late.tif", "four");
+  EXPECT_TRUE(utils->UpdateLink(link_of(UID(21))));
+  EXPECT_EQ(file_of(UID(21))->Availability(), 0);
+
+  const auto conversion = UtilsBoss::QueryUtils<IUriConversion>();
+  EXPECT_TRUE(utils->RelinkLink(link_of(UID(22)), conversion->UriOf(File("Links/late.tif"))));
+  EXPECT_EQ(path_of(UID(22)), File("Links/late.tif").Path());
+}
+
 TEST_F(InventoryTest, APlacedPDFsFontsLoseTheirSubsetTagsAndKeepNamesOfAnyLength) {
   const std::string long_name(300, 'Q');
   Write("Links/fonts.pdf", "pdf");
@@ -569,6 +687,23 @@ TEST_F(InventoryTest, ADocumentWithoutInventoryHasNoListsAndNoReport) {
   EXPECT_FALSE(report->WriteReport(File("report.txt"), *host_document, true));
   EXPECT_FALSE(fs::exists(File("report.txt").Path()));
   EXPECT_THAT(ui_.alerts, IsEmpty());
+}
+
+TEST_F(InventoryTest, AReportThatCouldNotBeWrittenWholeLeavesNoFileBehind) {
+  const auto preflight = Preflight(std::string("doc/") + kBrochure);
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  for (const host::FileOperation failing : {host::FileOperation::kWrite, host::FileOperation::kClose}) {
+    // An earlier report in the same place is no excuse to leave a cut-off one there.
+    Write("report.txt", "an earlier report");
+    ui_.alerts.clear();
+    TheHost().Files().SetFault([failing](host::FileOperation operation, const TRFile& file) {
+      return operation == failing && file.Path().ends_with("report.txt");
+    });
+    EXPECT_FALSE(report->WriteReport(File("report.txt"), *preflight->GetDocument(), true));
+    TheHost().Files().SetFault({});
+    EXPECT_FALSE(fs::exists(File("report.txt").Path()));
+    EXPECT_EQ(ui_.alerts.size(), 1U);
+  }
 }
 
 TEST_F(InventoryTest, TheOptionsStartAtTheirDefaultsAndAreKeptWithTheWorkspace) {

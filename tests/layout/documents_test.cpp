@@ -256,6 +256,11 @@ TEST_F(DocumentsTest, AMalformedFileIsRefusedWithItsNameAndThePlace) {
        "at stories[0].runs[0].length: expected a whole number from 1 to 2"},
       {R"({"stories": [{"text": "a", "runs": [{"length": 1, "on": ["blinking"]}]}]})",
        "at stories[0].runs[0].on[0]: no text attribute is named \"blinking\""},
+      {R"({"stories": [{"text": "a", "runs": [{"length": 1, "kerningMethod": "tight"}]}]})",
+       "at stories[0].runs[0].kerningMethod: expected \"metrics\", \"optical\" or \"none\""},
+      // Only a paragraph's settings can be the application's own.
+      {R"({"stories": [{"text": "a", "runs": [{"length": 1, "setByApplication": ["size"]}]}]})",
+       "at stories[0].runs[0].setByApplication[0]: no paragraph setting is named \"size\""},
       {R"({"compositeFonts": [{"name": "A", "components": [{"family": "B"}]}, {"name": "B", "components": [{"family": "A"}]}]})",
        "at compositeFonts[1].components[0]: the composite fonts contain each other in a circle"},
       {R"({"stories": [{"text": "\uFFFC", "variables": [{"at": 0, "name": "Nowhere"}]}]})",

@@ -149,12 +149,14 @@ TEST_F(EditsTest, PagesMastersAndLinksTellTheWholeDocument) {
   EXPECT_THAT(observer_.log, ElementsAre("1324", "5124", "35901 26@0"));
   EXPECT_FALSE(document_.Model().store.Find<host::LinkResourceModel>(UID(26))->missing);
 
-  for (int step = 0; step < 3; ++step) ASSERT_TRUE(History().Undo());
+  // The file is there whatever the user takes back: a link that found it is no step to undo.
+  for (int step = 0; step < 2; ++step) ASSERT_TRUE(History().Undo());
+  EXPECT_FALSE(History().Undo());
   const auto& page = *document_.Model().store.Find<host::PageModel>(UID(33));
   EXPECT_EQ(page.height, 792);
   EXPECT_EQ(page.to_spread, VXMatrix::Translation(0, -396));
   EXPECT_EQ(page.master, UID(5));
-  EXPECT_TRUE(document_.Model().store.Find<host::LinkResourceModel>(UID(26))->missing);
+  EXPECT_FALSE(document_.Model().store.Find<host::LinkResourceModel>(UID(26))->missing);
 }
 
 TEST_F(EditsTest, ALinkRepointedKeepsWhatWasRecordedUntilItIsUpdated) {
@@ -186,6 +188,28 @@ TEST_F(EditsTest, AnEditOfWhatIsNotThereChangesNothing) {
   EXPECT_THROW(host::MoveItem(document_, UID(999), 1, 1), host::HostError);
   EXPECT_THAT(observer_.log, ElementsAre());
   EXPECT_FALSE(document_.HasUnsavedChanges());
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+// A deleted frame stays in its story's thread so that undo can bring it back; a saved copy must not name it.
+TEST_F(HostTest, ACopySavedAfterFramesWereDeletedOpensAgain) {
+  CopyIn(Fixture("documents/Links"), "Links");
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("documents/every_kind.json"), "every_kind.json"));
+  host::DeleteItem(document, UID(110));  // The first frame of a thread of two.
+  host::DeleteItem(document, UID(150));  // A shape with text on its path.
+  host::WriteDocumentCopy(document, File("copy.json"));
+  host::Document& copy = host::OpenDocument(File("copy.json"));
+  EXPECT_FALSE(copy.Holds(UID(110)));
+  EXPECT_FALSE(copy.Holds(UID(151)));
+  EXPECT_THAT(copy.Model().store.Find<host::StoryModel>(UID(2000))->frames, testing::ElementsAre(UID(111)));
+  EXPECT_THAT(copy.Model().store.Find<host::StoryModel>(UID(2200))->frames, testing::IsEmpty());
+  ASSERT_TRUE(TheHost().History().Undo());
+  EXPECT_TRUE(document.Holds(UID(151)));
 }
 
 }  // namespace

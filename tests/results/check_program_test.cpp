@@ -1,4 +1,7 @@
 // `preflight check` and `preflight rules` as a user runs them.
+#include <regex>
+#include <set>
+
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -48,6 +51,34 @@ TEST_F(CheckProgramTest, ACleanDocumentChecksWithStatusZero) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_THAT(result.out, HasSubstr("No problems found.\n"));
   EXPECT_THAT(result.out, Not(HasSubstr("Problem:")));
+}
+
+// A rule that reports on the whole document is named beside its object, since no criteria line names it; a page is
+// not said to lie on itself.
+TEST_F(CheckProgramTest, WholeDocumentFindingsNameTheirRuleAndAPageStandsAlone) {
+  CopyIn(Example("strict.pfprofile"), "strict.pfprofile");
+  Write("blank.json", R"({"spreads": [{"pages": [{}]}]})");
+  const ProgramResult result = RunProgram({"check", "blank.json", "--profile", "strict.pfprofile"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("  Bleed and slug [CRVL_BleedSlug]\n    Problem: Bleed size too small\n"));
+  EXPECT_THAT(result.out, HasSubstr("  Blank pages [CRVL_BlankPages]: 1\n    Page 1\n"));
+}
+
+// The strict profile switches on every rule of the catalogue, and the example that breaks them all shows each of them.
+TEST_F(CheckProgramTest, EveryRuleOfTheCatalogueFindsItsProblemInTheExampleThatBreaksThemAll) {
+  const ProgramResult rules = RunProgram({"rules"});
+  ASSERT_EQ(rules.status, 0) << rules.err;
+  std::set<std::string> catalogue;
+  const std::regex rule_id("CRVL_[A-Za-z]+");
+  for (auto it = std::sregex_iterator(rules.out.begin(), rules.out.end(), rule_id); it != std::sregex_iterator(); ++it)
+    catalogue.insert(it->str());
+  EXPECT_EQ(catalogue.size(), 37U);
+  CopyIn(Example("Links"), "Links");
+  CopyIn(Example("everything.json"), "everything.json");
+  CopyIn(Example("strict.pfprofile"), "strict.pfprofile");
+  const ProgramResult result = RunProgram({"check", "everything.json", "--profile", "strict.pfprofile"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  for (const std::string& id : catalogue) EXPECT_THAT(result.out, HasSubstr("[" + id + "]"));
 }
 
 // What cannot be checked is said in one sentence, and is never a clean result.

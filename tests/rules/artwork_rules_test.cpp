@@ -11,8 +11,11 @@
 #include "api/rule_manager.h"
 #include "api/rule_visitor.h"
 #include "api/text_objects.h"
+#include "host/api/drawing.h"
+#include "host/api/idle.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
+#include "host/core/host.h"
 #include "host/core/idle_loop.h"
 #include "host/layout/documents.h"
 #include "tests/support/host_fixture.h"
@@ -91,6 +94,8 @@ constexpr char kSwatches[] = R"([
    "stops": [{"at": 0, "components": [0, 0, 0, 100]}, {"at": 100, "components": [0, 0, 0, 0]}]},
   {"name": "Red Fade", "space": "cmyk", "gradient": "linear",
    "stops": [{"at": 0, "components": [0, 100, 100, 0]}, {"at": 100, "components": [0, 0, 0, 0]}]},
+  {"name": "Red Rise", "space": "cmyk", "gradient": "linear",
+   "stops": [{"at": 0, "components": [0, 0, 0, 0]}, {"at": 100, "components": [0, 100, 100, 0]}]},
   {"name": "Red Glow", "space": "cmyk", "gradient": "radial",
    "stops": [{"at": 0, "components": [0, 0, 0, 100]}, {"at": 100, "components": [0, 100, 0, 0]}]},
   {"name": "Screen Fade", "space": "rgb", "gradient": "radial",
@@ -111,9 +116,10 @@ std::string Frame(const std::string& keys) {
 
 // A 100 pt frame that holds a placed graphic of that kind with these facts.
 std::string Placed(const std::string& facts, const std::string& kind = "image",
-                   const std::string& path = "Links/photo.tif") {
+                   const std::string& path = "Links/photo.tif", const std::string& keys = "") {
   return R"({"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "items": [{"kind": ")" + kind +
-         R"(", "bounds": [0, 0, 100, 100], "link": {"path": ")" + path + R"(", "size": 4}, "facts": )" + facts + "}]}";
+         R"(", "bounds": [0, 0, 100, 100], "link": {"path": ")" + path + R"(", "size": 4}, "facts": )" + facts +
+         (keys.empty() ? "" : ", " + keys) + "}]}";
 }
 
 // The results without the fixes and requirements, which the rule's own tests look at.
@@ -369,6 +375,24 @@ TEST_F(ArtworkRulesTest, ColourPlatesAreFoundInFlatColoursImagesTablesAndRendere
                    "pdf", "Links/gone.pdf")),
        {},
        {}},
+      {"a placed file's own shape group",
+       Page(Placed(R"({"artwork": [{"begin": "PreflightShape"},
+                    {"box": [0, 0, 10, 10], "space": "cmyk", "components": [100, 0, 0, 0]}]})",
+                   "pdf")),
+       {},
+       {criteria, kImage, content}},
+      {"the preview of a missing file that closes a shape",
+       Page(Placed(R"({"artwork": [{"end": "PreflightShape"},
+                    {"box": [0, 0, 10, 10], "space": "cmyk", "components": [100, 0, 0, 0]}]})",
+                   "pdf", "Links/gone.pdf")),
+       {},
+       {}},
+      {"the preview of a missing file that leaves a shape open",
+       Page(Placed(R"({"artwork": [{"begin": "PreflightShape"},
+                    {"box": [0, 0, 10, 10], "space": "gray", "components": [100]}]})",
+                   "pdf", "Links/gone.pdf", R"("stroke": "Brand Red", "strokeWeight": 1)")),
+       {},
+       {criteria, "  gone.pdf \"1\" on page 1", "    Problem: Stroke puts ink on the cyan, magenta or yellow plate."}},
       {"a placed file that leaves a group open",
        Page(Placed(R"({"artwork": [{"begin": "OPI_20"}, {"begin": "PreflightShape"},
                     {"box": [0, 0, 10, 10], "space": "gray", "components": [100]}]})",
@@ -376,6 +400,48 @@ TEST_F(ArtworkRulesTest, ColourPlatesAreFoundInFlatColoursImagesTablesAndRendere
             ", " + Frame(R"("fill": "Brand Red")")),
        {},
        {criteria, kFrame, fill}},
+  };
+  for (const auto& [what, document, params, shown] : kCases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(WithoutFixes(Check(document, "CRVL_CMYPlates", params)), shown);
+  }
+}
+
+// A page with one frame of text in this fill, with these decorations.
+std::string TextIn(const std::string& fill, const std::string& on = "") {
+  return std::string(R"({"swatches": )") + kSwatches + R"(,
+  "stories": [{"uid": 200, "frames": [10], "text": "Fine print",
+    "runs": [{"length": 10, "font": "DejaVu Sans", "fontStyle": "Book", "size": 10, "fill": ")" +
+         fill + R"(",
+              "on": [)" +
+         on + R"(]}]}],
+  "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 100]}]}]})";
+}
+
+// Text, and the strokes that decorate it, in a gradient are rendered like any other shading.
+TEST_F(ArtworkRulesTest, GradientTextAndItsDecorationsAreRenderedForTheirInks) {
+  const char* criteria = "Cyan, magenta or yellow plate";
+  const std::string text = "  “Fine print ” (11 characters) \"1\" on page 1";
+  const Case kCases[] = {
+      {"red to white",
+       TextIn("Red Fade"),
+       {},
+       {criteria, text, "    Problem: Text puts ink on the cyan, magenta or yellow plate."}},
+      {"white to red",
+       TextIn("Red Rise"),
+       {},
+       {criteria, text, "    Problem: Text puts ink on the cyan, magenta or yellow plate."}},
+      {"black out to magenta",
+       TextIn("Red Glow"),
+       {},
+       {criteria, text, "    Problem: Text puts ink on the cyan, magenta or yellow plate."}},
+      {"black to white", TextIn("Fade"), {}, {}},
+      {"black to white, underlined", TextIn("Fade", R"("underline")"), {}, {}},
+      {"red to white, underlined",
+       TextIn("Red Fade", R"("underline")"),
+       {},
+       {criteria, text, "    Problem: Text puts ink on the cyan, magenta or yellow plate.",
+        "    Problem: Underline puts ink on the cyan, magenta or yellow plate."}},
   };
   for (const auto& [what, document, params, shown] : kCases) {
     SCOPED_TRACE(what);
@@ -522,6 +588,57 @@ TEST_F(ArtworkRulesTest, TextAndTableCellsAreReportedWhereTheyWereDrawn) {
                                    "    Problem: Paragraph rule above uses RGB", "    Problem: Text uses RGB",
                                    "    Problem: Underline uses RGB", "  “Blue ” (5 characters) \"1\" on page 1",
                                    "    Problem: Text uses RGB"));
+}
+
+// Counts the spreads drawn for a check, as each drawing into the check's port opens; told to, the user clicks at
+// the first.
+class CheckDrawings final : public CStandaloneUnknown<IDrwEvtHandler> {
+ public:
+  static constexpr uint32_t kCheckPortOption = 80386;
+
+  explicit CheckDrawings(bool click_at_first) : click_at_first_(click_at_first) {
+    QuerySession<IDrawEventHub>()->Subscribe(DrawEventID::kDrawingOpening, this, 1);
+  }
+  CheckDrawings(const CheckDrawings&) = delete;
+  CheckDrawings& operator=(const CheckDrawings&) = delete;
+  ~CheckDrawings() override { QuerySession<IDrawEventHub>()->Unsubscribe(DrawEventID::kDrawingOpening, this); }
+
+  void Register(IDrawEventHub& /*hub*/) override {}
+  void UnRegister(IDrawEventHub& /*hub*/) override {}
+  int16_t HandleDrawEvent(DrawEventID /*event*/, const DrawEventInfo& info) override {
+    const IPortOptions* port = info.drawing ? info.drawing->options : nullptr;
+    if (!port || port->GetOption(kCheckPortOption, 0) == 0) return 0;
+    if (++drawings == 1 && click_at_first_)
+      host::Host::Current().Idle().PostUserEvent(UserEvent(UserEvent::Kind::kLeftMouseDown));
+    return 0;
+  }
+
+  int drawings = 0;
+
+ private:
+  bool click_at_first_;
+};
+
+// The click stops the drawing; the spread is drawn again once the user pauses, and the results miss nothing.
+TEST_F(ArtworkRulesTest, AClickWhileASpreadIsDrawnPostponesItsCheck) {
+  const CheckDrawings click(true);
+  const Lines shown = Check(Page(Frame(R"("fill": "Brand Red")")), "CRVL_CMYPlates");
+  EXPECT_EQ(click.drawings, 2) << "the stopped spread is drawn again";
+  EXPECT_EQ(WithoutFixes(shown), (Lines{"Cyan, magenta or yellow plate", kFrame,
+                                        "    Problem: Fill puts ink on the cyan, magenta or yellow plate."}));
+}
+
+// Drawing a spread costs: a rule that reads page items has the spreads expanded, but none drawn.
+TEST_F(ArtworkRulesTest, OnlyRulesThatReadMarksHaveTheSpreadsDrawn) {
+  const std::string document = Page(Frame(R"("fill": "Brand Red")"), Frame(R"("fill": "Brand Red")"));
+  {
+    const CheckDrawings counted(false);
+    Check(document, "CRVL_HiddenPageItem");
+    EXPECT_EQ(counted.drawings, 0);
+  }
+  const CheckDrawings counted(false);
+  Check(document, "CRVL_WhiteOverprint");
+  EXPECT_EQ(counted.drawings, 2);
 }
 
 // A second process on the document, as a script starts one, draws the same spreads; neither takes the other's

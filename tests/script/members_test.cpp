@@ -1,6 +1,7 @@
 #include "host/api/scripting.h"
 #include "host/api/session.h"
 #include "host/script/lua_binding.h"
+#include "host/text/fonts.h"
 #include "paired_rule.h"
 #include "tests/support/host_fixture.h"
 
@@ -210,6 +211,31 @@ TEST_F(MembersTest, AReportWithoutItsScriptIsAFailure) {
                 {File("brochure.json").Path(), File("report.txt").Path()}),
             "before the run 80399\n"
             "no report script 260\n");
+}
+
+// The report script is told the font of the user interface, as family and style, so that it can set the report in
+// the font the user sees.
+TEST_F(MembersTest, TheReportScriptIsToldTheInterfaceFont) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  Write("scripts/Preflight Reports/ExportPreflightReport.skr",
+        "local given = {}\n"
+        "for _, pair in ipairs(params.argument) do given[pair[1]] = pair[2] end\n"
+        "local out = assert(io.open(given.output_file, 'w'))\n"
+        "out:write(given.font)\n"
+        "out:close()\n");
+  const auto store = QuerySession<IScriptFolderStore>();
+  store->SetFolder(VXString("ApplicationScriptsLocation", VXString::kTranslateDuringCall), File("scripts"));
+  EXPECT_EQ(Run("local doc = app:open{file = arg[1]}\n"
+                "local process = app.processes:create{checked_document = doc, "
+                "profile = app.profiles['kDefaultProfileName']}\n"
+                "process:run_now()\n"
+                "try('report', function() process:write_report{file = arg[2]} end)\n",
+                {File("brochure.json").Path(), File("report.txt").Path()}),
+            "report ok\n");
+  const std::vector<const host::FontFace*> installed = host::FontCatalog::Installed().Faces();
+  ASSERT_FALSE(installed.empty());
+  EXPECT_EQ(Read("report.txt"), installed.front()->family + "\t" + installed.front()->style);
 }
 
 }  // namespace

@@ -132,6 +132,38 @@ TEST_F(ScriptProgramTest, AScriptBuildsAProfileChecksADocumentAndSavesItsReport)
   EXPECT_TRUE(Snapshot().contains("Package/Instructions.txt"));
 }
 
+// Each example script does what its first line says, run as a user would run it.
+TEST_F(ScriptProgramTest, TheExampleScriptsDoWhatTheySay) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  const auto example = [&](const std::string& script, std::vector<std::string> arguments = {}) {
+    arguments.insert(arguments.begin(), {"script", Example("scripts/" + script).Path()});
+    return RunProgram(arguments);
+  };
+  const std::string brochure = File("brochure.json").Path();
+
+  ProgramResult result = example("build_profile.skr", {File("press.pfprofile").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("CRVL_ImageResolution\tcolor_min_res\t300.0\n"));
+  result = RunProgram({"check", brochure, "--profile", File("press.pfprofile").Path()});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(result.out, testing::StartsWith("Checked brochure.json against the profile \"Press\".\n"));
+
+  result = example("check.skr", {brochure, File("report.txt").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out, testing::StartsWith("brochure.json checked against Links only\n"));
+  EXPECT_THAT(Read("report.txt"), testing::StartsWith("Preflight report for brochure.json\nProfile: Links only\n"));
+
+  result = example("package.skr", {brochure, File("Package").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "Not packaged: the document has problems.\n");
+  EXPECT_FALSE(Snapshot().contains("Package/brochure.json"));
+
+  result = example("register_rule.skr");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "script_instance\tHouseStyle\t1\tOTPage, OTTextFrame\n");
+}
+
 // The check's own results go to the same report script when the user asks for a report.
 TEST_F(ScriptProgramTest, CheckWritesTheReportThroughTheReportScript) {
   CopyIn(Example("brochure.json"), "brochure.json");

@@ -1,6 +1,7 @@
 #include "host/api/host_ids.h"
 #include "host/api/layout_ids.h"
 #include "host/api/notifications.h"
+#include "host/api/text_views.h"
 #include "host/core/idle_loop.h"
 #include "host/core/undo_history.h"
 #include "host/layout/documents.h"
@@ -171,6 +172,34 @@ TEST_F(CompositionTest, FootnotesHiddenTextAndInlinesHaveTheirOwnPlacesInTheStor
   Compose();
   EXPECT_EQ(host::FlowOf(document_, UID(300), UID(310))->first_overset, 426);
   EXPECT_EQ(FrameAt(300, 427), 0U);
+}
+
+// A frame too short for a line shows nothing, and the text goes on in the next; frames after the text show nothing.
+TEST_F(CompositionTest, EachIndexIsFoundInTheParcelAndFrameThatShowIt) {
+  Write("threaded.json", R"({"stories": [{"uid": 90, "mainChainUID": 91, "frames": [92, 93, 94, 95],
+      "text": "aaaa bbbb cccc dddd eeee ffff", "runs": [{"length": 30, "font": "DejaVu Sans Mono", "fontStyle": "Book", "size": 10}]}],
+    "spreads": [{"pages": [{}], "items": [
+      {"kind": "textFrame", "uid": 92, "bounds": [0, 0, 61, 15]}, {"kind": "textFrame", "uid": 93, "bounds": [0, 20, 61, 25]},
+      {"kind": "textFrame", "uid": 94, "bounds": [0, 30, 61, 70]}, {"kind": "textFrame", "uid": 95, "bounds": [0, 80, 61, 120]}]}]})");
+  host::Document& document = host::OpenDocument(File("threaded.json"));
+  host::ComposeNow(document);
+  const auto chain = Query<IStoryText>(&document, UID(90))->QueryMainChain();
+  const auto parcels = Query<IParcelRanges>(chain);
+  ASSERT_EQ(chain->ParcelCount(), 4);
+  EXPECT_EQ(parcels->LengthOf(chain->KeyAt(1)), 0);
+  EXPECT_EQ(parcels->LengthOf(chain->KeyAt(3)), 0);
+  const int32_t first_line = parcels->LengthOf(chain->KeyAt(0));
+  ASSERT_GT(first_line, 0);
+  for (int32_t index = 0; index < 30; ++index) {
+    SCOPED_TRACE(index);
+    const int32_t frame = index < first_line ? 0 : 2;
+    EXPECT_EQ(chain->FrameIndexAt(index), frame);
+    EXPECT_EQ(parcels->KeyAtIndex(index), chain->KeyAt(frame));
+  }
+  for (const int32_t outside : {-1, 30, 31}) {
+    EXPECT_EQ(chain->FrameIndexAt(outside), -1);
+    EXPECT_EQ(parcels->KeyAtIndex(outside), 0U);
+  }
 }
 
 TEST_F(CompositionTest, AFootnoteTakesRoomAtTheFootOfItsColumnAndMovesWithItsLine) {

@@ -1,0 +1,21 @@
+// The results of a check as the program prints them: by category, criteria and object, with each object's page,
+// problem and fix.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class IPreflightAggregatedResults;
+
+namespace cli {
+
+struct ResultsText {
+  std::string text;
+  int32_t problems = 0;  // How many objects have problems.
+};
+
+// Below the tree's root, as the results panel shows it, indented two blanks for each level of `depth`. Needs the
+// session that made the tree.
+ResultsText PrintResults(IPreflightAggregatedResults& tree, int depth = 0);
+
+}  // namespace cli

@@ -1,0 +1,86 @@
+// The books of the session: a book is one file that names its chapters, document files that are checked,
+// inventoried and packaged together.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include "host/core/database.h"
+#include "host/core/file_system.h"
+
+namespace host {
+
+// One chapter of a book: the entry's object in the book's database and the document file it names.
+struct BookEntryModel {
+  UID uid;
+  std::string path;  // As the book file has it: from the book's folder.
+  TRFile file;
+  // The file's size and time when the book last met it open, or when the book opened; none when it was missing.
+  std::optional<std::pair<uint64_t, int64_t>> recorded;
+};
+
+class Book final : public Database {
+ public:
+  // The first UID that a book file may give to an entry.
+  static constexpr UID kFirstFileUID{2};
+  static constexpr size_t kMostEntries = 10000;
+
+  // Reads a book file; throws HostError naming the file and the place in it.
+  static std::unique_ptr<Book> Load(const TRFile& file);
+  ~Book() override;
+
+  // The file's name.
+  VXString Name() const;
+  const std::vector<BookEntryModel>& Entries() const { return entries_; }
+  const BookEntryModel* Entry(UID uid) const;
+  // By the canonical path of the file, through an index.
+  UID FindEntry(const TRFile& file) const;
+  // Negative when there is none.
+  int32_t IndexOf(UID uid) const;
+  UID Designated() const { return designated_ == kInvalidUID && !entries_.empty() ? entries_[0].uid : designated_; }
+
+  // The document of the file has just opened: what the entries that name it recorded of it is current again.
+  void NoteOpened(const TRFile& file);
+
+  // A new entry at the end, as a path from the book's folder; kInvalidUID when the file is a chapter already.
+  UID AddEntry(const TRFile& file);
+  // False when there is no such entry.
+  bool RemoveEntry(UID uid);
+
+ private:
+  friend class BookReader;
+
+  Book();
+  void Index();
+
+  std::vector<BookEntryModel> entries_;
+  std::unordered_map<std::string, UID> by_file_;
+  std::unordered_map<UID, size_t> by_uid_;
+  UID designated_;
+};
+
+// Whether the file holds a book rather than a document: a JSON object with the key "chapters". Reads nothing else.
+bool IsBookFile(const TRFile& file);
+
+// Opens a book file and lists it; the first book that opens becomes the current one. Throws HostError that names the
+// file and the place in it; nothing is then open.
+Book& OpenBook(const TRFile& file);
+// Writes the book when it has unsaved changes, announces that it closes, and closes it. The documents of its
+// chapters stay as they are.
+void CloseBook(Book& book);
+// Each is one command that the book's observers hear of, with the command's item list holding the new chapters, or
+// after the chapter has gone. Adding throws HostError for a file that is a chapter already, and then adds nothing.
+std::vector<UID> AddChapters(Book& book, const std::vector<TRFile>& files);
+void RemoveChapter(Book& book, UID chapter);
+// Writes the book file, with its entries' UIDs and the plug-in's data, through a temporary file and a rename; paths
+// lead from the target's folder to the same files. Throws HostError with the system's reason.
+void SaveBook(Book& book, const TRFile& target);
+
+// In the order in which they were opened.
+const std::vector<std::unique_ptr<Book>>& OpenBookList();
+// The open book whose database this is, or nil.
+Book* FindBook(const IDataBase* database);
+// Tells every open book that a document file has just opened.
+void NoteDocumentOpened(const TRFile& file);
+
+}  // namespace host

@@ -1,0 +1,103 @@
+// `preflight check` of a book, as a user runs it.
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+class BookCheckProgramTest : public FolderTest {
+ protected:
+  BookCheckProgramTest() {
+    CopyIn(Example("Links"), "Links");
+    CopyIn(Example("chapters"), "chapters");
+    CopyIn(Example("book.json"), "book.json");
+  }
+};
+
+TEST_F(BookCheckProgramTest, TheExampleBookGivesTheResultsOfEachChapterInBookOrder) {
+  const auto before = Snapshot();
+  const ProgramResult result = RunProgram({"check", "book.json"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(result.err, IsEmpty());
+  const auto arrival = result.out.find("Chapter arrival.json\n  No problems found.\n");
+  const auto quay = result.out.find(
+      "Chapter quay.json\n"
+      "  Text: 1\n"
+      "    Overset text [CRVL_OversetText]: 1\n"
+      "      Text frame on page 1\n");
+  const auto lanterns = result.out.find("Chapter lanterns.json\n  No problems found.\n");
+  ASSERT_NE(arrival, std::string::npos) << result.out;
+  ASSERT_NE(quay, std::string::npos) << result.out;
+  ASSERT_NE(lanterns, std::string::npos) << result.out;
+  EXPECT_LT(arrival, quay);
+  EXPECT_LT(quay, lanterns);
+  EXPECT_THAT(result.out, HasSubstr("\n1 problem found.\n"));
+  // Neither the book nor a chapter is saved, whatever the run set in them.
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// A chapter that cannot be checked is named, and the chapters after it still open, are checked and are closed.
+TEST_F(BookCheckProgramTest, AMissingOrDamagedChapterIsNamedAndTheOthersAreStillChecked) {
+  std::string damaged = Read("chapters/arrival.json");
+  damaged.insert(damaged.find('{') + 1, R"("settings": {"damaged": true},)");
+  Write("chapters/damaged.json", damaged);
+  Write("chapters/broken.json", R"({"spreads": [)");
+  Write("book.json", R"({"chapters": ["chapters/absent.json", "chapters/arrival.json", "chapters/damaged.json",
+                                      "chapters/broken.json", "chapters/quay.json"]})");
+  const ProgramResult result = RunProgram({"check", "book.json"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "The chapter absent.json is missing, damaged or cannot be opened.\n"
+            "The chapter damaged.json is missing, damaged or cannot be opened.\n"
+            "The chapter broken.json is missing, damaged or cannot be opened.\n");
+  EXPECT_THAT(result.out, HasSubstr("Chapter arrival.json\n  No problems found.\n"));
+  EXPECT_THAT(result.out, HasSubstr("Chapter quay.json\n  Text: 1\n"));
+  EXPECT_THAT(result.out, Not(HasSubstr("Chapter damaged.json")));
+}
+
+// A profile file checks every chapter against that profile, in place of the book's.
+TEST_F(BookCheckProgramTest, AProfileFileChecksEveryChapterAgainstThatProfile) {
+  CopyIn(Example("strict.pfprofile"), "strict.pfprofile");
+  const ProgramResult result = RunProgram({"check", "book.json", "--profile", "strict.pfprofile"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  for (const char* chapter : {"arrival.json", "quay.json", "lanterns.json"}) {
+    const auto at = result.out.find(std::string("Chapter ") + chapter + "\n");
+    ASSERT_NE(at, std::string::npos) << chapter;
+    EXPECT_NE(result.out.find("[CRVL_CMYPlates]: 1", at), std::string::npos) << chapter;
+  }
+  const ProgramResult report = RunProgram({"check", "book.json", "--report", "report.txt"});
+  EXPECT_EQ(report.status, 2);
+  EXPECT_EQ(report.err, "A report of a book cannot be written yet.\n");
+}
+
+// What is wrong with a book file is said in one sentence that names the file and the place in it.
+TEST_F(BookCheckProgramTest, ABookFileThatIsWrongFailsInOneSentenceWithItsPlace) {
+  const struct {
+    const char* book;
+    const char* said;
+  } kCases[] = {
+      {R"({"chapters": ["chapters/quay.json", "chapters/../chapters/quay.json"]})",
+       "at chapters[1]: this file is already a chapter"},
+      {R"({"chapters": [{"file": "chapters/quay.json", "uid": 7}, {"file": "chapters/arrival.json", "uid": 7}]})",
+       "at chapters[1].uid: the UID 7 is given twice"},
+      {R"({"chapters": [{"file": ""}]})", "at chapters[0].file: expected the path of a document file"},
+      {R"({"chapters": ["chapters/quay.json"], "designated": 99})", "at designated: no chapter has the UID 99"},
+      {R"({"chapters": ["chapters/quay.json"], "pages": 3})", "pages"},
+  };
+  for (const auto& [book, said] : kCases) {
+    SCOPED_TRACE(book);
+    Write("wrong.json", book);
+    const ProgramResult result = RunProgram({"check", "wrong.json"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("wrong.json"));
+    EXPECT_THAT(result.err, HasSubstr(said));
+  }
+}
+
+}  // namespace
+}  // namespace test
