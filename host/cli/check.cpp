@@ -1,7 +1,7 @@
 // `preflight check DOC [--profile FILE] [--report FILE]`: opens the document, lets live preflight run in the idle loop
 // until its results are complete, and prints them as the results panel shows them: by category, criteria and object,
 // with each object's page, problem and fix. With --report, the report script writes them to the file as well. For a
-// book it runs a book preflight over all its chapters and prints each chapter's results.
+// book it runs a book preflight over all its chapters and prints each chapter's results, and the report has them all.
 #include <filesystem>
 #include <iostream>
 
@@ -41,6 +41,15 @@ ExitStatus Summed(int32_t problems) {
   return ExitStatus::kProblems;
 }
 
+// Hands the results to the report script, which writes them to the file.
+void WriteReport(IPreflightAggregatedResults& tree, const VXString& name, bool is_book, const VXString& profile_name,
+                 const std::string& path) {
+  const auto exporter = Query<IPreflightAggregatedResultsExport>(&tree);
+  const ErrorCode code = exporter ? exporter->Export(name, is_book, profile_name, TRFile(path), false) : kFailure;
+  if (code == kFileNotFoundError) throw host::HostError("The report script ExportPreflightReport.skr is missing.");
+  if (code != kSuccess) throw host::HostError("The report " + path + " could not be written: " + host::ErrorText(code));
+}
+
 // Why a chapter has no results, as the end of a sentence that names it.
 const char* WhyUnchecked(BookContentStatus status) {
   switch (status) {
@@ -52,8 +61,10 @@ const char* WhyUnchecked(BookContentStatus status) {
 
 // Every chapter in book order, each with its own results; a chapter that could not be checked is named on standard
 // error, and the others are still checked. With a profile file, every chapter is checked against that profile rather
-// than the book's.
-ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_working_profile) {
+// than the book's. The report, when asked for, has a node for each chapter with its results below it, and names the
+// profile only when one profile checked every chapter.
+ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_working_profile,
+                     const std::vector<std::string>& report) {
   host::Book& book = host::OpenBook(file);
   const ScopeGuard closed([&book] { host::CloseBook(book); });
   return host::CallingPlugIn([&] {
@@ -67,9 +78,9 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
 
     const GlobalErrorStatePreserver preserved;
     InterfacePtr<IPreflightBookData> run;
+    const auto options = utils->CreateBookOptions(utils->QueryBookOptions(&book).get());
     {
       RangeProgressBar bar(VXString("kPreflightBookProgress"));
-      const auto options = utils->CreateBookOptions(utils->QueryBookOptions(&book).get());
       const auto working = utils->QueryWorkingProfile();
       if (with_working_profile && options && working) {
         options->SetProfileChoice(ProfileChoice::kWorkingProfile);
@@ -80,6 +91,15 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
     if (!run) throw host::HostError("The plug-in could not preflight " + name + ".");
 
     std::cout << "Checked the book " << name << ".\n";
+    if (!report.empty()) {
+      const auto tree = run->BuildResults(&contents);
+      if (!tree) throw host::HostError("The plug-in gave no results for " + name + ".");
+      VXString profile_name;
+      if (options && options->GetProfileChoice() == ProfileChoice::kWorkingProfile) {
+        profile_name = VXString::FromUtf8(Shown(options->GetProfileName()));
+      }
+      WriteReport(*tree, VXString::FromUtf8(name), true, profile_name, report.front());
+    }
     int32_t problems = 0;
     std::vector<std::string> unchecked;
     for (const UID content : contents) {
@@ -127,8 +147,7 @@ ExitStatus RunCheck(const Arguments& arguments) {
   const std::string name = std::filesystem::path(file.Path()).filename().string();
   if (const auto& profile = arguments.at("--profile"); !profile.empty()) UseProfileFile(profile.front());
   if (host::IsBookFile(file)) {
-    if (!arguments.at("--report").empty()) throw host::HostError("A report of a book cannot be written yet.");
-    return CheckBook(file, name, !arguments.at("--profile").empty());
+    return CheckBook(file, name, !arguments.at("--profile").empty(), arguments.at("--report"));
   }
   host::Document& document = host::OpenDocument(file);
   return host::CallingPlugIn([&] {
@@ -147,14 +166,7 @@ ExitStatus RunCheck(const Arguments& arguments) {
     if (!tree) throw host::HostError("The plug-in gave no results for " + name + ".");
     std::cout << "Checked " << name << " against the profile \"" << Shown(profile->GetName()) << "\".\n";
     if (const auto& report = arguments.at("--report"); !report.empty()) {
-      const auto exporter = Query<IPreflightAggregatedResultsExport>(tree);
-      const VXString profile_name = VXString::FromUtf8(Shown(profile->GetName()));
-      const ErrorCode code =
-          exporter ? exporter->Export(document.Name(), false, profile_name, TRFile(report.front()), false) : kFailure;
-      if (code == kFileNotFoundError) throw host::HostError("The report script ExportPreflightReport.skr is missing.");
-      if (code != kSuccess) {
-        throw host::HostError("The report " + report.front() + " could not be written: " + host::ErrorText(code));
-      }
+      WriteReport(*tree, document.Name(), false, VXString::FromUtf8(Shown(profile->GetName())), report.front());
     }
     const auto [text, problems] = PrintResults(*tree);
     std::cout << text;
@@ -167,7 +179,7 @@ const Subcommand kCheck(
     "Check a document or each chapter of a book with live preflight, and print what is wrong and how to fix it",
     {{"DOC", "The document or book"},
      {"--profile", "Check against the profile in this profile file"},
-     {"--report", "Also write the results of a document to this file, as a report"}},
+     {"--report", "Also write the results to this file, as a report"}},
     RunCheck);
 
 }  // namespace

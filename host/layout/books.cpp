@@ -125,6 +125,7 @@ std::unique_ptr<Book> Book::Load(const TRFile& file) {
   const ScopeGuard loaded([&book] { book->EndLoadFixUp(); });
   BookReader(*book, json.Root()).Read();
   book->MarkSaved();
+  book->saved_plug_in_data_ = PlugInData::ToJson(*book);
   return book;
 }
 
@@ -178,6 +179,8 @@ bool Book::RemoveEntry(UID uid) {
   MarkChanged();
   return true;
 }
+
+bool Book::NeedsSaving() const { return HasUnsavedChanges() || PlugInData::ToJson(*this) != saved_plug_in_data_; }
 
 void Book::Index() {
   by_file_.clear();
@@ -332,7 +335,7 @@ class CloseBookCommand final : public Command {
     const UIDList* items = GetItemList();
     Book* book = items ? AsBook(items->GetDataBase()) : nullptr;
     if (!book) return;
-    if (book->HasUnsavedChanges()) {
+    if (book->NeedsSaving()) {
       try {
         SaveBook(*book, *book->File());
       } catch (const HostError&) {
@@ -475,12 +478,16 @@ void SaveBook(Book& book, const TRFile& target) {
   }
   nlohmann::json file = {{"chapters", chapters}};
   if (book.Designated() != kInvalidUID) file["designated"] = book.Designated().value;
-  file[PlugInData::kKey] = nlohmann::json::parse(PlugInData::ToJson(book));
+  const std::string plug_in_data = PlugInData::ToJson(book);
+  file[PlugInData::kKey] = nlohmann::json::parse(plug_in_data);
   FileSystem& files = Host::Current().Files();
   if (!files.Replace(target, file.dump(2) + "\n")) {
     throw HostError("Cannot save " + target.Path() + ": " + files.LastFailure() + ".");
   }
-  if (book.File() == target) book.MarkSaved();
+  if (book.File() == target) {
+    book.MarkSaved();
+    book.saved_plug_in_data_ = plug_in_data;
+  }
 }
 
 const std::vector<std::unique_ptr<Book>>& OpenBookList() { return TheList().books; }

@@ -47,8 +47,13 @@ class Book final : public Database {
   // False when there is no such entry.
   bool RemoveEntry(UID uid);
 
+  // Whether closing must write the book: it has unsaved changes, or the plug-in's data in it differs from what the
+  // file holds. The plug-in's book options change through a command of their own without marking the book changed.
+  bool NeedsSaving() const;
+
  private:
   friend class BookReader;
+  friend void SaveBook(Book& book, const TRFile& target);
 
   Book();
   void Index();
@@ -57,6 +62,7 @@ class Book final : public Database {
   std::unordered_map<std::string, UID> by_file_;
   std::unordered_map<UID, size_t> by_uid_;
   UID designated_;
+  std::string saved_plug_in_data_;
 };
 
 // Whether the file holds a book rather than a document: a JSON object with the key "chapters". Reads nothing else.
@@ -65,7 +71,7 @@ bool IsBookFile(const TRFile& file);
 // Opens a book file and lists it; the first book that opens becomes the current one. Throws HostError that names the
 // file and the place in it; nothing is then open.
 Book& OpenBook(const TRFile& file);
-// Writes the book when it has unsaved changes, announces that it closes, and closes it. The documents of its
+// Writes the book when it needs saving, announces that it closes, and closes it. The documents of its
 // chapters stay as they are.
 void CloseBook(Book& book);
 // Each is one command that the book's observers hear of, with the command's item list holding the new chapters, or

@@ -1,4 +1,5 @@
-// The host's own share of the object model: the application, and opening, saving and closing documents.
+// The host's own share of the object model: the application, and opening, saving and closing documents. A book
+// file opens as a book, whose objects are in book_script.cpp.
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"
 #include "host/api/script_ids.h"
@@ -7,7 +8,9 @@
 #include "host/api/value_holders.h"
 #include "host/core/boss.h"
 #include "host/core/host.h"
+#include "host/layout/books.h"
 #include "host/layout/documents.h"
+#include "host/script/book_script.h"
 #include "host/script/framework.h"
 #include "host/script/lua_binding.h"
 
@@ -86,6 +89,14 @@ InterfacePtr<IScript> ScriptOf(Document& document) {
   return script;
 }
 
+// A book that is open already is not opened twice: its chapters' records and options live with the open one.
+Book& OpenOrFindBook(const TRFile& file) {
+  for (const auto& book : OpenBookList()) {
+    if (book->File() && book->File()->CanonicalPath() == file.CanonicalPath()) return *book;
+  }
+  return OpenBook(file);
+}
+
 InterfacePtr<IScriptErrorReporter> Reporter() { return UtilsBoss::QueryUtils<IScriptErrorReporter>(); }
 
 ScriptData ObjectValue(InterfacePtr<IScript> script) { return ScriptData::Object(std::move(script)); }
@@ -122,7 +133,9 @@ class HostScriptProvider final : public RepresentScriptProvider {
       const ErrorCode code = ReadFile(request, file);
       if (code == kScriptMissingParameterError) return Reporter()->ReportMissingParameter(request, kFileProperty);
       if (code != kSuccess) return code;
-      request.AddResult(&target, method, ObjectValue(ScriptOf(OpenDocument(file))));
+      request.AddResult(
+          &target, method,
+          ObjectValue(IsBookFile(file) ? ScriptOfBook(OpenOrFindBook(file)) : ScriptOf(OpenDocument(file))));
       return kSuccess;
     }
     Document* document = DocumentOf(target);

@@ -142,10 +142,10 @@ class PreflightBookData final : public CVXUnknown<IPreflightBookData> {
       title.AppendNumber(position);
       data->SetTitle(title);
       if (options && options->GetProfileChoice() == ProfileChoice::kEmbeddedProfile) AddProfilePair(*record, *data);
+      const auto results = record->QueryResults();
+      if (!results && record->GetStatus() != BookContentStatus::kDone) AddUncheckedPair(*record, *data);
       const uint32_t added = tree->AddChild(tree->GetRootNode(), node.get());
-      if (const auto results = record->QueryResults()) {
-        tree->CopySubtree(added, results.get(), results->GetRootNode(), false);
-      }
+      if (results) tree->CopySubtree(added, results.get(), results->GetRootNode(), false);
     }
     return tree;
   }
@@ -162,6 +162,14 @@ class PreflightBookData final : public CVXUnknown<IPreflightBookData> {
                                                               : "kPreflightBookDocProfileWorkingSuffix",
                           VXString::kTranslateDuringCall));
     node.AddDetailPair(VXString("kPreflightBookDocProfile"), value);
+  }
+
+  // A document without results was not checked, which the report must say: an empty node reads as a clean one.
+  static void AddUncheckedPair(const IPreflightBookContentData& record, IPreflightResultNodeData& node) {
+    const char* why = record.GetStatus() == BookContentStatus::kNotOpened           ? "kPreflightBookDocNotOpened"
+                      : record.GetStatus() == BookContentStatus::kCancelledOrFailed ? "kPreflightBookDocNotFinished"
+                                                                                    : "kPreflightBookDocNotReached";
+    node.AddDetailPair(VXString("kPreflightBookDocNotChecked"), VXString(why));
   }
 
   IDataBase* book_ = nullptr;

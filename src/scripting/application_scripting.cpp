@@ -1,7 +1,9 @@
-// What preflight adds to the application object: the catalogue lists, and the check settings of the application and
-// of each document. Settings change through the facade or the options command, as every other options change does.
+// What preflight adds to the application object: the catalogue lists, and the check settings of the application, of
+// each document and of each book. Settings change through the facade, the options command or the book-options
+// command, as every other options change does.
 #include <regex>
 
+#include "api/book.h"
 #include "api/object_model.h"
 #include "api/options.h"
 #include "api/profile_manager.h"
@@ -74,6 +76,27 @@ constexpr LayerCode kLayerCodes[] = {
     {LayerScope::kVisiblePrintableLayers, kLayersVisiblePrintable},
 };
 
+// The empty enumeration for a scope that has no code.
+ScriptID LayerCodeOf(LayerScope scope) {
+  for (const LayerCode& entry : kLayerCodes) {
+    if (entry.scope == scope) return entry.code;
+  }
+  return {};
+}
+
+// Any code but the two outer ones means the visible layers.
+LayerScope LayerScopeOf(ScriptID code) {
+  return code == kLayersVisiblePrintable ? LayerScope::kVisiblePrintableLayers
+         : code == kLayersAll            ? LayerScope::kAllLayers
+                                         : LayerScope::kVisibleLayers;
+}
+
+// An integer or an enumeration, read as a code.
+bool ReadCode(const ScriptData& value, ScriptID& code) {
+  return (value.GetType() == ScriptData::Type::kInteger || value.GetType() == ScriptData::Type::kEnumeration) &&
+         value.GetEnumeration(code) == kSuccess;
+}
+
 // A range such as "1, 3-5", whose every page is one of the document's, counted from 1.
 bool NamesOnlyPagesOf(const std::string& range, int32_t page_count) {
   static const std::regex kPart(R"(^\s*(\d+)\s*(?:-\s*(\d+)\s*)?$)");
@@ -96,26 +119,34 @@ ErrorCode WrongType(IScriptRequestData& request, ScriptID property) {
   return Reporter()->ReportInvalidParameter(request, property, kScriptInvalidParameterError);
 }
 
-// The check settings of the application and of each document. A book's settings are served with the books.
+// The check settings of the application and of each document ('PFOp'), and those of each book ('FPBO').
 class PreflightOptionsScriptProvider final : public PrefsScriptProvider {
  public:
   explicit PreflightOptionsScriptProvider(IBossIdentity* boss) : PrefsScriptProvider(boss) {
     DefinePreference(kOptionsType, kOptionsProperty, kOptionsProxyClass);
+    DefinePreference(kBookOptionsType, kBookOptionsProperty, kOptionsProxyClass);
   }
 
   N4Vector<ScriptRoute> GetRoutes() const override {
     N4Vector<ScriptRoute> routes{{kApplicationScriptType, kOptionsProperty, Kind::kProperty},
-                                 {kDocumentScriptType, kOptionsProperty, Kind::kProperty}};
+                                 {kDocumentScriptType, kOptionsProperty, Kind::kProperty},
+                                 {kBookScriptType, kBookOptionsProperty, Kind::kProperty}};
     for (const ScriptID property :
          {kPreflightOffProperty, kEmbedInNewProperty, kNonPrintingProperty, kPasteboardProperty, kLayerScopeProperty,
           kProfileChoiceProperty, kPageScopeProperty, kWorkingProfileProperty}) {
       routes.push_back({kOptionsType, property, Kind::kProperty});
+      routes.push_back({kBookOptionsType, property, Kind::kProperty});
     }
     return routes;
   }
 
   ErrorCode AccessProperty(ScriptID property, IScriptRequestData& request, IScript& target) override {
-    if (property == kOptionsProperty) return PrefsScriptProvider::AccessProperty(property, request, target);
+    if (property == kOptionsProperty || property == kBookOptionsProperty) {
+      return PrefsScriptProvider::AccessProperty(property, request, target);
+    }
+    if (target.GetObjectType(request.GetContext()) == kBookOptionsType) {
+      return AccessBookOption(property, request, target);
+    }
     IDataBase* database = target.GetDataBase(request.GetContext());
     const bool document = IsDocumentDataBase(database);
     if ((property == kEmbedInNewProperty && document) || (property == kPageScopeProperty && !document)) {
@@ -164,22 +195,15 @@ class PreflightOptionsScriptProvider final : public PrefsScriptProvider {
   static ErrorCode AccessLayerScope(IScriptRequestData& request, IScript& target, const IPreflightOptions& options,
                                     IDataBase* scope, const ScriptData& value) {
     if (request.IsRead()) {
-      ScriptID code;
-      for (const LayerCode& entry : kLayerCodes) {
-        if (entry.scope == options.GetLayerScope()) code = entry.code;
-      }
-      request.AddResult(&target, kLayerScopeProperty, ScriptData(code));
+      request.AddResult(&target, kLayerScopeProperty, ScriptData(LayerCodeOf(options.GetLayerScope())));
       return kSuccess;
     }
     ScriptID code;
     if (value.GetEnumeration(code) != kSuccess) return WrongType(request, kLayerScopeProperty);
-    const LayerScope layers = code == kLayersVisiblePrintable ? LayerScope::kVisiblePrintableLayers
-                              : code == kLayersAll            ? LayerScope::kAllLayers
-                                                              : LayerScope::kVisibleLayers;
     const auto utils = Utils();
     const auto copy = utils->CreateOptionsCopy(&options);
     if (!copy) return kFailure;
-    copy->SetLayerScope(layers);
+    copy->SetLayerScope(LayerScopeOf(code));
     return IsDocumentDataBase(scope) ? utils->SetDocumentOptions(scope, copy.get())
                                      : utils->SetOptions(scope, copy.get());
   }
@@ -193,10 +217,7 @@ class PreflightOptionsScriptProvider final : public PrefsScriptProvider {
       return kSuccess;
     }
     ScriptID code;
-    if ((value.GetType() != ScriptData::Type::kInteger && value.GetType() != ScriptData::Type::kEnumeration) ||
-        value.GetEnumeration(code) != kSuccess) {
-      return WrongType(request, kProfileChoiceProperty);
-    }
+    if (!ReadCode(value, code)) return WrongType(request, kProfileChoiceProperty);
     PreflightFacade()->SetProfileChoice(code == kProfileChosen ? ProfileChoice::kWorkingProfile
                                                                : ProfileChoice::kEmbeddedProfile);
     return kSuccess;
@@ -257,6 +278,96 @@ class PreflightOptionsScriptProvider final : public PrefsScriptProvider {
       return WrongType(request, kWorkingProfileProperty);
     }
     PreflightFacade()->SetWorkingProfile(scope, profile);
+    return kSuccess;
+  }
+
+  // A book's settings are its stored book options. Each change is a copy of them with one value changed, stored by
+  // the book-options command, whose answer the script gets. A book is always checked with preflight on, and never
+  // embeds a profile.
+  static ErrorCode AccessBookOption(ScriptID property, IScriptRequestData& request, IScript& target) {
+    if (property == kEmbedInNewProperty) return kScriptUnavailableError;
+    IDataBase* book = target.GetDataBase(request.GetContext());
+    const auto utils = Utils();
+    const auto options = utils ? utils->QueryBookOptions(book) : nullptr;
+    if (!options) return kScriptUnavailableError;
+    if (request.IsRead()) return ReadBookOption(property, request, target, *options);
+    if (!request.IsWrite()) return kSuccess;
+    ScriptData value;
+    if (const ErrorCode code = request.ReadParameter(property, value); code != kSuccess) return code;
+    const auto copy = utils->CreateBookOptions(options.get());
+    if (!copy) return kFailure;
+    if (const ErrorCode code = ChangeBookOption(property, request, value, *copy); code != kSuccess) return code;
+    return utils->SetBookOptions(book, copy.get());
+  }
+
+  static ErrorCode ReadBookOption(ScriptID property, IScriptRequestData& request, IScript& target,
+                                  const IPreflightBookOptions& options) {
+    ScriptData value;
+    if (property == kNonPrintingProperty) {
+      value = ScriptData(options.GetIncludeNonPrinting());
+    } else if (property == kPasteboardProperty) {
+      value = ScriptData(options.GetIncludePasteboard());
+    } else if (property == kLayerScopeProperty) {
+      value = ScriptData(LayerCodeOf(options.GetLayerScope()));
+    } else if (property == kProfileChoiceProperty) {
+      const bool chosen = options.GetProfileChoice() == ProfileChoice::kWorkingProfile;
+      value = ScriptData(chosen ? kProfileChosen : kProfileEmbedded);
+    } else if (property == kPageScopeProperty) {
+      value = ScriptData(options.GetAllDocuments() ? kEveryDocument : kSelectedDocuments);
+    } else if (property == kWorkingProfileProperty) {
+      VXString name = options.GetProfileName();
+      if (!IsTransferRunning()) name = Shown(name);
+      value = ScriptData(name);
+    } else {
+      return kScriptNotApplicableError;
+    }
+    request.AddResult(&target, property, std::move(value));
+    return kSuccess;
+  }
+
+  // Sets the value on the copy; nothing is stored when it is refused.
+  static ErrorCode ChangeBookOption(ScriptID property, IScriptRequestData& request, const ScriptData& value,
+                                    IPreflightBookOptions& copy) {
+    if (property == kNonPrintingProperty || property == kPasteboardProperty || property == kPreflightOffProperty) {
+      bool flag = false;
+      if (value.GetBoolean(flag) != kSuccess) return WrongType(request, property);
+      if (property == kPreflightOffProperty) return kScriptNotApplicableError;
+      property == kNonPrintingProperty ? copy.SetIncludeNonPrinting(flag) : copy.SetIncludePasteboard(flag);
+      return kSuccess;
+    }
+    if (property == kLayerScopeProperty) {
+      ScriptID code;
+      if (value.GetEnumeration(code) != kSuccess) return WrongType(request, property);
+      copy.SetLayerScope(LayerScopeOf(code));
+      return kSuccess;
+    }
+    if (property == kProfileChoiceProperty) {
+      ScriptID code;
+      if (!ReadCode(value, code)) return WrongType(request, property);
+      copy.SetProfileChoice(code == kProfileChosen ? ProfileChoice::kWorkingProfile : ProfileChoice::kEmbeddedProfile);
+      return kSuccess;
+    }
+    if (property == kPageScopeProperty) {
+      ScriptID code;
+      if (!ReadCode(value, code) || (code != kEveryDocument && code != kSelectedDocuments)) {
+        return WrongType(request, property);
+      }
+      copy.SetAllDocuments(code == kEveryDocument);
+      return kSuccess;
+    }
+    // The book profile: a profile object's name, or a name stored as given.
+    VXString name;
+    if (value.GetType() == ScriptData::Type::kObject) {
+      const auto given = QueryGiven<IPreflightProfile>(value);
+      if (!given) return WrongType(request, property);
+      name = given->GetName();
+    } else if (value.GetType() == ScriptData::Type::kString) {
+      if (value.GetVXString(name) != kSuccess || name.IsNull()) return WrongType(request, property);
+      if (name == Shown(DefaultProfileKey())) name = DefaultProfileKey();
+    } else {
+      return WrongType(request, property);
+    }
+    copy.SetProfileName(name);
     return kSuccess;
   }
 };

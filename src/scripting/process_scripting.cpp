@@ -1,5 +1,7 @@
 // Preflight processes as script objects: a script makes a process for a document and a profile, runs it to its end
-// inside the call, reads its results and saves its report.
+// inside the call, reads its results and saves its report. A book, or one chapter of it, is checked and reported on
+// in one call as well.
+#include "api/book.h"
 #include "api/engine_ids.h"
 #include "api/options.h"
 #include "api/preflight_manager.h"
@@ -8,6 +10,7 @@
 #include "api/profile_command_ids.h"
 #include "api/results.h"
 #include "engine/engine_clock.h"
+#include "host/api/book_views.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/script_ids.h"
@@ -109,6 +112,8 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
         {kProcessType, kProfileProperty, Kind::kProperty},
         {kProcessType, kCheckedDocumentProperty, Kind::kProperty},
         {kDocumentScriptType, kBackgroundProcessProperty, Kind::kProperty},
+        {kBookScriptType, kCheckAndReportMethod, Kind::kMethod},
+        {kBookEntryScriptType, kCheckAndReportMethod, Kind::kMethod},
     };
   }
 
@@ -117,6 +122,7 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
     if (method == kDiscardMethod) return DeleteProcess(target);
     if (method == kRunNowMethod) return RunNow(request, target);
     if (method == kWriteReportMethod) return SaveReport(request, target);
+    if (method == kCheckAndReportMethod) return CheckAndReportBook(request, target);
     return RepresentScriptProvider::HandleMethod(method, request, target);
   }
 
@@ -271,6 +277,47 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
       profile_name.Append(Shown(VXString("kPreflightBookDocProfileEmbeddedSuffix")));
     }
     return report->Export(document->Name(), false, profile_name, file, open_afterwards);
+  }
+
+  // The whole book in book order, or the one chapter that is the target, checked with the book's stored options
+  // before the file is even looked at. Without a file nothing is written; otherwise the answer is the report's.
+  static ErrorCode CheckAndReportBook(IScriptRequestData& request, IScript& target) {
+    auto book = Query<IHostBook>(&target);
+    UIDList contents;
+    if (book) {
+      contents = UIDList(GetDataBase(book));
+      const auto entries = Query<IBookEntries>(book);
+      for (int32_t index = 0; entries && index < entries->Count(); ++index) contents.Append(entries->At(index));
+    } else {
+      const auto entry = Query<IBookEntry>(&target);
+      book = target.QueryParent(IHostBook::kIID, request.GetContext()).DownCast<IHostBook>();
+      if (!entry || !book) return kScriptUnavailableError;
+      contents = UIDList(GetDataBase(book));
+      contents.Append(UIDOf(entry));
+    }
+    const auto utils = Utils();
+    const auto books = UtilsBoss::QueryUtils<IPreflightBookUtils>();
+    if (!utils || !books) return kFailure;
+    const auto options = utils->QueryBookOptions(GetDataBase(book));
+    const auto run = books->RunBookPreflight(book, &contents, options.get(), nullptr);
+    if (!run) return kFailure;
+
+    ScriptData value;
+    if (request.ReadParameter(ScriptCode("kfil"), value) != kSuccess) return kSuccess;
+    TRFile file;
+    if (const ErrorCode code = value.GetFile(file); code != kSuccess || file.IsEmpty()) {
+      return Reporter()->ReportInvalidParameter(request, ScriptCode("kfil"),
+                                                code != kSuccess ? code : kScriptInvalidParameterError);
+    }
+    const bool open_afterwards = ReadFlag(request, kOpenAfterwardsParameter, false);
+    VXString profile_name;
+    if (options && options->GetProfileChoice() == ProfileChoice::kWorkingProfile) {
+      profile_name = Shown(options->GetProfileName());
+    }
+    const auto tree = run->BuildResults(&contents);
+    const auto report = Query<IPreflightAggregatedResultsExport>(tree);
+    if (!report) return kFailure;
+    return report->Export(book->Name(), true, profile_name, file, open_afterwards);
   }
 
   static ErrorCode AccessFindings(IPreflightProcess& process, IScriptRequestData& request, IScript& target) {

@@ -106,3 +106,5 @@ inline constexpr ScriptID kLayersVisiblePrintable = ScriptCode("plVP");
 inline constexpr ScriptID kProfileEmbedded = ScriptCode("pdEM");
 inline constexpr ScriptID kProfileChosen = ScriptCode("pdPF");
 inline constexpr ScriptID kEveryPage = ScriptCode("pcAP");
+inline constexpr ScriptID kEveryDocument = ScriptCode("pcAD");
+inline constexpr ScriptID kSelectedDocuments = ScriptCode("pcSD");

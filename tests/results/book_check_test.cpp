@@ -68,9 +68,40 @@ TEST_F(BookCheckProgramTest, AProfileFileChecksEveryChapterAgainstThatProfile) {
     ASSERT_NE(at, std::string::npos) << chapter;
     EXPECT_NE(result.out.find("[CRVL_CMYPlates]: 1", at), std::string::npos) << chapter;
   }
-  const ProgramResult report = RunProgram({"check", "book.json", "--report", "report.txt"});
-  EXPECT_EQ(report.status, 2);
-  EXPECT_EQ(report.err, "A report of a book cannot be written yet.\n");
+}
+
+// The report of a book has every chapter in book order, with its results below it, and names the book profile.
+TEST_F(BookCheckProgramTest, TheReportOfABookHasEveryChapter) {
+  const ProgramResult result = RunProgram({"check", "book.json", "--report", "report.txt"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(Read("report.txt"),
+            "Preflight report for book.json\n"
+            "Profile: [Basic] (working)\n"
+            "\n"
+            "Chapter arrival.json\n"
+            "\n"
+            "Chapter quay.json (1)\n"
+            "  Text (1)\n"
+            "    Overset text (1)\n"
+            "      Text frame 1\n"
+            "        Problem: 157 characters of text do not fit and will not print\n"
+            "        Fix: Enlarge the frame, thread it on to another frame, or cut the copy until it fits\n"
+            "\n"
+            "Chapter lanterns.json\n");
+  // A chapter that was not checked says so, rather than reading as one without problems.
+  Write("book.json", R"({"chapters": ["chapters/absent.json", "chapters/arrival.json"]})");
+  EXPECT_EQ(RunProgram({"check", "book.json", "--report", "missing.txt"}).status, 2);
+  EXPECT_EQ(Read("missing.txt"),
+            "Preflight report for book.json\n"
+            "Profile: [Basic] (working)\n"
+            "\n"
+            "Chapter absent.json\n"
+            "  Not checked: the document is missing, damaged or cannot be opened\n"
+            "\n"
+            "Chapter arrival.json\n");
+  const ProgramResult unwritable = RunProgram({"check", "book.json", "--report", "absent/report.txt"});
+  EXPECT_EQ(unwritable.status, 2);
+  EXPECT_THAT(unwritable.err, HasSubstr("could not be written"));
 }
 
 // What is wrong with a book file is said in one sentence that names the file and the place in it.

@@ -200,6 +200,8 @@ TEST_F(MembersTest, AProcesssCopyOfADocumentsProfileIsNoProfileOfAnyList) {
 TEST_F(MembersTest, AReportWithoutItsScriptIsAFailure) {
   CopyIn(Example("brochure.json"), "brochure.json");
   CopyIn(Example("Links"), "Links");
+  CopyIn(Example("chapters"), "chapters");
+  CopyIn(Example("book.json"), "book.json");
   const auto store = QuerySession<IScriptFolderStore>();
   store->SetFolder(VXString("ApplicationScriptsLocation", VXString::kTranslateDuringCall), File("no scripts"));
   EXPECT_EQ(Run("local doc = app:open{file = arg[1]}\n"
@@ -207,10 +209,16 @@ TEST_F(MembersTest, AReportWithoutItsScriptIsAFailure) {
                 "profile = app.profiles['kDefaultProfileName']}\n"
                 "try('before the run', function() process:write_report{file = arg[2]} end)\n"
                 "process:run_now()\n"
-                "try('no report script', function() process:write_report{file = arg[2]} end)\n",
-                {File("brochure.json").Path(), File("report.txt").Path()}),
+                "try('no report script', function() process:write_report{file = arg[2]} end)\n"
+                "local book = app:open{file = arg[3]}\n"
+                "try('no report script for a book', function() book:check_and_report{file = arg[2]} end)\n"
+                "try('nor for a chapter', function() book.chapters[2]:check_and_report{file = arg[2]} end)\n",
+                {File("brochure.json").Path(), File("report.txt").Path(), File("book.json").Path()}),
             "before the run 80399\n"
-            "no report script 260\n");
+            "no report script 260\n"
+            "no report script for a book 260\n"
+            "nor for a chapter 260\n");
+  EXPECT_FALSE(Snapshot().contains("report.txt"));
 }
 
 // The report script is told the font of the user interface, as family and style, so that it can set the report in

@@ -162,6 +162,17 @@ TEST_F(ScriptProgramTest, TheExampleScriptsDoWhatTheySay) {
   result = example("register_rule.skr");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "script_instance\tHouseStyle\t1\tOTPage, OTTextFrame\n");
+  CopyIn(Example("chapters"), "chapters");
+  CopyIn(Example("book.json"), "book.json");
+  result = example("check_book.skr", {File("book.json").Path(), File("book report.txt").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "book.json: 3 chapters, profile_chosen, layers_visible_printable\n"
+            "  arrival.json\n  quay.json\n  lanterns.json\n");
+  EXPECT_THAT(Read("book report.txt"), testing::StartsWith("Preflight report for book.json\n"
+                                                           "Profile: [Basic] (working)\n\n"
+                                                           "Chapter arrival.json\n\n"
+                                                           "Chapter quay.json (1)\n"));
 }
 
 // The check's own results go to the same report script when the user asks for a report.
@@ -202,6 +213,66 @@ TEST_F(ScriptProgramTest, AScriptPackagesADocumentAndIsToldWhetherThePackageIsWh
   EXPECT_TRUE(listed.contains("Package/brochure.json"));
   EXPECT_TRUE(listed.contains("Bare/brochure.json"));
   EXPECT_FALSE(listed.contains("Bare/Instructions.txt"));
+}
+
+// A script opens a book, changes its check settings, checks the whole book or one chapter in its call and writes
+// the report of each; the book's settings are kept in its file.
+TEST_F(ScriptProgramTest, AScriptChecksABookWithItsOwnSettingsAndWritesItsReport) {
+  CopyIn(Example("Links"), "Links");
+  CopyIn(Example("chapters"), "chapters");
+  CopyIn(Example("book.json"), "book.json");
+  const ProgramResult result = RunScript("book.skr", {File("book.json").Path(), File("book report.txt").Path(),
+                                                      File("chapter report.txt").Path(), File("copy.json").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "book.json\t1\ttrue\ttrue\ttrue\n"
+            "1\tbook_entry\tarrival.json\n"
+            "2\tbook_entry\tquay.json\n"
+            "3\tbook_entry\tlanterns.json\n"
+            "book_check_settings\tevery_document\tlayers_visible_printable\tprofile_chosen\t[Basic] (working)\tfalse"
+            "\tfalse\n"
+            "selected_documents\tlayers_all\tNew Profile\ttrue\n"
+            "every_document\tlayers_visible_printable\tprofile_embedded\t[Basic] (working)\n"
+            "checking_off\t30615\n"
+            "checking_off written\t30615\n"
+            "embed_in_new_documents\t30614\n"
+            "a page scope\t30477\n"
+            "no profile\t30477\n"
+            "not a layer scope\t30477\n"
+            "every_document\tlayers_visible_printable\n"
+            "true\n"
+            "true\ttrue\n"
+            "nil\n"
+            "nil\n"
+            "not a file\t30477\n"
+            "0\n"
+            "a closed book\t30614\n"
+            "a chapter of a closed book\t30614\n");
+  const std::string book_report = Read("book report.txt");
+  EXPECT_THAT(book_report, testing::StartsWith("Preflight report for book.json\nProfile: \n"));
+  const auto arrival = book_report.find("\nChapter arrival.json\n");
+  // Each chapter brings its own profile, so each says which one checked it.
+  const auto quay = book_report.find(
+      "\nChapter quay.json (1)\n"
+      "  Profile: [Basic] (working) (the application\u2019s)\n"
+      "  Text (1)\n"
+      "    Overset text (1)\n");
+  const auto lanterns = book_report.find("\nChapter lanterns.json\n");
+  ASSERT_NE(quay, std::string::npos) << book_report;
+  EXPECT_LT(arrival, quay);
+  EXPECT_LT(quay, lanterns);
+  EXPECT_NE(lanterns, std::string::npos);
+  const std::string chapter_report = Read("chapter report.txt");
+  EXPECT_THAT(chapter_report, HasSubstr("\nChapter quay.json (1)\n"));
+  EXPECT_THAT(chapter_report, testing::Not(HasSubstr("arrival.json")));
+  // Closing the book kept the settings that the script left, and the book and its copy open again with them.
+  Write("reopen.skr",
+        "local settings = app:open{file = arg[1]}.book_settings\n"
+        "print(tostring(settings.profile_choice), settings.check_pasteboard, settings.check_non_printing)\n");
+  for (const char* book : {"book.json", "copy.json"}) {
+    const ProgramResult reopened = RunProgram({"script", File("reopen.skr").Path(), File(book).Path()});
+    EXPECT_EQ(reopened.out, "profile_embedded\ttrue\ttrue\n") << book << ": " << reopened.err;
+  }
 }
 
 // What a script could do to a profile's rules, the registry of script rules and the processes, and must not.
