@@ -113,8 +113,21 @@ TEST_F(TextsTest, EveryKeyInTheCodeHasATextWithTheParametersItIsGiven) {
   EXPECT_THAT(faults, testing::IsEmpty());
 }
 
-TEST_F(TextsTest, EveryErrorOfThePlugInHasAText) {
+TEST_F(TextsTest, EveryErrorOfThePlugInAndTheHostHasAText) {
   const ErrorCode kCodes[] = {
+      kFailure,
+      kCancel,
+      kFileNotFoundError,
+      kScriptNotFoundError,
+      kScriptMissingParameterError,
+      kScriptInvalidParameterError,
+      kScriptReadOnlyError,
+      kScriptOutOfRangeError,
+      kScriptUnavailableError,
+      kScriptNotApplicableError,
+      kSnippetRefusedError,
+      kSnippetDamagedError,
+      kSnippetTooDeepError,
       kUnknownRuleError,
       kRuleAlreadyInProfileError,
       kRuleNotInProfileError,
