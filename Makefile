@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # `make test ONLY=rules` builds and runs the tests of one folder.
 ONLY ?=
 
-.PHONY: run build test lint format packages
+.PHONY: run build test lint format packages bench
 
 # Checks the example brochure and packages it afresh into the build folder; its problems make the status 1, which is
 # the point of the example.
@@ -14,6 +14,11 @@ run: build
 
 build: build/release/build.ninja
 	@cmake --build build/release -j $(JOBS)
+
+# Measures checking and packaging on long generated documents; its documents stay in build/release/bench-work.
+bench: build/release/build.ninja
+	@cmake --build build/release -j $(JOBS) --target preflight-bench
+	@build/release/bin/preflight-bench
 
 test: build/test/build.ninja
 	@cmake --build build/test -j $(JOBS) $(if $(ONLY),--target $(ONLY)_tests)

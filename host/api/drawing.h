@@ -101,7 +101,6 @@ class DrawInterrupter {
 
   // True stops the drawing.
   virtual bool CheckForInterrupt() = 0;
-  virtual void DoInterruptInvals() {}
   virtual int32_t GetCheckInterval() const { return check_interval_; }
   virtual void SetCheckInterval(int32_t items) { check_interval_ = items; }
   // Nil means do not interrupt. The host gives one only while it runs its idle tasks: a forced run does not draw

@@ -135,8 +135,6 @@ class ISnippetImportPolicy : public IVXUnknown {
   // After its attributes were applied.
   virtual void OnElementCreated(ISnippetElement& parent, ISnippetElement& element, bool is_new) = 0;
   virtual bool AcceptsSnippetType(const VXString& snippet_type) = 0;
-  // Whether an existing element is matched; never, so a namesake is not reused.
-  virtual bool ShouldCompareAttributes(ScriptID attribute, const SnippetAttributes& attributes, bool& out) = 0;
 };
 
 class CPGXImportPolicy : public CVXUnknown<ISnippetImportPolicy> {
@@ -149,7 +147,6 @@ class CPGXImportPolicy : public CVXUnknown<ISnippetImportPolicy> {
   void OnElementCreate(ISnippetElement&, const PGXImportHelper&) override {}
   void OnElementCreated(ISnippetElement&, ISnippetElement&, bool) override {}
   bool AcceptsSnippetType(const VXString&) override { return false; }
-  bool ShouldCompareAttributes(ScriptID, const SnippetAttributes&, bool& out) override { return out = false; }
 
  protected:
   static const IInterchangeSchema& GetPGXInfo();

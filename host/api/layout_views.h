@@ -97,8 +97,6 @@ class ILayerOnSpread : public IVXUnknown {
  public:
   static constexpr VXIID kIID{771};
 
-  // A layer of the host's own that holds no user items.
-  virtual bool IsInternal() const = 0;
   virtual bool IsVisible() const = 0;
   virtual bool IsPrintable() const = 0;
 };

@@ -406,7 +406,6 @@ class LineCursor {
   virtual IComposedLine* SeekLine(int32_t story_index, int32_t* run) = 0;
   // The next line, nil at the end.
   virtual IComposedLine* StepLine() = 0;
-  virtual IComposedLine* CurrentLine() const = 0;
   virtual int32_t CurrentStart() const = 0;
 };
 

@@ -247,7 +247,6 @@ class LayerOnSpread final : public ModelView<ILayerOnSpread> {
  public:
   using ModelView::ModelView;
 
-  bool IsInternal() const override { return false; }
   bool IsVisible() const override { return Layer() && Layer()->visible; }
   bool IsPrintable() const override { return Layer() && Layer()->printable; }
 

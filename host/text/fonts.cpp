@@ -128,7 +128,7 @@ void FontCatalog::Declare(FontFace face) {
 }
 
 const FontFace* FontCatalog::Find(const std::string& family, const std::string& style) const {
-  const auto found = faces_.find({family, style});
+  const auto found = faces_.find(std::pair<std::string_view, std::string_view>(family, style));
   return found == faces_.end() ? nullptr : found->second.get();
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/api/files.h"
@@ -60,7 +61,17 @@ class FontCatalog {
   // The face's file, opened once; nil when it cannot be read.
   void* Open(const FontFace& face) const;
 
-  std::map<std::pair<std::string, std::string>, std::unique_ptr<FontFace>> faces_;
+  // By family and style. Drawing looks a face up for every glyph, so a lookup copies no names.
+  struct NamesLess {
+    using is_transparent = void;
+    template <class Left, class Right>
+    bool operator()(const Left& left, const Right& right) const {
+      return std::pair<std::string_view, std::string_view>(left.first, left.second) <
+             std::pair<std::string_view, std::string_view>(right.first, right.second);
+    }
+  };
+
+  std::map<std::pair<std::string, std::string>, std::unique_ptr<FontFace>, NamesLess> faces_;
   std::unique_ptr<Loaded> loaded_;
 };
 

@@ -261,7 +261,6 @@ class StoryLineCursor final : public LineCursor {
     return nullptr;
   }
 
-  IComposedLine* CurrentLine() const override { return current_.get(); }
   int32_t CurrentStart() const override {
     const ComposedLine* line = current_ ? Place().Line() : nullptr;
     return line ? line->start : 0;

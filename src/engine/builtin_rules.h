@@ -1,5 +1,5 @@
 // The built-in rules as the engine knows them before any is built: their classes, IDs, texts and places in the
-// results, and the categories in which the results show them.
+// results.
 #pragma once
 
 #include <span>
@@ -15,16 +15,8 @@ struct BuiltInRuleRow {
   const char* order_code;
 };
 
-struct RuleCategoryRow {
-  const char* category_key;
-  // The category's place among the categories.
-  const char* order_code;
-};
-
 // The 37 built-in rules, in the order in which the native rule service lists them.
 std::span<const BuiltInRuleRow> BuiltInRuleTable();
-// The five categories of the built-in rules, in the order of their codes.
-std::span<const RuleCategoryRow> RuleCategoryTable();
 
 // The rule set name of every built-in rule instance.
 inline constexpr char kStandardRuleSetName[] = "Trelmo Standard Rule Set";

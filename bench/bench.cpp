@@ -1,0 +1,317 @@
+// `make bench`: measures live preflight and packaging on long generated documents, and prints one line for each
+// figure with its target. Each ratio is taken within this one run; opening and composing a document is left out of
+// every figure but the peak memory.
+//
+//   preflight-bench [FOLDER]        the documents and their linked files go into FOLDER (kept for the next run)
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "api/facade.h"
+#include "api/package.h"
+#include "api/preflight_utils.h"
+#include "api/process.h"
+#include "api/reports.h"
+#include "api/results.h"
+#include "host/api/documents.h"
+#include "host/api/layout_views.h"
+#include "host/api/session.h"
+#include "host/core/host.h"
+#include "host/core/host_error.h"
+#include "host/core/idle_loop.h"
+#include "host/drawing/graphics_engine.h"
+#include "host/drawing/spread_drawing.h"
+#include "host/layout/documents.h"
+#include "host/layout/edits.h"
+#include "host/text/composition.h"
+#include "long_document.h"
+
+extern char** environ;
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Seconds = std::chrono::duration<double>;
+
+constexpr int32_t kSmallPages = 100;
+constexpr int32_t kLongPages = 1000;
+// 2,000 linked files of 250,000 bytes: 500 MB.
+constexpr uintmax_t kLinkBytes = 250'000;
+constexpr int32_t kFewEdits = 200;
+constexpr int32_t kManyEdits = 2000;
+constexpr std::chrono::seconds kCheckLimit{600};
+
+// The time that this thread has run: steadier than the wall clock on a machine that others share.
+double WorkSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() { return Seconds(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+struct Row {
+  const char* name;
+  double figure;
+  double target;
+  const char* unit = "";
+};
+
+void Print(const Row& row) {
+  std::printf("%-15s %10.4f%-3s  target at most %g%-3s  %s\n", row.name, row.figure, row.unit, row.target, row.unit,
+              row.figure <= row.target ? "ok" : "MISS");
+  std::fflush(stdout);
+}
+
+void Note(const std::string& text) { std::cerr << text << "\n"; }
+
+// Every rule on.
+void UseStrictProfile() {
+  host::CallingPlugIn([] {
+    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+    UID imported = kInvalidUID;
+    if (!facade || facade->ImportProfile(TRFile(PREFLIGHT_STRICT_PROFILE), &imported, false) != kSuccess) {
+      throw host::HostError("The strict profile cannot be read.");
+    }
+    const IHostSession* session = GetExecutionContextSession();
+    facade->SetWorkingProfile(nullptr, UIDRef(GetDataBase(session->QueryAppWorkspace()), imported));
+    facade->SetProfileChoice(ProfileChoice::kWorkingProfile);
+  });
+}
+
+// A document as it stands on screen: opened, its text composed, nothing of its check done yet.
+host::Document& Open(const fs::path& file) {
+  host::Document& document = host::OpenDocument(TRFile(file.native()));
+  host::ComposeNow(document);
+  return document;
+}
+
+struct Check {
+  double work = 0;             // Seconds of this thread.
+  std::vector<double> slices;  // Wall seconds of each idle slice.
+  int32_t problems = 0;
+};
+
+// Runs the idle loop until live preflight is complete, then gathers its results as the panel does.
+Check RunCheck(host::Document& document) {
+  return host::CallingPlugIn([&] {
+    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+    const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
+    const auto process = utils ? utils->QueryDocumentProcess(&document) : nullptr;
+    if (!facade || !process) throw host::HostError("Live preflight is off.");
+    Check check;
+    const double start = WorkSeconds();
+    const double wall_limit = WallSeconds() + Seconds(kCheckLimit).count();
+    host::IdleLoop& idle = host::Host::Current().Idle();
+    while (!facade->IsPreflightComplete(&document)) {
+      const double slice_start = WallSeconds();
+      if (!idle.RunNext() || slice_start > wall_limit) throw host::HostError("The check could not complete.");
+      check.slices.push_back(WallSeconds() - slice_start);
+    }
+    const auto tree = process->GatherResults();
+    check.work = WorkSeconds() - start;
+    if (!tree) throw host::HostError("The check gave no results.");
+    check.problems =
+        tree->CountDescendants(tree->GetRootNode(), static_cast<int32_t>(ResultNodeKind::kObject), true, nullptr);
+    return check;
+  });
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::ranges::sort(values);
+  const auto at = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
+// The host alone draws each spread into a capture port, with no drawing events, so that no handler of the plug-in
+// takes part.
+double DrawAllSpreads(const host::Document& document) {
+  const double start = WorkSeconds();
+  const ActiveDrawing drawing{};
+  for (const UID spread : document.Model().spreads) {
+    auto group = host::EngineRef<host::engine::Group>::Make();
+    host::engine::CapturePort port(group);
+    host::DrawSpreadItems({.document = document, .spread = spread, .drawing = drawing}, port);
+  }
+  return WorkSeconds() - start;
+}
+
+// Bytes that the heap holds for the program.
+double HeapMegabytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
+}
+
+// Runs this program again to load and check one document alone; answers its peak resident size.
+double PeakMegabytesOfCheck(const fs::path& document) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> arguments = {self, "--check-alone", document.string()};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    throw host::HostError("Cannot run " + self + ".");
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw host::HostError("The check of " + document.string() + " alone failed.");
+  }
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Kilobytes.
+}
+
+int CheckAlone(const fs::path& document) {
+  host::Host host(host::HostOptions::BesideProgram());
+  UseStrictProfile();
+  RunCheck(Open(document));
+  host.Shutdown();
+  return 0;
+}
+
+// Moves a shape of a random page a little, either way, and checks again.
+class Editor {
+ public:
+  Editor(host::Document& document, const LongDocument& generated) : document_(document), generated_(generated) {}
+
+  Check MoveOne(size_t shape) {
+    host::MoveItem(document_, UID(generated_.shapes.at(shape)), direction_, 0);
+    direction_ = -direction_;
+    return RunCheck(document_);
+  }
+
+  Check MoveRandom() {
+    return MoveOne(std::uniform_int_distribution<size_t>(0, generated_.shapes.size() - 1)(random_));
+  }
+
+ private:
+  host::Document& document_;
+  const LongDocument& generated_;
+  std::mt19937 random_{2000};
+  double direction_ = 3;
+};
+
+double Package(const fs::path& document_file, const fs::path& folder) {
+  fs::remove_all(folder);
+  host::Document& document = Open(document_file);
+  const auto host_document = QueryRoot<IHostDocument>(&document);
+  return host::CallingPlugIn([&] {
+    const auto package = CreateObject<IW7SPPackage>(kW7SPPackageClass);
+    const auto report = CreateObject<IPackageReport>(kPackageReportClass);
+    if (!package || !report) throw host::HostError("The plug-in offers no packaging.");
+    const double start = WallSeconds();
+    package->SetDocument(host_document.get());
+    package->SetPackageFolder(TRFile(folder.native()));
+    if (package->Package() != PackageResultCode::kDone || !report->WriteReport(*package, nullptr, false)) {
+      throw host::HostError("Packaging failed.");
+    }
+    const double seconds = WallSeconds() - start;
+    host::CloseDocument(document);
+    return seconds;
+  });
+}
+
+double CopyWithCp(const fs::path& links, const fs::path& folder) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const double start = WallSeconds();
+  const std::string command = "cp -R '" + links.string() + "' '" + folder.string() + "/'";
+  if (std::system(command.c_str()) != 0) throw host::HostError("cp failed.");
+  return WallSeconds() - start;
+}
+
+int Run(const fs::path& folder) {
+  Note("Writing the documents and their linked files into " + folder.string() + " ...");
+  const LongDocument small = WriteLongDocument(folder / "pages-100.json", kSmallPages, kLinkBytes);
+  const LongDocument long_document = WriteLongDocument(folder / "pages-1000.json", kLongPages, kLinkBytes);
+
+  host::Host host(host::HostOptions::BesideProgram());
+  UseStrictProfile();
+  // The first check also pays for what the session sets up once.
+  Check small_check;
+  for (int i = 0; i < 2; ++i) {
+    host::Document& document = Open(small.file);
+    const Check check = RunCheck(document);
+    if (i == 0 || check.work < small_check.work) small_check = check;
+    host::CloseDocument(document);
+  }
+  host::Document& document = Open(long_document.file);
+  const Check long_check = RunCheck(document);
+  Note("100 pages: " + std::to_string(small_check.work) + " s, " + std::to_string(small_check.problems) +
+       " problems; 1000 pages: " + std::to_string(long_check.work) + " s, " + std::to_string(long_check.problems) +
+       " problems, " + std::to_string(long_check.slices.size()) + " slices");
+  Print({"check-growth", long_check.work / small_check.work, 12});
+
+  const double drawing = DrawAllSpreads(document);
+  Note("drawing 1000 pages alone: " + std::to_string(drawing) + " s");
+  Print({"check-overhead", long_check.work / drawing, 5});
+
+  Editor editor(document, long_document);
+  const Check recheck = editor.MoveOne(long_document.shapes.size() / 2);
+  Note("recheck after one move: " + std::to_string(recheck.work) + " s");
+  Print({"recheck", recheck.work / long_check.work, 0.01});
+
+  const double p99 = Percentile(long_check.slices, 0.99);
+  Print({"slice", p99 / Seconds(host::IdleLoop::kSlice).count(), 1.25});
+
+  host::CloseDocument(document);
+  Print({"memory", PeakMegabytesOfCheck(long_document.file), 300, " MB"});
+
+  {
+    host::Document& edited = Open(long_document.file);
+    RunCheck(edited);
+    Editor random_edits(edited, long_document);
+    double after_few = 0;
+    for (int32_t edit = 1; edit <= kManyEdits; ++edit) {
+      random_edits.MoveRandom();
+      if (edit == kFewEdits) after_few = HeapMegabytes();
+    }
+    const double after_many = HeapMegabytes();
+    Note("heap after 200 edits: " + std::to_string(after_few) + " MB, after 2000: " + std::to_string(after_many) +
+         " MB");
+    host::CloseDocument(edited);
+    Print({"memory-drift", after_many / after_few, 1.1});
+  }
+
+  const fs::path links = folder / "Links";
+  CopyWithCp(links, folder / "cp-copy");  // So that both read from the page cache.
+  const double packaged = Package(long_document.file, folder / "package");
+  const double copied = CopyWithCp(links, folder / "cp-copy");
+  Note("package: " + std::to_string(packaged) + " s, cp: " + std::to_string(copied) + " s");
+  Print({"package", packaged / copied, 1.5});
+  fs::remove_all(folder / "package");
+  fs::remove_all(folder / "cp-copy");
+
+  host.Shutdown();
+  Note("book-growth is not measured: books cannot be checked or packaged yet.");
+  return 0;
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  try {
+    if (argc == 3 && std::string(argv[1]) == "--check-alone") return bench::CheckAlone(argv[2]);
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    return bench::Run(argc > 1 ? std::filesystem::path(argv[1]) : program.parent_path().parent_path() / "bench-work");
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << "\n";
+    return 2;
+  }
+}

@@ -1,0 +1,225 @@
+#include "long_document.h"
+
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <stdexcept>
+
+namespace bench {
+namespace {
+
+using nlohmann::json;
+
+constexpr double kPageWidth = 612;
+constexpr double kPageHeight = 792;
+constexpr int32_t kWordsPerPage = 400;
+constexpr double kTextSize = 9.5;
+constexpr int32_t kShapesPerPage = 6;
+constexpr int32_t kImagesPerPage = 2;
+// How often, in pages, a table or a planted problem turns up.
+constexpr int32_t kTableEvery = 9;
+constexpr int32_t kMissingLinkEvery = 97;
+constexpr int32_t kLowResolutionEvery = 61;
+constexpr int32_t kMissingFontEvery = 113;
+constexpr int32_t kColourImageEvery = 53;
+
+constexpr std::array kWords = {
+    "the",     "harbour", "of",       "and",      "boats",  "to",      "a",        "market", "in",     "quay",
+    "with",    "evening", "light",    "over",     "water",  "town",    "old",      "stone",  "fish",   "for",
+    "morning", "tide",    "sails",    "from",     "coast",  "people",  "gather",   "along",  "street", "windows",
+    "gallery", "painter", "ropewalk", "festival", "music",  "lantern", "bridge",   "shore",  "gulls",  "north",
+    "wind",    "summer",  "winter",   "is",       "was",    "their",   "long",     "narrow", "houses", "harbourmaster",
+    "season",  "weather", "nets",     "ferry",    "island", "village", "boatyard", "chapel", "square", "lighthouse"};
+
+class Writer {
+ public:
+  Writer(const std::filesystem::path& file, int32_t pages, uintmax_t link_bytes)
+      : folder_(file.parent_path()), pages_(pages), link_bytes_(link_bytes) {
+    result_.file = file;
+    result_.pages = pages;
+  }
+
+  LongDocument Write() {
+    std::filesystem::create_directories(folder_ / "Links");
+    json spreads = json::array();
+    json stories = json::array();
+    for (int32_t first = 0; first < pages_;) {
+      const int32_t length = std::min(pages_ - first, StoryPages());
+      AddStory(first, length, spreads, stories);
+      first += length;
+    }
+    json document = {
+        {"setup", {{"pageWidth", kPageWidth}, {"pageHeight", kPageHeight}}},
+        {"swatches",
+         {{{"name", "Slate"}, {"space", "cmyk"}, {"components", {0, 0, 0, 70}}},
+          {{"name", "Mist"}, {"space", "cmyk"}, {"components", {0, 0, 0, 15}}}}},
+        {"stories", std::move(stories)},
+        {"spreads", std::move(spreads)},
+    };
+    std::ofstream out(result_.file);
+    out << document.dump();
+    if (!out.flush()) throw std::runtime_error("Cannot write " + result_.file.string() + ".");
+    return std::move(result_);
+  }
+
+ private:
+  uint32_t NewUID() { return next_uid_++; }
+  int32_t StoryPages() { return std::uniform_int_distribution<int32_t>(4, 16)(random_); }
+  const char* Word() { return kWords[std::uniform_int_distribution<size_t>(0, kWords.size() - 1)(random_)]; }
+
+  // A paragraph of 40 to 120 words, the first capitalised, closed by a full stop.
+  std::string Paragraph(int32_t& words_left) {
+    const int32_t count = std::min(words_left, std::uniform_int_distribution<int32_t>(40, 120)(random_));
+    words_left -= count;
+    std::string text = Word();
+    text.front() = static_cast<char>(std::toupper(text.front()));
+    for (int32_t i = 1; i < count; ++i) text.append(" ").append(Word());
+    return text + ".\r";
+  }
+
+  void AddStory(int32_t first_page, int32_t pages, json& spreads, json& stories) {
+    json story = {{"uid", NewUID()}, {"frames", json::array()}};
+    std::string text;
+    json runs = json::array();
+    json tables = json::array();
+    int32_t plain_from = 0;
+    for (int32_t page = first_page; page < first_page + pages; ++page) {
+      const uint32_t frame = NewUID();
+      story["frames"].push_back(frame);
+      spreads.push_back(Spread(page, frame));
+      int32_t words = kWordsPerPage;
+      if (page % kTableEvery == kTableEvery - 1) {
+        words -= 60;  // The table takes their room.
+        tables.push_back(Table(Characters(text)));
+        text += "\xEF\xBF\xBC\r";
+      }
+      if (page % kMissingFontEvery == kMissingFontEvery - 1) {
+        const std::string quote = "Set in a face that this machine does not have.\r";
+        if (Characters(text) > plain_from) {
+          runs.push_back({{"length", Characters(text) - plain_from}, {"size", kTextSize}});
+        }
+        runs.push_back({{"length", Characters(quote)},
+                        {"font", "Garamond Premier"},
+                        {"fontStyle", "Italic"},
+                        {"size", kTextSize}});
+        text += quote;
+        plain_from = Characters(text);
+        words -= 9;
+      }
+      while (words > 0) text += Paragraph(words);
+    }
+    runs.push_back({{"length", 1}, {"size", kTextSize}});
+    story["text"] = text;
+    story["runs"] = std::move(runs);
+    if (!tables.empty()) story["tables"] = std::move(tables);
+    stories.push_back(std::move(story));
+  }
+
+  // Counts in characters, as story indices do; the text is ASCII but for the table's anchor.
+  static int32_t Characters(const std::string& text) {
+    int32_t count = 0;
+    for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+  }
+
+  json Table(int32_t at) {
+    json cells = json::array();
+    constexpr int32_t kRows = 4;
+    constexpr int32_t kColumns = 3;
+    for (int32_t row = 0; row < kRows; ++row) {
+      for (int32_t column = 0; column < kColumns; ++column) {
+        cells.push_back({{"uid", NewUID()}, {"row", row}, {"column", column}, {"text", Word()}});
+      }
+    }
+    return {{"uid", NewUID()}, {"at", at}, {"rows", kRows}, {"columns", kColumns}, {"cells", std::move(cells)}};
+  }
+
+  json Spread(int32_t page, uint32_t text_frame) {
+    json items = json::array();
+    items.push_back(
+        {{"kind", "textFrame"}, {"uid", text_frame}, {"bounds", {48, -360, 564, 30}}, {"columns", 2}, {"gutter", 12}});
+    for (int32_t i = 0; i < kImagesPerPage; ++i) items.push_back(Image(page, i));
+    for (int32_t i = 0; i < kShapesPerPage; ++i) items.push_back(Shape(i));
+    result_.shapes.push_back(items.back()["uid"]);
+    return {{"uid", NewUID()}, {"pages", {json::object()}}, {"items", std::move(items)}};
+  }
+
+  json Image(int32_t page, int32_t index) {
+    const double left = index == 0 ? 48 : 316;
+    const json bounds = {left, 50, left + 248, 230};
+    const int32_t number = page * kImagesPerPage + index + 1;
+    char name[32];
+    std::snprintf(name, sizeof name, "photo-%05d.tif", number);
+    json link = {{"path", std::string("Links/") + name}, {"format", "TIFF"}, {"size", link_bytes_}};
+    if (index == 1 && page % kMissingLinkEvery == kMissingLinkEvery - 1) {
+      link["path"] = std::string("Links/lost-") + name;
+    } else {
+      WriteLinkedFile(folder_ / "Links" / name, number);
+    }
+    const int32_t ppi = index == 0 && page % kLowResolutionEvery == kLowResolutionEvery - 1 ? 96 : 300;
+    const bool in_colour = index == 1 && page % kColourImageEvery == kColourImageEvery - 1;
+    const uint32_t frame = NewUID();
+    return {{"kind", "graphicFrame"},
+            {"uid", frame},
+            {"bounds", bounds},
+            {"items",
+             {{{"kind", "image"},
+               {"uid", NewUID()},
+               {"bounds", bounds},
+               {"link", std::move(link)},
+               {"facts", {{"colorSpace", in_colour ? "cmyk" : "gray"}, {"ppi", {ppi, ppi}}}}}}}};
+  }
+
+  json Shape(int32_t index) {
+    const double left = 48 + index * 86;
+    json shape = {{"kind", "graphicFrame"},
+                  {"uid", NewUID()},
+                  {"bounds", {left, 250, left + 72, 330}},
+                  {"fill", index % 2 == 0 ? "Mist" : "Slate"},
+                  {"stroke", "Black"},
+                  {"strokeWeight", 1}};
+    switch (index % 3) {
+      case 1: shape["shape"] = "oval"; break;
+      case 2:
+        shape["shape"] = "polygon";
+        shape["points"] = {{left, 330}, {left + 36, 250}, {left + 72, 330}};
+        break;
+      default: break;
+    }
+    return shape;
+  }
+
+  // Random bytes, different in each file, so that no file system takes a shortcut.
+  void WriteLinkedFile(const std::filesystem::path& file, int32_t number) {
+    result_.linked_files.push_back(file);
+    if (std::error_code ignored; std::filesystem::file_size(file, ignored) == link_bytes_) return;
+    if (block_.empty()) {
+      std::mt19937_64 bytes(7);
+      block_.resize(link_bytes_);
+      for (char& byte : block_) byte = static_cast<char>(bytes());
+    }
+    std::memcpy(block_.data(), &number, sizeof number);
+    std::ofstream out(file, std::ios::binary);
+    out.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+    if (!out.flush()) throw std::runtime_error("Cannot write " + file.string() + ".");
+  }
+
+  std::filesystem::path folder_;
+  int32_t pages_;
+  uintmax_t link_bytes_;
+  LongDocument result_;
+  std::mt19937 random_{20261229};
+  uint32_t next_uid_ = 100;
+  std::string block_;
+};
+
+}  // namespace
+
+LongDocument WriteLongDocument(const std::filesystem::path& file, int32_t pages, uintmax_t link_bytes) {
+  return Writer(file, pages, link_bytes).Write();
+}
+
+}  // namespace bench

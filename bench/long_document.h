@@ -1,0 +1,25 @@
+// A long document as people send it to press: each page with about 400 words of running text, two placed images and
+// six shapes, in black and greys; stories that thread through many pages; now and then a table, and now and then a
+// problem for the check to find. The same numbers always give the same document.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct LongDocument {
+  std::filesystem::path file;
+  int32_t pages = 0;
+  // Items that an edit may move, each on its own page.
+  std::vector<uint32_t> shapes;
+  std::vector<std::filesystem::path> linked_files;
+};
+
+// Writes the linked files, each `link_bytes` long, into "Links" beside the document; files that are there already
+// are kept.
+LongDocument WriteLongDocument(const std::filesystem::path& file, int32_t pages, uintmax_t link_bytes);
+
+}  // namespace bench
