@@ -15,9 +15,11 @@ inline constexpr ClassID kBookClass{65537};
 // Implementations that the host lends to the plug-in's classes.
 inline constexpr auto kSubjectImpl = ImplementationID::Named("subject");
 inline constexpr auto kSignalMgrImpl = ImplementationID::Named("signal manager");
+inline constexpr auto kStoredFileImpl = ImplementationID::Named("stored file");
 inline constexpr auto kStoredIntImpl = ImplementationID::Named("stored int");
 inline constexpr auto kStoredFlagImpl = ImplementationID::Named("stored flag");
 inline constexpr auto kStoredRefImpl = ImplementationID::Named("stored ref");
+inline constexpr auto kStoredStringImpl = ImplementationID::Named("stored string");
 inline constexpr auto kStoredWideStringImpl = ImplementationID::Named("stored wide string");
 inline constexpr auto kScriptParentLinkImpl = ImplementationID::Named("script parent link");
 

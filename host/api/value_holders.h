@@ -13,6 +13,7 @@ class IStoredValue : public IVXUnknown {
   virtual const T& Value() const = 0;
 };
 
+using IStoredFile = IStoredValue<TRFile, VXIID{3587}>;
 using IStoredInt = IStoredValue<int32_t, VXIID{4098}>;
 using IStoredFlag = IStoredValue<bool, VXIID{4099}>;
 using IStoredWideString = IStoredValue<WideString, VXIID{4151}>;

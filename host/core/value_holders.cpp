@@ -18,6 +18,19 @@ class StoredValue final : public CVXUnknown<I> {
   typename I::ValueType value_{};
 };
 
+class StoredString final : public CVXUnknown<IStoredString> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void SetText(const VXString& text) override { text_ = text; }
+  VXString Text() const override { return text_; }
+
+ private:
+  VXString text_;
+};
+
+const Implementation<StoredValue<IStoredFile>> kFileFactory{kStoredFileImpl};
+const Implementation<StoredString> kStringFactory{kStoredStringImpl};
 const Implementation<StoredValue<IStoredInt>> kIntFactory{kStoredIntImpl};
 const Implementation<StoredValue<IStoredFlag>> kFlagFactory{kStoredFlagImpl};
 const Implementation<StoredValue<IStoredRef>> kRefFactory{kStoredRefImpl};
