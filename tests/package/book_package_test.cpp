@@ -5,6 +5,7 @@
 
 #include "api/inventory.h"
 #include "api/package.h"
+#include "api/reports.h"
 #include "host/api/book_views.h"
 #include "host/api/documents.h"
 #include "host/api/errors.h"
@@ -207,6 +208,33 @@ TEST_F(BookPackageTest, TheBookAndItsChaptersAreNeverDeletedForTheFolderAndAStan
   EXPECT_TRUE(fs::is_directory(File("elsewhere").Path()));
   EXPECT_EQ(package->GetPackagedDocumentFiles().size(), 3U);
   EXPECT_TRUE(host::OpenDocumentList().empty());
+}
+
+// The instructions file never takes the name of the book's copy or of a chapter copy, whatever the printing
+// instructions name, and one that cannot be written whole is no instructions file.
+TEST_F(BookPackageTest, TheInstructionsFileNeverReplacesACopyAndAFailedWriteLeavesNoFile) {
+  host::Book& book = host::OpenBook(File("work/book.json"));
+  const auto root = QueryRoot<IHostBook>(&book);
+  const auto package = CreateObject<IW7SPPackageBook>(kW7SPPackageBookClass);
+  package->SetBook(root.get());
+  package->SetPackageFolder(File("out"));
+  ASSERT_EQ(package->PackageBook(), PackageResultCode::kDone);
+  const std::string quay = Read("out/quay.json");
+  const auto report = CreateObject<IPackageReport>(kPackageReportClass);
+  const auto ticket = GetExecutionContextSession()->QueryOnAppWorkspace<IJobTicket>();
+
+  ticket->Set(IJobTicket::Field::kFileName, VXString::FromUtf8("../quay.json"));
+  ASSERT_TRUE(report->WriteBookReport(*package, nullptr, false));
+  EXPECT_EQ(Read("out/quay.json"), quay);
+  EXPECT_TRUE(fs::exists(File("out/Instruction.txt").Path()));
+  EXPECT_FALSE(fs::exists(File("quay.json").Path()));
+
+  ticket->Set(IJobTicket::Field::kFileName, VXString::FromUtf8("notes.txt"));
+  TheHost().Files().SetFault(
+      [](host::FileOperation operation, const TRFile&) { return operation == host::FileOperation::kWrite; });
+  EXPECT_FALSE(report->WriteBookReport(*package, nullptr, false));
+  TheHost().Files().SetFault({});
+  EXPECT_FALSE(fs::exists(File("out/notes.txt").Path()));
 }
 
 }  // namespace
