@@ -1,11 +1,12 @@
-// The script method that packages a document: it runs the summary preflight, may refuse to package what has
-// problems, runs the package and writes its instructions file, and answers whether the package is whole.
+// The script method that packages a document or a book: it runs the summary preflight, may refuse to package what
+// has problems, runs the package and writes its instructions file, and answers whether the package is whole.
 #include "api/inventory.h"
 #include "api/inventory_ids.h"
 #include "api/package.h"
 #include "api/package_ids.h"
 #include "api/reports.h"
 #include "api/reports_ids.h"
+#include "host/api/book_views.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/errors.h"
@@ -14,6 +15,7 @@
 #include "host/api/script_ids.h"
 #include "host/api/scripting.h"
 #include "host/api/services.h"
+#include "host/api/session.h"
 
 namespace package {
 namespace {
@@ -44,6 +46,10 @@ bool ReadFlag(const IScriptRequestData& request, ScriptID code, bool fallback) {
   return flag;
 }
 
+bool UsesOwnDocumentList(const IScriptRequestData& request) {
+  return request.GetContext().GetLanguageVersion() >= ScriptInfo::kQX9ScriptVersion;
+}
+
 // Whether the summary preflight finds the document in order; it runs on every call, inventoried before or not.
 bool CheckPreflightBeforePackage(IHostDocument& document) {
   const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
@@ -52,9 +58,24 @@ bool CheckPreflightBeforePackage(IHostDocument& document) {
   return preflight->IsAllOK() && ErrorUtils::StandingCode() == kSuccess;
 }
 
+// Whether the book's summary preflight finds every chapter in order. The book is the one in work while it runs, and
+// scripts of older versions keep the book's own document list off. A cancelled check leaves the code 2 standing.
+bool CheckBookBeforePackage(IHostBook& book, IBookTarget& target, const IScriptRequestData& request) {
+  const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+  if (!preflight) return false;
+  target.SetTarget(&book);
+  const ScopeGuard cleared([&target] { target.SetTarget(nullptr); });
+  if (UsesOwnDocumentList(request)) preflight->SetUseOwnDocumentList(true);
+  preflight->SetBook(&book);
+  preflight->Preflight();
+  return preflight->IsAllOK() && ErrorUtils::StandingCode() == kSuccess;
+}
+
 // The results after which the package folder is kept, and so may receive its instructions.
-bool KeepsThePackage(PackageResultCode result) {
-  return result == PackageResultCode::kDone || result == PackageResultCode::kRestoreLinksFailed;
+// A book run that lost some links keeps what it copied too.
+bool KeepsThePackage(PackageResultCode result, bool book) {
+  return result == PackageResultCode::kDone || result == PackageResultCode::kRestoreLinksFailed ||
+         (book && result == PackageResultCode::kLinksFailed);
 }
 
 class DocAddOnScriptProvider final : public CScriptProvider {
@@ -62,7 +83,8 @@ class DocAddOnScriptProvider final : public CScriptProvider {
   using CScriptProvider::CScriptProvider;
 
   N4Vector<ScriptRoute> GetRoutes() const override {
-    return {{kDocumentScriptType, kPackageMethod, ScriptRoute::Kind::kMethod}};
+    return {{kDocumentScriptType, kPackageMethod, ScriptRoute::Kind::kMethod},
+            {kBookScriptType, kPackageMethod, ScriptRoute::Kind::kMethod}};
   }
 
   ErrorCode HandleMethod(ScriptID method, IScriptRequestData& request, IScript& target) override {
@@ -83,8 +105,14 @@ class DocAddOnScriptProvider final : public CScriptProvider {
                                               code != kSuccess ? code : kScriptInvalidParameterError);
     }
     const auto document = Query<IHostDocument>(&target);
-    const bool in_order = document && CheckPreflightBeforePackage(*document);
-    if (!ReadFlag(request, kDespiteProblemsParameter, true) && !in_order) {
+    const auto book = document ? nullptr : Query<IHostBook>(&target);
+    const auto book_target = book ? QueryApplication<IBookTarget>() : nullptr;
+    bool in_order = false;
+    if (document) in_order = CheckPreflightBeforePackage(*document);
+    if (book && book_target) in_order = CheckBookBeforePackage(*book, *book_target, request);
+    // A book whose check was cancelled has only part of its inventory, short of fonts: it is never packaged.
+    const bool cancelled = book && ErrorUtils::StandingCode() == kCancel;
+    if (cancelled || (!ReadFlag(request, kDespiteProblemsParameter, true) && !in_order)) {
       request.AddResult(&target, kPackageMethod, ScriptData(false));
       return kSuccess;
     }
@@ -112,8 +140,9 @@ class DocAddOnScriptProvider final : public CScriptProvider {
     const ScopeGuard reset_option([&] {
       if (versions) versions->ResetFolderOption(folder);
     });
-    const auto package = document ? CreateObject<IW7SPPackage>(kW7SPPackageClass) : nullptr;
     bool whole = false;
+    if (book && book_target) whole = PackageBook(request, *book, *book_target, folder);
+    const auto package = document ? CreateObject<IW7SPPackage>(kW7SPPackageClass) : nullptr;
     if (package) {
       package->SetDocument(document.get());
       package->SetCopyFonts(ReadFlag(request, kWithFontsParameter, true));
@@ -124,13 +153,37 @@ class DocAddOnScriptProvider final : public CScriptProvider {
       const PackageResultCode result = package->Package();
       bool instructions = true;
       if (ReadFlag(request, kWithInstructionsParameter, true)) {
-        const auto writer = KeepsThePackage(result) ? CreateObject<IPackageReport>(kPackageReportClass) : nullptr;
+        const auto writer =
+            KeepsThePackage(result, false) ? CreateObject<IPackageReport>(kPackageReportClass) : nullptr;
         instructions = writer && writer->WriteReport(*package, &folder, false);
       }
       whole = result == PackageResultCode::kDone && instructions;
     }
     request.AddResult(&target, kPackageMethod, ScriptData(whole));
     return kSuccess;
+  }
+
+  // Packages the book, which is the one in work for the run and its instructions; whether the package is whole.
+  static bool PackageBook(const IScriptRequestData& request, IHostBook& book, IBookTarget& target,
+                          const TRFile& folder) {
+    const auto package = CreateObject<IW7SPPackageBook>(kW7SPPackageBookClass);
+    if (!package) return false;
+    target.SetTarget(&book);
+    const ScopeGuard cleared([&target] { target.SetTarget(nullptr); });
+    if (UsesOwnDocumentList(request)) package->SetUseOwnDocumentList(true);
+    package->SetBook(&book);
+    package->SetCopyFonts(ReadFlag(request, kWithFontsParameter, true));
+    package->SetCopyLinks(ReadFlag(request, kWithLinksParameter, true));
+    package->SetUpdateGraphicLinks(ReadFlag(request, kRepointLinksParameter, true));
+    package->SetIncludeHiddenLayers(ReadFlag(request, kWithHiddenLayersParameter, true));
+    package->SetPackageFolder(folder);
+    const PackageResultCode result = package->PackageBook();
+    bool instructions = true;
+    if (ReadFlag(request, kWithInstructionsParameter, true)) {
+      const auto writer = KeepsThePackage(result, true) ? CreateObject<IPackageReport>(kPackageReportClass) : nullptr;
+      instructions = writer && writer->WriteBookReport(*package, &folder, false);
+    }
+    return result == PackageResultCode::kDone && instructions;
   }
 };
 

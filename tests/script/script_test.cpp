@@ -215,6 +215,45 @@ TEST_F(ScriptProgramTest, AScriptPackagesADocumentAndIsToldWhetherThePackageIsWh
   EXPECT_FALSE(listed.contains("Bare/Instructions.txt"));
 }
 
+// A book is packaged from a script as a document is: the answer says whether the package is whole, and a run that
+// fails writes no instructions anywhere, not even over the book when the folder named is the book's own file.
+TEST_F(ScriptProgramTest, AScriptPackagesABookAndIsToldWhetherThePackageIsWhole) {
+  CopyIn(Example("Links"), "Links");
+  CopyIn(Example("chapters"), "chapters");
+  CopyIn(Example("book.json"), "book.json");
+  Write("blank/blank.json", "{}\n");
+  Write("blank/book.json", "{\"chapters\": [\"blank.json\"]}\n");
+  Write("package.skr",
+        "local book = app:open{file = arg[1]}\n"
+        "print(book:make_package{folder = 'Refused', despite_problems = false})\n"
+        "print(book:make_package{folder = 'Package'})\n"
+        "print(book:make_package{folder = 'Bare', with_instructions = false, with_fonts = 'yes'})\n"
+        "print(book:make_package{folder = 'absent/Package'})\n"
+        "print(book:make_package{folder = arg[1]})\n"
+        "print(pcall(function() return book:make_package{} end))\n"
+        "print(app:open{file = arg[2]}:make_package{folder = 'Blank', despite_problems = false})\n");
+  const auto originals = Snapshot();
+  const ProgramResult result =
+      RunProgram({"script", File("package.skr").Path(), File("book.json").Path(), File("blank/book.json").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  // The example's image is RGB, which the summary counts as a problem; the blank book has none.
+  EXPECT_EQ(result.out, "false\ntrue\ntrue\nfalse\nfalse\nfalse\tA required parameter is missing (folder).\ntrue\n");
+  const auto listed = Snapshot();
+  for (const auto& [name, bytes] : originals) EXPECT_EQ(listed.at(name), bytes) << name;
+  EXPECT_FALSE(listed.contains("Refused/"));
+  EXPECT_FALSE(listed.contains("absent/"));
+  for (const std::string name : {"book.json", "arrival.json", "quay.json", "lanterns.json", "Links/quay.ppm",
+                                 "Document fonts/DejaVuSans.ttf", "Instructions.txt"}) {
+    EXPECT_TRUE(listed.contains("Package/" + name)) << name;
+  }
+  EXPECT_THAT(listed.at("Package/Instructions.txt"), HasSubstr("Documents in the book: 3\r\n"));
+  EXPECT_TRUE(listed.contains("Bare/Document fonts/DejaVuSans.ttf"));
+  EXPECT_TRUE(listed.contains("Bare/quay.json"));
+  EXPECT_FALSE(listed.contains("Bare/Instructions.txt"));
+  EXPECT_TRUE(listed.contains("Blank/blank.json"));
+  EXPECT_TRUE(listed.contains("Blank/Instructions.txt"));
+}
+
 // A script opens a book, changes its check settings, checks the whole book or one chapter in its call and writes
 // the report of each; the book's settings are kept in its file.
 TEST_F(ScriptProgramTest, AScriptChecksABookWithItsOwnSettingsAndWritesItsReport) {
