@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "host/api/book_views.h"
 #include "host/api/documents.h"
 #include "host/api/script_ids.h"
 #include "host/api/scripting.h"
@@ -384,6 +385,24 @@ TEST_F(ScriptSessionTest, AScriptWorksOnTheSessionsOwnDocuments) {
   const auto application = services->QueryApplicationObject();
   EXPECT_EQ(application->GetObjectType(ScriptInfo::RequestContext()), kApplicationScriptType);
   EXPECT_FALSE(services->QueryOwningDocument(*application));
+}
+
+// A book whose check the user cancels has only part of its inventory: it is not packaged, although the script asked
+// to package it despite problems, and the chapters that the check opened are closed again.
+TEST_F(ScriptSessionTest, ABookWhoseCheckIsCancelledIsNotPackaged) {
+  CopyIn(Example("Links"), "Links");
+  CopyIn(Example("chapters"), "chapters");
+  CopyIn(Example("book.json"), "book.json");
+  Write("package.skr",
+        "local book = app:open{file = arg[1]}\n"
+        "assert(book:make_package{folder = arg[2], despite_problems = true} == false)\n");
+  ui_.cancel_at_check = 1;
+  const auto failure = host::script::RunScriptFile(File("package.skr"), {File("book.json").Path(), "Package"});
+  ASSERT_FALSE(failure) << failure->Sentence();
+  EXPECT_GE(ui_.cancel_checks, 1);
+  EXPECT_FALSE(std::filesystem::exists(File("Package").Path()));
+  EXPECT_TRUE(host::OpenDocumentList().empty());
+  EXPECT_FALSE(QueryApplication<IBookTarget>()->Book());
 }
 
 // A change to the profile that a document is checked with starts its check again.
