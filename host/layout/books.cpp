@@ -23,6 +23,17 @@
 namespace host {
 namespace {
 
+// The folder that holds the file, absolute: a book opened by a relative name must still find its chapters when it is
+// written elsewhere.
+std::filesystem::path FolderOf(const TRFile& file) {
+  return std::filesystem::absolute(file.Path()).lexically_normal().parent_path();
+}
+
+// The file's path as a chapter entry stores it, from the book's folder.
+std::string RelativeTo(const TRFile& file, const std::filesystem::path& folder) {
+  return std::filesystem::absolute(file.Path()).lexically_normal().lexically_relative(folder).generic_string();
+}
+
 inline constexpr auto kBookEntryClass = ClassID::Named("book entry");
 inline constexpr ClassID kAddChaptersCmdClass{65545};
 inline constexpr ClassID kRemoveChapterCmdClass{65546};
@@ -112,7 +123,7 @@ class BookReader {
     entry.path = path_value->AsString();
     if (entry.path.empty()) path_value->Fail("expected the path of a document file");
     const auto file = book_.File();
-    entry.file = TRFile((std::filesystem::path(file->Path()).parent_path() / entry.path).native());
+    entry.file = TRFile((FolderOf(*file) / entry.path).lexically_normal().native());
     if (!files_.insert(entry.file.CanonicalPath()).second) path_value->Fail("this file is already a chapter");
   }
 
@@ -165,11 +176,9 @@ void Book::NoteOpened(const TRFile& file) {
 
 UID Book::AddEntry(const TRFile& file) {
   if (FindEntry(file) != kInvalidUID) return kInvalidUID;
-  namespace fs = std::filesystem;
-  const fs::path folder = fs::path(File()->Path()).parent_path();
   BookEntryModel& entry = entries_.emplace_back();
   entry.uid = NewUID();
-  entry.path = fs::path(file.Path()).lexically_relative(folder).generic_string();
+  entry.path = RelativeTo(file, FolderOf(*File()));
   entry.file = file;
   entry.recorded = FactsOf(file);
   PlaceObject(entry.uid, kBookEntryClass);
@@ -192,10 +201,8 @@ bool Book::RemoveEntry(UID uid) {
 bool Book::RepointEntry(UID uid, const TRFile& file) {
   const int32_t index = IndexOf(uid);
   if (index < 0) return false;
-  namespace fs = std::filesystem;
-  const fs::path folder = fs::path(File()->Path()).parent_path();
   BookEntryModel& entry = entries_[static_cast<size_t>(index)];
-  entry.path = fs::path(file.Path()).lexically_relative(folder).generic_string();
+  entry.path = RelativeTo(file, FolderOf(*File()));
   entry.file = file;
   entry.recorded = FactsOf(file);
   Index();
@@ -560,13 +567,10 @@ void RemoveChapter(Book& book, UID chapter) {
 }
 
 void SaveBook(Book& book, const TRFile& target) {
-  namespace fs = std::filesystem;
-  const fs::path folder = fs::path(target.Path()).parent_path();
+  const std::filesystem::path folder = FolderOf(target);
   nlohmann::json chapters = nlohmann::json::array();
   for (const BookEntryModel& entry : book.Entries()) {
-    const std::string path = entry.path.starts_with('/')
-                                 ? entry.path
-                                 : fs::path(entry.file.Path()).lexically_relative(folder).generic_string();
+    const std::string path = entry.path.starts_with('/') ? entry.path : RelativeTo(entry.file, folder);
     chapters.push_back({{"uid", entry.uid.value}, {"file", path}});
   }
   nlohmann::json file = {{"chapters", chapters}};

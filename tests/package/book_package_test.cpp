@@ -96,6 +96,21 @@ TEST_F(BookPackageTest, AMovedBookPackageFindsAllItsChaptersLinksAndFonts) {
   EXPECT_EQ(Read("again/Links/quay.ppm"), Read("moved/Links/quay.ppm"));
 }
 
+// The book is named from the working folder and the package folder some other way: the copy must still reach every
+// chapter, or the package goes out without them and answers done.
+TEST_F(BookPackageTest, ABookNamedByARelativePathIsPackagedWithAllItsChapters) {
+  for (const auto& [folder, made] : {std::pair{File("absolute").Path(), std::string("absolute")},
+                                     std::pair{std::string("work/../dotted"), std::string("dotted")}}) {
+    const ProgramResult packaged = RunProgram({"package", "work/book.json", folder});
+    ASSERT_EQ(packaged.status, 0) << folder << packaged.out << packaged.err;
+    EXPECT_THAT(packaged.out, HasSubstr("Copied link Links/quay.ppm\n")) << folder;
+    for (const std::string chapter : {"arrival.json", "quay.json", "lanterns.json"}) {
+      EXPECT_THAT(packaged.out, HasSubstr("Copied chapter " + chapter + "\n")) << folder;
+      EXPECT_TRUE(fs::exists(File(made + "/" + chapter).Path())) << folder << " " << chapter;
+    }
+  }
+}
+
 TEST_F(BookPackageTest, AMissingChapterIsNamedTheOthersArePackagedAndTheStatusIsNotZero) {
   fs::remove(File("work/chapters/quay.json").Path());
   const ProgramResult packaged = RunProgram({"package", "work/book.json", "out"});
