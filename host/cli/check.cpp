@@ -118,9 +118,15 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
       if (found == 0) std::cout << "  No problems found.\n";
       problems += found;
     }
-    const ExitStatus summed = Summed(problems);
+    if (unchecked.empty()) return Summed(problems);
+    // A book with chapters left unchecked is never called clean.
+    if (problems == 0) {
+      std::cout << "\nNo problems found in the chapters that were checked.\n";
+    } else {
+      Summed(problems);
+    }
     for (const std::string& sentence : unchecked) std::cerr << sentence << "\n";
-    return unchecked.empty() ? summed : ExitStatus::kFailed;
+    return ExitStatus::kFailed;
   });
 }
 

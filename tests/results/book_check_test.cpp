@@ -56,6 +56,12 @@ TEST_F(BookCheckProgramTest, AMissingOrDamagedChapterIsNamedAndTheOthersAreStill
   EXPECT_THAT(result.out, HasSubstr("Chapter arrival.json\n  No problems found.\n"));
   EXPECT_THAT(result.out, HasSubstr("Chapter quay.json\n  Text: 1\n"));
   EXPECT_THAT(result.out, Not(HasSubstr("Chapter damaged.json")));
+
+  // Clean chapters beside one that could not be checked do not make a clean book.
+  Write("book.json", R"({"chapters": ["chapters/absent.json", "chapters/arrival.json"]})");
+  const ProgramResult partly = RunProgram({"check", "book.json"});
+  EXPECT_EQ(partly.status, 2);
+  EXPECT_THAT(partly.out, testing::EndsWith("\nNo problems found in the chapters that were checked.\n"));
 }
 
 // A profile file checks every chapter against that profile, in place of the book's.
