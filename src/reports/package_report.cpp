@@ -362,7 +362,9 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
   }
 
  private:
-  static bool WriteBook(IW7SPPackageBook& package, IHostBook& book, const IJobTicket& ticket, const TRFile* folder) {
+  static bool WriteBook(IW7SPPackageBook& package, IHostBook& book, IJobTicket& ticket, const TRFile* folder) {
+    // A book's instructions with no file name fill in the default name, which the printing instructions keep.
+    if (ticket.Get(Field::kFileName).IsNull()) ticket.ValidateDefaults();
     std::vector<VXString> taken;
     for (const TRFile& copy : package.GetPackagedDocumentFiles()) taken.push_back(FileUtils::GetFileName(copy));
     TRFile file = folder ? *folder : package.GetPackageFolder();

@@ -244,6 +244,12 @@ TEST_F(BookPackageTest, TheInstructionsFileNeverReplacesACopyAndAFailedWriteLeav
   EXPECT_TRUE(fs::exists(File("out/Instruction.txt").Path()));
   EXPECT_FALSE(fs::exists(File("quay.json").Path()));
 
+  // With no file name the book's instructions take the default one, and the printing instructions keep it.
+  ticket->Set(IJobTicket::Field::kFileName, VXString());
+  ASSERT_TRUE(report->WriteBookReport(*package, nullptr, false));
+  EXPECT_TRUE(fs::exists(File("out/Instructions.txt").Path()));
+  EXPECT_EQ(ticket->Get(IJobTicket::Field::kFileName), VXString::FromUtf8("Instructions.txt"));
+
   ticket->Set(IJobTicket::Field::kFileName, VXString::FromUtf8("notes.txt"));
   TheHost().Files().SetFault(
       [](host::FileOperation operation, const TRFile&) { return operation == host::FileOperation::kWrite; });
