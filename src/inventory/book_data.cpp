@@ -314,6 +314,8 @@ void W7SPPreflightBookData::MergeFonts(const IPreflightData& data, IDataBase* da
     // The copy outlives the document: nothing in it may lead back into the document's database.
     copy->family = UIDRef();
     copy->first_use_item = kInvalidUID;
+    // A copy carries no components of a composite font: a book's font list names the composite alone.
+    copy->components_text = VXString();
     const bool keep_files = record->status != FontStatus::kMissing && !record->IsEmbedded();
     copy->stored_files = keep_files ? font.files : N4Vector<TRFile>{};
     OwnedFont owned{std::move(copy), font.technology == kRestricted};

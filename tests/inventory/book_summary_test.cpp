@@ -58,6 +58,20 @@ TEST_F(BookSummaryProgramTest, SharedFontsAndImagesAreListedOnceForTheWholeBook)
   EXPECT_EQ(Snapshot(), before);
 }
 
+// A book's copy of a font record keeps no components of a composite font, so the book's list names the composite alone.
+TEST_F(BookSummaryProgramTest, ACompositeFontOfAChapterIsListedWithoutItsComponents) {
+  Write("chapters/mixed.json", R"({
+    "compositeFonts": [{"name": "Mixed", "components": [{"family": "DejaVu Sans", "style": "Book"}]}],
+    "stories": [{"frames": [10], "text": "shown", "runs": [{"length": 6, "font": "Mixed", "fontStyle": "Regular"}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 100]}]}]})");
+  Write("book.json", R"({"chapters": ["chapters/mixed.json"]})");
+  const ProgramResult result = RunProgram({"summary", "book.json", "report.txt"});
+  EXPECT_THAT(result.err, IsEmpty());
+  const std::string report = Read("report.txt");
+  EXPECT_THAT(report, HasSubstr("Full name: Mixed\r\n")) << report;
+  EXPECT_THAT(report, Not(HasSubstr("Components:"))) << report;
+}
+
 // A chapter that cannot be inventoried is named; a failed open does not keep the chapters after it out.
 TEST_F(BookSummaryProgramTest, AMissingOrDamagedChapterIsNamedAndTheOthersAreStillInTheReport) {
   std::string damaged = Read("chapters/arrival.json");
