@@ -72,6 +72,20 @@ TEST_F(BookSummaryProgramTest, ACompositeFontOfAChapterIsListedWithoutItsCompone
   EXPECT_THAT(report, Not(HasSubstr("Components:"))) << report;
 }
 
+// A chapter counts once however many non-opaque objects it has; an opacity a hair below 100 is opaque.
+TEST_F(BookSummaryProgramTest, EachChapterWithNonOpaqueObjectsIsCountedOnce) {
+  Write("chapters/faint.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "graphicFrame", "bounds": [10, 0, 20, 10], "opacity": 99.99},
+    {"kind": "graphicFrame", "bounds": [30, 0, 40, 10], "opacity": 99.99}]}]})");
+  Write("chapters/solid.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "graphicFrame", "bounds": [10, 0, 20, 10], "opacity": 99.999999995}]}]})");
+  Write("book.json", R"({"chapters": ["chapters/faint.json", "chapters/solid.json"]})");
+  const ProgramResult result = RunProgram({"summary", "book.json", "report.txt"});
+  EXPECT_THAT(result.err, IsEmpty());
+  const std::string report = Read("report.txt");
+  EXPECT_THAT(report, HasSubstr("Non-opaque objects: in 1 documents\r\n")) << report;
+}
+
 // A chapter that cannot be inventoried is named; a failed open does not keep the chapters after it out.
 TEST_F(BookSummaryProgramTest, AMissingOrDamagedChapterIsNamedAndTheOthersAreStillInTheReport) {
   std::string damaged = Read("chapters/arrival.json");
