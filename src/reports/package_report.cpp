@@ -365,7 +365,8 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
   static bool WriteBook(IW7SPPackageBook& package, IHostBook& book, IJobTicket& ticket, const TRFile* folder) {
     // A book's instructions with no file name fill in the default name, which the printing instructions keep.
     if (ticket.Get(Field::kFileName).IsNull()) ticket.ValidateDefaults();
-    std::vector<VXString> taken;
+    // Neither the book's copy nor a chapter's may be replaced by the instructions.
+    std::vector<VXString> taken{book.Name()};
     for (const TRFile& copy : package.GetPackagedDocumentFiles()) taken.push_back(FileUtils::GetFileName(copy));
     TRFile file = folder ? *folder : package.GetPackageFolder();
     if (FileUtils::IsDirectory(file)) {

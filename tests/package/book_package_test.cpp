@@ -258,5 +258,23 @@ TEST_F(BookPackageTest, TheInstructionsFileNeverReplacesACopyAndAFailedWriteLeav
   EXPECT_FALSE(fs::exists(File("out/notes.txt").Path()));
 }
 
+// A book whose file name ends in ".txt" keeps its packaged copy when the instructions would take that name.
+TEST_F(BookPackageTest, TheInstructionsNeverReplaceTheBooksOwnCopy) {
+  fs::copy_file(File("work/book.json").Path(), File("work/programme.txt").Path());
+  host::Book& book = host::OpenBook(File("work/programme.txt"));
+  const auto root = QueryRoot<IHostBook>(&book);
+  const auto package = CreateObject<IW7SPPackageBook>(kW7SPPackageBookClass);
+  package->SetBook(root.get());
+  package->SetPackageFolder(File("out"));
+  ASSERT_EQ(package->PackageBook(), PackageResultCode::kDone);
+  const std::string copy = Read("out/programme.txt");
+  const auto ticket = GetExecutionContextSession()->QueryOnAppWorkspace<IJobTicket>();
+  ticket->Set(IJobTicket::Field::kFileName, VXString::FromUtf8("programme.txt"));
+  const auto report = CreateObject<IPackageReport>(kPackageReportClass);
+  ASSERT_TRUE(report->WriteBookReport(*package, nullptr, false));
+  EXPECT_EQ(Read("out/programme.txt"), copy);
+  EXPECT_TRUE(fs::exists(File("out/Instruction.txt").Path()));
+}
+
 }  // namespace
 }  // namespace test
