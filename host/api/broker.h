@@ -560,7 +560,7 @@ struct FEBaseProcs {
   static constexpr const char* kInterface = "FEBaseInterface";
   static constexpr const char* kSelectors[] = {"AddRef", "Release"};
 
-  // 0: no font.
+  // Answers the font's new reference count; a call without a font counts nothing.
   int32_t (*AddRef)(ZOLObject* font);
   void (*Release)(ZOLObject* font);
 };

@@ -8,6 +8,7 @@
 #include "host/api/clock.h"
 #include "host/api/database.h"
 #include "host/api/geometry.h"
+#include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 
 // On a document: its master spreads, in document order.
@@ -251,7 +252,7 @@ class IRunMarkFonts : public IVXUnknown {
     VXString style;
   };
   struct MarkFonts {
-    int32_t kenten_kind = 0;  // 11: a character from a font of its own.
+    int32_t kenten_kind = 0;  // kKentenFromOwnFont draws a character from a font of its own.
     FamilyAndStyle kenten;
     FamilyAndStyle ruby;
     int32_t list_kind = 0;  // 1 bullet, 2 number.

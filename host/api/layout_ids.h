@@ -66,3 +66,10 @@ inline constexpr ClassID kAdornmentClasses[] = {kRuleAboveAdornmentClass,
                                                 kUnderlineAdornmentClass,
                                                 kStrikethroughAdornmentClass,
                                                 kBulletsAndNumberingAdornmentClass};
+
+// Kenten drawn as a character taken from a font of its own, rather than one of the marks the application draws.
+inline constexpr int32_t kKentenFromOwnFont = 11;
+
+// How spot colours are separated and previewed: by their Lab values, or by the values they are defined with.
+inline constexpr int32_t kSpotsByLabValues = 0;
+inline constexpr int32_t kSpotsByDefinedValues = 1;

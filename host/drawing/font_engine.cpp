@@ -248,9 +248,7 @@ FEFontType DeclaredType(int32_t type_number) {
   }
 }
 
-constexpr int32_t kNotEmbeddable = 3;
 constexpr int32_t kLastCodePoint = 0x10FFFF;
-constexpr int32_t kFontMissing = 1;
 
 }  // namespace
 

@@ -15,12 +15,16 @@ struct FontFace;
 
 namespace host::engine {
 
+// What the engine says of a font it was asked for.
+inline constexpr int32_t kFontAvailable = 0;
+inline constexpr int32_t kFontMissing = 1;
+
 struct FontFacts {
   std::string font_name;  // The PostScript name; empty when the font has none.
   std::u16string full_name;
   FEFontType type = FEFontType::kOther;
   uint32_t permissions = kFEEmbeddingPermitted;
-  int32_t status = 0;           // 0: available.
+  int32_t status = kFontAvailable;
   std::string substitute_name;  // The name shown for a substituted font; empty for one that is what it says.
   int32_t notdef_glyph = 0;
   std::vector<std::pair<int32_t, int32_t>> glyph_ranges;  // First and last ID, both included.

@@ -14,7 +14,7 @@ class SpotColorPolicy final : public CVXUnknown<ISpotColorPolicy> {
 
   int32_t SpotDefinition() const override {
     const Document* document = FindDocument(::GetDataBase(this));
-    return document ? document->Model().settings.spot_definition : 1;
+    return document ? document->Model().settings.spot_definition : kSpotsByDefinedValues;
   }
 };
 

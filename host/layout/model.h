@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/api/geometry.h"
+#include "host/api/layout_ids.h"
 #include "host/text/fonts.h"
 
 namespace host {
@@ -90,7 +91,7 @@ struct DocumentSettings {
   bool damaged = false;  // Flagged by the application as damaged: it is neither inventoried nor packaged.
   std::vector<std::pair<uint32_t, std::string>> recorded_plug_ins;  // ID and name of each plug-in the file records.
   int32_t blend_space = 3;                                          // 2 RGB, 3 CMYK.
-  int32_t spot_definition = 1;                                      // 0: spot colours use their Lab values.
+  int32_t spot_definition = kSpotsByDefinedValues;
   std::optional<ColorProfileModel> rgb_profile;
   std::optional<ColorProfileModel> cmyk_profile;
   PrintSettings print;
@@ -379,7 +380,7 @@ struct CharacterFormat {
   std::set<std::string> on;    // Yes/no attributes that are on, by their names in kTextFlagNames.
   int32_t column_setting = 0;  // Of the paragraph: 1 spans columns, 2 splits them.
   // Marks drawn with the text, each with a font of its own when it has one: family and style.
-  int32_t kenten_kind = 0;  // 11: a character from a font of its own.
+  int32_t kenten_kind = 0;  // kKentenFromOwnFont draws a character from a font of its own.
   std::optional<std::pair<std::string, std::string>> kenten_font;
   std::optional<std::pair<std::string, std::string>> ruby_font;
   int32_t list_kind = 0;  // 1 bullet, 2 number.

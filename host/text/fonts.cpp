@@ -115,7 +115,7 @@ void FontCatalog::AddFile(const TRFile& file) {
     added->type_number = TypeNumber(face, file.Path());
     if (FT_Get_FSType_Flags(face) & kRestrictedLicense) {
       added->technology = 2;
-      added->protection = {3};
+      added->protection = {kNotEmbeddable};
     }
     FT_Done_Face(face);
     if (!added->family.empty()) faces_.try_emplace({added->family, added->style}, std::move(added));

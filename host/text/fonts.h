@@ -12,6 +12,12 @@
 
 namespace host {
 
+// A font's technology as the document declares it: a restricted one may not be packaged.
+inline constexpr int32_t kOrdinaryTechnology = 0;
+inline constexpr int32_t kRestrictedTechnology = 2;
+// The protection code of a font that may not be embedded.
+inline constexpr int32_t kNotEmbeddable = 3;
+
 struct FontFace {
   bool operator==(const FontFace&) const = default;
 
@@ -20,9 +26,9 @@ struct FontFace {
   std::string full_name;
   std::vector<TRFile> files;  // None for a declared font.
   int32_t face_index = 0;
-  int32_t type_number = 1;          // 0 Type 1, 1 TrueType, 2 CID, 6 OpenType Type 1, 8 OpenType TrueType.
-  int32_t technology = 0;           // 2: restricted.
-  std::vector<int32_t> protection;  // 3: the font may not be embedded.
+  int32_t type_number = 1;  // 0 Type 1, 1 TrueType, 2 CID, 6 OpenType Type 1, 8 OpenType TrueType.
+  int32_t technology = kOrdinaryTechnology;
+  std::vector<int32_t> protection;  // Codes of its licence; kNotEmbeddable forbids embedding it.
   int32_t design_axes = 0;          // Of a multiple-master or variable font that is declared.
   VXReal declared_advance = 0.6;    // In ems, for each character of a declared font.
 };

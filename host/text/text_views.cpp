@@ -455,7 +455,7 @@ class FontTechnologyTools final : public CVXUnknown<IFontTechnologyTools> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  bool IsRestricted(int8_t technology) const override { return technology == 2; }
+  bool IsRestricted(int8_t technology) const override { return technology == kRestrictedTechnology; }
 };
 
 class TextUtilities final : public CVXUnknown<ITextUtilities> {

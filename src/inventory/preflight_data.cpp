@@ -642,8 +642,7 @@ void PreflightData::AddRunFonts(const UIDRef& story, int32_t index, const IStory
       if (!font.family.IsNull()) AddFontUse(font.family, font.style, item);
     };
     add(fonts.ruby);
-    constexpr int32_t kKentenOfItsOwnFont = 11;
-    if (fonts.kenten_kind == kKentenOfItsOwnFont) add(fonts.kenten);
+    if (fonts.kenten_kind == kKentenFromOwnFont) add(fonts.kenten);
     constexpr int32_t kBullet = 1;
     constexpr int32_t kNumber = 2;
     if (fonts.list_kind == kBullet) add(fonts.bullet);
