@@ -44,78 +44,14 @@ class PackageData final : public CVXUnknown<IPackageData> {
   using CVXUnknown::CVXUnknown;
 
   int32_t Reset() override { return 1; }
-  void ClearAll() override {
-    for (N4Vector<TRFile>& list : lists_) list.clear();
-  }
-  void AddFile(const TRFile& file, Kind kind) override {
-    const auto index = static_cast<size_t>(kind);
-    if (index < lists_.size()) lists_[index].push_back(file);
-  }
-  const N4Vector<TRFile>& GetFontFiles() const override { return lists_[0]; }
-  const N4Vector<TRFile>& GetLinkFiles() const override { return lists_[1]; }
-  const N4Vector<TRFile>& GetProfileFiles() const override { return lists_[2]; }
+  void ClearAll() override { lists_.Clear(); }
+  void AddFile(const TRFile& file, Kind kind) override { lists_.Add(file, static_cast<size_t>(kind)); }
+  const N4Vector<TRFile>& GetFontFiles() const override { return lists_.Get(0); }
+  const N4Vector<TRFile>& GetLinkFiles() const override { return lists_.Get(1); }
+  const N4Vector<TRFile>& GetProfileFiles() const override { return lists_.Get(2); }
 
  private:
-  std::array<N4Vector<TRFile>, 3> lists_;
-};
-
-// The document setting that the saved copy is made with, forced for the save and put back afterwards.
-class SavedCopyOverride {
- public:
-  // False when the document has no such setting.
-  bool Apply(IHostDocument& document) {
-    setting_ = QueryPreferences<ISavedCopySetting>(&document);
-    if (!setting_) return false;
-    value_ = setting_->Value();
-    flag_ = setting_->Flag();
-    if (value_ != kForcedValue || flag_) {
-      const CommandSequence sequence = CmdUtils::BeginAutoUndoSequence();
-      setting_->SetValue(kForcedValue);
-      setting_->SetFlag(false);
-    }
-    return true;
-  }
-  void Restore() {
-    if (!setting_) return;
-    const CommandSequence sequence = CmdUtils::BeginAutoUndoSequence();
-    setting_->SetValue(value_);
-    setting_->SetFlag(flag_);
-    setting_ = nullptr;
-  }
-
- private:
-  static constexpr int32_t kForcedValue = 1;
-
-  InterfacePtr<ISavedCopySetting> setting_;
-  int32_t value_ = 0;
-  bool flag_ = false;
-};
-
-// The summary-preflight options that a run reads its complete lists with, and puts back before it saves.
-class ListOptionsOverride {
- public:
-  ListOptionsOverride(IW7SPPreflight& preflight, bool include_hidden)
-      : preflight_(preflight),
-        hidden_(preflight.GetIncludeHiddenContent()),
-        font_problems_(preflight.GetFontProblemsOnly()),
-        link_problems_(preflight.GetLinkProblemsOnly()) {
-    preflight_.SetIncludeHiddenContent(include_hidden);
-    preflight_.SetFontProblemsOnly(false);
-    preflight_.SetLinkProblemsOnly(false);
-  }
-  ListOptionsOverride(const ListOptionsOverride&) = delete;
-  ListOptionsOverride& operator=(const ListOptionsOverride&) = delete;
-  ~ListOptionsOverride() {
-    preflight_.SetIncludeHiddenContent(hidden_);
-    preflight_.SetFontProblemsOnly(font_problems_);
-    preflight_.SetLinkProblemsOnly(link_problems_);
-  }
-
- private:
-  IW7SPPreflight& preflight_;
-  bool hidden_;
-  bool font_problems_;
-  bool link_problems_;
+  PackagedFileLists<3> lists_;
 };
 
 class W7SPPackage final : public CVXUnknown<IW7SPPackage> {
@@ -184,7 +120,7 @@ class W7SPPackage final : public CVXUnknown<IW7SPPackage> {
 
 Result W7SPPackage::RunSteps(IW7SPPreflight& preflight, PackageFolders& folders, TaskProgressBar& bar,
                              std::optional<N4Vector<InterfacePtr<ILinkDesc>>>& links, SavedCopyOverride& saved_copy) {
-  const ListOptionsOverride options(preflight, GetIncludeHiddenLayers());
+  const ListOptionsOverride<IW7SPPreflight> options(preflight, GetIncludeHiddenLayers());
   // A cancelled inventory has no lists: packaging on would leave out every file.
   if (!preflight.IsPreflighted()) return Result::kCancelled;
   bar.DoTask(VXString("W7PreparingPackageFolders"));

@@ -64,78 +64,15 @@ class PackageBookData final : public CVXUnknown<IPackageBookData> {
   using CVXUnknown::CVXUnknown;
 
   int32_t Reset() override { return 1; }
-  void ClearFiles() override {
-    for (N4Vector<TRFile>& list : lists_) list.clear();
-  }
-  void AddFile(const TRFile& file, Kind kind) override {
-    const auto index = static_cast<size_t>(kind);
-    if (index < lists_.size()) lists_[index].push_back(file);
-  }
-  const N4Vector<TRFile>& GetFontFiles() const override { return lists_[0]; }
-  const N4Vector<TRFile>& GetLinkFiles() const override { return lists_[1]; }
-  const N4Vector<TRFile>& GetProfileFiles() const override { return lists_[2]; }
-  const N4Vector<TRFile>& GetDocumentFiles() const override { return lists_[3]; }
+  void ClearFiles() override { lists_.Clear(); }
+  void AddFile(const TRFile& file, Kind kind) override { lists_.Add(file, static_cast<size_t>(kind)); }
+  const N4Vector<TRFile>& GetFontFiles() const override { return lists_.Get(0); }
+  const N4Vector<TRFile>& GetLinkFiles() const override { return lists_.Get(1); }
+  const N4Vector<TRFile>& GetProfileFiles() const override { return lists_.Get(2); }
+  const N4Vector<TRFile>& GetDocumentFiles() const override { return lists_.Get(3); }
 
  private:
-  std::array<N4Vector<TRFile>, 4> lists_;
-};
-
-// The document setting that each saved copy is made with, forced for the save and put back afterwards.
-class SavedCopyOverride {
- public:
-  bool Apply(IHostDocument& document) {
-    setting_ = QueryPreferences<ISavedCopySetting>(&document);
-    if (!setting_) return false;
-    value_ = setting_->Value();
-    flag_ = setting_->Flag();
-    if (value_ != kForcedValue || flag_) {
-      const CommandSequence sequence = CmdUtils::BeginAutoUndoSequence();
-      setting_->SetValue(kForcedValue);
-      setting_->SetFlag(false);
-    }
-    return true;
-  }
-  void Restore() {
-    if (!setting_) return;
-    const CommandSequence sequence = CmdUtils::BeginAutoUndoSequence();
-    setting_->SetValue(value_);
-    setting_->SetFlag(flag_);
-    setting_ = nullptr;
-  }
-
- private:
-  static constexpr int32_t kForcedValue = 1;
-
-  InterfacePtr<ISavedCopySetting> setting_;
-  int32_t value_ = 1;
-  bool flag_ = true;
-};
-
-// The book preflight options that the run reads complete lists with, put back at its end.
-class ListOptionsOverride {
- public:
-  ListOptionsOverride(IW7SPBookPreflight& preflight, bool include_hidden)
-      : preflight_(preflight),
-        hidden_(preflight.GetIncludeHiddenContent()),
-        font_problems_(preflight.GetFontProblemsOnly()),
-        link_problems_(preflight.GetLinkProblemsOnly()) {
-    preflight_.SetIncludeHiddenContent(include_hidden);
-    preflight_.SetFontProblemsOnly(false);
-    preflight_.SetLinkProblemsOnly(false);
-  }
-  ListOptionsOverride(const ListOptionsOverride&) = delete;
-  ListOptionsOverride& operator=(const ListOptionsOverride&) = delete;
-  ~ListOptionsOverride() {
-    preflight_.SetIncludeHiddenContent(hidden_);
-    preflight_.SetFontProblemsOnly(font_problems_);
-    preflight_.SetLinkProblemsOnly(link_problems_);
-  }
-
- private:
-  IW7SPBookPreflight& preflight_;
-  bool hidden_;
-  bool font_problems_;
-  bool link_problems_;
+  PackagedFileLists<4> lists_;
 };
 
 // The first free name in the folder: the name itself, else the name with 1, 2, ... at its very end.
@@ -418,7 +355,7 @@ Result W7SPPackageBook::PackageBook() {
   bool documents_done = false;
   Result result = Result::kDone;
   {
-    const ListOptionsOverride options(*preflight, GetIncludeHiddenLayers());
+    const ListOptionsOverride<IW7SPBookPreflight> options(*preflight, GetIncludeHiddenLayers());
     bar.DoTask(VXString("W7PreparingPackageFolders"));
     const bool prepared = folders.Prepare();
     if (bar.CancelRequested()) {

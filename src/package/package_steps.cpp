@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/api/alerts.h"
+#include "host/api/commands.h"
 #include "host/api/documents.h"
 #include "host/api/errors.h"
 #include "host/api/inventory_views.h"
@@ -162,6 +163,27 @@ bool CopyLinkedFiles(const N4Vector<InterfacePtr<ILinkDesc>>& links, const TRFil
   }
   if (!options.from_book) CheckInLinkedFiles(lists, database, links);
   return true;
+}
+
+bool SavedCopyOverride::Apply(IHostDocument& document) {
+  setting_ = QueryPreferences<ISavedCopySetting>(&document);
+  if (!setting_) return false;
+  value_ = setting_->Value();
+  flag_ = setting_->Flag();
+  if (value_ != kForcedValue || flag_) {
+    const CommandSequence sequence = CmdUtils::BeginAutoUndoSequence();
+    setting_->SetValue(kForcedValue);
+    setting_->SetFlag(false);
+  }
+  return true;
+}
+
+void SavedCopyOverride::Restore() {
+  if (!setting_) return;
+  const CommandSequence sequence = CmdUtils::BeginAutoUndoSequence();
+  setting_->SetValue(value_);
+  setting_->SetFlag(flag_);
+  setting_ = nullptr;
 }
 
 }  // namespace package

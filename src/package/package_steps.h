@@ -1,10 +1,12 @@
 // The steps of a package run that a document and a book share: copying the font files and the linked files into the
-// package's subfolders.
+// package's subfolders, the lists of what was packaged, and the settings that a run forces and puts back.
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "api/inventory.h"
+#include "host/api/package_views.h"
 
 namespace package {
 
@@ -44,5 +46,65 @@ bool CopyLinkedFiles(const N4Vector<InterfacePtr<ILinkDesc>>& links, const TRFil
 
 // The file that a link names now; none for a stored or unreadable link.
 std::optional<TRFile> LinkedFileOf(const UIDRef& link);
+
+// The lists of files that a run has packaged, one list for each kind of file; a kind beyond the lists is dropped.
+template <size_t N>
+class PackagedFileLists {
+ public:
+  void Clear() {
+    for (N4Vector<TRFile>& list : lists_) list.clear();
+  }
+  void Add(const TRFile& file, size_t index) {
+    if (index < lists_.size()) lists_[index].push_back(file);
+  }
+  const N4Vector<TRFile>& Get(size_t index) const { return lists_[index]; }
+
+ private:
+  std::array<N4Vector<TRFile>, N> lists_;
+};
+
+// The document setting that a saved copy is made with, forced for the save and put back afterwards.
+class SavedCopyOverride {
+ public:
+  // False when the document has no such setting.
+  bool Apply(IHostDocument& document);
+  void Restore();
+
+ private:
+  static constexpr int32_t kForcedValue = 1;
+
+  InterfacePtr<ISavedCopySetting> setting_;
+  int32_t value_ = 0;
+  bool flag_ = false;
+};
+
+// The preflight options (of a document's or a book's summary) that a run reads its complete lists with, put back
+// when the run is done with them.
+template <class Preflight>
+class ListOptionsOverride {
+ public:
+  ListOptionsOverride(Preflight& preflight, bool include_hidden)
+      : preflight_(preflight),
+        hidden_(preflight.GetIncludeHiddenContent()),
+        font_problems_(preflight.GetFontProblemsOnly()),
+        link_problems_(preflight.GetLinkProblemsOnly()) {
+    preflight_.SetIncludeHiddenContent(include_hidden);
+    preflight_.SetFontProblemsOnly(false);
+    preflight_.SetLinkProblemsOnly(false);
+  }
+  ListOptionsOverride(const ListOptionsOverride&) = delete;
+  ListOptionsOverride& operator=(const ListOptionsOverride&) = delete;
+  ~ListOptionsOverride() {
+    preflight_.SetIncludeHiddenContent(hidden_);
+    preflight_.SetFontProblemsOnly(font_problems_);
+    preflight_.SetLinkProblemsOnly(link_problems_);
+  }
+
+ private:
+  Preflight& preflight_;
+  bool hidden_;
+  bool font_problems_;
+  bool link_problems_;
+};
 
 }  // namespace package
