@@ -9,6 +9,7 @@
 #include "host/api/documents.h"
 #include "host/api/session.h"
 #include "host/api/value_holders.h"
+#include "inventory/link_summary.h"
 
 namespace {
 
@@ -249,38 +250,8 @@ std::optional<IW7SPPreflight::LinkSummary> W7SPBookPreflight::GetLinkSummary() {
     links = GetUniqueLinkDescs();
   }
   IW7SPPreflight::LinkSummary summary;
-  constexpr int32_t kRGB = 2;
   for (const ILinkDesc* link : links) {
-    const ILinkDesc::Kind kind = link->GetKind();
-    if (link->IsGraphic() || kind == ILinkDesc::Kind::kText) ++summary.links;
-    switch (link->GetStatus()) {
-      case ILinkDesc::Status::kMissing:
-        ++summary.missing;
-        summary.all_ok = false;
-        break;
-      case ILinkDesc::Status::kOutOfDate:
-        ++summary.out_of_date;
-        summary.all_ok = false;
-        break;
-      case ILinkDesc::Status::kInaccessible:
-        ++summary.inaccessible;
-        summary.all_ok = false;
-        break;
-      default: break;
-    }
-    if (kind == ILinkDesc::Kind::kEmbedded || kind == ILinkDesc::Kind::kEmbeddedEPS ||
-        kind == ILinkDesc::Kind::kEmbeddedPDF || kind == ILinkDesc::Kind::kEmbeddedOther) {
-      ++summary.embedded;
-    }
-    if (link->GetColorSpaceCode() == kRGB) {
-      ++summary.rgb_images;
-      summary.all_ok = false;
-    }
-    if (link->GetProfileStatus() == ILinkDesc::ProfileStatus::kFileMissing) {
-      ++summary.profile_files_missing;
-      summary.all_ok = false;
-    }
-    if (link->GetLayerOverrideCount() > 0) ++summary.with_layer_overrides;
+    inventory::CountLink(*link, summary);
   }
   return summary;
 }

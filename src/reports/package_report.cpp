@@ -156,17 +156,7 @@ void WriteTicket(const IJobTicket& ticket, IVXStream& stream) {
 // What the document uses, read with complete lists of what the package includes; the options are put back on every
 // exit, a failed line included.
 void WriteContents(IW7SPPackage& package, IW7SPPreflight& preflight, IVXStream& stream) {
-  const bool hidden = preflight.GetIncludeHiddenContent();
-  const bool font_problems = preflight.GetFontProblemsOnly();
-  const bool link_problems = preflight.GetLinkProblemsOnly();
-  const ScopeGuard restore([&] {
-    preflight.SetIncludeHiddenContent(hidden);
-    preflight.SetFontProblemsOnly(font_problems);
-    preflight.SetLinkProblemsOnly(link_problems);
-  });
-  preflight.SetIncludeHiddenContent(package.GetIncludeHiddenLayers());
-  preflight.SetFontProblemsOnly(false);
-  preflight.SetLinkProblemsOnly(false);
+  const package::ListOptionsOverride<IW7SPPreflight> options(preflight, package.GetIncludeHiddenLayers());
 
   // Documents of this host record no plug-ins, so none can be missing and no names follow the count.
   Lines lines;
@@ -263,17 +253,7 @@ void WriteDesignatedPrintSettings(IHostBook& book, IVXStream& stream) {
 }
 
 void WriteBookContents(IW7SPPackageBook& package, IW7SPBookPreflight& preflight, IVXStream& stream) {
-  const bool hidden = preflight.GetIncludeHiddenContent();
-  const bool font_problems = preflight.GetFontProblemsOnly();
-  const bool link_problems = preflight.GetLinkProblemsOnly();
-  const ScopeGuard restore([&] {
-    preflight.SetIncludeHiddenContent(hidden);
-    preflight.SetFontProblemsOnly(font_problems);
-    preflight.SetLinkProblemsOnly(link_problems);
-  });
-  preflight.SetIncludeHiddenContent(package.GetIncludeHiddenLayers());
-  preflight.SetFontProblemsOnly(false);
-  preflight.SetLinkProblemsOnly(false);
+  const package::ListOptionsOverride<IW7SPBookPreflight> options(preflight, package.GetIncludeHiddenLayers());
 
   Lines lines;
   const N4Vector<VXString> plug_ins = preflight.GetMissingPlugInNames();
