@@ -12,6 +12,7 @@
 #include "api/rule_manager.h"
 #include "api/rule_visitor.h"
 #include "api/text_objects.h"
+#include "drawn_results.h"
 #include "host/api/errors.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
@@ -29,53 +30,14 @@ ScriptData Flag(bool on) { return ScriptData(on); }
 ScriptData Real(VXReal value) { return ScriptData(value); }
 ScriptData Integer(int32_t value) { return ScriptData(value); }
 
-// " on page N" for an object that a page shows; text lies where the frame that shows it lies.
-std::string PlaceOf(const PreflightObjectID& id) {
-  const auto model = QuerySession<IPreflightObjectModel>();
-  const auto object = model ? model->QueryObject(id) : nullptr;
-  UIDRef ref = object ? object->GetUIDRef() : UIDRef();
-  if (const auto text = Query<IPreflightTextRangeInfo>(object))
-    ref = UIDRef(text->GetStoryRef().GetDataBase(), text->GetFrameUID());
-  const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
-  const auto target = ref.GetDataBase() ? Query<IVXUnknown>(ref, IBossIdentity::kIID) : nullptr;
-  const UID page = locator && target ? locator->PageOrSpreadOf(target) : kInvalidUID;
-  if (page == kInvalidUID || Query<IPageSpread>(ref.GetDataBase(), page)) return {};
-  const auto shown = Query<IVXUnknown>(ref.GetDataBase(), page, IBossIdentity::kIID);
-  return " on page " + UtilsBoss::QueryUtils<IPreflightUtils>()->GetPageName(shown).Utf8();
-}
-
 // Each node below the categories, indented two blanks a level: criteria and text nodes by their text, the document by
 // its text, any other object by its page; then each detail as "  label: text".
-void Print(IPreflightAggregatedResults& tree, uint32_t id, int depth, Lines& lines) {
-  const auto node = tree.QueryNode(id);
-  const auto data = Query<IPreflightResultNodeData>(node);
-  if (!node || !data) return;
-  const std::string indent(2 * static_cast<size_t>(depth), ' ');
-  if (node->GetKind() != ResultNodeKind::kObject) {
-    lines.push_back(indent + node->GetText().Translate().Utf8());
-  } else if (data->GetObjectID().ObjectType() == kOTDocument) {
-    lines.push_back(indent + "document: " + node->GetText().Translate().Utf8());
-  } else {
-    lines.push_back(indent + "object" + PlaceOf(data->GetObjectID()));
-  }
-  N4Vector<ResultDetail> details;
-  node->GetDetail(details);
-  for (ResultDetail& detail : details)
-    lines.push_back(indent + "  " + detail.label.Translate().Utf8() + ": " + detail.text.Translate().Utf8());
-  for (uint32_t child = tree.GetFirstChild(id); child != 0; child = tree.GetNextSibling(child))
-    Print(tree, child, depth + 1, lines);
-}
-
 Lines Shown(IPreflightProcess& process) {
-  Lines lines;
-  const auto tree = process.GatherResults();
-  const uint32_t root = tree ? tree->GetRootNode() : 0;
-  for (uint32_t category = tree ? tree->GetFirstChild(root) : 0; category != 0;
-       category = tree->GetNextSibling(category)) {
-    for (uint32_t child = tree->GetFirstChild(category); child != 0; child = tree->GetNextSibling(child))
-      Print(*tree, child, 0, lines);
-  }
-  return lines;
+  return ResultLines(process, [](const auto& node, const auto& data) -> std::string {
+    if (node->GetKind() != ResultNodeKind::kObject) return node->GetText().Translate().Utf8();
+    if (data->GetObjectID().ObjectType() == kOTDocument) return "document: " + node->GetText().Translate().Utf8();
+    return "object" + PageOf(data->GetObjectID());
+  });
 }
 
 // Only the lines that hold one of the words.

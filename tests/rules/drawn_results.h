@@ -1,0 +1,68 @@
+// Reads the results of a check whose rule draws spreads: where each object lies, and every node below the categories
+// as lines, each node's own line made by the caller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/object_model.h"
+#include "api/preflight_utils.h"
+#include "api/process.h"
+#include "api/results.h"
+#include "api/text_objects.h"
+#include "host/api/layout_views.h"
+#include "host/api/session.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+
+// " on page N" for an object that a page shows; text lies where the frame that shows it lies.
+inline std::string PageOf(const PreflightObjectID& id) {
+  const auto model = QuerySession<IPreflightObjectModel>();
+  const auto object = model ? model->QueryObject(id) : nullptr;
+  UIDRef ref = object ? object->GetUIDRef() : UIDRef();
+  if (const auto text = Query<IPreflightTextRangeInfo>(object))
+    ref = UIDRef(text->GetStoryRef().GetDataBase(), text->GetFrameUID());
+  const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
+  const auto target = ref.GetDataBase() ? Query<IVXUnknown>(ref, IBossIdentity::kIID) : nullptr;
+  const UID page = locator && target ? locator->PageOrSpreadOf(target) : kInvalidUID;
+  if (page == kInvalidUID || Query<IPageSpread>(ref.GetDataBase(), page)) return {};
+  const auto shown = Query<IVXUnknown>(ref.GetDataBase(), page, IBossIdentity::kIID);
+  return " on page " + UtilsBoss::QueryUtils<IPreflightUtils>()->GetPageName(shown).Utf8();
+}
+
+// A node and all below it, indented two blanks a level: the line that `head(node, data)` makes for the node, then each
+// detail as "  label: text", then its children.
+template <typename Head>
+void PrintNode(IPreflightAggregatedResults& tree, uint32_t id, int depth, std::vector<std::string>& lines,
+               const Head& head) {
+  const auto node = tree.QueryNode(id);
+  const auto data = Query<IPreflightResultNodeData>(node);
+  if (!node || !data) return;
+  const std::string indent(2 * static_cast<size_t>(depth), ' ');
+  lines.push_back(indent + head(node, data));
+  N4Vector<ResultDetail> details;
+  node->GetDetail(details);
+  for (ResultDetail& detail : details)
+    lines.push_back(indent + "  " + detail.label.Translate().Utf8() + ": " + detail.text.Translate().Utf8());
+  for (uint32_t child = tree.GetFirstChild(id); child != 0; child = tree.GetNextSibling(child))
+    PrintNode(tree, child, depth + 1, lines, head);
+}
+
+// Each node below the categories and all below it, as PrintNode prints them.
+template <typename Head>
+std::vector<std::string> ResultLines(IPreflightProcess& process, const Head& head) {
+  std::vector<std::string> lines;
+  const auto tree = process.GatherResults();
+  const uint32_t root = tree ? tree->GetRootNode() : 0;
+  for (uint32_t category = tree ? tree->GetFirstChild(root) : 0; category != 0;
+       category = tree->GetNextSibling(category)) {
+    for (uint32_t child = tree->GetFirstChild(category); child != 0; child = tree->GetNextSibling(child))
+      PrintNode(*tree, child, 0, lines, head);
+  }
+  return lines;
+}
+
+}  // namespace test
