@@ -93,7 +93,7 @@ void SetUpDocumentPreflight(const IPreflightManager& manager, const IHostDocumen
   if (!application || application->IsPreflightOff()) return;
   const bool embedded_source = application->GetProfileSource() == ProfileChoice::kEmbeddedProfile && embedded;
   VXString name = embedded_source && opening ? embedded->GetName() : application->GetWorkingProfileName();
-  if (!embedded_source && name == VXString("kDefaultProfileName") && IsMadeForOtherUse(document)) {
+  if (!embedded_source && name == VXString(kDefaultProfileNameKey) && IsMadeForOtherUse(document)) {
     if (const auto alternate = UtilsBoss::QueryUtils<IAlternateProfileName>()) name = alternate->ProfileName();
   }
   if (name.IsNull()) return;
