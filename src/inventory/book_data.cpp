@@ -16,6 +16,7 @@
 #include "host/api/value_holders.h"
 #include "inventory/font_record.h"
 #include "inventory/placement.h"
+#include "inventory/prefs_options.h"
 
 namespace {
 
@@ -79,11 +80,7 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
   bool AreColorsOK() const override { return colors_ok_; }
   int32_t GetFontCount() const override { return font_count_; }
   InkCounters GetInkCounters() const override { return inks_; }
-  bool GetIncludeHiddenContent() const override {
-    const IHostSession* session = GetExecutionContextSession();
-    const auto prefs = session ? session->QueryOnAppWorkspace<IW7SPPrefs>() : nullptr;
-    return prefs && prefs->Get(Option::kBookIncludeHiddenContent);
-  }
+  bool GetIncludeHiddenContent() const override { return inventory::GetOption(Option::kBookIncludeHiddenContent); }
 
   N4Vector<BookFont> GetVisibleFontRecords() const override { return Borrowed(visible_fonts_); }
   N4Vector<BookFont> GetHiddenFontRecords() const override { return Borrowed(hidden_fonts_); }
