@@ -302,7 +302,6 @@ void W7SPPreflightBookData::Merge(IHostDocument& document, UID entry, const Prog
 }
 
 void W7SPPreflightBookData::MergeFonts(const IPreflightData& data, IDataBase* database) {
-  constexpr int32_t kRestricted = 2;
   for (int32_t i = 0; i < data.GetFontCount(); ++i) {
     const FontDesc* record = data.GetFontRecord(i);
     if (!record) continue;
@@ -315,7 +314,7 @@ void W7SPPreflightBookData::MergeFonts(const IPreflightData& data, IDataBase* da
     copy->components_text = VXString();
     const bool keep_files = record->status != FontStatus::kMissing && !record->IsEmbedded();
     copy->stored_files = keep_files ? font.files : N4Vector<TRFile>{};
-    OwnedFont owned{std::move(copy), font.technology == kRestricted};
+    OwnedFont owned{std::move(copy), inventory::IsRestrictedTechnology(font.technology)};
     (record->IsFirstUseVisible() ? visible_fonts_ : hidden_fonts_).push_back(std::move(owned));
   }
 }
