@@ -216,6 +216,26 @@ TEST_F(MembersTest, AProcesssCopyOfADocumentsProfileIsNoProfileOfAnyList) {
             "1 ToEmbed 2\n");
 }
 
+// A process is found again by its id, which outlives its place in the list; once discarded it is found no more.
+TEST_F(MembersTest, AProcessIsFoundByItsID) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  EXPECT_EQ(Run("local doc = app:open{file = arg[1]}\n"
+                "local basic = app.profiles['kDefaultProfileName']\n"
+                "local first = app.processes:create{checked_document = doc, profile = basic}\n"
+                "local second = app.processes:create{checked_document = doc, profile = basic}\n"
+                "local id = second.id\n"
+                "first:discard()\n"
+                "say(app.processes:by_id(id) == second, app.processes:by_id(id).id == id)\n"
+                "second:discard()\n"
+                "try('discarded', function() return app.processes:by_id(id) end)\n"
+                "try('no number', function() return app.processes:by_id('first') end)\n",
+                {File("brochure.json").Path()}),
+            "true true\n"
+            "discarded 1\n"
+            "no number 1\n");
+}
+
 // Without its report script, saving a report says so instead of answering success.
 TEST_F(MembersTest, AReportWithoutItsScriptIsAFailure) {
   CopyIn(Example("brochure.json"), "brochure.json");
