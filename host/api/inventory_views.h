@@ -176,6 +176,18 @@ class ITransparencyAccess : public IVXUnknown {
   virtual InterfacePtr<ITransparencyTest> QueryTest(const IDataBase* database) const = 0;
 };
 
+// On a document: the plug-ins that the document records, as its file names them. Whether the running host has one
+// is the session's to say (IInstalledPlugIns).
+class IRecordedPlugIns : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{366};
+
+  // In the order recorded.
+  virtual N4Vector<PluginID> AllIDs() const = 0;
+  // The recorded name; none when the document records no plug-in of that ID.
+  virtual std::optional<VXString> Find(PluginID plug_in) const = 0;
+};
+
 // A utility.
 class IColorManagementSwitch : public IVXUnknown {
  public:

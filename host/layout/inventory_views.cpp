@@ -67,6 +67,28 @@ class DocumentLinks final : public CVXUnknown<IDocumentLinks> {
   }
 };
 
+class RecordedPlugIns final : public CVXUnknown<IRecordedPlugIns> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  N4Vector<PluginID> AllIDs() const override {
+    N4Vector<PluginID> ids;
+    for (const auto& [id, name] : Recorded()) ids.push_back(PluginID(id));
+    return ids;
+  }
+  std::optional<VXString> Find(PluginID plug_in) const override {
+    for (const auto& [id, name] : Recorded()) {
+      if (PluginID(id) == plug_in) return VXString::FromUtf8(name);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const std::vector<std::pair<uint32_t, std::string>>& Recorded() const {
+    return DocumentOf(this)->Model().settings.recorded_plug_ins;
+  }
+};
+
 class PlacedGraphic final : public CVXUnknown<IPlacedGraphic> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -532,7 +554,7 @@ namespace host {
 namespace {
 
 const ClassTable kInventoryViewClasses{
-    {kDocumentClass, {Bind<MasterSpreads>(), Bind<DocumentLinks>()}},
+    {kDocumentClass, {Bind<MasterSpreads>(), Bind<DocumentLinks>(), Bind<RecordedPlugIns>()}},
     {kDocWorkspaceClass,
      {Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>(), Bind<WorkspaceProfiles>(),
       Bind<FontMixRoster>()}},

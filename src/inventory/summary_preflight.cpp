@@ -61,8 +61,7 @@ class W7SPPreflight final : public CVXUnknown<IW7SPPreflight> {
   std::optional<FontSummary> GetFontSummary() override;
   std::optional<ColorSummary> GetColorSummary() const override;
   VXString GetNonOpaqueObjectsText() const override;
-  // This host records no plug-ins with its documents.
-  N4Vector<PluginID> GetMissingPlugIns() const override { return {}; }
+  N4Vector<PluginID> GetMissingPlugIns() const override;
   bool IsAllOK() const override {
     const auto data = Data();
     return data && data->AreLinksOK() && data->AreFontsOK() && data->AreColorsOK();
@@ -73,6 +72,18 @@ class W7SPPreflight final : public CVXUnknown<IW7SPPreflight> {
 
   IHostDocument* document_ = nullptr;
 };
+
+// Last recorded first: each missing plug-in goes to the front.
+N4Vector<PluginID> W7SPPreflight::GetMissingPlugIns() const {
+  N4Vector<PluginID> missing;
+  const auto recorded = document_ ? Query<IRecordedPlugIns>(document_) : nullptr;
+  const auto installed = QuerySession<IInstalledPlugIns>();
+  if (!recorded || !installed) return missing;
+  for (const PluginID plug_in : recorded->AllIDs()) {
+    if (!installed->IsPresent(plug_in)) missing.insert(missing.begin(), plug_in);
+  }
+  return missing;
+}
 
 std::optional<N4Vector<InterfacePtr<ILinkDesc>>> W7SPPreflight::GetLinkDescs() const {
   const auto data = Data();

@@ -160,9 +160,8 @@ void WriteTicket(const IJobTicket& ticket, IVXStream& stream) {
 void WriteContents(IW7SPPackage& package, IW7SPPreflight& preflight, IVXStream& stream) {
   const package::ListOptionsOverride<IW7SPPreflight> options(preflight, package.GetIncludeHiddenLayers());
 
-  // Documents of this host record no plug-ins, so none can be missing and no names follow the count.
   Lines lines;
-  lines.T("W7Plugins").Add(" ").Add(static_cast<int64_t>(preflight.GetMissingPlugIns().size())).End();
+  AddDocumentPlugIns(preflight, lines);
   lines.Add(preflight.GetNonOpaqueObjectsText()).End().Blank().WriteTo(stream);
 
   WriteFonts(preflight.GetFontSummary().value_or(IW7SPPreflight::FontSummary{}), preflight.GetFontRecords(),
@@ -225,15 +224,15 @@ void WriteFileList(const IW7SPPackage& package, const VXString& document_name, I
   list.CopiedFiles(package);
 }
 
-// The book's header: its name, the number of its documents and the dates of its file. This host's books keep no
-// pagination option, so its label stands alone.
+// The book's header: its name and pagination, the number of its documents and the dates of its file.
 void WriteBookHeader(const IHostBook& book, int32_t documents, const IJobTicket& ticket, IVXStream& stream) {
   const std::optional<TRFile> dated = book.File();
   GlobalTime now;
   now.CurrentTime();
   Lines lines;
   lines.T("W7PackageTitle").End().Blank().T("W7PubName").Add(book.Name()).End();
-  lines.T("W7Pagination Options : ").End().Blank();
+  AddPaginationLine(book, lines);
+  lines.Blank();
   lines.T("W7Number of Documents :").Add(static_cast<int64_t>(documents)).End().Blank();
   lines.T("W7PackageDate").Add(now.DateToString()).Add(" ").Add(now.TimeToString()).End();
   lines.T("W7CreationDate").Add(FileDate(dated, &MFileUtility::GetCreationDate)).End();

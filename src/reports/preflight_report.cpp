@@ -148,8 +148,7 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     WriteSummary(source, *stream);
     lines.Blank(3);
 
-    // Documents of this host record no plug-ins, so none can be missing and no names follow the count.
-    lines.T("W7Plugins").Add(" ").Add(static_cast<int64_t>(preflight->GetMissingPlugIns().size())).End();
+    AddDocumentPlugIns(*preflight, lines);
     lines.Blank(3).Add(preflight->GetNonOpaqueObjectsText()).End().Blank();
 
     lines.Blank(3).T("W7FontsHeading").End().Blank().WriteTo(*stream);
@@ -198,8 +197,9 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
       for (const VXString& name : plug_ins) lines.Add(name).End();
     }
     lines.Blank(3).Add(preflight->GetNonOpaqueObjectsText()).End().Blank();
-    // This host's books keep no pagination option, so only the number of documents is told.
-    lines.T("W7Number of Documents :").Add(static_cast<int64_t>(preflight->GetDocumentCount())).End();
+    lines.Blank();
+    AddPaginationLine(book, lines);
+    lines.Blank().T("W7Number of Documents :").Add(static_cast<int64_t>(preflight->GetDocumentCount())).End();
 
     lines.Blank(3).T("W7FontsHeading").End().Blank().WriteTo(*stream);
     WriteFontDetails(source, *stream);

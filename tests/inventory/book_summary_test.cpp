@@ -106,6 +106,31 @@ TEST_F(BookSummaryProgramTest, AMissingOrDamagedChapterIsNamedAndTheOthersAreSti
   EXPECT_THAT(report, Not(HasSubstr("damaged.json")));
 }
 
+// A plug-in that chapters record and the host lacks is named once for the book, in the order first met; the
+// book's pagination is told before its number of documents.
+TEST_F(BookSummaryProgramTest, MissingPlugInsAreNamedOnceAndThePaginationIsTold) {
+  const auto record = [this](const std::string& chapter, const std::string& plug_ins) {
+    std::string text = Read(chapter);
+    text.insert(text.find('{') + 1, R"("settings": {"plugIns": )" + plug_ins + "},");
+    Write(chapter, text);
+  };
+  record("chapters/arrival.json", R"([{"id": 80385, "name": "Preflight"}, {"id": 9001, "name": "Hyphenation Pro"}])");
+  record("chapters/quay.json", R"([{"id": 9002, "name": "Table Tools"}, {"id": 9001, "name": "Hyphenation Pro"}])");
+  Write("book.json", R"({"chapters": ["chapters/arrival.json", "chapters/quay.json", "chapters/lanterns.json"],
+                         "pagination": 1})");
+  const ProgramResult result = RunProgram({"summary", "book.json", "report.txt"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(Read("report.txt"), HasSubstr("Missing plug-ins: 2\r\n\r\nHyphenation Pro\r\nTable Tools\r\n\r\n\r\n\r\n"
+                                            "Non-opaque objects: none\r\n\r\n\r\n"
+                                            "Pagination: each chapter starts on an odd page\r\n\r\n"
+                                            "Documents in the book: 3\r\n"));
+
+  Write("book.json", R"({"chapters": ["chapters/lanterns.json"], "pagination": 3})");
+  const ProgramResult absurd = RunProgram({"summary", "book.json", "report.txt"});
+  EXPECT_EQ(absurd.status, 2);
+  EXPECT_THAT(absurd.err, HasSubstr("pagination"));
+}
+
 class BookSummaryTest : public HostTest {
  protected:
   BookSummaryTest() {

@@ -247,6 +247,18 @@ TEST_F(SummaryProgramTest, WhatCannotBeDoneGivesStatusTwoAndOneSentence) {
   EXPECT_FALSE(fs::exists(File("b.txt").Path()));
 }
 
+// Plug-ins that the document records and the host lacks are named after their count, last recorded first.
+TEST_F(SummaryProgramTest, NamesThePlugInsThatTheDocumentNeedsAndTheHostLacks) {
+  Write("plug_ins.json", R"({"settings": {"plugIns": [{"id": 9001, "name": "Hyphenation Pro"},
+                                                      {"id": 80385, "name": "Preflight"},
+                                                      {"id": 9002, "name": "Table Tools"}]},
+                             "spreads": [{"pages": [{}]}]})");
+  const ProgramResult result = Summary(File("plug_ins.json").Path(), "report.txt");
+  EXPECT_NE(result.status, 2) << result.err;
+  EXPECT_THAT(Read("report.txt"), HasSubstr("Missing plug-ins: 2\r\n\r\nTable Tools\r\nHyphenation Pro\r\n"
+                                            "\r\n\r\n\r\n\r\n\r\nNon-opaque objects: none\r\n"));
+}
+
 TEST_F(SummaryProgramTest, AFontOfTextOnAPageIsFirstUsedOnThatPage) {
   CopyIn(Fixture("inventory/story_fonts.json"), "story_fonts.json");
   const ProgramResult result = Summary(File("story_fonts.json").Path(), "report.txt");

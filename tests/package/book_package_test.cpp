@@ -258,6 +258,16 @@ TEST_F(BookPackageTest, TheInstructionsFileNeverReplacesACopyAndAFailedWriteLeav
   EXPECT_FALSE(fs::exists(File("out/notes.txt").Path()));
 }
 
+// The book's instructions tell how its chapters paginate, between its name and its number of documents.
+TEST_F(BookPackageTest, TheInstructionsTellTheBooksPagination) {
+  Write("work/book.json", R"({"chapters": ["chapters/arrival.json", "chapters/quay.json"], "pagination": 2})");
+  const ProgramResult result = RunProgram({"package", File("work/book.json").Path(), File("out").Path()});
+  ASSERT_NE(result.status, 2) << result.err;
+  EXPECT_THAT(Read("out/Instructions.txt"), HasSubstr("Publication: book.json\r\n"
+                                                      "Pagination: each chapter starts on an even page\r\n\r\n"
+                                                      "Documents in the book: 2\r\n"));
+}
+
 // A book whose file name ends in ".txt" keeps its packaged copy when the instructions would take that name.
 TEST_F(BookPackageTest, TheInstructionsNeverReplaceTheBooksOwnCopy) {
   fs::copy_file(File("work/book.json").Path(), File("work/programme.txt").Path());

@@ -196,6 +196,22 @@ TEST_F(InstructionsTest, TheFileNeverTakesTheNameOfTheDocumentsCopy) {
   EXPECT_EQ(Lines("out/Instruction.txt").front(), "Package instructions");
 }
 
+// Plug-ins that the document records and the host lacks are named after their count, last recorded first.
+TEST_F(InstructionsTest, NamesThePlugInsThatTheDocumentNeedsAndTheHostLacks) {
+  std::string text = Read("doc/catalogue.json");
+  text.insert(text.find('{') + 1, R"("settings": {"plugIns": [{"id": 9001, "name": "Hyphenation Pro"},
+                                                            {"id": 80385, "name": "Preflight"},
+                                                            {"id": 9002, "name": "Table Tools"}]},)");
+  Write("doc/catalogue.json", text);
+  PackageDocument();
+  ASSERT_TRUE(WriteReport());
+  const std::vector<std::string> lines = Lines("out/Instructions.txt");
+  const auto at = std::ranges::find(lines, "Missing plug-ins: 2");
+  ASSERT_NE(at, lines.end());
+  EXPECT_THAT(std::vector(at + 1, at + 7),
+              ElementsAreArray({"", "Table Tools", "Hyphenation Pro", "", "", "Non-opaque objects: none"}));
+}
+
 TEST_F(InstructionsTest, AFileThatCannotBeMadeOrWrittenWholeIsNotCalledWritten) {
   PackageDocument();
   for (const host::FileOperation failing :
