@@ -126,11 +126,11 @@ std::optional<N4Vector<const FontDesc*>> W7SPPreflight::GetFontRecords() const {
   // Fonts of a restricted technology first, which the package does not copy; each group by name. Each font is looked
   // up once.
   IDataBase* database = GetDataBase(document_);
-  constexpr int32_t kRestricted = 2;
   std::vector<std::pair<bool, const FontDesc*>> keyed;
   keyed.reserve(list.size());
   for (const FontDesc* record : list) {
-    keyed.emplace_back(inventory::LookUpFont(database, record->name).technology != kRestricted, record);
+    keyed.emplace_back(!inventory::IsRestrictedTechnology(inventory::LookUpFont(database, record->name).technology),
+                       record);
   }
   std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
