@@ -13,6 +13,11 @@
 #include "api/rule_visitor.h"
 #include "engine/rule_params.h"
 
+// The kinds of result record that many rules share: a problem of the rule's one kind, and an object that the rule
+// could not test.
+inline constexpr uint32_t kGenericProblem = 80385;
+inline constexpr uint32_t kUntestable = 80389;
+
 namespace RuleParams {
 
 // The stored integer; a stored real truncated toward zero when it fits a 32-bit integer; else `fallback`.

@@ -12,7 +12,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr char kMinWidth[] = "min_width";
 constexpr char kTrapSafeOnly[] = "min_width_trap_safe_only";
 constexpr VXReal kThinnestWidth = 0.001;
