@@ -157,6 +157,9 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
       {"overset",
        Page(words, 5, kPresent),
        {"CRVL_OversetText: " + std::to_string(words.size()) + " characters of text do not fit and will not print"}},
+      {"overset by one character",
+       Page("A", 5, kPresent),
+       {"CRVL_OversetText: 1 character of text does not fit and will not print"}},
       // Only the last frame of a chain is overset, and the count takes the whole story's span.
       {"overset chain",
        WebText(R"({"path": "Links/photo.tif", "size": 10})", "[10, 11]", 5),
