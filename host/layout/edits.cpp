@@ -63,8 +63,8 @@ std::vector<UID>& ChangeSiblings(Document& document, const ItemModel& item) {
   return document.Change<ItemModel>(item.parent)->children;
 }
 
-// An inline stands on its anchor character, which only an edit of the text could take away, and no edit of text
-// takes an anchor away.
+// An inline stands on its anchor character, and no edit of the text takes an anchor away: the inline can be neither
+// deleted nor moved out on its own.
 void RefuseAnchored(const Document& document, UID item) {
   const auto* model = document.Model().store.Find<ItemModel>(item);
   if (model && document.Model().store.Find<AnchoredModel>(model->parent)) {
