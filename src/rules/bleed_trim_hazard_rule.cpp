@@ -201,16 +201,14 @@ class BleedTrimHazardRule final : public BuiltInRule {
     EnsureRealParam(data, kTolerance, 0.01);
   }
 
+  // The margins are checked; the binding and the tolerance take any value.
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    const auto data = RuleData();
-    if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
-    const bool margin = key == VXString::FromUtf8(kLiveLeft) || key == VXString::FromUtf8(kLiveRight) ||
-                        key == VXString::FromUtf8(kLiveTop) || key == VXString::FromUtf8(kLiveBottom);
-    if (!margin) return kSuccess;
-    if (value.GetType() != ScriptData::Type::kReal) return kScriptInvalidParameterError;
-    VXReal length = 0;
-    value.GetVXReal(length);
-    return length < -kEpsilon || length > kLargestMargin + kEpsilon ? kScriptOutOfRangeError : kSuccess;
+    static constexpr auto kMargin = [](const char* margin) {
+      return TypedParam{.key = margin, .type = ScriptData::Type::kReal, .min = 0, .max = kLargestMargin};
+    };
+    static constexpr TypedParam kValidated[] = {kMargin(kLiveLeft), kMargin(kLiveRight), kMargin(kLiveTop),
+                                                kMargin(kLiveBottom)};
+    return ValidateTypedParam(RuleData(), key, value, kValidated);
   }
 };
 

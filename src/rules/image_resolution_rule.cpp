@@ -74,6 +74,27 @@ constexpr Default kDefaults[] = {
 };
 constexpr const char* kObsoleteKeys[] = {"maxRes", "minRes"};
 
+// The resolutions that a script may store, each within its range and on its side of the class's other limit; the
+// flags and the tolerance take any value.
+constexpr RuleParams::TypedParam ResolutionParam(const char* key, const char* at_most, const char* at_least) {
+  return {.key = key,
+          .type = ScriptData::Type::kReal,
+          .min = kLowestResolution,
+          .max = kHighestResolution,
+          .at_most = at_most,
+          .at_least = at_least};
+}
+constexpr RuleParams::TypedParam MinimumParam(const ImageClass& image_class) {
+  return ResolutionParam(image_class.min_res, image_class.max_res, nullptr);
+}
+constexpr RuleParams::TypedParam MaximumParam(const ImageClass& image_class) {
+  return ResolutionParam(image_class.max_res, nullptr, image_class.min_res);
+}
+constexpr RuleParams::TypedParam kValidated[] = {
+    MinimumParam(kColorImages), MaximumParam(kColorImages),  MinimumParam(kGrayImages),
+    MaximumParam(kGrayImages),  MinimumParam(kBitmapImages), MaximumParam(kBitmapImages),
+};
+
 // A record's kind: the class it belongs to, and whether it broke the minimum.
 std::optional<std::pair<const ImageClass*, bool>> ClassOfKind(uint32_t kind) {
   for (const ImageClass* image_class : kImageClasses) {
@@ -189,21 +210,7 @@ class ImageResolutionRule final : public BuiltInRule {
   }
 
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    const auto data = RuleData();
-    if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
-    const std::string name = key.Utf8();
-    for (const ImageClass* image_class : kImageClasses) {
-      const bool is_min = name == image_class->min_res;
-      if (!is_min && name != image_class->max_res) continue;
-      VXReal real = 0;
-      if (value.GetType() != ScriptData::Type::kReal || value.GetVXReal(real) != kSuccess)
-        return kScriptInvalidParameterError;
-      if (real < kLowestResolution - kSlack || real > kHighestResolution + kSlack) return kScriptOutOfRangeError;
-      const VXReal partner = GetRealParam(data, is_min ? image_class->max_res : image_class->min_res, 0);
-      if (is_min ? real > partner + kSlack : real < partner - kSlack) return kScriptOutOfRangeError;
-      return kSuccess;
-    }
-    return kSuccess;
+    return RuleParams::ValidateTypedParam(RuleData(), key, value, kValidated);
   }
 
  private:

@@ -112,14 +112,14 @@ class PageSizeOrientationRule final : public BuiltInRule {
     EnsureBoolParam(data, kIgnoreOrientation, false);
   }
 
-  // Checks the known names only, whatever the rule's data holds.
+  // Checks the known names only, whatever the rule's data holds, and the width and the height as lengths.
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    if (key == VXString::FromUtf8(kTolerance) || key == VXString::FromUtf8(kIgnoreOrientation)) return kSuccess;
-    if (key != VXString::FromUtf8(kWidth) && key != VXString::FromUtf8(kHeight)) return kScriptInvalidParameterError;
-    if (value.GetType() != ScriptData::Type::kReal) return kScriptInvalidParameterError;
-    VXReal length = 0;
-    value.GetVXReal(length);
-    return length < kSmallestPage - kEpsilon || length > kLargestPage + kEpsilon ? kScriptOutOfRangeError : kSuccess;
+    static constexpr const char* kNames[] = {kTolerance, kWidth, kHeight, kIgnoreOrientation};
+    static constexpr TypedParam kLength{
+        .key = kWidth, .type = ScriptData::Type::kReal, .min = kSmallestPage, .max = kLargestPage};
+    if (const ErrorCode known = ValidateKnownName(key, kNames); known != kSuccess) return known;
+    if (key != VXString::FromUtf8(kWidth) && key != VXString::FromUtf8(kHeight)) return kSuccess;
+    return CheckTypedValue(nullptr, value, kLength);
   }
 
   virtual VXString FormatPageSize(const RuleResults& results, const IPreflightProcess& process, VXReal width,

@@ -79,13 +79,9 @@ class SmallTextRule final : public BuiltInRule {
   }
 
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    const auto data = RuleData();
-    if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
-    if (key != VXString::FromUtf8(kMinSize)) return kSuccess;
-    VXReal size = 0;
-    if (value.GetType() != ScriptData::Type::kReal || value.GetVXReal(size) != kSuccess)
-      return kScriptInvalidParameterError;
-    return size < kSmallestSize - kTolerance || size > kLargestSize + kTolerance ? kScriptOutOfRangeError : kSuccess;
+    static constexpr TypedParam kValidated[] = {
+        {.key = kMinSize, .type = ScriptData::Type::kReal, .min = kSmallestSize, .max = kLargestSize}};
+    return ValidateTypedParam(RuleData(), key, value, kValidated);
   }
 };
 

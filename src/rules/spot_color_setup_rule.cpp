@@ -72,13 +72,9 @@ class SpotColorSetupRule final : public BuiltInRule {
   }
 
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    const auto data = RuleData();
-    if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
-    if (key != VXString::FromUtf8(kMaxSpots)) return kSuccess;
-    int32_t spots = 0;
-    if (value.GetType() != ScriptData::Type::kInteger || value.GetInt32(spots) != kSuccess)
-      return kScriptInvalidParameterError;
-    return static_cast<uint32_t>(spots) > kMostSpots ? kScriptOutOfRangeError : kSuccess;
+    static constexpr TypedParam kValidated[] = {
+        {.key = kMaxSpots, .type = ScriptData::Type::kInteger, .min = 0, .max = kMostSpots}};
+    return ValidateTypedParam(RuleData(), key, value, kValidated);
   }
 
  private:

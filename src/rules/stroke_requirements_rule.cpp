@@ -92,13 +92,9 @@ class StrokeRequirementsRule final : public BuiltInRule {
   }
 
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    const auto data = RuleData();
-    if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
-    if (key != VXString::FromUtf8(kMinWidth)) return kSuccess;
-    VXReal width = 0;
-    if (value.GetType() != ScriptData::Type::kReal || value.GetVXReal(width) != kSuccess)
-      return kScriptInvalidParameterError;
-    return width < kThinnestWidth - kTolerance || width > kWidestWidth + kTolerance ? kScriptOutOfRangeError : kSuccess;
+    static constexpr TypedParam kValidated[] = {
+        {.key = kMinWidth, .type = ScriptData::Type::kReal, .min = kThinnestWidth, .max = kWidestWidth}};
+    return ValidateTypedParam(RuleData(), key, value, kValidated);
   }
 
  private:
