@@ -28,11 +28,13 @@ void CloseDocument(const UIDRef& document) {
 }
 
 // The book's options may name a profile that is gone; the document's process then runs whatever profile it fell
-// back on, and its results would be passed off as the named profile's.
+// back on, and its results would be passed off as the named profile's. That may be the document's embedded profile
+// under the same name, so the kind counts too: a process runs an embedded profile as a copy without a database.
 bool RunsTheChosenProfile(const IPreflightProcess& process) {
   const auto options = process.QueryOptions();
   const auto profile = process.QueryProfile();
-  return options && profile && profile->GetName() == options->GetWorkingProfileName();
+  return options && profile && profile->GetName() == options->GetWorkingProfileName() &&
+         (GetDataBase(profile) == nullptr) == options->IsWorkingProfileEmbedded();
 }
 
 class PreflightBookController final : public CVXUnknown<IPreflightBookController> {
