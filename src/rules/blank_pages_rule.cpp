@@ -14,7 +14,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr char kIgnoreMaster[] = "ignore_master";
 constexpr char kIgnoreNonPrinting[] = "ignore_nonprinting";
 

@@ -18,7 +18,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr VXReal kEpsilon = 1e-8;
 constexpr VXReal kLargestMargin = 432;
 constexpr char kLiveLeft[] = "live_l";

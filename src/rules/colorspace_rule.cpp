@@ -14,7 +14,6 @@ using RuleParams::EnsureBoolParam;
 using RuleParams::GetBoolParam;
 
 constexpr uint32_t kDisallowedSpace = 80388;
-constexpr uint32_t kUntestable = 80389;
 
 enum SpaceCode : int32_t { kRGBCode = 0, kCMYKCode = 1, kGrayCode = 2, kLabCode = 3, kSpotCode = 4 };
 

@@ -19,7 +19,6 @@ using RuleParams::GetRealParam;
 constexpr VXReal kLowestResolution = 1.0;
 constexpr VXReal kHighestResolution = 9600.0;
 constexpr VXReal kSlack = 1e-8;
-constexpr uint32_t kUntestable = 80389;
 
 // The limits of one kind of image, the problems it records and how they read.
 struct ImageClass {

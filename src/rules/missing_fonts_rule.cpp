@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr int32_t kFontAvailable = 1;
 
 VXString Untranslatable(VXString text) {

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr VXReal kEpsilon = 1e-8;
 
 InterfacePtr<IPreflightObject> QueryModelObject(const PreflightObjectID& object) {

@@ -11,7 +11,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr char kComparisonType[] = "comparison_type";
 constexpr char kComparisonValue[] = "comparison_value";
 constexpr char kComparisonValueAux[] = "comparison_value_aux";

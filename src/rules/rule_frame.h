@@ -13,6 +13,12 @@
 #include "api/rule_visitor.h"
 #include "engine/rule_params.h"
 
+// The problem code of a rule that finds one kind of problem.
+inline constexpr uint32_t kGenericProblem = 80385;
+// The problem code of an object that could not be tested; no built-in rule records it, and those that report it say
+// so with the results utilities' missing-links node.
+inline constexpr uint32_t kUntestable = 80389;
+
 namespace RuleParams {
 
 // The stored integer; a stored real truncated toward zero when it fits a 32-bit integer; else `fallback`.

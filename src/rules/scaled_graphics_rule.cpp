@@ -12,7 +12,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr VXReal kEpsilon = 1e-8;
 constexpr VXReal kAboveOne = 1.00000001;
 constexpr char kMaxScale[] = "max_scale";

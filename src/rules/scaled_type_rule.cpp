@@ -13,7 +13,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr char kMaxScale[] = "max_scale";
 constexpr char kIgnoreJustification[] = "ignore_justification";
 constexpr VXReal kTolerance = 1e-8;

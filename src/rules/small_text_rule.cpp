@@ -12,7 +12,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr char kMinSize[] = "minSize";
 constexpr char kTrapSafeOnly[] = "minSize_trap_safe_only";
 constexpr VXReal kSmallestSize = 0.1;

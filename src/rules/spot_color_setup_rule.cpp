@@ -16,7 +16,8 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kSpotColorant = 80385;
+// Each spot colorant of a mark is a record of the generic kind, named by the colorant.
+constexpr uint32_t kSpotColorant = kGenericProblem;
 constexpr uint32_t kLabSpotsDiffer = 80418;
 constexpr char kMaxSpotsEnabled[] = "max_spots_enabled";
 constexpr char kMaxSpots[] = "max_spots";

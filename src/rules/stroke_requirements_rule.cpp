@@ -12,7 +12,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr char kMinWidth[] = "min_width";
 constexpr char kTrapSafeOnly[] = "min_width_trap_safe_only";
 constexpr VXReal kThinnestWidth = 0.001;
@@ -26,10 +25,10 @@ constexpr struct {
   uint32_t subpart;
   const char* fix;
 } kStrokeSubparts[] = {
-    {80394, "kStrokeRuleFix_Rules"},        // Rule above.
-    {80395, "kStrokeRuleFix_Rules"},        // Rule below.
-    {80398, "kStrokeRuleFix_UnderStrike"},  // Underline.
-    {80399, "kStrokeRuleFix_UnderStrike"},  // Strikethrough.
+    {kSubpartRuleAbove, "kStrokeRuleFix_Rules"},
+    {kSubpartRuleBelow, "kStrokeRuleFix_Rules"},
+    {kSubpartTextUnderline, "kStrokeRuleFix_UnderStrike"},
+    {kSubpartTextStrikethrough, "kStrokeRuleFix_UnderStrike"},
 };
 
 class StrokeRequirementsRule final : public BuiltInRule {
