@@ -18,7 +18,6 @@ enum BleedSlugKind : uint32_t { kBleedTooSmall = 80391, kBleedTooLarge, kSlugToo
 enum Comparison : int32_t { kEqual = 1, kAtMost, kAtLeast, kBetween };
 
 constexpr VXReal kLargestOffset = 432;
-constexpr VXReal kEpsilon = 1e-8;
 constexpr char kTolerance[] = "tolerance";
 
 // Left, top, right, bottom.
@@ -73,7 +72,7 @@ void RecordFailingSides(const Sides& reference, const Sides& tested, VXReal tole
                         IPreflightVisitInfo& visit) {
   N4Vector<VXReal> failing;
   for (size_t side = 0; side < reference.size(); ++side) {
-    if (tested[side] - tolerance - kEpsilon > reference[side]) failing.push_back(static_cast<VXReal>(side));
+    if (tested[side] - tolerance - kComparisonSlack > reference[side]) failing.push_back(static_cast<VXReal>(side));
   }
   if (failing.empty()) return;
   const auto record = visit.NewResultRecord();

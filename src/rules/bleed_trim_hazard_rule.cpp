@@ -18,7 +18,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr VXReal kEpsilon = 1e-8;
 constexpr VXReal kLargestMargin = 432;
 constexpr char kLiveLeft[] = "live_l";
 constexpr char kLiveRight[] = "live_r";
@@ -92,7 +91,8 @@ struct Strip {
   VXReal to;
 
   bool Holds(VXReal x, VXReal tolerance) const {
-    return from < to - kEpsilon && from + tolerance - kEpsilon <= x && x <= to - tolerance + kEpsilon;
+    return from < to - kComparisonSlack && from + tolerance - kComparisonSlack <= x &&
+           x <= to - tolerance + kComparisonSlack;
   }
 };
 
@@ -145,8 +145,8 @@ class BleedTrimHazardRule final : public BuiltInRule {
     const bool right_hand = page_count == 1 || first_right == 0;
     const bool left_hand = !right_hand && first_right >= page_count;
     const VXReal left_bleed = right_hand ? bleed.left : bleed.right;
-    if (bounds.right < -left_bleed - kEpsilon || bounds.left > width + bleed.right + kEpsilon ||
-        bounds.bottom < -bleed.top - kEpsilon || bounds.top > height + bleed.bottom + kEpsilon) {
+    if (bounds.right < -left_bleed - kComparisonSlack || bounds.left > width + bleed.right + kComparisonSlack ||
+        bounds.bottom < -bleed.top - kComparisonSlack || bounds.top > height + bleed.bottom + kComparisonSlack) {
       return;
     }
 

@@ -18,7 +18,6 @@ using RuleParams::GetRealParam;
 
 constexpr VXReal kLowestResolution = 1.0;
 constexpr VXReal kHighestResolution = 9600.0;
-constexpr VXReal kSlack = 1e-8;
 
 // The limits of one kind of image, the problems it records and how they read.
 struct ImageClass {
@@ -150,14 +149,14 @@ class ImageResolutionRule final : public BuiltInRule {
     mark->GetParentMatrix(groups);
     const VXReal x_scale = std::abs(groups.GetXScale());
     const VXReal y_scale = std::abs(groups.GetYScale());
-    if (x_scale < kSlack || y_scale < kSlack) return;
+    if (x_scale < kComparisonSlack || y_scale < kComparisonSlack) return;
     const VXReal x = resolution.x / x_scale;
     const VXReal y = resolution.y / y_scale;
-    if (test_min && GetRealParam(data, image_class->min_res, 0) - tolerance - kSlack > std::min(x, y)) {
-      Record(visit, image_class->below, y - kSlack > x ? x : y);
+    if (test_min && GetRealParam(data, image_class->min_res, 0) - tolerance - kComparisonSlack > std::min(x, y)) {
+      Record(visit, image_class->below, y - kComparisonSlack > x ? x : y);
     }
-    if (test_max && std::max(x, y) > GetRealParam(data, image_class->max_res, 0) + tolerance + kSlack) {
-      Record(visit, image_class->above, x > y + kSlack ? x : y);
+    if (test_max && std::max(x, y) > GetRealParam(data, image_class->max_res, 0) + tolerance + kComparisonSlack) {
+      Record(visit, image_class->above, x > y + kComparisonSlack ? x : y);
     }
   }
 

@@ -46,9 +46,6 @@ void EnsureIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* ke
 
 namespace {
 
-// A real beyond a limit by no more than this is still within it.
-constexpr VXReal kComparisonSlack = 1e-8;
-
 bool ReadNumber(const ScriptData& value, VXReal& number) {
   if (value.GetType() == Type::kReal) return value.GetVXReal(number) == kSuccess;
   int32_t integer = 0;

@@ -16,7 +16,6 @@ constexpr char kMinWidth[] = "min_width";
 constexpr char kTrapSafeOnly[] = "min_width_trap_safe_only";
 constexpr VXReal kThinnestWidth = 0.001;
 constexpr VXReal kWidestWidth = 100.0;
-constexpr VXReal kTolerance = 1e-8;
 // A single ink above this share, with no other ink, neither misregisters nor needs trapping.
 constexpr double kSolidInk = 0.9;
 
@@ -41,7 +40,7 @@ class StrokeRequirementsRule final : public BuiltInRule {
     const auto mark = Query<IPreflightArtworkMarkInfo>(visit.QueryObject());
     if (!mark || mark->GetPaintOperation() != IPreflightArtworkMarkInfo::kStroke) return;
     const VXReal width = mark->GetStrokeWidth();
-    if (std::abs(width) < kTolerance) return;
+    if (std::abs(width) < kComparisonSlack) return;
     const auto paint = mark->GetColorPaint();
     if (!paint || !paint->GetColorSpaceInfo()) return;
     const bool solid = paint->IsSingleColorant(kSolidInk);
@@ -53,8 +52,8 @@ class StrokeRequirementsRule final : public BuiltInRule {
     mark->GetParentMatrix(parent);
     const VXReal horizontal = std::abs(parent.GetXScale()) * width;
     const VXReal vertical = std::abs(parent.GetYScale()) * width;
-    const VXReal weight = horizontal > vertical + kTolerance ? vertical : horizontal;
-    if (minimum - kTolerance <= weight) return;
+    const VXReal weight = horizontal > vertical + kComparisonSlack ? vertical : horizontal;
+    if (minimum - kComparisonSlack <= weight) return;
     const auto record = visit.NewResultRecord();
     record->SetKind(kGenericProblem);
     record->AddReal(weight);
