@@ -22,12 +22,6 @@ namespace {
 
 using Option = IW7SPPrefs::Option;
 
-// Closes without asking and without saving.
-void CloseDocument(const UIDRef& document) {
-  const auto filing = QuerySession<IDocumentFiling>();
-  if (const auto filer = filing ? filing->QueryFiler(document) : nullptr) filer->CloseDocument(document);
-}
-
 // The book that the application names as the run's target, borrowed; nil when it names none.
 IHostBook* TargetBook() {
   const auto target = QueryApplication<IBookTarget>();
@@ -222,7 +216,7 @@ void W7SPPreflightBookData::PreflightBook() {
     if (opened_here) {
       const UIDRef opened = GetUIDRef(document);
       document.reset();
-      CloseDocument(opened);
+      CloseWithoutSaving(opened);
     }
     if (bar.CancelRequested()) ErrorUtils::VXSetGlobalErrorCode(kCancel);
   }
@@ -249,7 +243,7 @@ InterfacePtr<IHostDocument> W7SPPreflightBookData::OpenBookDocument(const TRFile
     unusable = true;
     const UIDRef opened = GetUIDRef(document);
     document.reset();
-    CloseDocument(opened);
+    CloseWithoutSaving(opened);
     return nullptr;
   }
   if (const auto sink = QuerySession<IOpenedDocumentSink>()) sink->NoteOpened(*document);

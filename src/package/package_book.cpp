@@ -34,19 +34,13 @@ using Links = N4Vector<InterfacePtr<ILinkDesc>>;
 using inventory::GetOption;
 using inventory::SetOption;
 
-// Closes without asking and without saving.
-void CloseDocument(const UIDRef& document) {
-  const auto filing = QuerySession<IDocumentFiling>();
-  if (const auto filer = filing ? filing->QueryFiler(document) : nullptr) filer->CloseDocument(document);
-}
-
 // A close that neither fails the run nor takes the code that stands.
 void CloseKeepingErrorState(InterfacePtr<IHostDocument>& document) {
   const GlobalErrorStatePreserver preserved;
   ErrorUtils::VXSetGlobalErrorCode(kSuccess);
   const UIDRef opened = GetUIDRef(document);
   document.reset();
-  CloseDocument(opened);
+  CloseWithoutSaving(opened);
 }
 
 class PackageBookData final : public CVXUnknown<IPackageBookData> {

@@ -425,11 +425,6 @@ class PreflightFacade final : public CVXUnknown<Facade::IPreflightFacade> {
     return {};
   }
 
-  static void CloseWithoutSaving(const UIDRef& document) {
-    const auto filing = QuerySession<IDocumentFiling>();
-    if (const auto filer = filing ? filing->QueryFiler(document) : nullptr) filer->CloseDocument(document);
-  }
-
   ErrorCode CopyEmbeddedProfile(IDataBase& source, const IDataBase* active, bool show_alerts,
                                 InterfacePtr<IPreflightProfile>& result) {
     if (active == &source) {

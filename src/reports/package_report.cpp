@@ -271,8 +271,7 @@ void WriteDesignatedPrintSettings(IHostBook& book, IVXStream& stream) {
       if (!opened_here) return;
       const UIDRef opened = GetUIDRef(document);
       document.reset();
-      const auto filing = QuerySession<IDocumentFiling>();
-      if (const auto filer = filing ? filing->QueryFiler(opened) : nullptr) filer->CloseDocument(opened);
+      CloseWithoutSaving(opened);
     });
     WritePrintSettingsLines(*document, stream);
   }
