@@ -123,11 +123,9 @@ class ColorspaceRule final : public BuiltInRule {
   }
 
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& /*value*/) const override {
-    const std::string name = key.Utf8();
-    for (const SpaceRow& space : kSpaces) {
-      if (name == space.parameter) return kSuccess;
-    }
-    return kScriptInvalidParameterError;
+    static constexpr const char* kNames[] = {kSpaces[0].parameter, kSpaces[1].parameter, kSpaces[2].parameter,
+                                             kSpaces[3].parameter, kSpaces[4].parameter};
+    return RuleParams::ValidateKnownName(key, kNames);
   }
 
  private:

@@ -17,15 +17,10 @@ namespace {
 
 constexpr int32_t kFontAvailable = 1;
 
-VXString Untranslatable(VXString text) {
-  text.SetTranslatable(false);
-  return text;
-}
-
 void RecordMissingFont(IPreflightVisitInfo& visit, const VXString& name) {
   const auto record = visit.NewResultRecord();
   record->SetKind(kGenericProblem);
-  record->SetString(Untranslatable(name));
+  record->SetString(VXString(name).SetTranslatable(false));
 }
 
 class MissingFontsRule final : public BuiltInRule {
