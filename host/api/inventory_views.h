@@ -441,8 +441,6 @@ class IInkResourceData : public IVXUnknown {
   static constexpr VXIID kIID{7960};
 
   virtual void AddInk(UID ink) = 0;
-  virtual void AddInksOfSwatch(const UIDRef& swatch) = 0;
-  virtual void AddProcessInks(const IDataBase& database) = 0;
   virtual int32_t Count() const = 0;
   virtual UID At(int32_t index) const = 0;
   virtual void Clear() = 0;
