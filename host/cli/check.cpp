@@ -18,6 +18,7 @@
 #include "host/api/session.h"
 #include "host/cli/results_text.h"
 #include "host/cli/subcommand.h"
+#include "host/core/file_system.h"
 #include "host/core/host.h"
 #include "host/core/host_error.h"
 #include "host/core/idle_loop.h"
@@ -47,6 +48,8 @@ void WriteReport(IPreflightAggregatedResults& tree, const VXString& name, bool i
   const auto exporter = Query<IPreflightAggregatedResultsExport>(&tree);
   const ErrorCode code = exporter ? exporter->Export(name, is_book, profile_name, TRFile(path), false) : kFailure;
   if (code == kFileNotFoundError) throw host::HostError("The report script ExportPreflightReport.skr is missing.");
+  // A plain failure has no reason worth telling.
+  if (code == kFailure) throw host::HostError("The report " + path + " could not be written.");
   if (code != kSuccess) throw host::HostError("The report " + path + " could not be written: " + host::ErrorText(code));
 }
 
@@ -133,6 +136,11 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
 // Loads the profile file into the application's profiles and makes it the working profile, which the document then
 // opens with. A file that is not read leaves the profiles as they were.
 void UseProfileFile(const std::string& path) {
+  // The plug-in says only that it could not read a profile; a file that is not there is the user's to know.
+  host::FileSystem& files = host::Host::Current().Files();
+  if (const TRFile file(path); !files.Read(file)) {
+    throw host::HostError("Cannot read " + file.Path() + ": " + files.LastFailure() + ".");
+  }
   host::CallingPlugIn([&] {
     const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
     if (!facade) throw host::HostError("The plug-in offers no live preflight.");
