@@ -82,6 +82,7 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
     const GlobalErrorStatePreserver preserved;
     InterfacePtr<IPreflightBookData> run;
     const auto options = utils->CreateBookOptions(utils->QueryBookOptions(&book).get());
+    bool cancelled = false;
     {
       RangeProgressBar bar(VXString("kPreflightBookProgress"));
       const auto working = utils->QueryWorkingProfile();
@@ -90,7 +91,10 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
         options->SetProfileName(working->GetName());
       }
       run = books->RunBookPreflight(root, &contents, options.get(), &bar);
+      cancelled = bar.CancelRequested();
     }
+    // The chapters that a cancelled run left are not what is wrong with them.
+    if (cancelled) throw host::HostError("The check of " + name + " was cancelled.");
     if (!run) throw host::HostError("The plug-in could not preflight " + name + ".");
 
     std::cout << "Checked the book " << name << ".\n";
@@ -172,8 +176,15 @@ ExitStatus RunCheck(const Arguments& arguments) {
     if (!process) throw host::HostError("Preflight is off for " + name + ".");
     const auto profile = process->QueryProfile();
     if (!profile) throw host::HostError(name + " has no preflight profile to check against.");
-    const bool complete =
-        host::Host::Current().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, kCompletionLimit);
+    // Live preflight has no progress bar of its own, so Ctrl-C is heard here, or the user could not stop a long check.
+    bool cancelled = false;
+    const bool complete = host::Host::Current().Idle().RunUntil(
+        [&] {
+          cancelled = cancelled || host::Host::Current().UI().CancelRequested();
+          return cancelled || facade->IsPreflightComplete(&document);
+        },
+        kCompletionLimit);
+    if (cancelled) throw host::HostError("The check of " + name + " was cancelled.");
     if (!complete) throw host::HostError("The check of " + name + " could not complete.");
 
     const auto tree = process->GatherResults();

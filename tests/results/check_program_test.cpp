@@ -119,6 +119,25 @@ TEST_F(CheckProgramTest, AFileThatIsAbsentOrNoDocumentFailsInOneSentence) {
   }
 }
 
+// Ctrl-C stops a check, which then prints no results and is never called done.
+TEST_F(CheckProgramTest, ACheckThatCtrlCStopsSaysSoAndFails) {
+  CopyIn(Example("Links"), "Links");
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("book.json"), "book.json");
+  CopyIn(Example("chapters"), "chapters");
+  const std::pair<const char*, const char*> kCases[] = {
+      {"brochure.json", "The check of brochure.json was cancelled.\n"},
+      {"book.json", "The check of book.json was cancelled.\n"},
+  };
+  for (const auto& [file, sentence] : kCases) {
+    SCOPED_TRACE(file);
+    const ProgramResult result = RunProgramInterrupted({"check", file});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_EQ(result.err, sentence);
+  }
+}
+
 TEST_F(CheckProgramTest, TheRulesAreListedByCategoryWithTheirDescriptions) {
   const ProgramResult result = RunProgram({"rules"});
   EXPECT_EQ(result.status, 0) << result.err;
