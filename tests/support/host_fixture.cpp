@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <csignal>
-
 #include <fstream>
 #include <sstream>
 #include <thread>
