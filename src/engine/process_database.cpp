@@ -45,14 +45,23 @@ constexpr size_t kFirstIndexSlots = 1024;
 }  // namespace
 
 uint32_t ProcessDatabase::ObjectIndex::HashOf(const std::byte* bytes, uint32_t length) {
-  uint32_t hash = length;
-  for (uint32_t offset = 0; offset < length; offset += sizeof(uint32_t)) {
-    uint32_t word = 0;
-    std::memcpy(&word, bytes + offset, std::min<uint32_t>(sizeof word, length - offset));
-    hash = (hash ^ word) * 0x9E3779B1U;
-    hash ^= hash >> 15;
+  uint64_t hash = length;
+  const auto mix = [&hash](uint64_t word) {
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+    hash ^= hash >> 29;
+  };
+  uint32_t offset = 0;
+  for (; offset + sizeof(uint64_t) <= length; offset += sizeof(uint64_t)) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + offset, sizeof word);
+    mix(word);
   }
-  return hash;
+  if (offset < length) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + offset, length - offset);
+    mix(word);
+  }
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
 bool ProcessDatabase::ObjectIndex::Reserve() {

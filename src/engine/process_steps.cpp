@@ -165,8 +165,10 @@ class PreflightExpansionHelper final : public IPreflightExpansionHelper {
       result = ExpansionResult::kNotCreated;
       return 0;
     }
-    if (const ProcessNode node = database_.FindObjectNode(id)) return node;
+    // One lookup: a node that was there leaves the count as it was.
+    const uint32_t nodes = database_.GetNodeCount();
     const ProcessNode node = database_.FindOrCreateObjectNode(id);
+    if (node && database_.GetNodeCount() == nodes) return node;
     if (!node) {
       result = ExpansionResult::kNotCreated;
       return 0;
