@@ -2,6 +2,7 @@
 // fonts: a printer's workflow may reject them, or be unable to embed them.
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "api/artwork.h"
 #include "api/rules_ids.h"
@@ -95,16 +96,19 @@ class FontUsageRule final : public BuiltInRule {
     if (!text || !text->IsFontAvailable()) return;
     if (IsRunFontMissing(QueryMarkWaxRun(object.get()).get())) return;
     const auto data = RuleData();
-    const VXString font = text->GetFontName();
+    // The name only for a font that is reported: most text is set in fonts that the job allows.
+    std::optional<VXString> font;
+    const auto record = [&](uint32_t code) {
+      if (!font) font = text->GetFontName();
+      RecordFont(visit, *font, code);
+    };
     const uint32_t code = text->WasEmbedded() ? OutlineTechnology(text->GetFontType()) : text->GetFontType();
     if (const Technology* technology = TechnologyOf(code);
         technology && GetBoolParam(data, technology->parameter, false))
-      RecordFont(visit, font, code);
+      record(code);
     // Protected means that one of the embedding permissions is missing.
-    if (text->IsEmbeddingPermitted() && GetBoolParam(data, kNoProtected, false))
-      RecordFont(visit, font, kProtectedFont);
-    if (text->HasDesignAxes() && GetBoolParam(data, kNoMultipleMaster, false))
-      RecordFont(visit, font, kMultipleMasterFont);
+    if (text->IsEmbeddingPermitted() && GetBoolParam(data, kNoProtected, false)) record(kProtectedFont);
+    if (text->HasDesignAxes() && GetBoolParam(data, kNoMultipleMaster, false)) record(kMultipleMasterFont);
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
