@@ -6,6 +6,8 @@
 #include <charconv>
 #include <type_traits>
 
+#include "host/core/host.h"
+
 namespace host {
 namespace {
 
@@ -301,10 +303,24 @@ const FormatRun* FormatRunAt(const StoryModel& story, int32_t index, int32_t* ru
   return after == story.formats.begin() ? &*after : &*(after - 1);
 }
 
+// The answer depends on nothing but the format and the classes, and a check asks it of each line of a run in turn:
+// the session keeps the last answer for the next question.
 void FillAttributes(const CharacterFormat& format, const std::vector<ClassID>& classes, AttributeBossList& list) {
-  ForEachAttribute(
-      format, [&](Attribute attribute) { Add(list, std::move(attribute)); },
-      [&](ClassID attribute) { return std::ranges::find(classes, attribute) != classes.end(); });
+  struct LastAnswer {
+    CharacterFormat format;
+    std::vector<ClassID> classes;
+    AttributeBossList attributes;
+    bool given = false;
+  };
+  LastAnswer& last = Host::Current().State<LastAnswer>();
+  if (!last.given || last.format != format || last.classes != classes) {
+    AttributeBossList attributes;
+    ForEachAttribute(
+        format, [&](Attribute attribute) { Add(attributes, std::move(attribute)); },
+        [&](ClassID attribute) { return std::ranges::find(classes, attribute) != classes.end(); });
+    last = {format, classes, std::move(attributes), true};
+  }
+  list.ApplyAttributes(last.attributes);
 }
 
 std::unique_ptr<AttributeBossList> StyleAttributes(const Document& document, UID uid) {
