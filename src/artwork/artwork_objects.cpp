@@ -5,9 +5,11 @@
 #include "api/engine_ids.h"
 #include "artwork/artwork_ids.h"
 #include "artwork/artwork_tree.h"
+#include "artwork/mark_runs.h"
 #include "host/api/class_table.h"
 #include "host/api/text_views.h"
 #include "objectmodel/shared_operations.h"
+#include "objectmodel/wax_run_lookup.h"
 
 namespace {
 
@@ -120,10 +122,23 @@ class PreflightArtworkContext final : public CVXUnknown<IPreflightArtworkContext
     return AncestorSearch{ArtworkNodeKind::kMetadataContext}.Fetch<IPreflightArtworkOPIContext>(Node(), n);
   }
 
+  InterfacePtr<IComposedRun> QueryNearestRun() const {
+    if (!nearest_run_) nearest_run_ = RunOf(GetNthTextContext(0).get());
+    return *nearest_run_;
+  }
+
+  static InterfacePtr<IComposedRun> RunOf(const IPreflightArtworkTextContext* text) {
+    if (!text) return nullptr;
+    const UIDRef story = text->GetStoryRef();
+    WaxRunLookup lookup{nullptr, story.GetDataBase(), story.GetUID(), text->GetTextIndex()};
+    return QueryWaxRun(lookup);
+  }
+
  private:
   ArtworkNodeRef Node() const { return NodeOf(this); }
 
   mutable std::optional<InterfacePtr<IPreflightArtworkTextContext>> nearest_text_;
+  mutable std::optional<InterfacePtr<IComposedRun>> nearest_run_;
 };
 
 class PreflightArtworkShapeContext final : public CVXUnknown<IPreflightArtworkShapeContext> {
@@ -300,4 +315,10 @@ InterfacePtr<IPreflightObject> CreateArtworkObject(const ArtworkNodeRef& node) {
                                : kind == ArtworkNodeKind::kGroup ? kArtworkGroupClass
                                                                  : kArtworkContextClass;
   return CreateArtworkObject(object_class, node);
+}
+
+InterfacePtr<IComposedRun> QueryNearestTextRun(const IVXUnknown* mark) {
+  const auto contexts = Query<IPreflightArtworkContext>(mark);
+  if (const auto* kept = dynamic_cast<const PreflightArtworkContext*>(contexts.get())) return kept->QueryNearestRun();
+  return contexts ? PreflightArtworkContext::RunOf(contexts->GetNthTextContext(0).get()) : nullptr;
 }

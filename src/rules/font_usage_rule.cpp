@@ -6,6 +6,7 @@
 
 #include "api/artwork.h"
 #include "api/rules_ids.h"
+#include "artwork/mark_runs.h"
 #include "host/api/class_table.h"
 #include "host/api/errors.h"
 #include "rules/rule_frame.h"
@@ -94,7 +95,7 @@ class FontUsageRule final : public BuiltInRule {
     const auto mark = Query<IPreflightArtworkMarkInfo>(object);
     const auto text = mark ? mark->QueryTextInfo() : nullptr;
     if (!text || !text->IsFontAvailable()) return;
-    if (IsRunFontMissing(QueryMarkWaxRun(object.get()).get())) return;
+    if (IsRunFontMissing(QueryNearestTextRun(object.get()).get())) return;
     const auto data = RuleData();
     // The name only for a font that is reported: most text is set in fonts that the job allows.
     std::optional<VXString> font;
