@@ -283,8 +283,6 @@ class IW7SPPreflightBookData : public IVXUnknown {
   static constexpr VXIID kIID = kW7SPPreflightBookDataIID;
 
   struct InkCounters {
-    int32_t process = 0;
-    int32_t spot = 0;
     int32_t duplicate_spots = 0;
   };
   // A copy of a document's font record, with the font's files as they were while the document was open.
