@@ -37,7 +37,6 @@ class IOpenBooks : public IVXUnknown {
   virtual int32_t Count() const = 0;
   // The book that the user works in, or nil.
   virtual IHostBook* Current() const = 0;
-  virtual void SetCurrent(IHostBook* book) = 0;
   virtual IHostBook* FindByFile(const TRFile& file) const = 0;
 };
 
