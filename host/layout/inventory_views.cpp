@@ -10,7 +10,9 @@
 #include "host/api/layout_ids.h"
 #include "host/core/boss.h"
 #include "host/core/host.h"
+#include "host/layout/books.h"
 #include "host/layout/document.h"
+#include "host/layout/documents.h"
 #include "host/layout/file_names.h"
 #include "host/layout/lookups.h"
 #include "host/layout/model_object.h"
@@ -378,11 +380,10 @@ class TransparencyAccess final : public CVXUnknown<ITransparencyAccess> {
   }
 };
 
-class PrintJobSettings final : public CVXUnknown<IPrintJobSettings> {
+// The print data as their settings give them; the paper and bleed that they default to are those of a page setup.
+class PrintSettingsView : public CVXUnknown<IPrintJobSettings> {
  public:
   using CVXUnknown::CVXUnknown;
-
-  static bool IsPresentOn(IBossIdentity& boss) { return DocumentOf(&boss) != nullptr; }
 
   VXString PrinterName() const override { return VXString::FromUtf8(Print().printer); }
   VXString PPDName() const override { return VXString::FromUtf8(Print().ppd); }
@@ -407,7 +408,10 @@ class PrintJobSettings final : public CVXUnknown<IPrintJobSettings> {
   bool PageInformation() const override { return Print().page_information; }
   bool RegistrationMarks() const override { return Print().registration_marks; }
   bool ColorBars() const override { return Print().color_bars; }
-  VXRect Bleed() const override { return Print().bleed.value_or(Setup().bleed); }
+  VXRect Bleed() const override {
+    const DocumentSetup* setup = Setup();
+    return Print().bleed.value_or(setup ? setup->bleed : VXRect{});
+  }
   int32_t ColorOutput() const override { return Print().color_output; }
   int32_t Trapping() const override { return Print().trapping; }
   bool OPIReplacement() const override { return Print().replaces_opi_images; }
@@ -415,12 +419,51 @@ class PrintJobSettings final : public CVXUnknown<IPrintJobSettings> {
   int32_t Orientation() const override { return Print().orientation; }
   bool Negative() const override { return Print().negative; }
   int32_t Flip() const override { return Print().flip; }
-  VXReal PageWidth() const override { return Setup().page_width; }
-  VXReal PageHeight() const override { return Setup().page_height; }
+  VXReal PageWidth() const override { return Setup() ? Setup()->page_width : 0; }
+  VXReal PageHeight() const override { return Setup() ? Setup()->page_height : 0; }
+
+ protected:
+  virtual const PrintSettings& Print() const = 0;
+  // Nil when there is none.
+  virtual const DocumentSetup* Setup() const = 0;
+};
+
+class PrintJobSettings final : public PrintSettingsView {
+ public:
+  using PrintSettingsView::PrintSettingsView;
+
+  static bool IsPresentOn(IBossIdentity& boss) { return DocumentOf(&boss) != nullptr; }
 
  private:
-  const PrintSettings& Print() const { return DocumentOf(this)->Model().settings.print; }
-  const DocumentSetup& Setup() const { return DocumentOf(this)->Model().setup; }
+  const PrintSettings& Print() const override { return DocumentOf(this)->Model().settings.print; }
+  const DocumentSetup* Setup() const override { return &DocumentOf(this)->Model().setup; }
+};
+
+// A book's own print data, present when its file gives them. A book has no pages of its own: the page setup is that
+// of the document that stands for the book, while it is open.
+class BookPrintSettings final : public PrintSettingsView {
+ public:
+  using PrintSettingsView::PrintSettingsView;
+
+  static bool IsPresentOn(IBossIdentity& boss) {
+    const Book* book = BookOf(&boss);
+    return book && book->Print();
+  }
+
+ private:
+  static const Book* BookOf(const IVXUnknown* implementation) {
+    return dynamic_cast<const Book*>(GetDataBase(implementation));
+  }
+  const PrintSettings& Print() const override { return *BookOf(this)->Print(); }
+  const DocumentSetup* Setup() const override {
+    const Book& book = *BookOf(this);
+    const BookEntryModel* designated = book.Entry(book.Designated());
+    if (!designated) return nullptr;
+    for (const auto& document : OpenDocumentList()) {
+      if (document->File() == designated->file) return &document->Model().setup;
+    }
+    return nullptr;
+  }
 };
 
 class WorkspaceProfiles final : public CVXUnknown<IWorkspaceProfiles> {
@@ -559,6 +602,7 @@ const ClassTable kInventoryViewClasses{
      {Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>(), Bind<WorkspaceProfiles>(),
       Bind<FontMixRoster>()}},
     {kCompositeFontClass, {Bind<FontMix>()}},
+    {kBookClass, {Bind<BookPrintSettings>()}},
     {kStoryClass, {Bind<RunMarkFonts>()}},
     {kSwatchClass, {Bind<SwatchLabel>(), Bind<SwatchColor>(), Bind<SwatchInks>()}},
     {kInkClass, {Bind<PrintingInk>()}},

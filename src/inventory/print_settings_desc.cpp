@@ -61,9 +61,10 @@ class PrintSettingsDesc final : public CVXUnknown<IPrintSettingsDesc> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  bool Init(const IHostDocument& document) override {
+  bool Init(const IHostDocument& document) override { return InitWithPrintDataOf(document, document.WorkspaceRef()); }
+  bool InitWithPrintDataOf(const IHostDocument& document, const UIDRef& owner) override {
     document_ = InterfacePtr<const IHostDocument>(&document);
-    print_ = Query<IPrintJobSettings>(document.WorkspaceRef());
+    print_ = Query<IPrintJobSettings>(owner);
     return print_ != nullptr;
   }
   bool UsesInkScreening() const override { return print_->PrinterKind() == 0; }
