@@ -243,7 +243,7 @@ class BookPagination final : public CVXUnknown<IBookPagination> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  int32_t GetMode() const override { return AsBook(GetDataBase(this))->Pagination(); }
+  int32_t Mode() const override { return AsBook(GetDataBase(this))->Pagination(); }
 };
 
 class BookEntries final : public CVXUnknown<IBookEntries> {

@@ -71,7 +71,7 @@ void AddDocumentPlugIns(const IW7SPPreflight& preflight, Lines& lines) {
 void AddPaginationLine(const IHostBook& book, Lines& lines) {
   lines.T("W7Pagination Options : ");
   const auto pagination = Query<IBookPagination>(&book);
-  switch (pagination ? pagination->GetMode() : -1) {
+  switch (pagination ? pagination->Mode() : -1) {
     case IBookPagination::kNextPage: lines.T("W7NextPage"); break;
     case IBookPagination::kOddPage: lines.T("W7OddPage"); break;
     case IBookPagination::kEvenPage: lines.T("W7EvenPage"); break;

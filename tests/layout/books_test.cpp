@@ -60,7 +60,7 @@ TEST_F(BooksTest, ASavedCopyKeepsTheChaptersTheirUIDsAndThePreflightOptions) {
   EXPECT_EQ(UIDsOf(copy), uids);
   EXPECT_EQ(copy.Entries()[1].file, File("chapters/quay.json"));
   EXPECT_EQ(QueryRoot<IHostBook>(&copy)->DesignatedEntry(), UID(40));
-  EXPECT_EQ(QueryRoot<IBookPagination>(&copy)->GetMode(), IBookPagination::kEvenPage);
+  EXPECT_EQ(QueryRoot<IBookPagination>(&copy)->Mode(), IBookPagination::kEvenPage);
   EXPECT_EQ(QueryRoot<IPrintJobSettings>(&copy)->Copies(), 3);
   const auto stored = utils->QueryBookOptions(&copy);
   EXPECT_EQ(stored->GetProfileChoice(), ProfileChoice::kEmbeddedProfile);
