@@ -126,18 +126,34 @@ class PlacedPageMarker final : public CVXUnknown<IPlacedPageMarker> {
   using CVXUnknown::CVXUnknown;
 };
 
+// An image printed in chosen inks is still one channel; an image of spot channels alone is one of so many inks.
 int32_t ColorSpaceCode(const PlacedFacts& facts) {
-  if (facts.tone_inks > 0) return 32 << (facts.tone_inks - 1);
+  if (facts.tone_inks > 0) return 1;
+  constexpr int32_t kOneInk = 32;
+  constexpr int32_t kMostInks = 8;
   switch (facts.color_space) {
     case ColorSpace::kGray: return 1;
     case ColorSpace::kRGB: return 2;
     case ColorSpace::kCMYK: return 4;
     case ColorSpace::kLab: return 8;
-    case ColorSpace::kNone:
-    case ColorSpace::kSpot: break;
+    case ColorSpace::kSpot:
+      return facts.spot_channels >= 1 && facts.spot_channels <= kMostInks ? kOneInk << (facts.spot_channels - 1) : 0;
+    case ColorSpace::kNone: break;
   }
   return 0;
 }
+
+class ToneInks final : public CVXUnknown<IToneInks> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) {
+    const auto* item = RecordOf<ItemModel>(&boss);
+    return item && item->facts.tone_inks > 0;
+  }
+
+  int32_t InkCount() const override { return RecordOf<ItemModel>(this)->facts.tone_inks; }
+};
 
 class BitmapFacts final : public CVXUnknown<IBitmapFacts> {
  public:
@@ -614,7 +630,7 @@ const ClassTable kInventoryViewClasses{
 const ClassTable kInventoryItemClasses{
     {kImageClass,
      {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<BitmapFacts>(), Bind<ImageProfile>(),
-      Bind<ImageKind>(), Bind<PlacedLayers>()}},
+      Bind<ImageKind>(), Bind<PlacedLayers>(), Bind<ToneInks>()}},
     {kPlacedPDFClass,
      {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(),
       Bind<PlacedLayers>()}},

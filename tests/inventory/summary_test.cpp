@@ -279,6 +279,35 @@ TEST_F(SummaryProgramTest, AKnownPageSizeIsNamedAndAnyOtherMeasured) {
   }
 }
 
+// A one-channel image printed in chosen inks is told by their number; an image of spot channels alone by its inks.
+TEST_F(SummaryProgramTest, AnImageInChosenInksIsToldByTheirNumber) {
+  Write("Links/duo.tif", "duo");
+  Write("Links/mono.tif", "mono");
+  Write("Links/gray.tif", "gray");
+  Write("Links/varnish.tif", "varnish");
+  Write("tones.json", R"({"spreads": [{"pages": [{}], "items": [
+      {"kind": "graphicFrame", "bounds": [0, 0, 100, 100],
+       "items": [{"kind": "image", "bounds": [0, 0, 100, 100], "link": {"path": "Links/duo.tif", "format": "TIFF"},
+                  "facts": {"colorSpace": "gray", "toneInks": 2}}]},
+      {"kind": "graphicFrame", "bounds": [100, 0, 200, 100],
+       "items": [{"kind": "image", "bounds": [100, 0, 200, 100], "link": {"path": "Links/mono.tif", "format": "TIFF"},
+                  "facts": {"colorSpace": "gray", "toneInks": 1}}]},
+      {"kind": "graphicFrame", "bounds": [200, 0, 300, 100],
+       "items": [{"kind": "image", "bounds": [200, 0, 300, 100], "link": {"path": "Links/gray.tif", "format": "TIFF"},
+                  "facts": {"colorSpace": "gray"}}]},
+      {"kind": "graphicFrame", "bounds": [300, 0, 400, 100],
+       "items": [{"kind": "image", "bounds": [300, 0, 400, 100],
+                  "link": {"path": "Links/varnish.tif", "format": "TIFF"},
+                  "facts": {"colorSpace": "spot", "spotChannels": 2}}]}]}]})");
+  const ProgramResult result = Summary(File("tones.json").Path(), "report.txt");
+  EXPECT_NE(result.status, 2) << result.err;
+  const std::string text = Read("report.txt");
+  for (const char* line : {"- Name: duo.tif; Type: TIFFduotone;", "- Name: mono.tif; Type: TIFFmonotone;",
+                           "- Name: gray.tif; Type: TIFFgreyscale;", "- Name: varnish.tif; Type: TIFFtwo inks;"}) {
+    EXPECT_THAT(text, HasSubstr(line));
+  }
+}
+
 TEST_F(SummaryProgramTest, AFontOfTextOnAPageIsFirstUsedOnThatPage) {
   CopyIn(Fixture("inventory/story_fonts.json"), "story_fonts.json");
   const ProgramResult result = Summary(File("story_fonts.json").Path(), "report.txt");
