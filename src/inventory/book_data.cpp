@@ -329,14 +329,18 @@ void W7SPPreflightBookData::CountNonOpaqueObjects(const IHostDocument& document)
   }
 }
 
-// A plug-in that several documents record and the host lacks is named once.
+// A plug-in that several documents record and the host lacks is named once, where it is first met. The document's
+// summary preflight gives them last recorded first, so they are taken from its end.
 void W7SPPreflightBookData::CollectMissingPlugIns(const IW7SPPreflight& preflight, const IHostDocument& document) {
   const auto recorded = Query<IRecordedPlugIns>(&document);
-  if (!recorded) return;
+  const auto roster = recorded ? recorded->QueryRoster() : nullptr;
+  if (!roster) return;
   const N4Vector<PluginID> missing = preflight.GetMissingPlugIns();
   for (auto plug_in = missing.rbegin(); plug_in != missing.rend(); ++plug_in) {
     if (!missing_plug_in_ids_.insert(*plug_in).second) continue;
-    missing_plug_in_names_.push_back(recorded->Find(*plug_in).value_or(VXString()));
+    PlugInEntry entry;
+    roster->Find(*plug_in, entry);
+    missing_plug_in_names_.push_back(entry.name);
   }
 }
 

@@ -73,14 +73,21 @@ class W7SPPreflight final : public CVXUnknown<IW7SPPreflight> {
   IHostDocument* document_ = nullptr;
 };
 
-// Last recorded first: each missing plug-in goes to the front.
+// The roster is walked as the application keeps it: its first entry, asked for even when it is empty, then the one
+// after each. Each missing plug-in goes to the front, so the last recorded comes first.
 N4Vector<PluginID> W7SPPreflight::GetMissingPlugIns() const {
   N4Vector<PluginID> missing;
   const auto recorded = document_ ? Query<IRecordedPlugIns>(document_) : nullptr;
+  const auto roster = recorded ? recorded->QueryRoster() : nullptr;
   const auto installed = QuerySession<IInstalledPlugIns>();
-  if (!recorded || !installed) return missing;
-  for (const PluginID plug_in : recorded->AllIDs()) {
+  if (!roster || !installed) return missing;
+  const int32_t count = roster->Count();
+  PlugInEntry entry;
+  PluginID plug_in = roster->First(entry);
+  for (int32_t walked = 1; plug_in != kInvalidPlugin; ++walked) {
     if (!installed->IsPresent(plug_in)) missing.insert(missing.begin(), plug_in);
+    if (walked >= count) break;
+    plug_in = roster->After(plug_in, entry);
   }
   return missing;
 }

@@ -332,6 +332,7 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
     }
     const auto stream = StreamUtil::CreateFileStreamWrite(file);
     if (!stream) return false;
+    ScopeGuard unfinished([&] { DiscardUnfinished(*stream, file); });
 
     const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
     if (preflight) preflight->SetBook(&book);
@@ -341,10 +342,8 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
 
     stream->Flush();
     stream->Close();
-    if (stream->Failed()) {
-      MFileUtility(file).DeleteFile();
-      return false;
-    }
+    if (stream->Failed()) return false;
+    unfinished.Dismiss();
     return true;
   }
 
@@ -358,6 +357,7 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
     }
     const auto stream = StreamUtil::CreateFileStreamWrite(file);
     if (!stream) return false;
+    ScopeGuard unfinished([&] { DiscardUnfinished(*stream, file); });
 
     WriteHeader(document, ticket, *stream);
     const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
@@ -366,11 +366,8 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
 
     stream->Flush();
     stream->Close();
-    // A write that did not reach the disk leaves a cut-off file, which is no instructions file and goes again.
-    if (stream->Failed()) {
-      MFileUtility(file).DeleteFile();
-      return false;
-    }
+    if (stream->Failed()) return false;
+    unfinished.Dismiss();
     if (const auto version_control = UtilsBoss::QueryUtils<IVersionControl>()) {
       const VXString comment = VXString::FromUtf8("Package version.");
       version_control->CheckInFile(file, &comment, 2);

@@ -6,6 +6,7 @@
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
+#include "host/api/scope_guard.h"
 #include "host/api/session.h"
 #include "inventory/font_record.h"
 #include "reports/report_source.h"
@@ -134,6 +135,7 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     if (!preflight || !preflight->SetDocument(&document)) return false;
     const auto stream = StreamUtil::CreateFileStreamWrite(file);
     if (!stream) return Failed(show_alerts);
+    ScopeGuard unfinished([&] { DiscardUnfinished(*stream, file); });
 
     DocumentSource source(*preflight);
     const std::optional<TRFile> dated = GetDataBase(&document)->File();
@@ -162,12 +164,8 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
 
     stream->Flush();
     stream->Close();
-    // A write that did not reach the disk leaves a cut-off file, which is no report and must not be taken for one.
-    // What the path named before, such as a device, is not ours to remove.
-    if (stream->Failed()) {
-      if (FileUtils::IsRegularFile(file)) MFileUtility(file).DeleteFile();
-      return Failed(show_alerts);
-    }
+    if (stream->Failed()) return Failed(show_alerts);
+    unfinished.Dismiss();
     return true;
   }
 
@@ -177,6 +175,7 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     preflight->SetBook(&book);
     const auto stream = StreamUtil::CreateFileStreamWrite(file);
     if (!stream) return Failed(show_alerts);
+    ScopeGuard unfinished([&] { DiscardUnfinished(*stream, file); });
 
     BookSource source(*preflight);
     GlobalTime now;
@@ -219,6 +218,7 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     stream->Flush();
     stream->Close();
     if (stream->Failed()) return Failed(show_alerts);
+    unfinished.Dismiss();
     return true;
   }
 

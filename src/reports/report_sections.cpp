@@ -61,9 +61,12 @@ void AddDocumentPlugIns(const IW7SPPreflight& preflight, Lines& lines) {
   if (missing.empty()) return;
   const IHostDocument* document = preflight.GetDocument();
   const auto recorded = document ? Query<IRecordedPlugIns>(document) : nullptr;
+  const auto roster = recorded ? recorded->QueryRoster() : nullptr;
   lines.Blank();
   for (const PluginID plug_in : missing) {
-    lines.Add(recorded ? recorded->Find(plug_in).value_or(VXString()) : VXString()).End();
+    PlugInEntry entry;
+    if (roster) roster->Find(plug_in, entry);
+    lines.Add(entry.name).End();
   }
   lines.Blank(2);
 }

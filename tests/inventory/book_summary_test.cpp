@@ -7,6 +7,7 @@
 #include "host/api/book_views.h"
 #include "host/api/documents.h"
 #include "host/api/session.h"
+#include "host/core/file_system.h"
 #include "host/layout/books.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
@@ -247,6 +248,25 @@ TEST_F(BookSummaryTest, ACancelAnywhereIsReportedAndLeavesNoChapterOpen) {
   EXPECT_EQ(ErrorUtils::StandingCode(), kSuccess);
   EXPECT_EQ(preflight->GetFontRecords().size(), 2u);
   target->SetTarget(nullptr);
+  host::CloseBook(book);
+}
+
+// As for a document's report: a write that fails leaves no cut-off report behind.
+TEST_F(BookSummaryTest, AReportThatCouldNotBeWrittenWholeLeavesNoFileBehind) {
+  host::Book& book = host::OpenBook(File("book.json"));
+  const auto root = QueryRoot<IHostBook>(&book);
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  for (const host::FileOperation failing : {host::FileOperation::kWrite, host::FileOperation::kClose}) {
+    SCOPED_TRACE(static_cast<int>(failing));
+    TheHost().Files().SetFault([failing](host::FileOperation operation, const TRFile& file) {
+      return operation == failing && file.Path().ends_with("report.txt");
+    });
+    EXPECT_FALSE(report->WriteBookReport(File("report.txt"), *root, false));
+    TheHost().Files().SetFault({});
+    EXPECT_FALSE(std::filesystem::exists(File("report.txt").Path()));
+  }
+  EXPECT_TRUE(report->WriteBookReport(File("report.txt"), *root, false));
+  EXPECT_TRUE(std::filesystem::exists(File("report.txt").Path()));
   host::CloseBook(book);
 }
 

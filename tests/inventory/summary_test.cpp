@@ -692,6 +692,30 @@ TEST_F(InventoryTest, NonOpaqueObjectsAreNamedByTheirPagesInOrder) {
   EXPECT_EQ(preflight->GetNonOpaqueObjectsText().Utf8(), "Non-opaque objects: on page pasteboard, 1, 3, A");
 }
 
+// The roster goes from each recorded plug-in to the next; an empty one still answers a first plug-in, one that the
+// host has, so that a walk which always takes a first entry finds nothing missing.
+TEST_F(InventoryTest, ThePlugInRosterFollowsTheRecordAndAnEmptyOneBeginsWithAPlugInTheHostHas) {
+  Write("recorded.json", R"({"settings": {"plugIns": [{"id": 9001, "name": "Footnote Tools"},
+                                                      {"id": 9002, "name": "Map Layers"}]}})");
+  const auto roster = QueryRoot<IRecordedPlugIns>(&host::OpenDocument(File("recorded.json")))->QueryRoster();
+  PlugInEntry entry;
+  ASSERT_EQ(roster->Count(), 2);
+  EXPECT_EQ(roster->First(entry), PluginID(9001));
+  EXPECT_EQ(entry.name.Utf8(), "Footnote Tools");
+  EXPECT_EQ(roster->After(PluginID(9001), entry), PluginID(9002));
+  EXPECT_EQ(entry.name.Utf8(), "Map Layers");
+  EXPECT_EQ(roster->After(PluginID(9002), entry), kInvalidPlugin);
+  EXPECT_EQ(roster->After(PluginID(9003), entry), kInvalidPlugin);
+  EXPECT_FALSE(roster->Find(PluginID(9003), entry));
+  EXPECT_TRUE(roster->Find(PluginID(9001), entry));
+  EXPECT_EQ(entry.name.Utf8(), "Footnote Tools");
+
+  Write("none.json", "{}");
+  const auto empty = QueryRoot<IRecordedPlugIns>(&host::OpenDocument(File("none.json")))->QueryRoster();
+  EXPECT_EQ(empty->Count(), 0);
+  EXPECT_TRUE(QuerySession<IInstalledPlugIns>()->IsPresent(empty->First(entry)));
+}
+
 TEST_F(InventoryTest, ACancelStopsTheInventory) {
   ui_.cancel_at_check = 1;
   const auto preflight = Preflight(std::string("doc/") + kBrochure);

@@ -238,9 +238,24 @@ TEST_F(InstructionsTest, ATextThatCannotBeWrittenAsUtf8EndsTheWriterAndReachesTh
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "unicode: utf16 high surrogate found without low surrogate");
   }
-  EXPECT_THAT(Read("out/Instructions.txt"), Not(HasSubstr("Proof")));
+  EXPECT_FALSE(fs::exists(File("out/Instructions.txt").Path())) << "a cut-off file is no instructions file";
   Ticket()->Set(Field::kInstructions2, VXString::FromUtf8("Proof"));
   EXPECT_TRUE(WriteReport());
+}
+
+// Kept printing instructions are outside input: one that cannot be written fails the package in one sentence, and
+// leaves no cut-off instructions file for the printer to take as whole.
+TEST_F(InstructionsTest, AKeptTextThatCannotBeWrittenFailsThePackageAndLeavesNoInstructionsFile) {
+  Ticket()->Set(Field::kInstructions2, VXString(WideString(std::u16string(u"Proof \xDC00 on matt"))));
+  Restart();
+  const ProgramResult result =
+      RunProgram({"--workspace", File("workspace").Path(), "package", "doc/catalogue.json", "out"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "The document is packaged, but its instructions file could not be written: unicode: utf16 low surrogate "
+            "found without high surrogate.\n");
+  EXPECT_TRUE(fs::exists(File("out/catalogue.json").Path()));
+  EXPECT_FALSE(fs::exists(File("out/Instructions.txt").Path()));
 }
 
 TEST_F(InstructionsTest, ThePrintingInstructionsLastWithTheApplication) {
