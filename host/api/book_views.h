@@ -19,6 +19,15 @@ class IHostBook : public IVXUnknown {
   virtual UID DesignatedEntry() const = 0;
 };
 
+// On a book: where each chapter after the first begins.
+class IBookPagination : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{65539};
+
+  enum PaginationMode : int32_t { kNextPage = 0, kOddPage = 1, kEvenPage = 2 };
+  virtual int32_t Mode() const = 0;
+};
+
 // On the session. Books are borrowed, in the order in which they were opened.
 class IOpenBooks : public IVXUnknown {
  public:
@@ -26,9 +35,8 @@ class IOpenBooks : public IVXUnknown {
 
   virtual IHostBook* At(int32_t index) const = 0;
   virtual int32_t Count() const = 0;
-  // The book that the user works in, or nil.
+  // The book that the user works in: the one opened while none was current, until it closes; or nil.
   virtual IHostBook* Current() const = 0;
-  virtual void SetCurrent(IHostBook* book) = 0;
   virtual IHostBook* FindByFile(const TRFile& file) const = 0;
 };
 

@@ -17,6 +17,8 @@
 #include "host/core/host_error.h"
 #include "host/core/json.h"
 #include "host/core/plug_in_data.h"
+#include "host/layout/document_reader.h"
+#include "host/layout/document_writer.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
 
@@ -85,6 +87,8 @@ class BookReader {
       }
       for (const JsonValue& chapter : list) ReadChapter(chapter);
       designated = object.Find("designated");
+      object.Read("pagination", book_.pagination_, 0, 2);
+      if (const auto print = object.Find("print")) ReadPrintSettings(*print, book_.print_.emplace());
       if (const auto data = object.Find(PlugInData::kKey)) plug_in_data.emplace(*data);
     });
     if (plug_in_data) plug_in_data->ReserveUIDsIn(book_);
@@ -235,6 +239,13 @@ class HostBook final : public CVXUnknown<IHostBook> {
   const Book& Own() const { return *AsBook(GetDataBase(this)); }
 };
 
+class BookPagination final : public CVXUnknown<IBookPagination> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  int32_t Mode() const override { return AsBook(GetDataBase(this))->Pagination(); }
+};
+
 class BookEntries final : public CVXUnknown<IBookEntries> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -283,7 +294,6 @@ class OpenBookList final : public CVXUnknown<IOpenBooks> {
   }
   int32_t Count() const override { return static_cast<int32_t>(TheList().books.size()); }
   IHostBook* Current() const override { return HostBookOf(TheList().current); }
-  void SetCurrent(IHostBook* book) override { TheList().current = book ? AsBook(GetDataBase(book)) : nullptr; }
   IHostBook* FindByFile(const TRFile& file) const override {
     for (const auto& book : TheList().books) {
       if (book->File() == file) return HostBookOf(book.get());
@@ -502,7 +512,9 @@ void CloseAll() {
 const SessionHook kCloseAll{Phase::kCloseBooks, CloseAll};
 
 const ClassTable kBookClasses{
-    {kBookClass, {Bind<HostBook>(), Bind<BookEntries>(), kSubjectImpl, Binding(kBookOwnListFlagIID, kStoredFlagImpl)}},
+    {kBookClass,
+     {Bind<HostBook>(), Bind<BookPagination>(), Bind<BookEntries>(), kSubjectImpl,
+      Binding(kBookOwnListFlagIID, kStoredFlagImpl)}},
     {kBookEntryClass, {Bind<BookEntry>()}},
     {kSessionClass, {Bind<OpenBookList>(), Bind<OpenedDocumentSink>()}},
     {kApplicationClass, {Bind<BookTarget>()}},
@@ -575,6 +587,8 @@ void SaveBook(Book& book, const TRFile& target) {
   }
   nlohmann::json file = {{"chapters", chapters}};
   if (book.Designated() != kInvalidUID) file["designated"] = book.Designated().value;
+  if (book.Pagination() != 0) file["pagination"] = book.Pagination();
+  if (const PrintSettings* print = book.Print()) file["print"] = WritePrintSettings(*print);
   const std::string plug_in_data = PlugInData::ToJson(book);
   file[PlugInData::kKey] = nlohmann::json::parse(plug_in_data);
   FileSystem& files = Host::Current().Files();

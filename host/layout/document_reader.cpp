@@ -94,6 +94,18 @@ VXRect ReadRect(const JsonValue& value) {
 
 }  // namespace
 
+void ReadPrintSettings(const JsonValue& value, PrintSettings& print) {
+  value.ReadObject([&](JsonObject& fields) {
+    for (const auto& [key, member] : kPrintIntegers) fields.Read(key, print.*member, -1000, 1000000);
+    for (const auto& [key, member] : kPrintFlags) fields.Read(key, print.*member);
+    for (const auto& [key, member] : kPrintReals) fields.Read(key, print.*member);
+    for (const auto& [key, member] : kPrintTexts) fields.Read(key, print.*member);
+    for (const auto& [key, member] : kPrintRects) {
+      if (const auto rect = fields.Find(key)) print.*member = ReadRect(*rect);
+    }
+  });
+}
+
 DocumentReader::DocumentReader(Document& document, const JsonValue& root) : document_(document), root_(root) {}
 
 void DocumentReader::Read() {
@@ -199,10 +211,14 @@ void DocumentReader::ReadSettings(const JsonValue& value) {
         fields.Read("flag", settings.saved_copy_flag);
       });
     }
+    // The application walks its record from one plug-in to the next by ID, so an ID given twice would hide the rest.
+    std::set<uint32_t> plug_in_ids;
     for (const JsonValue& plug_in : ListOfAtMost(object, "plugIns", kMostColors)) {
       auto& [id, name] = settings.recorded_plug_ins.emplace_back();
       plug_in.ReadObject([&](JsonObject& fields) {
-        id = static_cast<uint32_t>(fields.Require("id").AsInteger(1, UINT32_MAX));
+        const JsonValue given = fields.Require("id");
+        id = static_cast<uint32_t>(given.AsInteger(1, UINT32_MAX));
+        if (!plug_in_ids.insert(id).second) given.Fail("the plug-in " + std::to_string(id) + " is recorded twice");
         fields.Read("name", name);
       });
     }
@@ -218,18 +234,7 @@ void DocumentReader::ReadSettings(const JsonValue& value) {
         fields.Read("path", read.path);
       });
     }
-    if (const auto print = object.Find("print")) {
-      PrintSettings& settings_of_print = settings.print;
-      print->ReadObject([&](JsonObject& fields) {
-        for (const auto& [key, member] : kPrintIntegers) fields.Read(key, settings_of_print.*member, -1000, 1000000);
-        for (const auto& [key, member] : kPrintFlags) fields.Read(key, settings_of_print.*member);
-        for (const auto& [key, member] : kPrintReals) fields.Read(key, settings_of_print.*member);
-        for (const auto& [key, member] : kPrintTexts) fields.Read(key, settings_of_print.*member);
-        for (const auto& [key, member] : kPrintRects) {
-          if (const auto rect = fields.Find(key)) settings_of_print.*member = ReadRect(*rect);
-        }
-      });
-    }
+    if (const auto print = object.Find("print")) ReadPrintSettings(*print, settings.print);
   });
 }
 

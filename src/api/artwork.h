@@ -28,12 +28,19 @@ inline constexpr uint32_t kSubpartNone = 80385;
 inline constexpr uint32_t kSubpartStroke = 80391;
 inline constexpr uint32_t kSubpartFill = 80392;
 inline constexpr uint32_t kSubpartContentMark = 80393;
+// What is drawn in place of a graphic, such as the preview of a missing link.
+inline constexpr uint32_t kSubpartGraphicProxy = 80396;
 // Of text: what a run draws beside its glyphs, and its glyphs themselves.
 inline constexpr uint32_t kSubpartRuleAbove = 80394;
 inline constexpr uint32_t kSubpartRuleBelow = 80395;
 inline constexpr uint32_t kSubpartTextArtwork = 80397;
 inline constexpr uint32_t kSubpartTextUnderline = 80398;
 inline constexpr uint32_t kSubpartTextStrikethrough = 80399;
+// Of tables: the lines of a cell and the borders of a cell or a whole table.
+inline constexpr uint32_t kSubpartCellDiagonal = 80404;
+inline constexpr uint32_t kSubpartCellInnerRow = 80405;
+inline constexpr uint32_t kSubpartCellInnerColumn = 80406;
+inline constexpr uint32_t kSubpartBorder = 80407;
 
 // The instance data of an artwork object's identifier.
 struct ArtworkInstanceData {

@@ -3,6 +3,7 @@
 // what outlives a document: copies of its font records with their files, and descriptors that hold their own values.
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "api/inventory.h"
 #include "host/api/alerts.h"
@@ -16,16 +17,11 @@
 #include "host/api/value_holders.h"
 #include "inventory/font_record.h"
 #include "inventory/placement.h"
+#include "inventory/prefs_options.h"
 
 namespace {
 
 using Option = IW7SPPrefs::Option;
-
-// Closes without asking and without saving.
-void CloseDocument(const UIDRef& document) {
-  const auto filing = QuerySession<IDocumentFiling>();
-  if (const auto filer = filing ? filing->QueryFiler(document) : nullptr) filer->CloseDocument(document);
-}
 
 // The book that the application names as the run's target, borrowed; nil when it names none.
 IHostBook* TargetBook() {
@@ -79,11 +75,7 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
   bool AreColorsOK() const override { return colors_ok_; }
   int32_t GetFontCount() const override { return font_count_; }
   InkCounters GetInkCounters() const override { return inks_; }
-  bool GetIncludeHiddenContent() const override {
-    const IHostSession* session = GetExecutionContextSession();
-    const auto prefs = session ? session->QueryOnAppWorkspace<IW7SPPrefs>() : nullptr;
-    return prefs && prefs->Get(Option::kBookIncludeHiddenContent);
-  }
+  bool GetIncludeHiddenContent() const override { return inventory::GetOption(Option::kBookIncludeHiddenContent); }
 
   N4Vector<BookFont> GetVisibleFontRecords() const override { return Borrowed(visible_fonts_); }
   N4Vector<BookFont> GetHiddenFontRecords() const override { return Borrowed(hidden_fonts_); }
@@ -93,8 +85,7 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
   N4Vector<IInkDesc*> GetUnusedInkDescs() const override { return Borrowed(unused_inks_); }
   const N4Vector<UID>& GetLinkProblemEntries() const override { return link_problem_entries_; }
   const N4Vector<UID>& GetSkippedEntries() const override { return skipped_entries_; }
-  // This host records no plug-ins with its documents, so none can be missing.
-  N4Vector<VXString> GetMissingPlugInNames() const override { return {}; }
+  N4Vector<VXString> GetMissingPlugInNames() const override { return missing_plug_in_names_; }
   int32_t GetNonOpaqueDocumentCount() const override {
     return non_opaque_visible_ + (GetIncludeHiddenContent() ? non_opaque_hidden_ : 0);
   }
@@ -127,6 +118,7 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
   void Merge(IHostDocument& document, UID entry, const ProgressBar& bar);
   void MergeFonts(const IPreflightData& data, IDataBase* database);
   void CountNonOpaqueObjects(const IHostDocument& document);
+  void CollectMissingPlugIns(const IW7SPPreflight& preflight, const IHostDocument& document);
 
   bool preflighted_ = false;
   bool fonts_ok_ = true;
@@ -142,6 +134,8 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
   std::vector<InterfacePtr<ILinkDesc>> hidden_links_;
   N4Vector<UID> link_problem_entries_;
   N4Vector<UID> skipped_entries_;
+  std::unordered_set<PluginID> missing_plug_in_ids_;
+  N4Vector<VXString> missing_plug_in_names_;  // One for each plug-in, in the order first met.
   int32_t non_opaque_visible_ = 0;
   int32_t non_opaque_hidden_ = 0;
   bool has_hidden_layers_ = false;
@@ -156,6 +150,8 @@ void W7SPPreflightBookData::ClearBookLists() {
   hidden_links_.clear();
   link_problem_entries_.clear();
   skipped_entries_.clear();
+  missing_plug_in_ids_.clear();
+  missing_plug_in_names_.clear();
 }
 
 void W7SPPreflightBookData::ResetBookData() {
@@ -225,7 +221,7 @@ void W7SPPreflightBookData::PreflightBook() {
     if (opened_here) {
       const UIDRef opened = GetUIDRef(document);
       document.reset();
-      CloseDocument(opened);
+      CloseWithoutSaving(opened);
     }
     if (bar.CancelRequested()) ErrorUtils::VXSetGlobalErrorCode(kCancel);
   }
@@ -252,7 +248,7 @@ InterfacePtr<IHostDocument> W7SPPreflightBookData::OpenBookDocument(const TRFile
     unusable = true;
     const UIDRef opened = GetUIDRef(document);
     document.reset();
-    CloseDocument(opened);
+    CloseWithoutSaving(opened);
     return nullptr;
   }
   if (const auto sink = QuerySession<IOpenedDocumentSink>()) sink->NoteOpened(*document);
@@ -278,12 +274,11 @@ void W7SPPreflightBookData::Merge(IHostDocument& document, UID entry, const Prog
   font_count_ += data->GetFontCounts().total;
   inks_.duplicate_spots += data->GetDuplicateSpotCount();
   CountNonOpaqueObjects(document);
+  CollectMissingPlugIns(*preflight, document);
 
   for (int32_t i = 0; i < data->GetInkCount(); ++i) {
     auto ink = CreateObject<IInkDesc>(kInkDescClass);
     if (!ink || !ink->Init(data->GetInkUIDRef(i), document, data->GetInkUsage(i) == 1)) continue;
-    if (ink->GetInkKind() == IInkDesc::InkKind::kProcessName) ++inks_.process;
-    if (ink->GetInkKind() == IInkDesc::InkKind::kSpot) ++inks_.spot;
     (ink->IsUsed() ? used_inks_ : unused_inks_).push_back(std::move(ink));
   }
   for (int32_t i = 0; i < data->GetLinkCount(); ++i) {
@@ -305,7 +300,6 @@ void W7SPPreflightBookData::Merge(IHostDocument& document, UID entry, const Prog
 }
 
 void W7SPPreflightBookData::MergeFonts(const IPreflightData& data, IDataBase* database) {
-  constexpr int32_t kRestricted = 2;
   for (int32_t i = 0; i < data.GetFontCount(); ++i) {
     const FontDesc* record = data.GetFontRecord(i);
     if (!record) continue;
@@ -318,7 +312,7 @@ void W7SPPreflightBookData::MergeFonts(const IPreflightData& data, IDataBase* da
     copy->components_text = VXString();
     const bool keep_files = record->status != FontStatus::kMissing && !record->IsEmbedded();
     copy->stored_files = keep_files ? font.files : N4Vector<TRFile>{};
-    OwnedFont owned{std::move(copy), font.technology == kRestricted};
+    OwnedFont owned{std::move(copy), inventory::IsRestrictedTechnology(font.technology)};
     (record->IsFirstUseVisible() ? visible_fonts_ : hidden_fonts_).push_back(std::move(owned));
   }
 }
@@ -332,6 +326,21 @@ void W7SPPreflightBookData::CountNonOpaqueObjects(const IHostDocument& document)
     if (!test->UsesTransparency(uid)) continue;
     ++(inventory::IsOnVisiblePrintableLayer(database, uid) ? non_opaque_visible_ : non_opaque_hidden_);
     return;
+  }
+}
+
+// A plug-in that several documents record and the host lacks is named once, where it is first met. The document's
+// summary preflight gives them last recorded first, so they are taken from its end.
+void W7SPPreflightBookData::CollectMissingPlugIns(const IW7SPPreflight& preflight, const IHostDocument& document) {
+  const auto recorded = Query<IRecordedPlugIns>(&document);
+  const auto roster = recorded ? recorded->QueryRoster() : nullptr;
+  if (!roster) return;
+  const N4Vector<PluginID> missing = preflight.GetMissingPlugIns();
+  for (auto plug_in = missing.rbegin(); plug_in != missing.rend(); ++plug_in) {
+    if (!missing_plug_in_ids_.insert(*plug_in).second) continue;
+    PlugInEntry entry;
+    roster->Find(*plug_in, entry);
+    missing_plug_in_names_.push_back(entry.name);
   }
 }
 

@@ -2,6 +2,8 @@
 // which files the package holds.
 #include "reports/package_report.h"
 
+#include <optional>
+
 #include "api/package.h"
 #include "api/plug_in_ids.h"
 #include "api/reports.h"
@@ -158,9 +160,8 @@ void WriteTicket(const IJobTicket& ticket, IVXStream& stream) {
 void WriteContents(IW7SPPackage& package, IW7SPPreflight& preflight, IVXStream& stream) {
   const package::ListOptionsOverride<IW7SPPreflight> options(preflight, package.GetIncludeHiddenLayers());
 
-  // Documents of this host record no plug-ins, so none can be missing and no names follow the count.
   Lines lines;
-  lines.T("W7Plugins").Add(" ").Add(static_cast<int64_t>(preflight.GetMissingPlugIns().size())).End();
+  AddDocumentPlugIns(preflight, lines);
   lines.Add(preflight.GetNonOpaqueObjectsText()).End().Blank().WriteTo(stream);
 
   WriteFonts(preflight.GetFontSummary().value_or(IW7SPPreflight::FontSummary{}), preflight.GetFontRecords(),
@@ -173,40 +174,65 @@ void WriteContents(IW7SPPackage& package, IW7SPPreflight& preflight, IVXStream& 
   lines.Blank(2).WriteTo(stream);
 }
 
+// The numbered entries of a package's file list, each with its kind and its size in kilobytes.
+class FileList {
+ public:
+  explicit FileList(IVXStream& stream) : stream_(stream) {
+    lines_.T("W7PackageFileList").End().Blank().WriteTo(stream_);
+  }
+
+  void Entry(const VXString& name, const char* kind, const TRFile& sized) {
+    lines_.Add(++number_).Add(". ").Add(name).Add("; ").T("W7FileType").T(kind).Add("; ").T("W7FileSize");
+    lines_.Add(static_cast<int64_t>(FileUtils::GetFileSize(sized) >> 10)).Add("K").End().WriteTo(stream_);
+  }
+  void Entry(const VXString& name, const char* kind, const TRFile& folder, const VXString& within) {
+    TRFile sized = folder;
+    FileUtils::AppendPath(sized, within);
+    Entry(name, kind, sized);
+  }
+  // A packaged document of a book, with the size that its run stored, if any.
+  void Document(const VXString& name, const std::optional<int32_t>& bytes) {
+    lines_.Add(++number_).Add(". ").Add(name).Add("; ");
+    if (bytes) lines_.Add(static_cast<int64_t>(*bytes / 1024)).Add("K");
+    lines_.End().WriteTo(stream_);
+  }
+
+  // The copied fonts, linked files and profiles, which documents and books list alike.
+  template <class Package>
+  void CopiedFiles(const Package& package) {
+    const TRFile& folder = package.GetPackageFolder();
+    const TRFile fonts = folder.Child(package::SubfolderName(package::Subfolder::kFonts));
+    for (const TRFile& file : package.GetPackagedFontFiles()) {
+      Entry(FileUtils::GetFileName(file), "W7IsFont", fonts, FileUtils::GetFileName(file));
+    }
+    for (const TRFile& file : package.GetPackagedLinkFiles()) Entry(FileUtils::GetFileName(file), "W7IsLink", file);
+    const TRFile profiles = folder.Child(package::SubfolderName(package::Subfolder::kProfiles));
+    for (const TRFile& file : package.GetPackagedProfileFiles()) {
+      Entry(FileUtils::GetFileName(file), "W7IsProfile", profiles, FileUtils::GetFileName(file));
+    }
+  }
+
+ private:
+  IVXStream& stream_;
+  Lines lines_;
+  int64_t number_ = 0;
+};
+
 void WriteFileList(const IW7SPPackage& package, const VXString& document_name, IVXStream& stream) {
-  const TRFile& folder = package.GetPackageFolder();
-  Lines lines;
-  lines.T("W7PackageFileList").End().Blank().WriteTo(stream);
-  int64_t number = 0;
-  const auto entry = [&](const VXString& name, const char* kind, const TRFile& sized) {
-    lines.Add(++number).Add(". ").Add(name).Add("; ").T("W7FileType").T(kind).Add("; ").T("W7FileSize");
-    lines.Add(static_cast<int64_t>(FileUtils::GetFileSize(sized) >> 10)).Add("K").End().WriteTo(stream);
-  };
-  const auto in = [](TRFile place, const VXString& name) {
-    FileUtils::AppendPath(place, name);
-    return place;
-  };
-  entry(document_name, "W7IsN4Pub", in(folder, document_name));
-  const TRFile fonts = folder.Child(package::SubfolderName(package::Subfolder::kFonts));
-  for (const TRFile& file : package.GetPackagedFontFiles()) {
-    entry(FileUtils::GetFileName(file), "W7IsFont", in(fonts, FileUtils::GetFileName(file)));
-  }
-  for (const TRFile& file : package.GetPackagedLinkFiles()) entry(FileUtils::GetFileName(file), "W7IsLink", file);
-  const TRFile profiles = folder.Child(package::SubfolderName(package::Subfolder::kProfiles));
-  for (const TRFile& file : package.GetPackagedProfileFiles()) {
-    entry(FileUtils::GetFileName(file), "W7IsProfile", in(profiles, FileUtils::GetFileName(file)));
-  }
+  FileList list(stream);
+  list.Entry(document_name, "W7IsN4Pub", package.GetPackageFolder(), document_name);
+  list.CopiedFiles(package);
 }
 
-// The book's header: its name, the number of its documents and the dates of its file. This host's books keep no
-// pagination option, so its label stands alone.
+// The book's header: its name and pagination, the number of its documents and the dates of its file.
 void WriteBookHeader(const IHostBook& book, int32_t documents, const IJobTicket& ticket, IVXStream& stream) {
   const std::optional<TRFile> dated = book.File();
   GlobalTime now;
   now.CurrentTime();
   Lines lines;
   lines.T("W7PackageTitle").End().Blank().T("W7PubName").Add(book.Name()).End();
-  lines.T("W7Pagination Options : ").End().Blank();
+  AddPaginationLine(book, lines);
+  lines.Blank();
   lines.T("W7Number of Documents :").Add(static_cast<int64_t>(documents)).End().Blank();
   lines.T("W7PackageDate").Add(now.DateToString()).Add(" ").Add(now.TimeToString()).End();
   lines.T("W7CreationDate").Add(FileDate(dated, &MFileUtility::GetCreationDate)).End();
@@ -217,38 +243,10 @@ void WriteBookHeader(const IHostBook& book, int32_t documents, const IJobTicket&
 // The document that stands for the book; opened for the print settings when it is not open, and closed again.
 void WriteDesignatedPrintSettings(IHostBook& book, IVXStream& stream) {
   Lines lines;
-  const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>();
-  InterfacePtr<IHostDocument> document;
-  bool opened_here = false;
-  if (access && book.DesignatedEntry() != kInvalidUID) {
-    TRFile file;
-    bool unusable = false;
-    document = InterfacePtr<IHostDocument>(
-        access->FindOpenDocument(GetDataBase(&book), book.DesignatedEntry(), file, unusable));
-    if (!document && FileUtils::DoesFileExist(file)) {
-      if (const auto command = access->MakeOpenCommand(file)) {
-        const GlobalErrorStatePreserver preserved;
-        ErrorUtils::VXSetGlobalErrorCode(kSuccess);
-        const ErrorCode result = CmdUtils::ProcessCommand(*command);
-        const UIDList* items = command->GetItemList();
-        if (result == kSuccess && items && !items->IsEmpty()) {
-          document = Query<IHostDocument>(items->GetDataBase(), items->First());
-          opened_here = document != nullptr;
-        }
-      }
-    }
-  }
-  if (document) {
+  WithDesignatedDocument(book, [&](const IHostDocument& document) {
     lines.T("W7PrintSettingsHeading").End().WriteTo(stream);
-    const ScopeGuard closed([&] {
-      if (!opened_here) return;
-      const UIDRef opened = GetUIDRef(document);
-      document.reset();
-      const auto filing = QuerySession<IDocumentFiling>();
-      if (const auto filer = filing ? filing->QueryFiler(opened) : nullptr) filer->CloseDocument(opened);
-    });
-    WritePrintSettingsLines(*document, stream);
-  }
+    WritePrintSettingsLines(document, stream);
+  });
   lines.Blank(2).WriteTo(stream);
 }
 
@@ -278,37 +276,16 @@ void WriteBookContents(IW7SPPackageBook& package, IW7SPBookPreflight& preflight,
 
 // The book's copy first, then each document copy with the size that the run stored for it, then the copied files.
 void WriteBookFileList(const IW7SPPackageBook& package, IVXStream& stream) {
-  const TRFile& folder = package.GetPackageFolder();
-  Lines lines;
-  lines.T("W7PackageFileList").End().Blank().WriteTo(stream);
-  int64_t number = 0;
-  const auto entry = [&](const VXString& name, const char* kind, const TRFile& sized) {
-    lines.Add(++number).Add(". ").Add(name).Add("; ").T("W7FileType").T(kind).Add("; ").T("W7FileSize");
-    lines.Add(static_cast<int64_t>(FileUtils::GetFileSize(sized) >> 10)).Add("K").End().WriteTo(stream);
-  };
-  const auto in = [](TRFile place, const VXString& name) {
-    FileUtils::AppendPath(place, name);
-    return place;
-  };
+  FileList list(stream);
   const VXString book_name = FileUtils::GetFileName(package.GetBook()->File());
-  entry(book_name, "W7IsN4Pub", in(folder, book_name));
+  list.Entry(book_name, "W7IsN4Pub", package.GetPackageFolder(), book_name);
   const N4Vector<TRFile> documents = package.GetPackagedDocumentFiles();
   const N4Vector<int32_t>& sizes = package.GetPackagedDocumentSizes();
   for (size_t i = 0; i < documents.size(); ++i) {
-    lines.Add(++number).Add(". ").Add(FileUtils::GetFileName(documents[i])).Add("; ");
     // A copy that could not be saved has no size to tell.
-    if (i < sizes.size()) lines.Add(static_cast<int64_t>(sizes[i] / 1024)).Add("K");
-    lines.End().WriteTo(stream);
+    list.Document(FileUtils::GetFileName(documents[i]), i < sizes.size() ? std::optional(sizes[i]) : std::nullopt);
   }
-  const TRFile fonts = folder.Child(package::SubfolderName(package::Subfolder::kFonts));
-  for (const TRFile& file : package.GetPackagedFontFiles()) {
-    entry(FileUtils::GetFileName(file), "W7IsFont", in(fonts, FileUtils::GetFileName(file)));
-  }
-  for (const TRFile& file : package.GetPackagedLinkFiles()) entry(FileUtils::GetFileName(file), "W7IsLink", file);
-  const TRFile profiles = folder.Child(package::SubfolderName(package::Subfolder::kProfiles));
-  for (const TRFile& file : package.GetPackagedProfileFiles()) {
-    entry(FileUtils::GetFileName(file), "W7IsProfile", in(profiles, FileUtils::GetFileName(file)));
-  }
+  list.CopiedFiles(package);
 }
 
 class PackageReport final : public CVXUnknown<IPackageReport> {
@@ -355,6 +332,7 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
     }
     const auto stream = StreamUtil::CreateFileStreamWrite(file);
     if (!stream) return false;
+    ScopeGuard unfinished([&] { DiscardUnfinished(*stream, file); });
 
     const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
     if (preflight) preflight->SetBook(&book);
@@ -364,10 +342,8 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
 
     stream->Flush();
     stream->Close();
-    if (stream->Failed()) {
-      MFileUtility(file).DeleteFile();
-      return false;
-    }
+    if (stream->Failed()) return false;
+    unfinished.Dismiss();
     return true;
   }
 
@@ -381,6 +357,7 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
     }
     const auto stream = StreamUtil::CreateFileStreamWrite(file);
     if (!stream) return false;
+    ScopeGuard unfinished([&] { DiscardUnfinished(*stream, file); });
 
     WriteHeader(document, ticket, *stream);
     const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
@@ -389,11 +366,8 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
 
     stream->Flush();
     stream->Close();
-    // A write that did not reach the disk leaves a cut-off file, which is no instructions file and goes again.
-    if (stream->Failed()) {
-      MFileUtility(file).DeleteFile();
-      return false;
-    }
+    if (stream->Failed()) return false;
+    unfinished.Dismiss();
     if (const auto version_control = UtilsBoss::QueryUtils<IVersionControl>()) {
       const VXString comment = VXString::FromUtf8("Package version.");
       version_control->CheckInFile(file, &comment, 2);

@@ -1,8 +1,14 @@
 // The body sections of the summary report (summary, fonts, links and images, colours and inks) and the pieces that
 // the instructions file shares with it.
+#include "host/api/book_views.h"
 #include "host/api/class_table.h"
+#include "host/api/commands.h"
 #include "host/api/documents.h"
+#include "host/api/errors.h"
+#include "host/api/files.h"
 #include "host/api/inventory_views.h"
+#include "host/api/package_views.h"
+#include "host/api/scope_guard.h"
 #include "inventory/font_record.h"
 #include "reports/report_source.h"
 
@@ -48,6 +54,34 @@ VXString Number(VXReal value) {
 }
 
 }  // namespace
+
+void AddDocumentPlugIns(const IW7SPPreflight& preflight, Lines& lines) {
+  const N4Vector<PluginID> missing = preflight.GetMissingPlugIns();
+  lines.T("W7Plugins").Add(" ").Add(static_cast<int64_t>(missing.size())).End();
+  if (missing.empty()) return;
+  const IHostDocument* document = preflight.GetDocument();
+  const auto recorded = document ? Query<IRecordedPlugIns>(document) : nullptr;
+  const auto roster = recorded ? recorded->QueryRoster() : nullptr;
+  lines.Blank();
+  for (const PluginID plug_in : missing) {
+    PlugInEntry entry;
+    if (roster) roster->Find(plug_in, entry);
+    lines.Add(entry.name).End();
+  }
+  lines.Blank(2);
+}
+
+void AddPaginationLine(const IHostBook& book, Lines& lines) {
+  lines.T("W7Pagination Options : ");
+  const auto pagination = Query<IBookPagination>(&book);
+  switch (pagination ? pagination->Mode() : -1) {
+    case IBookPagination::kNextPage: lines.T("W7NextPage"); break;
+    case IBookPagination::kOddPage: lines.T("W7OddPage"); break;
+    case IBookPagination::kEvenPage: lines.T("W7EvenPage"); break;
+    default: break;
+  }
+  lines.End();
+}
 
 bool ColorManagementIsOff() {
   const auto cms = UtilsBoss::QueryUtils<IColorManagementSwitch>();
@@ -113,7 +147,10 @@ void WriteInkLines(const N4Vector<InterfacePtr<IInkDesc>>& inks, IVXStream& stre
 
 void WritePrintSettingsLines(const IHostDocument& document, IVXStream& stream) {
   const auto settings = CreateObject<IPrintSettingsDesc>(kPrintSettingsDescClass);
-  if (!settings || !settings->Init(document)) return;
+  if (settings && settings->Init(document)) WritePrintSettingsLines(*settings, stream);
+}
+
+void WritePrintSettingsLines(const IPrintSettingsDesc& settings, IVXStream& stream) {
   using Getter = VXString (IPrintSettingsDesc::*)() const;
   static constexpr Getter kLines[] = {
       &IPrintSettingsDesc::GetPPDText,
@@ -139,7 +176,38 @@ void WritePrintSettingsLines(const IHostDocument& document, IVXStream& stream) {
       &IPrintSettingsDesc::GetNegativeText,
       &IPrintSettingsDesc::GetFlipModeText,
   };
-  for (const Getter line : kLines) WriteLine((settings.get()->*line)(), stream);
+  for (const Getter line : kLines) WriteLine((settings.*line)(), stream);
+}
+
+bool WithDesignatedDocument(IHostBook& book, const std::function<void(const IHostDocument&)>& use) {
+  const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>();
+  if (!access || book.DesignatedEntry() == kInvalidUID) return false;
+  TRFile file;
+  bool unusable = false;
+  InterfacePtr<IHostDocument> document(
+      access->FindOpenDocument(GetDataBase(&book), book.DesignatedEntry(), file, unusable));
+  bool opened_here = false;
+  if (!document && FileUtils::DoesFileExist(file)) {
+    if (const auto command = access->MakeOpenCommand(file)) {
+      const GlobalErrorStatePreserver preserved;
+      ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+      const ErrorCode result = CmdUtils::ProcessCommand(*command);
+      const UIDList* items = command->GetItemList();
+      if (result == kSuccess && items && !items->IsEmpty()) {
+        document = Query<IHostDocument>(items->GetDataBase(), items->First());
+        opened_here = document != nullptr;
+      }
+    }
+  }
+  if (!document) return false;
+  const ScopeGuard closed([&] {
+    if (!opened_here) return;
+    const UIDRef opened = GetUIDRef(document);
+    document.reset();
+    CloseWithoutSaving(opened);
+  });
+  use(*document);
+  return true;
 }
 
 const char* FontTypeKey(FontType type) {

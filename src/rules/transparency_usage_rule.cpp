@@ -1,4 +1,5 @@
 // Reports page items that use transparency: they are flattened when printed, which can change how they look.
+#include "api/artwork.h"
 #include "api/objectmodel_ids.h"
 #include "api/rules_ids.h"
 #include "host/api/class_table.h"
@@ -7,10 +8,6 @@
 #include "rules/rule_frame.h"
 
 namespace {
-
-constexpr uint32_t kGenericProblem = 80385;
-// The whole item, not one of its parts.
-constexpr uint32_t kSubpartNone = 80385;
 
 class TransparencyUsageRule final : public BuiltInRule {
  public:
@@ -27,7 +24,7 @@ class TransparencyUsageRule final : public BuiltInRule {
     if (!test || !test->UsesTransparency(ref.GetUID())) return;
     const auto record = visit.NewResultRecord();
     record->SetKind(kGenericProblem);
-    record->AddInt(kSubpartNone);
+    record->AddInt(kSubpartNone);  // The whole item, not one of its parts.
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,

@@ -3,9 +3,11 @@
 
 #include "api/inventory.h"
 #include "api/package.h"
+#include "api/reports.h"
 #include "host/api/book_views.h"
 #include "host/api/documents.h"
 #include "host/api/session.h"
+#include "host/core/file_system.h"
 #include "host/layout/books.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
@@ -106,6 +108,31 @@ TEST_F(BookSummaryProgramTest, AMissingOrDamagedChapterIsNamedAndTheOthersAreSti
   EXPECT_THAT(report, Not(HasSubstr("damaged.json")));
 }
 
+// A plug-in that chapters record and the host lacks is named once for the book, in the order first met; the
+// book's pagination is told before its number of documents.
+TEST_F(BookSummaryProgramTest, MissingPlugInsAreNamedOnceAndThePaginationIsTold) {
+  const auto record = [this](const std::string& chapter, const std::string& plug_ins) {
+    std::string text = Read(chapter);
+    text.insert(text.find('{') + 1, R"("settings": {"plugIns": )" + plug_ins + "},");
+    Write(chapter, text);
+  };
+  record("chapters/arrival.json", R"([{"id": 80385, "name": "Preflight"}, {"id": 9001, "name": "Hyphenation Pro"}])");
+  record("chapters/quay.json", R"([{"id": 9002, "name": "Table Tools"}, {"id": 9001, "name": "Hyphenation Pro"}])");
+  Write("book.json", R"({"chapters": ["chapters/arrival.json", "chapters/quay.json", "chapters/lanterns.json"],
+                         "pagination": 1})");
+  const ProgramResult result = RunProgram({"summary", "book.json", "report.txt"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(Read("report.txt"), HasSubstr("Missing plug-ins: 2\r\n\r\nHyphenation Pro\r\nTable Tools\r\n\r\n\r\n\r\n"
+                                            "Non-opaque objects: none\r\n\r\n\r\n"
+                                            "Pagination: each chapter starts on an odd page\r\n\r\n"
+                                            "Documents in the book: 3\r\n"));
+
+  Write("book.json", R"({"chapters": ["chapters/lanterns.json"], "pagination": 3})");
+  const ProgramResult absurd = RunProgram({"summary", "book.json", "report.txt"});
+  EXPECT_EQ(absurd.status, 2);
+  EXPECT_THAT(absurd.err, HasSubstr("pagination"));
+}
+
 class BookSummaryTest : public HostTest {
  protected:
   BookSummaryTest() {
@@ -155,6 +182,41 @@ TEST_F(BookSummaryTest, AChapterOpenBeforeTheRunStaysOpenAndStillPackagesItsFile
   host::CloseBook(book);
 }
 
+// A book's report gives the book's own print settings, read with the chapter that stands for the book in hand: that
+// chapter is opened for them and closed again. A book without print settings gets the heading alone.
+TEST_F(BookSummaryTest, TheReportGivesTheBooksOwnPrintSettings) {
+  std::string chapter = Read("chapters/quay.json");
+  chapter.insert(chapter.find('{') + 1, R"("settings": {"print": {"copies": 5}},)");
+  Write("chapters/quay.json", chapter);
+  Write("book.json", R"({"chapters": ["chapters/arrival.json", {"file": "chapters/quay.json", "uid": 7}],
+                         "designated": 7, "print": {"copies": 3, "destination": 2, "paper": {"right": 600,
+                         "bottom": 800}}})");
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  const auto target = QueryApplication<IBookTarget>();
+  const auto write = [&](const char* name) {
+    host::Book& book = host::OpenBook(File("book.json"));
+    const auto root = QueryRoot<IHostBook>(&book);
+    target->SetTarget(root.get());
+    const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+    preflight->SetBook(root.get());
+    preflight->Preflight();
+    EXPECT_TRUE(report->WriteBookReport(File(name), *root, false));
+    EXPECT_EQ(OpenDocumentCount(), 0u);
+    target->SetTarget(nullptr);
+    host::CloseBook(book);
+    const std::string text = Read(name);
+    return text.substr(text.find("PRINT SETTINGS\r\n"));
+  };
+  const std::string with_print = write("with.txt");
+  EXPECT_THAT(with_print, HasSubstr("\r\nPrinting to: prepress file\r\nCopies: 3\r\n"));
+  // The page size is the chapter's, the paper the book's.
+  EXPECT_THAT(with_print, HasSubstr("\r\nPage size: custom, 420 pt by 595 pt\r\nPaper: 600 pt by 800 pt\r\n"));
+  EXPECT_TRUE(with_print.ends_with("\r\nFlip: off\r\n")) << with_print;
+
+  Write("book.json", R"({"chapters": ["chapters/arrival.json", "chapters/quay.json"]})");
+  EXPECT_EQ(write("without.txt"), "PRINT SETTINGS\r\n\r\n");
+}
+
 // Wherever the user cancels, the run says so, closes what it opened and keeps only documents merged whole; the next
 // run starts afresh.
 TEST_F(BookSummaryTest, ACancelAnywhereIsReportedAndLeavesNoChapterOpen) {
@@ -186,6 +248,25 @@ TEST_F(BookSummaryTest, ACancelAnywhereIsReportedAndLeavesNoChapterOpen) {
   EXPECT_EQ(ErrorUtils::StandingCode(), kSuccess);
   EXPECT_EQ(preflight->GetFontRecords().size(), 2u);
   target->SetTarget(nullptr);
+  host::CloseBook(book);
+}
+
+// As for a document's report: a write that fails leaves no cut-off report behind.
+TEST_F(BookSummaryTest, AReportThatCouldNotBeWrittenWholeLeavesNoFileBehind) {
+  host::Book& book = host::OpenBook(File("book.json"));
+  const auto root = QueryRoot<IHostBook>(&book);
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  for (const host::FileOperation failing : {host::FileOperation::kWrite, host::FileOperation::kClose}) {
+    SCOPED_TRACE(static_cast<int>(failing));
+    TheHost().Files().SetFault([failing](host::FileOperation operation, const TRFile& file) {
+      return operation == failing && file.Path().ends_with("report.txt");
+    });
+    EXPECT_FALSE(report->WriteBookReport(File("report.txt"), *root, false));
+    TheHost().Files().SetFault({});
+    EXPECT_FALSE(std::filesystem::exists(File("report.txt").Path()));
+  }
+  EXPECT_TRUE(report->WriteBookReport(File("report.txt"), *root, false));
+  EXPECT_TRUE(std::filesystem::exists(File("report.txt").Path()));
   host::CloseBook(book);
 }
 

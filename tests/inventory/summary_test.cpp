@@ -217,7 +217,7 @@ Colour output: in-RIP separations, 6 inks
 Trapping: none
 Image data: all
 OPI image replacement: no
-Page size: custom, 612 pt by 792 pt
+Page size: US Letter
 Paper: 612 pt by 792 pt
 Orientation: portrait
 Negative: no
@@ -245,6 +245,67 @@ TEST_F(SummaryProgramTest, WhatCannotBeDoneGivesStatusTwoAndOneSentence) {
   }
   EXPECT_FALSE(fs::exists(File("a.txt").Path()));
   EXPECT_FALSE(fs::exists(File("b.txt").Path()));
+}
+
+// Plug-ins that the document records and the host lacks are named after their count, last recorded first.
+TEST_F(SummaryProgramTest, NamesThePlugInsThatTheDocumentNeedsAndTheHostLacks) {
+  Write("plug_ins.json", R"({"settings": {"plugIns": [{"id": 9001, "name": "Hyphenation Pro"},
+                                                      {"id": 80385, "name": "Preflight"},
+                                                      {"id": 9002, "name": "Table Tools"}]},
+                             "spreads": [{"pages": [{}]}]})");
+  const ProgramResult result = Summary(File("plug_ins.json").Path(), "report.txt");
+  EXPECT_NE(result.status, 2) << result.err;
+  EXPECT_THAT(Read("report.txt"), HasSubstr("Missing plug-ins: 2\r\n\r\nTable Tools\r\nHyphenation Pro\r\n"
+                                            "\r\n\r\n\r\n\r\n\r\nNon-opaque objects: none\r\n"));
+}
+
+// A page size that the application knows is named, upright or turned; any other is given by its dimensions.
+TEST_F(SummaryProgramTest, AKnownPageSizeIsNamedAndAnyOtherMeasured) {
+  const struct {
+    const char* size;
+    const char* line;
+  } kCases[] = {
+      {R"("pageWidth": 612, "pageHeight": 792)", "Page size: US Letter"},
+      {R"("pageWidth": 792, "pageHeight": 612)", "Page size: US Letter"},
+      {R"("pageWidth": 595.2755905511812, "pageHeight": 841.8897637795276)", "Page size: A4"},
+      {R"("pageWidth": 595.28, "pageHeight": 841.89)", "Page size: custom, 595.28 pt by 841.89 pt"},
+      {R"("pageWidth": 420, "pageHeight": 595)", "Page size: custom, 420 pt by 595 pt"},
+  };
+  for (const auto& c : kCases) {
+    Write("sized.json", std::string(R"({"setup": {)") + c.size + R"(}, "spreads": [{"pages": [{}]}]})");
+    const ProgramResult result = Summary(File("sized.json").Path(), "report.txt");
+    EXPECT_NE(result.status, 2) << result.err;
+    EXPECT_THAT(Read("report.txt"), HasSubstr(std::string("\r\n") + c.line + "\r\n")) << c.size;
+  }
+}
+
+// A one-channel image printed in chosen inks is told by their number; an image of spot channels alone by its inks.
+TEST_F(SummaryProgramTest, AnImageInChosenInksIsToldByTheirNumber) {
+  Write("Links/duo.tif", "duo");
+  Write("Links/mono.tif", "mono");
+  Write("Links/gray.tif", "gray");
+  Write("Links/varnish.tif", "varnish");
+  Write("tones.json", R"({"spreads": [{"pages": [{}], "items": [
+      {"kind": "graphicFrame", "bounds": [0, 0, 100, 100],
+       "items": [{"kind": "image", "bounds": [0, 0, 100, 100], "link": {"path": "Links/duo.tif", "format": "TIFF"},
+                  "facts": {"colorSpace": "gray", "toneInks": 2}}]},
+      {"kind": "graphicFrame", "bounds": [100, 0, 200, 100],
+       "items": [{"kind": "image", "bounds": [100, 0, 200, 100], "link": {"path": "Links/mono.tif", "format": "TIFF"},
+                  "facts": {"colorSpace": "gray", "toneInks": 1}}]},
+      {"kind": "graphicFrame", "bounds": [200, 0, 300, 100],
+       "items": [{"kind": "image", "bounds": [200, 0, 300, 100], "link": {"path": "Links/gray.tif", "format": "TIFF"},
+                  "facts": {"colorSpace": "gray"}}]},
+      {"kind": "graphicFrame", "bounds": [300, 0, 400, 100],
+       "items": [{"kind": "image", "bounds": [300, 0, 400, 100],
+                  "link": {"path": "Links/varnish.tif", "format": "TIFF"},
+                  "facts": {"colorSpace": "spot", "spotChannels": 2}}]}]}]})");
+  const ProgramResult result = Summary(File("tones.json").Path(), "report.txt");
+  EXPECT_NE(result.status, 2) << result.err;
+  const std::string text = Read("report.txt");
+  for (const char* line : {"- Name: duo.tif; Type: TIFFduotone;", "- Name: mono.tif; Type: TIFFmonotone;",
+                           "- Name: gray.tif; Type: TIFFgreyscale;", "- Name: varnish.tif; Type: TIFFtwo inks;"}) {
+    EXPECT_THAT(text, HasSubstr(line));
+  }
 }
 
 TEST_F(SummaryProgramTest, AFontOfTextOnAPageIsFirstUsedOnThatPage) {
@@ -451,6 +512,28 @@ TEST_F(InventoryTest, ACompositeFontBringsItsComponentsWhichFollowItToALaterVisi
                         "First used on page: 1\r\n"));
 }
 
+// The fonts that need leave to be copied come first, each group by name.
+TEST_F(InventoryTest, RestrictedFontsAreListedFirstEvenWhenTheirNamesSortLast) {
+  Write("restricted.json", R"({
+    "fonts": [{"family": "Zeta Script", "style": "Regular", "technology": 2},
+              {"family": "Alpha Serif", "style": "Regular"},
+              {"family": "Beta Sans", "style": "Regular", "technology": 2},
+              {"family": "Delta Mono", "style": "Regular", "technology": 1}],
+    "stories": [{"frames": [10], "text": "zabd", "runs": [
+      {"length": 1, "font": "Zeta Script", "fontStyle": "Regular"},
+      {"length": 1, "font": "Alpha Serif", "fontStyle": "Regular"},
+      {"length": 1, "font": "Beta Sans", "fontStyle": "Regular"},
+      {"length": 2, "font": "Delta Mono", "fontStyle": "Regular"}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 100]}]}]})");
+  const auto preflight = Preflight("restricted.json", true);
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::string> names;
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names,
+              ElementsAre("Beta Sans Regular", "Zeta Script Regular", "Alpha Serif Regular", "Delta Mono Regular"));
+}
+
 TEST_F(InventoryTest, RubyKentenBulletsAndNumbersNameTheirFontsWhereTheyHaveOne) {
   Write("marks.json", R"({
     "stories": [
@@ -607,6 +690,30 @@ TEST_F(InventoryTest, NonOpaqueObjectsAreNamedByTheirPagesInOrder) {
     {"kind": "graphicFrame", "bounds": [30, 0, 40, 10], "opacity": 99.999999999}]}]})");
   const auto preflight = Preflight("opacity.json");
   EXPECT_EQ(preflight->GetNonOpaqueObjectsText().Utf8(), "Non-opaque objects: on page pasteboard, 1, 3, A");
+}
+
+// The roster goes from each recorded plug-in to the next; an empty one still answers a first plug-in, one that the
+// host has, so that a walk which always takes a first entry finds nothing missing.
+TEST_F(InventoryTest, ThePlugInRosterFollowsTheRecordAndAnEmptyOneBeginsWithAPlugInTheHostHas) {
+  Write("recorded.json", R"({"settings": {"plugIns": [{"id": 9001, "name": "Footnote Tools"},
+                                                      {"id": 9002, "name": "Map Layers"}]}})");
+  const auto roster = QueryRoot<IRecordedPlugIns>(&host::OpenDocument(File("recorded.json")))->QueryRoster();
+  PlugInEntry entry;
+  ASSERT_EQ(roster->Count(), 2);
+  EXPECT_EQ(roster->First(entry), PluginID(9001));
+  EXPECT_EQ(entry.name.Utf8(), "Footnote Tools");
+  EXPECT_EQ(roster->After(PluginID(9001), entry), PluginID(9002));
+  EXPECT_EQ(entry.name.Utf8(), "Map Layers");
+  EXPECT_EQ(roster->After(PluginID(9002), entry), kInvalidPlugin);
+  EXPECT_EQ(roster->After(PluginID(9003), entry), kInvalidPlugin);
+  EXPECT_FALSE(roster->Find(PluginID(9003), entry));
+  EXPECT_TRUE(roster->Find(PluginID(9001), entry));
+  EXPECT_EQ(entry.name.Utf8(), "Footnote Tools");
+
+  Write("none.json", "{}");
+  const auto empty = QueryRoot<IRecordedPlugIns>(&host::OpenDocument(File("none.json")))->QueryRoster();
+  EXPECT_EQ(empty->Count(), 0);
+  EXPECT_TRUE(QuerySession<IInstalledPlugIns>()->IsPresent(empty->First(entry)));
 }
 
 TEST_F(InventoryTest, ACancelStopsTheInventory) {
