@@ -482,8 +482,9 @@ class Painter {
                          baseline + format.size * (1 - kBaselineShare)};
     const auto paint = TextPaint(format, run_box);
     if (!paint || format.size <= 0) return;
-    const FontFace* face = FaceOf(spread_.document, format);
-    const auto font = engine::FontOf(face, format.font, format.font_style);
+    const bool shapes = port_.WantsShapes();
+    EngineRef<engine::Font> font;
+    if (shapes) font = engine::FontOf(FaceOf(spread_.document, format), format.font, format.font_style);
     std::vector<FEGlyph> glyphs;
     // Glyph positions are in ems of the unscaled characters; the character matrix widens them.
     const VXReal em = format.size * WidthScale(format);
@@ -497,10 +498,17 @@ class Painter {
       // A footnote's reference reads "1", as composition measures it.
       const char32_t shown = c == kAnchorCharacter ? U'1' : c;
       if (c == kClosingCharacter) continue;
+      if (!shapes) {
+        glyphs.push_back({});
+        continue;
+      }
       glyphs.push_back({static_cast<int32_t>(GlyphOf(spread_.document, format, shown)), static_cast<float>(ems), 0});
       ems += Measure(format, shown) / format.size + (format.tracking + format.kerning) / 1000;
     }
-    if (!glyphs.empty()) {
+    if (!glyphs.empty() && !shapes) {
+      const RunScope shown(*this, run);
+      Mark(Path::Rectangle(run_box), paint, 1, format.overprints_fill);
+    } else if (!glyphs.empty()) {
       const RunScope shown(*this, run);
       auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
                                                 VXRect{0, -kBaselineShare, ems, 1 - kBaselineShare});
