@@ -16,6 +16,7 @@
 #include "host/api/documents.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
+#include "host/cli/chapters.h"
 #include "host/cli/results_text.h"
 #include "host/cli/subcommand.h"
 #include "host/core/file_system.h"
@@ -54,9 +55,9 @@ void WriteReport(IPreflightAggregatedResults& tree, const VXString& name, bool i
 }
 
 // Why a chapter has no results, as the end of a sentence that names it.
-const char* WhyUnchecked(BookContentStatus status) {
+std::string WhyUnchecked(BookContentStatus status, const IBookEntry* entry) {
   switch (status) {
-    case BookContentStatus::kNotOpened: return "is missing, damaged or cannot be opened";
+    case BookContentStatus::kNotOpened: return entry ? WhyNotOpened(*entry) : "is missing, damaged or cannot be opened";
     case BookContentStatus::kCancelledOrFailed: return "could not be checked to the end";
     default: return "was not checked";
   }
@@ -116,7 +117,7 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
       const std::string chapter = entry ? entry->DisplayName().Utf8() : std::to_string(content.value);
       const BookContentStatus status = record ? record->GetStatus() : BookContentStatus::kNotPreflighted;
       if (status != BookContentStatus::kDone || !results) {
-        unchecked.push_back("The chapter " + chapter + " " + WhyUnchecked(status) + ".");
+        unchecked.push_back("The chapter " + chapter + " " + WhyUnchecked(status, entry.get()) + ".");
         continue;
       }
       std::cout << "\nChapter " << chapter << "\n";

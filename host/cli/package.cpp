@@ -12,6 +12,7 @@
 #include "host/api/layout_views.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
+#include "host/cli/chapters.h"
 #include "host/cli/subcommand.h"
 #include "host/core/file_system.h"
 #include "host/core/host.h"
@@ -149,7 +150,8 @@ ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder) {
     for (const UID entry : preflight->GetSkippedEntries()) {
       const auto content = Query<IBookEntry>(&book, entry);
       std::cerr << "The chapter " << (content ? content->DisplayName().Utf8() : std::to_string(entry.value))
-                << " is missing, damaged or cannot be opened, and is not in the package.\n";
+                << " is not in the package, since it "
+                << (content ? WhyNotOpened(*content) : "is missing, damaged or cannot be opened") << ".\n";
       skipped = true;
     }
     if (skipped) {

@@ -8,6 +8,7 @@
 #include "host/api/errors.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
+#include "host/cli/chapters.h"
 #include "host/cli/subcommand.h"
 #include "host/core/host_error.h"
 #include "host/layout/books.h"
@@ -42,8 +43,8 @@ ExitStatus RunBookSummary(const TRFile& book_file, const TRFile& report_file) {
     bool skipped = false;
     for (const UID entry : preflight->GetSkippedEntries()) {
       const auto content = Query<IBookEntry>(&book, entry);
-      std::cerr << "The chapter " << (content ? content->DisplayName().Utf8() : std::to_string(entry.value))
-                << " is missing, damaged or cannot be opened.\n";
+      std::cerr << "The chapter " << (content ? content->DisplayName().Utf8() : std::to_string(entry.value)) << " "
+                << (content ? WhyNotOpened(*content) : "is missing, damaged or cannot be opened") << ".\n";
       skipped = true;
     }
     if (skipped) return ExitStatus::kFailed;

@@ -1,6 +1,7 @@
 #include "host/layout/documents.h"
 
 #include <algorithm>
+#include <map>
 
 #include "host/api/book_views.h"
 #include "host/api/documents.h"
@@ -24,6 +25,7 @@ struct OpenDocuments {
   std::vector<std::unique_ptr<Document>> documents;
   Document* front = nullptr;
   int untitled_count = 0;
+  std::map<std::string, std::string> failures;  // By canonical path.
 };
 
 OpenDocuments& TheList() { return Host::Current().State<OpenDocuments>(); }
@@ -119,10 +121,12 @@ class OpenDocumentCommand final : public Command {
       loaded = Document::Load(file);
     } catch (const HostError& error) {
       failure = error.what();
+      TheList().failures[file.CanonicalPath()] = failure;
       SetItemList(UIDList());
       ErrorUtils::VXSetGlobalErrorCode(kFailure);
       return;
     }
+    TheList().failures.erase(file.CanonicalPath());
     Document& document = *loaded;
     OpenDocuments& list = TheList();
     list.documents.push_back(std::move(loaded));
@@ -223,6 +227,14 @@ Document& OpenDocument(const TRFile& file) {
   CmdUtils::ProcessCommand(*command);
   if (!open.failure.empty()) throw HostError(open.failure);
   return *AsDocument(command->GetItemList()->GetDataBase());
+}
+
+std::string OpenFailure(const TRFile& file) {
+  const auto& failures = TheList().failures;
+  const auto found = failures.find(file.CanonicalPath());
+  if (found == failures.end()) return {};
+  const std::string& sentence = found->second;
+  return sentence.ends_with('.') ? sentence.substr(0, sentence.size() - 1) : sentence;
 }
 
 Document& NewDocument(VXReal page_width, VXReal page_height) {

@@ -117,7 +117,7 @@ TEST_F(BookPackageTest, AMissingChapterOrLinkIsNamedTheOthersArePackagedAndTheSt
   fs::remove(File("work/Links/quay.ppm").Path());
   const ProgramResult packaged = RunProgram({"package", "work/book.json", "out"});
   EXPECT_EQ(packaged.status, 2) << packaged.out;
-  EXPECT_THAT(packaged.err, HasSubstr("quay.json"));
+  EXPECT_EQ(packaged.err, "The chapter quay.json is not in the package, since it is missing.\n");
   EXPECT_THAT(packaged.out, HasSubstr("Not copied: link Links/quay.ppm is missing\n"));
   // The closing line does not call the package whole.
   EXPECT_THAT(packaged.out, HasSubstr("The book is packaged without the chapters that could not be opened.\n"));
