@@ -17,6 +17,7 @@
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
 #include "host/cli/chapters.h"
+#include "host/cli/inputs.h"
 #include "host/cli/results_text.h"
 #include "host/cli/subcommand.h"
 #include "host/core/file_system.h"
@@ -71,6 +72,7 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
                      const std::vector<std::string>& report) {
   host::Book& book = host::OpenBook(file);
   const ScopeGuard closed([&book] { host::CloseBook(book); });
+  if (!report.empty()) RefuseToReplace(TRFile(report.front()), book);
   return host::CallingPlugIn([&] {
     const auto books = UtilsBoss::QueryUtils<IPreflightBookUtils>();
     const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
@@ -164,6 +166,14 @@ void UseProfileFile(const std::string& path) {
 ExitStatus RunCheck(const Arguments& arguments) {
   const TRFile file(arguments.at("DOC").front());
   const std::string name = std::filesystem::path(file.Path()).filename().string();
+  if (const auto& report = arguments.at("--report"); !report.empty()) {
+    if (const auto& profile = arguments.at("--profile"); !profile.empty()) {
+      RefuseToReplace(TRFile(report.front()), TRFile(profile.front()),
+                      "the profile file " + std::filesystem::path(profile.front()).filename().string());
+    }
+    // A book's chapters are known once it is open.
+    if (!host::IsBookFile(file)) RefuseToReplace(TRFile(report.front()), file, "the document " + name);
+  }
   if (const auto& profile = arguments.at("--profile"); !profile.empty()) UseProfileFile(profile.front());
   if (host::IsBookFile(file)) {
     return CheckBook(file, name, !arguments.at("--profile").empty(), arguments.at("--report"));

@@ -138,6 +138,37 @@ TEST_F(CheckProgramTest, ACheckThatCtrlCStopsSaysSoAndFails) {
   }
 }
 
+// A report named like a file that the command reads would destroy it: the command refuses, and every file stays.
+TEST_F(CheckProgramTest, AReportIsNeverWrittenOverAFileThatTheCommandReads) {
+  CopyIn(Example("Links"), "Links");
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("book.json"), "book.json");
+  CopyIn(Example("chapters"), "chapters");
+  CopyIn(Example("strict.pfprofile"), "strict.pfprofile");
+  const auto before = Snapshot();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string replaced;
+  } kCases[] = {
+      {{"check", "brochure.json", "--report", "brochure.json"}, "the document brochure.json"},
+      {{"check", "brochure.json", "--report", "./Links/../brochure.json"}, "the document brochure.json"},
+      {{"check", "brochure.json", "--profile", "strict.pfprofile", "--report", "strict.pfprofile"},
+       "the profile file strict.pfprofile"},
+      {{"check", "book.json", "--report", "chapters/quay.json"}, "the chapter quay.json"},
+      {{"summary", "brochure.json", "brochure.json"}, "the document brochure.json"},
+      {{"summary", "book.json", "book.json"}, "the book book.json"},
+      {{"summary", "book.json", "chapters/arrival.json"}, "the chapter arrival.json"},
+  };
+  for (const auto& [arguments, replaced] : kCases) {
+    SCOPED_TRACE(arguments.back());
+    const ProgramResult result = RunProgram(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "The report " + File(arguments.back()).Path() + " would replace " + replaced +
+                              "; name another file for it.\n");
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
+
 TEST_F(CheckProgramTest, TheRulesAreListedByCategoryWithTheirDescriptions) {
   const ProgramResult result = RunProgram({"rules"});
   EXPECT_EQ(result.status, 0) << result.err;
