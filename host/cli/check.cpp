@@ -4,6 +4,7 @@
 // book it runs a book preflight over all its chapters and prints each chapter's results, and the report has them all.
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "api/book.h"
 #include "api/facade.h"
@@ -141,27 +142,58 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
 }
 
 // Loads the profile file into the application's profiles and makes it the working profile, which the document then
-// opens with. A file that is not read leaves the profiles as they were.
-void UseProfileFile(const std::string& path) {
-  // The plug-in says only that it could not read a profile; a file that is not there is the user's to know.
-  host::FileSystem& files = host::Host::Current().Files();
-  if (const TRFile file(path); !files.Read(file)) {
-    throw host::HostError("Cannot read " + file.Path() + ": " + files.LastFailure() + ".");
-  }
-  host::CallingPlugIn([&] {
-    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-    if (!facade) throw host::HostError("The plug-in offers no live preflight.");
-    UID imported = kInvalidUID;
-    const ErrorCode code = facade->ImportProfile(TRFile(path), &imported, false);
-    if (code == kSnippetRefusedError) throw host::HostError("The file " + path + " is not a preflight profile.");
-    if (code != kSuccess || imported == kInvalidUID) {
-      throw host::HostError("The profile file " + path + " cannot be read: " + host::ErrorText(code));
+// opens with. A file that is not read leaves the profiles as they were. Once the check is done the profile is taken
+// out again and the earlier working profile and choice are put back, so that a kept workspace neither gathers copies
+// of the file's profile nor goes on checking with it.
+class ProfileFileUse {
+ public:
+  explicit ProfileFileUse(const std::string& path) {
+    // The plug-in says only that it could not read a profile; a file that is not there is the user's to know.
+    host::FileSystem& files = host::Host::Current().Files();
+    if (const TRFile file(path); !files.Read(file)) {
+      throw host::HostError("Cannot read " + file.Path() + ": " + files.LastFailure() + ".");
     }
-    const IHostSession* session = GetExecutionContextSession();
-    facade->SetWorkingProfile(nullptr, UIDRef(GetDataBase(session->QueryAppWorkspace()), imported));
-    facade->SetProfileChoice(ProfileChoice::kWorkingProfile);
-  });
-}
+    host::CallingPlugIn([&] {
+      const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+      if (!facade) throw host::HostError("The plug-in offers no live preflight.");
+      const UIDRef previous = facade->GetCurrentProfile(nullptr);
+      const ProfileChoice choice = facade->GetProfileChoice();
+      UID imported = kInvalidUID;
+      const ErrorCode code = facade->ImportProfile(TRFile(path), &imported, false);
+      if (code == kSnippetRefusedError) throw host::HostError("The file " + path + " is not a preflight profile.");
+      if (code != kSuccess || imported == kInvalidUID) {
+        throw host::HostError("The profile file " + path + " cannot be read: " + host::ErrorText(code));
+      }
+      const IHostSession* session = GetExecutionContextSession();
+      imported_ = UIDRef(GetDataBase(session->QueryAppWorkspace()), imported);
+      previous_ = previous;
+      choice_ = choice;
+      facade->SetWorkingProfile(nullptr, imported_);
+      facade->SetProfileChoice(ProfileChoice::kWorkingProfile);
+    });
+  }
+  ProfileFileUse(const ProfileFileUse&) = delete;
+  ProfileFileUse& operator=(const ProfileFileUse&) = delete;
+
+  ~ProfileFileUse() {
+    try {
+      host::CallingPlugIn([&] {
+        const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+        if (!facade) return;
+        facade->SetProfileChoice(choice_);
+        if (previous_.GetDataBase()) facade->SetWorkingProfile(nullptr, previous_);
+        facade->DeleteProfiles(imported_);
+      });
+    } catch (const std::exception& error) {
+      std::cerr << error.what() << "\n";
+    }
+  }
+
+ private:
+  UIDRef imported_;
+  UIDRef previous_;
+  ProfileChoice choice_ = ProfileChoice::kWorkingProfile;
+};
 
 ExitStatus RunCheck(const Arguments& arguments) {
   const TRFile file(arguments.at("DOC").front());
@@ -174,7 +206,8 @@ ExitStatus RunCheck(const Arguments& arguments) {
     // A book's chapters are known once it is open.
     if (!host::IsBookFile(file)) RefuseToReplace(TRFile(report.front()), file, "the document " + name);
   }
-  if (const auto& profile = arguments.at("--profile"); !profile.empty()) UseProfileFile(profile.front());
+  std::optional<ProfileFileUse> profile_file;
+  if (const auto& profile = arguments.at("--profile"); !profile.empty()) profile_file.emplace(profile.front());
   if (host::IsBookFile(file)) {
     return CheckBook(file, name, !arguments.at("--profile").empty(), arguments.at("--report"));
   }

@@ -1,4 +1,5 @@
 // `preflight check` and `preflight rules` as a user runs them.
+#include <filesystem>
 #include <regex>
 #include <set>
 
@@ -62,6 +63,24 @@ TEST_F(CheckProgramTest, WholeDocumentFindingsNameTheirRuleAndAPageStandsAlone) 
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_THAT(result.out, HasSubstr("  Bleed and slug [CRVL_BleedSlug]\n    Problem: Bleed size too small\n"));
   EXPECT_THAT(result.out, HasSubstr("  Blank pages [CRVL_BlankPages]: 1\n    Page 1\n"));
+}
+
+// A check against a profile file leaves a kept workspace as it found it: no copy of the file's profile stays behind,
+// and the next check runs the working profile again.
+TEST_F(CheckProgramTest, AProfileFileIsUsedForOneCheckOnly) {
+  CopyIn(Example("strict.pfprofile"), "strict.pfprofile");
+  Write("blank.json", R"({"spreads": [{"pages": [{}]}]})");
+  const std::string workspace = File("ws").Path();
+  std::filesystem::create_directory(workspace);
+  for (int run = 0; run < 2; ++run) {
+    const ProgramResult result =
+        RunProgram({"--workspace", workspace, "check", "blank.json", "--profile", "strict.pfprofile"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_THAT(result.out, testing::StartsWith("Checked blank.json against the profile \"Strict\".\n"));
+  }
+  const ProgramResult plain = RunProgram({"--workspace", workspace, "check", "blank.json"});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_THAT(plain.out, testing::StartsWith("Checked blank.json against the profile \"[Basic] (working)\".\n"));
 }
 
 // The strict profile switches on every rule of the catalogue, and the example that breaks them all shows each of them.
