@@ -123,13 +123,19 @@ void DeleteText(Document& document, UID story, int32_t index, int32_t count) {
   }
   EditText(document, story, [=](Document& changed, StoryModel& edited) {
     edited.text.erase(static_cast<size_t>(index), static_cast<size_t>(count));
-    // Runs that lay wholly inside the removed characters go.
-    std::erase_if(edited.formats, [&](const FormatRun& run) { return run.start > index && run.start < index + count; });
+    // A run that starts among the removed characters goes on from the first one kept.
+    for (FormatRun& run : edited.formats) {
+      if (run.start > index && run.start < index + count) run.start = index + count;
+    }
     auto misspellings = std::move(edited.misspellings);
     auto tracked_changes = std::move(edited.tracked_changes);
     edited.misspellings.clear();
     edited.tracked_changes.clear();
     Shift(changed, edited, index + count, -count);
+    // Of the runs that now start together only the last has characters left; an empty run is kept nowhere, and no
+    // file may hold one.
+    const auto emptied = std::ranges::unique(edited.formats.rbegin(), edited.formats.rend(), {}, &FormatRun::start);
+    edited.formats.erase(edited.formats.begin(), emptied.begin().base());
     RemoveFromStretches(misspellings, index, count);
     RemoveFromStretches(tracked_changes, index, count);
     edited.misspellings = std::move(misspellings);

@@ -302,6 +302,43 @@ TEST_F(CompositionTest, DeletingTextTakesItsPartOfAMisspellingAndOfATrackedChang
   }
 }
 
+// Characters 0 to 4 and 20 to 24 are set at 20 points, the rest of the story at 10. What is left keeps its own
+// format, and a document saved after the edit opens again.
+TEST_F(CompositionTest, DeletingTextLeavesTheFormatsOfWhatIsLeftAndNoEmptyRun) {
+  using Sizes = std::vector<std::pair<int32_t, VXReal>>;
+  const struct {
+    const char* what;
+    int32_t index;
+    int32_t count;
+    Sizes runs;
+  } cases[] = {
+      {"the whole first run", 0, 5, {{0, 10}, {15, 20}, {20, 10}}},
+      {"a whole run in the middle", 20, 5, {{0, 20}, {5, 10}}},
+      {"the text before a run and the whole run", 15, 10, {{0, 20}, {5, 10}}},
+      {"the start of a run", 20, 2, {{0, 20}, {5, 10}, {20, 20}, {23, 10}}},
+      {"the end of the text before a run and its start", 18, 4, {{0, 20}, {5, 10}, {18, 20}, {21, 10}}},
+  };
+  for (const int32_t at : {0, 20}) {
+    host::ChangeFormat(document_, UID(200), at, at + 5, [](host::CharacterFormat& format) { format.size = 20; });
+  }
+  for (const auto& [what, index, count, runs] : cases) {
+    SCOPED_TRACE(what);
+    host::DeleteText(document_, UID(200), index, count);
+    Sizes sizes;
+    for (const host::FormatRun& run : Story(200).formats) {
+      // Runs of one size that now meet stay apart, as the application leaves them.
+      if (sizes.empty() || sizes.back().second != run.format.size) sizes.emplace_back(run.start, run.format.size);
+    }
+    EXPECT_EQ(sizes, runs);
+    const std::string name = std::string(what) + ".json";
+    host::SaveDocument(document_, File(name));
+    host::Document& again = host::OpenDocument(File(name));
+    EXPECT_EQ(again.Model().store.Find<host::StoryModel>(UID(200))->formats, Story(200).formats);
+    host::CloseDocument(again);
+    ASSERT_TRUE(TheHost().History().Undo());
+  }
+}
+
 TEST_F(CompositionTest, TextAndCellsAreSelectedWithinTheirRanges) {
   EXPECT_TRUE(host::SelectText(document_, UID(300), 26, 33));  // The footnote's text.
   EXPECT_EQ(document_.Selected().story, UID(300));
