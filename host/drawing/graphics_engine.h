@@ -276,6 +276,9 @@ class GraphixPort : public EngineObject {
   virtual void BeginGroup(const VXMatrix& matrix, EngineRef<Leaf> clip, EngineRef<ColorSpace> space) = 0;
   virtual void EndGroup() = 0;
   virtual void Draw(EngineRef<Graphic> graphic) = 0;
+  // False for a port that reads nothing of a mark but its paint: the drawing then hands it a run of text as one mark
+  // in the run's paint, without laying out its glyphs.
+  virtual bool TakesGlyphs() const { return true; }
 
  protected:
   using EngineObject::EngineObject;

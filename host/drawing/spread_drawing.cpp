@@ -483,6 +483,28 @@ class Painter {
                          baseline + format.size * (1 - kBaselineShare)};
     const auto paint = TextPaint(format, run_box);
     if (!paint || format.size <= 0) return;
+    if (port_.TakesGlyphs()) {
+      DrawGlyphs(story, run, x, baseline, paint);
+    } else {
+      DrawRunPaint(story, run, x, baseline, run_box, paint);
+    }
+    const VXReal weight = format.size / 20;
+    if (format.on.contains("underline")) {
+      const RunScope shown(*this, run, kUnderlineAdornmentClass);
+      Mark(Path::Line({x, baseline + format.size / 8}, {x + run.width, baseline + format.size / 8}, weight), paint, 1,
+           format.on.contains("underlineOverprintStroke"));
+    }
+    if (format.on.contains("strikethrough")) {
+      const RunScope shown(*this, run, kStrikethroughAdornmentClass);
+      Mark(Path::Line({x, baseline - format.size / 4}, {x + run.width, baseline - format.size / 4}, weight), paint, 1,
+           format.on.contains("strikethroughOverprintStroke"));
+    }
+  }
+
+  // The run's glyphs, placed by the advances that composition measured them with.
+  void DrawGlyphs(const StoryModel& story, const ComposedRun& run, VXReal x, VXReal baseline,
+                  const EngineRef<Paint>& paint) {
+    const CharacterFormat& format = story.formats[run.format].format;
     const FontFace* face = FaceOf(spread_.document, format);
     const auto font = engine::FontOf(face, format.font, format.font_style);
     std::vector<FEGlyph> glyphs;
@@ -509,17 +531,23 @@ class Painter {
       text->char_matrix.PostConcat(VXMatrix::Scaling(WidthScale(format), 1));
       Mark(Path::OfText(std::move(text), VXMatrix::Translation(x, baseline)), paint, 1, format.overprints_fill);
     }
-    const VXReal weight = format.size / 20;
-    if (format.on.contains("underline")) {
-      const RunScope shown(*this, run, kUnderlineAdornmentClass);
-      Mark(Path::Line({x, baseline + format.size / 8}, {x + run.width, baseline + format.size / 8}, weight), paint, 1,
-           format.on.contains("underlineOverprintStroke"));
+  }
+
+  // For a port that reads only paints: the run's text as one mark, and the inline items that it holds.
+  void DrawRunPaint(const StoryModel& story, const ComposedRun& run, VXReal x, VXReal baseline, const VXRect& run_box,
+                    const EngineRef<Paint>& paint) {
+    bool shows_text = false;
+    for (int32_t index = run.start; index < run.start + run.length; ++index) {
+      const char32_t c = story.text[index];
+      if (c == kAnchorCharacter && !IsFootnoteAt(story, index)) {
+        DrawInline(story, index, x, baseline);
+      } else if (c != kClosingCharacter) {
+        shows_text = true;
+      }
     }
-    if (format.on.contains("strikethrough")) {
-      const RunScope shown(*this, run, kStrikethroughAdornmentClass);
-      Mark(Path::Line({x, baseline - format.size / 4}, {x + run.width, baseline - format.size / 4}, weight), paint, 1,
-           format.on.contains("strikethroughOverprintStroke"));
-    }
+    if (!shows_text) return;
+    const RunScope shown(*this, run);
+    Mark(Path::Rectangle(run_box), paint, 1, story.formats[run.format].format.overprints_fill);
   }
 
   bool IsFootnoteAt(const StoryModel& story, int32_t index) const {
