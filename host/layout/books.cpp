@@ -285,8 +285,9 @@ class OpenBookList final : public CVXUnknown<IOpenBooks> {
   IHostBook* Current() const override { return HostBookOf(TheList().current); }
   void SetCurrent(IHostBook* book) override { TheList().current = book ? AsBook(GetDataBase(book)) : nullptr; }
   IHostBook* FindByFile(const TRFile& file) const override {
+    const std::string path = file.CanonicalPath();
     for (const auto& book : TheList().books) {
-      if (book->File() == file) return HostBookOf(book.get());
+      if (book->HasFileAt(path)) return HostBookOf(book.get());
     }
     return nullptr;
   }
@@ -314,8 +315,9 @@ class BookDocumentAccess final : public CVXUnknown<IBookDocumentAccess> {
     const BookEntryModel* model = own ? own->Entry(entry) : nullptr;
     if (!model) return nullptr;
     file = model->file;
+    const std::string path = file.CanonicalPath();
     for (const auto& document : OpenDocumentList()) {
-      if (document->File() != file) continue;
+      if (!document->HasFileAt(path)) continue;
       unusable = document->Model().settings.damaged;
       return QueryRoot<IHostDocument>(document.get()).get();
     }

@@ -64,8 +64,9 @@ class OpenDocumentsList final : public CVXUnknown<IOpenDocuments> {
   }
 
   IHostDocument* WithFile(const TRFile& file) const override {
+    const std::string path = file.CanonicalPath();
     for (const auto& document : TheList().documents) {
-      if (document->File() == file) return HostDocumentOf(document.get());
+      if (document->HasFileAt(path)) return HostDocumentOf(document.get());
     }
     return nullptr;
   }
