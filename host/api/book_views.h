@@ -26,9 +26,8 @@ class IOpenBooks : public IVXUnknown {
 
   virtual IHostBook* At(int32_t index) const = 0;
   virtual int32_t Count() const = 0;
-  // The book that the user works in, or nil.
+  // The book that the user works in: the one opened while none was current, until it closes; or nil.
   virtual IHostBook* Current() const = 0;
-  virtual void SetCurrent(IHostBook* book) = 0;
   virtual IHostBook* FindByFile(const TRFile& file) const = 0;
 };
 

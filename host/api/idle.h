@@ -35,13 +35,17 @@ class IIdleScheduler : public IVXUnknown {
   virtual void Withdraw(const IIdleTask& task) = 0;
 };
 
-// Base of a task that installs itself with the session's scheduler.
+// Base of a task that installs itself with the session's scheduler, once: installing it again while it is installed
+// does not move its next call, and uninstalling a task that is not installed does nothing.
 class CIdleTask : public CVXUnknown<IIdleTask> {
  public:
   using CVXUnknown::CVXUnknown;
 
   void InstallTask(int32_t first_delay_ms) override;
   void UninstallTask() override;
+
+ private:
+  bool installed_ = false;
 };
 
 class UserEvent {

@@ -5,6 +5,7 @@
 
 #include "host/api/database.h"
 #include "host/api/files.h"
+#include "host/api/session.h"
 
 // On a document. Each answers 0, or an error code when nothing of the request was done.
 class ILinkFileActions : public IVXUnknown {
@@ -51,6 +52,13 @@ class IDocumentFiling : public IVXUnknown {
   // unsaved changes. A failure shows only in the global error code.
   virtual void WriteCopy(const UIDRef& document, const TRFile& target) = 0;
 };
+
+// Closes an open document without asking and without saving what was changed; nothing happens to what is no open
+// document. Release references to the document before.
+inline void CloseWithoutSaving(const UIDRef& document) {
+  const auto filing = QuerySession<IDocumentFiling>();
+  if (const auto filer = filing ? filing->QueryFiler(document) : nullptr) filer->CloseDocument(document);
+}
 
 // Through QueryPreferences on a document: a setting that packaging forces in the saved copy. The host only keeps it.
 // Each setter is one undoable step.

@@ -151,10 +151,16 @@ void IdleLoop::RunFor(milliseconds duration) {
 }  // namespace host
 
 void CIdleTask::InstallTask(int32_t first_delay_ms) {
-  if (const auto scheduler = QuerySession<IIdleScheduler>()) scheduler->Schedule(*this, first_delay_ms);
+  if (installed_) return;
+  const auto scheduler = QuerySession<IIdleScheduler>();
+  if (!scheduler) return;
+  installed_ = true;
+  scheduler->Schedule(*this, first_delay_ms);
 }
 
 void CIdleTask::UninstallTask() {
+  if (!installed_) return;
+  installed_ = false;
   if (const auto scheduler = QuerySession<IIdleScheduler>()) scheduler->Withdraw(*this);
 }
 

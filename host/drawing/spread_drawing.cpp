@@ -5,6 +5,7 @@
 #include <numbers>
 #include <set>
 
+#include "api/artwork.h"
 #include "api/dynamic_documents.h"
 #include "api/preflight_utils.h"
 #include "host/api/class_table.h"
@@ -26,8 +27,6 @@ using engine::Leaf;
 using engine::Paint;
 using engine::Path;
 
-// Shape markers of proxy artwork, such as the preview of a missing link.
-constexpr uint32_t kProxySubpart = 80396;
 // Where the baseline lies in a line, from its top.
 constexpr VXReal kBaselineShare = 0.8;
 // As composition lays out table rows.
@@ -691,7 +690,7 @@ class Painter {
     if (!is_image && !is_placed_file) return;
     const bool proxy = LinkIsMissing(item);
     const auto utils = proxy && spread_.drawing.target ? UtilsBoss::QueryUtils<IPreflightUtils>() : nullptr;
-    if (utils) utils->BeginShapeMarker(spread_.drawing.target, item.uid, kProxySubpart);
+    if (utils) utils->BeginShapeMarker(spread_.drawing.target, item.uid, kSubpartGraphicProxy);
     const float alpha = static_cast<float>(item.appearance.opacity / 100);
     const PlacedFacts& facts = item.facts;
     if (is_image) {

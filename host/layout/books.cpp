@@ -283,7 +283,6 @@ class OpenBookList final : public CVXUnknown<IOpenBooks> {
   }
   int32_t Count() const override { return static_cast<int32_t>(TheList().books.size()); }
   IHostBook* Current() const override { return HostBookOf(TheList().current); }
-  void SetCurrent(IHostBook* book) override { TheList().current = book ? AsBook(GetDataBase(book)) : nullptr; }
   IHostBook* FindByFile(const TRFile& file) const override {
     const std::string path = file.CanonicalPath();
     for (const auto& book : TheList().books) {

@@ -441,6 +441,18 @@ int CollectionAll(lua_State* state) {
   return 1;
 }
 
+// `collection:by_id(id)` finds an element by its id, in the collections whose elements are known by one.
+int CollectionByID(lua_State* state) {
+  const Collection& collection = CollectionAt(state, 1);
+  luaL_checkany(state, 2);
+  const auto provider = ProviderOf(state, collection);
+  CollectionRequest request(collection);
+  request->SetLookupKey(ToScriptData(state, 2));
+  Check(state, Calling(state, [&] { return provider->GetObjectByID(request, *collection.parent); }), request);
+  PushFirstResult(state, *request.operator->());
+  return 1;
+}
+
 int CollectionCreate(lua_State* state) {
   const Collection& collection = CollectionAt(state, 1);
   const auto provider = ProviderOf(state, collection);
@@ -453,7 +465,8 @@ int CollectionCreate(lua_State* state) {
   return 1;
 }
 
-// [i] counts from 1, as Lua does; [name] finds by name. An index past the end is nil where the provider answers so.
+// [i] counts from 1, as Lua does; [name] finds by name; all, create and by_id are the collection's own. An index past
+// the end is nil where the provider answers so.
 int CollectionIndex(lua_State* state) {
   const Collection& collection = CollectionAt(state, 1);
   if (lua_type(state, 2) == LUA_TSTRING) {
@@ -464,6 +477,10 @@ int CollectionIndex(lua_State* state) {
     }
     if (key == "create") {
       lua_pushcfunction(state, CollectionCreate);
+      return 1;
+    }
+    if (key == "by_id") {
+      lua_pushcfunction(state, CollectionByID);
       return 1;
     }
     const auto provider = ProviderOf(state, collection);

@@ -28,6 +28,8 @@ inline constexpr uint32_t kSubpartNone = 80385;
 inline constexpr uint32_t kSubpartStroke = 80391;
 inline constexpr uint32_t kSubpartFill = 80392;
 inline constexpr uint32_t kSubpartContentMark = 80393;
+// What is drawn in place of a graphic, such as the preview of a missing link.
+inline constexpr uint32_t kSubpartGraphicProxy = 80396;
 // Of text: what a run draws beside its glyphs, and its glyphs themselves.
 inline constexpr uint32_t kSubpartRuleAbove = 80394;
 inline constexpr uint32_t kSubpartRuleBelow = 80395;

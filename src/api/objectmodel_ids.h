@@ -77,8 +77,10 @@ inline constexpr ClassID kPreflightTableObjectClass{80473};
 
 // The graphics port boss of drawings and drawing-order walks.
 inline constexpr ClassID kPreflightGraphicsPortClass{80433};
-// Options of that port.
+// Options of that port: a walk for the object model, the capture of a spread's artwork, and leaving non-printing
+// items out of either.
 inline constexpr uint32_t kObjectModelWalkOption = 80388;
+inline constexpr uint32_t kCapturePortOption = 80386;
 inline constexpr uint32_t kLeaveOutNonPrintingOption = 80387;
 
 // The range of the subparts that artwork marks carry.

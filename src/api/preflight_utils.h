@@ -45,7 +45,7 @@ class IPreflightUtils : public IVXUnknown {
   virtual InterfacePtr<IPreflightProfile> QueryFirstProfile(IDataBase* database) = 0;
   // The application profile that the application options name, else the default profile, else nil.
   virtual InterfacePtr<IPreflightProfile> QueryWorkingProfile() = 0;
-  // The application profile named "kDefaultProfileName", or nil.
+  // The application profile named kDefaultProfileNameKey, or nil.
   virtual InterfacePtr<IPreflightProfile> QueryDefaultProfile() = 0;
 
   // Brackets what is drawn of one part of a page item, so that the captured artwork knows where it came from.

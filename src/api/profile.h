@@ -9,6 +9,10 @@ class IPreflightProfile;
 // The severity of a rule's problems; a disabled rule is not run.
 enum class RuleState : int32_t { kDisabled = 0, kInformation = 1, kWarning = 2, kError = 3 };
 
+// The name and description that the default profile stores: keys, translated only where they are shown.
+inline constexpr char kDefaultProfileNameKey[] = "kDefaultProfileName";
+inline constexpr char kDefaultProfileDescriptionKey[] = "kDefaultProfileDescription";
+
 // On every rule's component object.
 class IPreflightRuleInfo : public IVXUnknown {
  public:
@@ -53,7 +57,7 @@ class IPreflightProfile : public IVXUnknown {
  public:
   static constexpr VXIID kIID{80408};
 
-  // The default profile's stored name is the key "kDefaultProfileName".
+  // The default profile's stored name is the key kDefaultProfileNameKey.
   virtual VXString GetName() const = 0;
   virtual void SetName(const VXString& name) = 0;
   virtual VXString GetDescription() const = 0;

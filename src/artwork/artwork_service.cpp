@@ -31,7 +31,6 @@ constexpr std::pair<uint32_t, int32_t> kPortAttributes[] = {
     {71937, 72}, {71938, 1}, {71939, 0}, {71940, 1}, {71941, 1}, {71942, 0}, {71950, 0},
     {71951, 0},  {71952, 1}, {71947, 0}, {71948, 0}, {71949, 0}, {80385, 1},
 };
-constexpr uint32_t kCapturePortOption = 80386;
 constexpr uint32_t kDrawFlags = kWithoutScreenAids;
 constexpr uint32_t kRetryMilliseconds = 1000;
 constexpr int32_t kCheckInterval = 60;

@@ -30,7 +30,6 @@ class PreflightArtworkTree {
   uint32_t GetRootNode() const { return root_; }
   IDataBase* GetTreeDatabase() const { return spread_.GetDataBase(); }
   UIDRef GetTreeSpreadRef() const { return spread_; }
-  uint32_t UsedBytes() const { return used_; }
 
   ArtworkNodeKind GetNodeKind(uint32_t node) const;
   uint32_t GetParentNode(uint32_t node) const;

@@ -14,7 +14,6 @@ namespace {
 
 using namespace ZOL_NT_MT;
 
-constexpr uint32_t kCapturePortOption = 80386;
 constexpr const char* kShapeMarkerName = "PreflightShape";
 
 class PreflightShapeMarkers final : public CVXUnknown<IPreflightShapeMarkers> {

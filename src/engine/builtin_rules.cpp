@@ -46,6 +46,16 @@ constexpr std::array<BuiltInRuleRow, 37> kBuiltInRules{{
     {ClassID(80529), "CRVL_MultiPageSizes", "kMultiPageSizesRuleDescription", "kDocumentRuleCategory", "RE"},
 }};
 
+constexpr std::array<RuleCategoryRow, 5> kRuleCategories{{
+    {"kLinksRuleCategory", "CA"},
+    {"kColorRuleCategory", "CB"},
+    {"kObjectsRuleCategory", "CC"},
+    {"kTextRuleCategory", "CD"},
+    {"kDocumentRuleCategory", "CE"},
+}};
+
 }  // namespace
 
 std::span<const BuiltInRuleRow> BuiltInRuleTable() { return kBuiltInRules; }
+
+std::span<const RuleCategoryRow> RuleCategoryTable() { return kRuleCategories; }

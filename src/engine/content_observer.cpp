@@ -105,17 +105,17 @@ class PreflightContentObserver final : public CObserver {
   void HandlerGone() { handler_ = nullptr; }
 
   // Whether some process checks this document.
-  bool IsPreflightOn() const {
+  bool IsPreflightOnForDocument() const {
     const auto processes = QuerySession<IPreflightProcessManager>();
     return processes && processes->HasProcessForDocument(QueryRoot<IHostDocument>(database_));
   }
 
-  void InvalidateAll(bool on, bool record) {
+  void InvalidateAllContent(bool on, bool record) {
     if (on) Invalidate(Utils()->MakeDocumentID(QueryRoot<IHostDocument>(database_)));
     if (auto* cookie = record ? Cookie() : nullptr) cookie->AddAll();
   }
 
-  void InvalidateObject(const PreflightObjectID& id, bool on, bool record) {
+  void InvalidateContentObject(const PreflightObjectID& id, bool on, bool record) {
     if (on) Invalidate(id);
     if (auto* cookie = record ? Cookie() : nullptr) cookie->Add(id);
   }
@@ -131,9 +131,9 @@ class PreflightContentObserver final : public CObserver {
 
   PreflightContentInvalCookie* Cookie() { return handler_ ? handler_->CurrentCookie() : nullptr; }
 
-  void InvalidateOfType(ObjectTypeID type) {
-    InvalidateObject(Utils()->MakeObjectIDFromUIDRef(type, UIDRef(database_, database_->RootObject())), IsPreflightOn(),
-                     true);
+  void InvalidateContentObjectOfType(ObjectTypeID type) {
+    InvalidateContentObject(Utils()->MakeObjectIDFromUIDRef(type, UIDRef(database_, database_->RootObject())),
+                            IsPreflightOnForDocument(), true);
   }
 
   void InvalidateChangedItems(ISubject* subject, VXIID protocol, void* changed_by);
@@ -149,7 +149,7 @@ PreflightContentInvalHandler::~PreflightContentInvalHandler() {
 }
 
 void PreflightContentInvalHandler::UndoAll() {
-  if (observer_) observer_->InvalidateAll(observer_->IsPreflightOn(), false);
+  if (observer_) observer_->InvalidateAllContent(observer_->IsPreflightOnForDocument(), false);
 }
 
 void PreflightContentInvalCookie::Merge(IInvalCookie& later) {
@@ -163,12 +163,12 @@ void PreflightContentInvalCookie::Merge(IInvalCookie& later) {
 }
 
 void PreflightContentInvalCookie::Replay() const {
-  if (!observer_ || !observer_->IsPreflightOn()) return;
+  if (!observer_ || !observer_->IsPreflightOnForDocument()) return;
   if (all_) {
-    observer_->InvalidateAll(true, false);
+    observer_->InvalidateAllContent(true, false);
     return;
   }
-  for (const PreflightObjectID& id : objects_) observer_->InvalidateObject(id, true, false);
+  for (const PreflightObjectID& id : objects_) observer_->InvalidateContentObject(id, true, false);
 }
 
 // Protocols on the document's own subject, on its workspace's, on the application workspace's and on the session's.
@@ -232,23 +232,24 @@ void PreflightContentObserver::Update(ClassID change, ISubject* subject, VXIID p
     return std::ranges::find(protocols, protocol) != std::end(protocols);
   };
   if (is_one_of(kWholeDocument)) {
-    InvalidateAll(IsPreflightOn(), true);
+    InvalidateAllContent(IsPreflightOnForDocument(), true);
   } else if (protocol == kFontsProtocol) {
-    if (change == kInstalledFontsChange) InvalidateAll(IsPreflightOn(), true);
+    if (change == kInstalledFontsChange) InvalidateAllContent(IsPreflightOnForDocument(), true);
   } else if (protocol == kColorSettingsProtocol) {
     const auto color = QuerySession<IColorSettingsState>();
     if (color && (color->ChangedAspects() & (IColorSettingsState::kProfiles | IColorSettingsState::kPolicies))) {
-      InvalidateAll(IsPreflightOn(), true);
+      InvalidateAllContent(IsPreflightOnForDocument(), true);
     }
   } else if (is_one_of(kChangedItems)) {
     InvalidateChangedItems(subject, protocol, changed_by);
   } else if (protocol == kMasterSpreadsProtocol || protocol == kDocumentDefinitionsProtocol) {
-    InvalidateAll(IsPreflightOn(), true);
-    InvalidateOfType(kOTStoryList);
+    InvalidateAllContent(IsPreflightOnForDocument(), true);
+    InvalidateContentObjectOfType(kOTStoryList);
   } else if (protocol == kStoriesProtocol) {
-    InvalidateOfType(kOTStoryList);
+    InvalidateContentObjectOfType(kOTStoryList);
   } else if (protocol == kTrackedChangesProtocol) {
-    InvalidateObject(Utils()->MakeTrackedChangeID(QueryRoot<IHostDocument>(database_)), IsPreflightOn(), true);
+    InvalidateContentObject(Utils()->MakeTrackedChangeID(QueryRoot<IHostDocument>(database_)),
+                            IsPreflightOnForDocument(), true);
   }
 }
 
@@ -270,16 +271,16 @@ void PreflightContentObserver::InvalidateChangedItems(ISubject* subject, VXIID p
     const auto kinds = UtilsBoss::QueryUtils<IItemKinds>();
     if (tree && (tree->OwnUID() != kInvalidUID || (kinds && kinds->IsTransientOnSpread(*tree)))) add_spread_of(tree);
   }
-  const bool on = IsPreflightOn();
+  const bool on = IsPreflightOnForDocument();
   for (const UID spread : spreads) {
     if (Query<IMasterMarker>(database_, spread)) {
-      InvalidateAll(on, true);
+      InvalidateAllContent(on, true);
       return;
     }
   }
   for (const UID uid : spreads) {
     if (const auto spread = Query<IPageSpread>(database_, uid))
-      InvalidateObject(Utils()->MakeSpreadID(spread), on, true);
+      InvalidateContentObject(Utils()->MakeSpreadID(spread), on, true);
   }
 }
 

@@ -93,7 +93,7 @@ void SetUpDocumentPreflight(const IPreflightManager& manager, const IHostDocumen
   if (!application || application->IsPreflightOff()) return;
   const bool embedded_source = application->GetProfileSource() == ProfileChoice::kEmbeddedProfile && embedded;
   VXString name = embedded_source && opening ? embedded->GetName() : application->GetWorkingProfileName();
-  if (!embedded_source && name == VXString("kDefaultProfileName") && IsMadeForOtherUse(document)) {
+  if (!embedded_source && name == VXString(kDefaultProfileNameKey) && IsMadeForOtherUse(document)) {
     if (const auto alternate = UtilsBoss::QueryUtils<IAlternateProfileName>()) name = alternate->ProfileName();
   }
   if (name.IsNull()) return;
@@ -332,12 +332,12 @@ class PreflightManager final : public CVXUnknown<IPreflightManager> {
     if (const auto model = QueryObjectModel()) model->ReleaseDocumentData(document);
     if (const auto processes = QueryProcessManager()) processes->DataBaseClosing(document);
     registry_.Closed(::GetDataBase(document));
-    Prune();
+    PruneDocumentRegistry();
   }
 
   void BookClosed(AnyInterface book) override {
     if (const auto processes = QueryProcessManager()) processes->BookClosed(book);
-    Prune();
+    PruneDocumentRegistry();
   }
 
   void HandleSettingsChange(const IPreflightSettingsChangeInfo& change) override {
@@ -349,7 +349,7 @@ class PreflightManager final : public CVXUnknown<IPreflightManager> {
     if (const auto processes = QueryProcessManager()) processes->ThrottleProcesses(&document, kDocumentArrivalPause);
   }
 
-  void Prune() {
+  void PruneDocumentRegistry() {
     std::set<uint32_t> targeted;
     if (const auto processes = QueryProcessManager()) {
       for (int32_t index = 0; index < processes->GetProcessCount(); ++index) {

@@ -7,6 +7,7 @@
 #include "api/process_manager.h"
 #include "api/profile_manager.h"
 #include "api/settings_change.h"
+#include "engine/builtin_rules.h"
 #include "engine/engine_clock.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
@@ -16,15 +17,6 @@
 #include "host/api/text_views.h"
 
 namespace {
-
-// The order of the rule categories in the results.
-constexpr struct {
-  const char* category;
-  const char* order;
-} kCategoryOrder[] = {
-    {"kLinksRuleCategory", "CA"}, {"kColorRuleCategory", "CB"},    {"kObjectsRuleCategory", "CC"},
-    {"kTextRuleCategory", "CD"},  {"kDocumentRuleCategory", "CE"},
-};
 
 // Adds the time since it was made to each of its timings when it goes.
 class Stopwatch {
@@ -57,7 +49,9 @@ IDataBase* ApplicationProfilesDataBase() {
 }  // namespace
 
 PreflightProcess::PreflightProcess(IBossIdentity* boss) : CVXUnknown(boss) {
-  for (const auto& [category, order] : kCategoryOrder) category_order_[VXString(category)] = VXString(order);
+  for (const RuleCategoryRow& row : RuleCategoryTable()) {
+    category_order_[VXString(row.category_key)] = VXString(row.order_code);
+  }
   ResetDatabase();
 }
 

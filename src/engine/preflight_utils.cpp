@@ -120,7 +120,7 @@ class PreflightUtils final : public CVXUnknown<IPreflightUtils> {
 
   InterfacePtr<IPreflightProfile> QueryDefaultProfile() override {
     const auto profiles = QueryProfileManagerOfDataBase(nullptr);
-    return profiles ? profiles->QueryNthProfile(profiles->GetProfileIndexByName(VXString("kDefaultProfileName")))
+    return profiles ? profiles->QueryNthProfile(profiles->GetProfileIndexByName(VXString(kDefaultProfileNameKey)))
                     : nullptr;
   }
 

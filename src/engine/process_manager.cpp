@@ -11,6 +11,7 @@
 #include "host/api/book_views.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
+#include "host/api/idle.h"
 #include "host/api/notifications.h"
 #include "host/api/session.h"
 
@@ -230,9 +231,9 @@ class PreflightProcessManager final : public CVXUnknown<IPreflightProcessManager
   std::map<const IHostDocument*, double> resume_times_;
 };
 
-class PreflightIdleTask final : public CVXUnknown<IIdleTask> {
+class PreflightIdleTask final : public CIdleTask {
  public:
-  using CVXUnknown::CVXUnknown;
+  using CIdleTask::CIdleTask;
 
   int32_t RunTask(IdleTimer& timer) override {
     const auto processes = Query<IPreflightProcessManager>(this);
@@ -242,24 +243,7 @@ class PreflightIdleTask final : public CVXUnknown<IIdleTask> {
     return interval == 0 ? kIdleInterval : static_cast<int32_t>(std::min<uint32_t>(interval, INT32_MAX));
   }
 
-  void InstallTask(int32_t first_delay_ms) override {
-    if (installed_) return;
-    const auto scheduler = QuerySession<IIdleScheduler>();
-    if (!scheduler) return;
-    installed_ = true;
-    scheduler->Schedule(*this, first_delay_ms);
-  }
-
-  void UninstallTask() override {
-    if (!installed_) return;
-    installed_ = false;
-    if (const auto scheduler = QuerySession<IIdleScheduler>()) scheduler->Withdraw(*this);
-  }
-
   const char* GetTaskName() const override { return "PreflightIdleTask"; }
-
- private:
-  bool installed_ = false;
 };
 
 const Implementation<PreflightProcessManager> kProcessManagerFactory{kPreflightProcessManagerImpl};

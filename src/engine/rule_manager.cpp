@@ -36,8 +36,8 @@ void CreateDefaultRuleSet() {
   const auto profile_utils = UtilsBoss::QueryUtils<IPreflightProfileUtils>();
   const auto scratch = profile_utils ? profile_utils->CreateProfileWithAllRules(nullptr) : nullptr;
   if (!scratch) return;
-  scratch->SetName(VXString("kDefaultProfileName"));
-  scratch->SetDescription(VXString("kDefaultProfileDescription"));
+  scratch->SetName(VXString(kDefaultProfileNameKey));
+  scratch->SetDescription(VXString(kDefaultProfileDescriptionKey));
   if (const auto rules = Query<IPreflightProfileRules>(scratch)) {
     for (const char* rule_id : kDefaultErrorRules) {
       if (const auto rule = rules->QueryRuleByID(WideString(rule_id))) rule->SetRuleState(RuleState::kError);

@@ -1,7 +1,6 @@
 // The native rule service, which offers the built-in rules from their table, and the providers that make the rule
 // services and the object-model services known to the host.
 #include <map>
-#include <optional>
 
 #include "api/engine_ids.h"
 #include "api/plug_in_ids.h"
@@ -19,7 +18,7 @@ class PreflightNativeRuleService final : public CVXUnknown<IPreflightRuleService
 
   N4Vector<WideString> GetRuleIDs() const override {
     N4Vector<WideString> rule_ids;
-    for (const BuiltInRuleRow* row : OfferedRows()) rule_ids.emplace_back(row->rule_id);
+    for (const BuiltInRuleRow& row : BuiltInRuleTable()) rule_ids.emplace_back(row.rule_id);
     return rule_ids;
   }
 
@@ -28,9 +27,9 @@ class PreflightNativeRuleService final : public CVXUnknown<IPreflightRuleService
 
   InterfacePtr<IPreflightRuleInfo> CreateRule(const WideString& rule_id, IDataBase* database) const override {
     const BuiltInRuleRow* found = nullptr;
-    for (const BuiltInRuleRow* row : OfferedRows()) {
-      if (rule_id == WideString(row->rule_id)) {
-        found = row;
+    for (const BuiltInRuleRow& row : BuiltInRuleTable()) {
+      if (rule_id == WideString(row.rule_id)) {
+        found = &row;
         break;
       }
     }
@@ -58,21 +57,8 @@ class PreflightNativeRuleService final : public CVXUnknown<IPreflightRuleService
     return found == texts.end() ? VXString() : found->second;
   }
 
-  // The rows whose rule is built: its class carries a rule visitor. The others stay out of the catalogue, since an
-  // instance that cannot check anything would pass every document.
-  const N4Vector<const BuiltInRuleRow*>& OfferedRows() const {
-    if (!offered_) {
-      offered_.emplace();
-      for (const BuiltInRuleRow& row : BuiltInRuleTable()) {
-        if (CreateObject<IPreflightRuleVisitor>(row.rule_class)) offered_->push_back(&row);
-      }
-    }
-    return *offered_;
-  }
-
   mutable Texts categories_;
   mutable Texts order_codes_;
-  mutable std::optional<N4Vector<const BuiltInRuleRow*>> offered_;
 };
 
 class PreflightRuleSP final : public CServiceProvider {

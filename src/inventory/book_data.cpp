@@ -16,16 +16,11 @@
 #include "host/api/value_holders.h"
 #include "inventory/font_record.h"
 #include "inventory/placement.h"
+#include "inventory/prefs_options.h"
 
 namespace {
 
 using Option = IW7SPPrefs::Option;
-
-// Closes without asking and without saving.
-void CloseDocument(const UIDRef& document) {
-  const auto filing = QuerySession<IDocumentFiling>();
-  if (const auto filer = filing ? filing->QueryFiler(document) : nullptr) filer->CloseDocument(document);
-}
 
 // The book that the application names as the run's target, borrowed; nil when it names none.
 IHostBook* TargetBook() {
@@ -79,11 +74,7 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
   bool AreColorsOK() const override { return colors_ok_; }
   int32_t GetFontCount() const override { return font_count_; }
   InkCounters GetInkCounters() const override { return inks_; }
-  bool GetIncludeHiddenContent() const override {
-    const IHostSession* session = GetExecutionContextSession();
-    const auto prefs = session ? session->QueryOnAppWorkspace<IW7SPPrefs>() : nullptr;
-    return prefs && prefs->Get(Option::kBookIncludeHiddenContent);
-  }
+  bool GetIncludeHiddenContent() const override { return inventory::GetOption(Option::kBookIncludeHiddenContent); }
 
   N4Vector<BookFont> GetVisibleFontRecords() const override { return Borrowed(visible_fonts_); }
   N4Vector<BookFont> GetHiddenFontRecords() const override { return Borrowed(hidden_fonts_); }
@@ -225,7 +216,7 @@ void W7SPPreflightBookData::PreflightBook() {
     if (opened_here) {
       const UIDRef opened = GetUIDRef(document);
       document.reset();
-      CloseDocument(opened);
+      CloseWithoutSaving(opened);
     }
     if (bar.CancelRequested()) ErrorUtils::VXSetGlobalErrorCode(kCancel);
   }
@@ -252,7 +243,7 @@ InterfacePtr<IHostDocument> W7SPPreflightBookData::OpenBookDocument(const TRFile
     unusable = true;
     const UIDRef opened = GetUIDRef(document);
     document.reset();
-    CloseDocument(opened);
+    CloseWithoutSaving(opened);
     return nullptr;
   }
   if (const auto sink = QuerySession<IOpenedDocumentSink>()) sink->NoteOpened(*document);
@@ -305,7 +296,6 @@ void W7SPPreflightBookData::Merge(IHostDocument& document, UID entry, const Prog
 }
 
 void W7SPPreflightBookData::MergeFonts(const IPreflightData& data, IDataBase* database) {
-  constexpr int32_t kRestricted = 2;
   for (int32_t i = 0; i < data.GetFontCount(); ++i) {
     const FontDesc* record = data.GetFontRecord(i);
     if (!record) continue;
@@ -318,7 +308,7 @@ void W7SPPreflightBookData::MergeFonts(const IPreflightData& data, IDataBase* da
     copy->components_text = VXString();
     const bool keep_files = record->status != FontStatus::kMissing && !record->IsEmbedded();
     copy->stored_files = keep_files ? font.files : N4Vector<TRFile>{};
-    OwnedFont owned{std::move(copy), font.technology == kRestricted};
+    OwnedFont owned{std::move(copy), inventory::IsRestrictedTechnology(font.technology)};
     (record->IsFirstUseVisible() ? visible_fonts_ : hidden_fonts_).push_back(std::move(owned));
   }
 }

@@ -10,37 +10,15 @@
 #include "host/api/session.h"
 #include "host/api/value_holders.h"
 #include "inventory/link_summary.h"
+#include "inventory/prefs_options.h"
 
 namespace {
 
 using Option = IW7SPPrefs::Option;
 
-InterfacePtr<IW7SPPrefs> QueryPrefs() {
-  const IHostSession* session = GetExecutionContextSession();
-  return session ? session->QueryOnAppWorkspace<IW7SPPrefs>() : nullptr;
-}
-
-bool GetOption(Option option) {
-  const auto prefs = QueryPrefs();
-  return prefs && prefs->Get(option);
-}
-
-void SetOption(Option option, bool value) {
-  if (const auto prefs = QueryPrefs()) prefs->Set(option, value);
-}
-
-// Switches an option for the time of a call, and puts it back.
-class [[nodiscard]] OptionOverride {
- public:
-  OptionOverride(Option option, bool value) : option_(option), saved_(GetOption(option)) { SetOption(option, value); }
-  OptionOverride(const OptionOverride&) = delete;
-  OptionOverride& operator=(const OptionOverride&) = delete;
-  ~OptionOverride() { SetOption(option_, saved_); }
-
- private:
-  Option option_;
-  bool saved_;
-};
+using inventory::GetOption;
+using inventory::OptionOverride;
+using inventory::SetOption;
 
 bool ByNames(const ILinkDesc* a, const ILinkDesc* b) {
   const VXString a_name = a->GetName();

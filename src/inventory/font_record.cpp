@@ -45,6 +45,11 @@ N4Vector<InterfacePtr<IFontMix>> CompositeFontsNamed(const IHostDocument& docume
   return found;
 }
 
+bool IsRestrictedTechnology(int32_t technology) {
+  const auto technologies = UtilsBoss::QueryUtils<IFontTechnologyTools>();
+  return technologies && technologies->IsRestricted(static_cast<int8_t>(technology));
+}
+
 bool FilesComplete(const HostFontFacts& font) {
   // Composite fonts and one kind of OCF font have no files of their own.
   constexpr int32_t kComposite = 3;

@@ -27,6 +27,10 @@ HostFontFacts LookUpFont(const IDataBase* document, const VXString& name);
 
 FontType TypeFromHostType(int32_t type_number);
 
+// Whether the host counts fonts of the technology among those that need leave to be copied; the font lists sort them
+// first, and the package asks the same when it copies.
+bool IsRestrictedTechnology(int32_t technology);
+
 // Whether an available font has all its files.
 bool FilesComplete(const HostFontFacts& font);
 

@@ -11,37 +11,15 @@
 #include "inventory/font_record.h"
 #include "inventory/link_summary.h"
 #include "inventory/placement.h"
+#include "inventory/prefs_options.h"
 
 namespace {
 
 using Option = IW7SPPrefs::Option;
 
-InterfacePtr<IW7SPPrefs> QueryPrefs() {
-  const IHostSession* session = GetExecutionContextSession();
-  return session ? session->QueryOnAppWorkspace<IW7SPPrefs>() : nullptr;
-}
-
-bool GetOption(Option option) {
-  const auto prefs = QueryPrefs();
-  return prefs && prefs->Get(option);
-}
-
-void SetOption(Option option, bool value) {
-  if (const auto prefs = QueryPrefs()) prefs->Set(option, value);
-}
-
-// Switches an option for the time of a call, and puts it back.
-class [[nodiscard]] OptionOverride {
- public:
-  OptionOverride(Option option, bool value) : option_(option), saved_(GetOption(option)) { SetOption(option, value); }
-  OptionOverride(const OptionOverride&) = delete;
-  OptionOverride& operator=(const OptionOverride&) = delete;
-  ~OptionOverride() { SetOption(option_, saved_); }
-
- private:
-  Option option_;
-  bool saved_;
-};
+using inventory::GetOption;
+using inventory::OptionOverride;
+using inventory::SetOption;
 
 class W7SPPreflight final : public CVXUnknown<IW7SPPreflight> {
  public:
@@ -148,11 +126,11 @@ std::optional<N4Vector<const FontDesc*>> W7SPPreflight::GetFontRecords() const {
   // Fonts of a restricted technology first, which the package does not copy; each group by name. Each font is looked
   // up once.
   IDataBase* database = GetDataBase(document_);
-  constexpr int32_t kRestricted = 2;
   std::vector<std::pair<bool, const FontDesc*>> keyed;
   keyed.reserve(list.size());
   for (const FontDesc* record : list) {
-    keyed.emplace_back(inventory::LookUpFont(database, record->name).technology != kRestricted, record);
+    keyed.emplace_back(!inventory::IsRestrictedTechnology(inventory::LookUpFont(database, record->name).technology),
+                       record);
   }
   std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;

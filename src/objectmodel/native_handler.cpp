@@ -56,6 +56,15 @@ bool NativeObjectHandler_UIDBased::CheckObjectStrict(const PreflightObjectID& id
   return ref.GetDataBase() && CheckObjectHierarchy(ref, true);
 }
 
+UIDRef NodeUIDRef(IPreflightExpansionHelper& helper) {
+  IPreflightObject* node = helper.GetObject();
+  return node ? node->GetUIDRef() : UIDRef();
+}
+
+void AddUIDChild(IPreflightExpansionHelper& helper, ObjectTypeID type, UID uid, bool without_owner) {
+  helper.AddChildObject(MakeUIDObjectID(type, helper.GetObjectID().DocumentNumber(), uid), without_owner);
+}
+
 bool CheckObjectHierarchy(const UIDRef& item, bool select) {
   if (!item.IsValid()) return false;
   const auto layout_item = Query<ILayoutItem>(item);
@@ -84,12 +93,11 @@ void NativeObjectHandler_UIDBased::AddHostChildObject(IPreflightExpansionHelper&
     const auto queries = UtilsBoss::QueryUtils<IAppearanceQueries>();
     if (appearance && queries && queries->IsKeptFromPrint(*appearance)) return;
   }
-  helper.AddChildObject(MakeUIDObjectID(kOTPageItem, helper.GetObjectID().DocumentNumber(), UIDOf(item)));
+  AddUIDChild(helper, kOTPageItem, UIDOf(item));
 }
 
 void NativeObjectHandler_UIDBased::ExpandHostHierarchy(IPreflightExpansionHelper& helper) const {
-  IPreflightObject* node = helper.GetObject();
-  const auto tree = node ? Query<IItemTree>(node->GetUIDRef()) : nullptr;
+  const auto tree = Query<IItemTree>(NodeUIDRef(helper));
   if (!tree) return;
   for (int32_t index = 0; index < tree->Count(); ++index) AddHostChildObject(helper, tree->QueryAt(index).get());
 }

@@ -75,6 +75,11 @@ class NativeObjectHandler_UIDBased : public NativeObjectHandler {
   virtual void ExpandHostHierarchy(IPreflightExpansionHelper& helper) const;
 };
 
+// The host object of the node being expanded; an empty reference when the node has none.
+UIDRef NodeUIDRef(IPreflightExpansionHelper& helper);
+// Adds a child whose instance data is one UID; it carries the document number of the node.
+void AddUIDChild(IPreflightExpansionHelper& helper, ObjectTypeID type, UID uid, bool without_owner = false);
+
 // Whether the item can be selected, climbing from placed graphics and text parts to the item that is selected for
 // them; with `select`, selects it.
 bool CheckObjectHierarchy(const UIDRef& item, bool select);

@@ -13,13 +13,8 @@ struct NodeItem {
 };
 
 NodeItem ItemOfNode(IPreflightExpansionHelper& helper) {
-  IPreflightObject* node = helper.GetObject();
-  const UIDRef ref = node ? node->GetUIDRef() : UIDRef();
+  const UIDRef ref = NodeUIDRef(helper);
   return {ref, Query<ILayoutItem>(ref)};
-}
-
-void AddSameItem(IPreflightExpansionHelper& helper, ObjectTypeID type, UID uid) {
-  helper.AddChildObject(PreflightObjectID::Of(type, helper.GetObjectID().DocumentNumber(), uid.value));
 }
 
 bool HasFileLink(const UIDRef& item) {
@@ -37,24 +32,24 @@ void NativeObjectHandler_PageItem::ExpandNode(IPreflightExpansionHelper& helper)
   const auto kinds = UtilsBoss::QueryUtils<IItemKinds>();
   if (!item || !kinds) return;
   const UID uid = ref.GetUID();
-  if (HasFileLink(ref)) AddSameItem(helper, kOTPageItemWithLink, uid);
+  if (HasFileLink(ref)) AddUIDChild(helper, kOTPageItemWithLink, uid);
   if (kinds->IsPlacedContent(item)) {
-    AddSameItem(helper, kOTGraphic, uid);
+    AddUIDChild(helper, kOTGraphic, uid);
   } else if (kinds->IsMediaItem(item)) {
-    AddSameItem(helper, kOTMedia, uid);
+    AddUIDChild(helper, kOTMedia, uid);
   } else if (Query<IAnchoredItem>(item)) {
-    AddSameItem(helper, kOTTextInline, uid);
+    AddUIDChild(helper, kOTTextInline, uid);
   } else if (kinds->IsItemGroup(item)) {
-    AddSameItem(helper, kOTGroup, uid);
+    AddUIDChild(helper, kOTGroup, uid);
   } else if (kinds->IsFrameOfText(item)) {
-    AddSameItem(helper, kOTTextFrame, uid);
+    AddUIDChild(helper, kOTTextFrame, uid);
   } else if (kinds->IsShapeFrame(item)) {
-    AddSameItem(helper, kOTGraphicFrame, uid);
+    AddUIDChild(helper, kOTGraphicFrame, uid);
   } else {
-    if (Query<ITextContent>(item)) AddSameItem(helper, kOTTextContent, uid);
-    if (Query<IEPSText>(item)) AddSameItem(helper, kOTEPSTextItem, uid);
+    if (Query<ITextContent>(item)) AddUIDChild(helper, kOTTextContent, uid);
+    if (Query<IEPSText>(item)) AddUIDChild(helper, kOTEPSTextItem, uid);
   }
-  if (GetTOPFrameUID(item, nullptr)) AddSameItem(helper, kOTTOPFrame, uid);
+  if (GetTOPFrameUID(item, nullptr)) AddUIDChild(helper, kOTTOPFrame, uid);
 }
 
 VXString NativeObjectHandler_PageItem::GetObjectTypeDescription(IPreflightObject* object) const {
@@ -97,7 +92,7 @@ void NativeObjectHandler_Graphic::ExpandNode(IPreflightExpansionHelper& helper) 
                       {kPlacedEPSClass, kOTEPS},
                       {kPlacedNativeDocumentClass, kOTTRMD}};
   for (const auto& [host_class, type] : kPlacedKinds) {
-    if (GetClass(item) == host_class) AddSameItem(helper, type, ref.GetUID());
+    if (GetClass(item) == host_class) AddUIDChild(helper, type, ref.GetUID());
   }
 }
 
@@ -126,27 +121,26 @@ void NativeObjectHandler_TextFrame::ExpandNode(IPreflightExpansionHelper& helper
   const auto link = Query<IFileLink>(ref.GetDataBase(), links->LinkOf(ref));
   const auto kinds = UtilsBoss::QueryUtils<ILinkKindTest>();
   if (!ref.GetDataBase() || !link || !kinds || !kinds->IsSharedContentLink(*link)) {
-    AddSameItem(helper, kOTTextFrameWithLink, ref.GetUID());
+    AddUIDChild(helper, kOTTextFrameWithLink, ref.GetUID());
   }
 }
 
 void NativeObjectHandler_TOPFrame::ExpandNode(IPreflightExpansionHelper& helper) const {
   const auto [ref, item] = ItemOfNode(helper);
   UID frame;
-  if (item && GetTOPFrameUID(item, &frame)) AddSameItem(helper, kOTPageItem, frame);
+  if (item && GetTOPFrameUID(item, &frame)) AddUIDChild(helper, kOTPageItem, frame);
 }
 
 void NativeObjectHandler_TextInline::ExpandNode(IPreflightExpansionHelper& helper) const {
   const auto [ref, item] = ItemOfNode(helper);
-  if (ref.GetUID() != kInvalidUID) AddSameItem(helper, kOTGroup, ref.GetUID());
+  if (ref.GetUID() != kInvalidUID) AddUIDChild(helper, kOTGroup, ref.GetUID());
 }
 
 void NativeObjectHandler_SwatchList::ExpandNode(IPreflightExpansionHelper& helper) const {
   if (!helper.IsTypeRelevant(kOTSwatch)) return;
-  IPreflightObject* node = helper.GetObject();
-  const auto document = node ? Query<IHostDocument>(node->GetUIDRef()) : nullptr;
+  const auto document = Query<IHostDocument>(NodeUIDRef(helper));
   const auto swatches = document ? Query<ISwatchTable>(document->WorkspaceRef()) : nullptr;
   for (int32_t index = 0; swatches && index < swatches->Count(); ++index) {
-    AddSameItem(helper, kOTSwatch, swatches->At(index).GetUID());
+    AddUIDChild(helper, kOTSwatch, swatches->At(index).GetUID());
   }
 }

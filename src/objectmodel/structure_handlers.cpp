@@ -15,13 +15,8 @@ namespace {
 // Every child of a node carries the node's document number.
 uint32_t NumberOf(const IPreflightExpansionHelper& helper) { return helper.GetObjectID().DocumentNumber(); }
 
-UIDRef NodeRef(IPreflightExpansionHelper& helper) {
-  IPreflightObject* node = helper.GetObject();
-  return node ? node->GetUIDRef() : UIDRef();
-}
-
 void AddEach(IPreflightExpansionHelper& helper, ObjectTypeID type, const UIDList& uids, bool without_owner = false) {
-  for (const UID uid : uids) helper.AddChildObject(MakeUIDObjectID(type, NumberOf(helper), uid), without_owner);
+  for (const UID uid : uids) AddUIDChild(helper, type, uid, without_owner);
 }
 
 // Visits the items of one spread layer as the host walks them in drawing order.
@@ -78,12 +73,12 @@ class DrawIteratorClient final : public ICallback {
 void NativeObjectHandler_Document::ExpandNode(IPreflightExpansionHelper& helper) const {
   const auto options = helper.QueryOptions();
   IDataBase* database = helper.GetDataBase();
-  const UIDRef document_ref = NodeRef(helper);
+  const UIDRef document_ref = NodeUIDRef(helper);
   if (options && helper.IsTypeRelevant(kOTSpread)) AddEach(helper, kOTSpread, DocumentSpreadUIDs(*options, database));
   if (helper.IsTypeRelevant(kOTDocumentLayer)) {
     if (const auto layers = Query<ILayerStack>(document_ref)) {
       for (int32_t index = 0; index < layers->Count(); ++index) {
-        helper.AddChildObject(MakeUIDObjectID(kOTDocumentLayer, NumberOf(helper), UIDOf(layers->QueryAt(index))));
+        AddUIDChild(helper, kOTDocumentLayer, UIDOf(layers->QueryAt(index)));
       }
     }
   }
@@ -92,13 +87,13 @@ void NativeObjectHandler_Document::ExpandNode(IPreflightExpansionHelper& helper)
   const UID document = document_ref.GetUID();
   for (const ObjectTypeID type : {kOTSpelling, kOTTrackedChange}) {
     if (helper.IsTypeRelevant(type) && Query<IHostDocument>(document_ref)) {
-      helper.AddChildObject(MakeUIDObjectID(type, NumberOf(helper), document));
+      AddUIDChild(helper, type, document);
     }
   }
   // The helper itself drops the lists that the run does not need.
   for (const ObjectTypeID list : {kOTStoryList, kOTSwatchList, kOTCharStyleList, kOTParaStyleList, kOTObjectStyleList,
                                   kOTTableStyleList, kOTTableCellStyleList}) {
-    helper.AddChildObject(MakeUIDObjectID(list, NumberOf(helper), document));
+    AddUIDChild(helper, list, document);
   }
 }
 
@@ -112,7 +107,7 @@ VXString NativeObjectHandler_Spread::GetObjectTypeDescription(IPreflightObject* 
 }
 
 void NativeObjectHandler_Spread::ExpandNode(IPreflightExpansionHelper& helper) const {
-  const auto spread = Query<IPageSpread>(NodeRef(helper));
+  const auto spread = Query<IPageSpread>(NodeUIDRef(helper));
   const auto options = helper.QueryOptions();
   if (!spread || !options) return;
   if (helper.IsTypeRelevant(kOTPage)) AddEach(helper, kOTPage, SpreadPageUIDsInRange(*options, *spread));
@@ -127,7 +122,7 @@ void NativeObjectHandler_Spread::ExpandNode(IPreflightExpansionHelper& helper) c
                                                                       : true;
     if (!taken) continue;
     if (const auto spread_layer = spread->QueryLayerFor(*layer)) {
-      helper.AddChildObject(MakeUIDObjectID(kOTSpreadLayer, NumberOf(helper), UIDOf(spread_layer)));
+      AddUIDChild(helper, kOTSpreadLayer, UIDOf(spread_layer));
     }
   }
 }
@@ -143,7 +138,7 @@ N4Vector<ObjectTypeID> NativeObjectHandler_SpreadLayer::GetExpansionChildTypes()
 }
 
 void NativeObjectHandler_SpreadLayer::ExpandNode(IPreflightExpansionHelper& helper) const {
-  const UIDRef layer_ref = NodeRef(helper);
+  const UIDRef layer_ref = NodeUIDRef(helper);
   auto layer_item = Query<ILayoutItem>(layer_ref);
   const auto tree = Query<IItemTree>(layer_ref);
   const auto spread = tree ? Query<IPageSpread>(layer_ref.GetDataBase(), tree->HoldingSpread()) : nullptr;

@@ -112,8 +112,7 @@ bool NativeObjectHandler_TableFrame::CheckObjectStrict(const PreflightObjectID& 
 
 // One frame cell for each cell that the frame shows, at the cell's own address.
 void NativeObjectHandler_TableFrame::ExpandNode(IPreflightExpansionHelper& helper) const {
-  IPreflightObject* node = helper.GetObject();
-  const UIDRef ref = node ? node->GetUIDRef() : UIDRef();
+  const UIDRef ref = NodeUIDRef(helper);
   const auto frame = Query<ITableFrame>(ref);
   if (!frame || !frame->ShowsRows()) return;
   const UIDRef table = frame->TableRef();

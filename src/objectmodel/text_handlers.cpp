@@ -248,11 +248,9 @@ void NativeObjectHandler_TextContent::AddHostChildObject(IPreflightExpansionHelp
 
 void NativeObjectHandler_StoryList::ExpandNode(IPreflightExpansionHelper& helper) const {
   if (!helper.IsTypeRelevant(kOTStory)) return;
-  IPreflightObject* node = helper.GetObject();
-  const auto stories = node ? Query<IStoryRoster>(node->GetUIDRef()) : nullptr;
+  const auto stories = Query<IStoryRoster>(NodeUIDRef(helper));
   for (int32_t index = 0; stories && index < stories->StoryCount(); ++index) {
-    helper.AddChildObject(
-        MakeUIDObjectID(kOTStory, helper.GetObjectID().DocumentNumber(), stories->StoryAt(index).GetUID()));
+    AddUIDChild(helper, kOTStory, stories->StoryAt(index).GetUID());
   }
 }
 
@@ -285,14 +283,14 @@ void NativeObjectHandler_TextParcel::ExpandNode(IPreflightExpansionHelper& helpe
   for (const UID uid : utils->CollectAnchored(*text, first, record.length)) {
     if (!database->Holds(uid)) continue;
     for (const auto& [host_class, type] : kAnchoredKinds) {
-      if (database->ClassOf(uid) == host_class) helper.AddChildObject(MakeUIDObjectID(type, id.DocumentNumber(), uid));
+      if (database->ClassOf(uid) == host_class) AddUIDChild(helper, type, uid);
     }
   }
   if (helper.IsTypeRelevant(kOTWaxRun)) AddParcelWaxRuns(helper, record, *parcels);
   const auto xrefs = UtilsBoss::QueryUtils<ICrossRefTools>();
   if (!xrefs || !helper.IsTypeRelevant(kOTXRefInText)) return;
   for (const UID uid : xrefs->ListSourcesIn(*text, first, record.length)) {
-    helper.AddChildObject(MakeUIDObjectID(kOTXRefInText, id.DocumentNumber(), uid));
+    AddUIDChild(helper, kOTXRefInText, uid);
   }
 }
 
@@ -352,8 +350,7 @@ VXString NativeObjectHandler_TextFootnote::GetObjectName(const PreflightObjectID
 }
 
 void NativeObjectHandler_TextFootnote::ExpandNode(IPreflightExpansionHelper& helper) const {
-  IPreflightObject* node = helper.GetObject();
-  const auto chain = node ? Query<IParcelChain>(node->GetUIDRef()) : nullptr;
+  const auto chain = Query<IParcelChain>(NodeUIDRef(helper));
   if (!chain) return;
   const int32_t count = chain->ParcelCount();
   for (int32_t index = 0; index < count; ++index) {
@@ -362,8 +359,7 @@ void NativeObjectHandler_TextFootnote::ExpandNode(IPreflightExpansionHelper& hel
 }
 
 void NativeObjectHandler_StyleListBase::ExpandNode(IPreflightExpansionHelper& helper) const {
-  IPreflightObject* node = helper.GetObject();
-  const auto document = node ? Query<IHostDocument>(node->GetUIDRef()) : nullptr;
+  const auto document = Query<IHostDocument>(NodeUIDRef(helper));
   const UIDRef workspace = document ? document->WorkspaceRef() : UIDRef();
   if (!Query<IHostWorkspace>(workspace) || !helper.IsTypeRelevant(ItemType())) return;
   const auto catalog = Query<IStyleCatalog>(workspace, StyleTable());
@@ -372,7 +368,7 @@ void NativeObjectHandler_StyleListBase::ExpandNode(IPreflightExpansionHelper& he
   for (const UID uid : root->ListBelow(IStyleNode::kIID)) {
     const auto style = Query<IStyleNode>(workspace.GetDataBase(), uid);
     if (style && style->NodeKind() == IStyleNode::Kind::kStyle) {
-      helper.AddChildObject(MakeUIDObjectID(ItemType(), helper.GetObjectID().DocumentNumber(), uid));
+      AddUIDChild(helper, ItemType(), uid);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "host/api/notifications.h"
 #include "host/api/package_views.h"
 #include "host/api/session.h"
+#include "inventory/prefs_options.h"
 #include "package/folders.h"
 #include "package/package_steps.h"
 #include "package/restore_links.h"
@@ -25,19 +26,8 @@ namespace {
 using Option = IW7SPPrefs::Option;
 using Result = PackageResultCode;
 
-InterfacePtr<IW7SPPrefs> QueryPrefs() {
-  const auto session = GetExecutionContextSession();
-  return session ? session->QueryOnAppWorkspace<IW7SPPrefs>() : nullptr;
-}
-
-bool GetOption(Option option) {
-  const auto prefs = QueryPrefs();
-  return prefs && prefs->Get(option);
-}
-
-void SetOption(Option option, bool value) {
-  if (const auto prefs = QueryPrefs()) prefs->Set(option, value);
-}
+using inventory::GetOption;
+using inventory::SetOption;
 
 class PackageData final : public CVXUnknown<IPackageData> {
  public:

@@ -19,6 +19,7 @@
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
 #include "host/api/value_holders.h"
+#include "inventory/prefs_options.h"
 #include "package/folders.h"
 #include "package/package_steps.h"
 #include "package/restore_links.h"
@@ -30,25 +31,8 @@ using Option = IW7SPPrefs::Option;
 using Result = PackageResultCode;
 using Links = N4Vector<InterfacePtr<ILinkDesc>>;
 
-InterfacePtr<IW7SPPrefs> QueryPrefs() {
-  const auto session = GetExecutionContextSession();
-  return session ? session->QueryOnAppWorkspace<IW7SPPrefs>() : nullptr;
-}
-
-bool GetOption(Option option) {
-  const auto prefs = QueryPrefs();
-  return prefs && prefs->Get(option);
-}
-
-void SetOption(Option option, bool value) {
-  if (const auto prefs = QueryPrefs()) prefs->Set(option, value);
-}
-
-// Closes without asking and without saving.
-void CloseDocument(const UIDRef& document) {
-  const auto filing = QuerySession<IDocumentFiling>();
-  if (const auto filer = filing ? filing->QueryFiler(document) : nullptr) filer->CloseDocument(document);
-}
+using inventory::GetOption;
+using inventory::SetOption;
 
 // A close that neither fails the run nor takes the code that stands.
 void CloseKeepingErrorState(InterfacePtr<IHostDocument>& document) {
@@ -56,7 +40,7 @@ void CloseKeepingErrorState(InterfacePtr<IHostDocument>& document) {
   ErrorUtils::VXSetGlobalErrorCode(kSuccess);
   const UIDRef opened = GetUIDRef(document);
   document.reset();
-  CloseDocument(opened);
+  CloseWithoutSaving(opened);
 }
 
 class PackageBookData final : public CVXUnknown<IPackageBookData> {

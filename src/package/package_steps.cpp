@@ -11,6 +11,7 @@
 #include "host/api/package_views.h"
 #include "host/api/session.h"
 #include "host/api/text_views.h"
+#include "inventory/font_record.h"
 #include "package/folders.h"
 
 namespace package {
@@ -83,10 +84,7 @@ InterfacePtr<IHostFont> HostFontNamed(const VXString& name) {
   return catalog ? catalog->QueryFontNamed(name) : nullptr;
 }
 
-bool IsRestricted(const IHostFont* font) {
-  const auto technologies = UtilsBoss::QueryUtils<IFontTechnologyTools>();
-  return font && technologies && technologies->IsRestricted(static_cast<int8_t>(font->Technology()));
-}
+bool IsRestricted(const IHostFont* font) { return font && inventory::IsRestrictedTechnology(font->Technology()); }
 
 }  // namespace
 

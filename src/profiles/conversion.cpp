@@ -58,8 +58,8 @@ void ReplaceBasicProfile(IDataBase* database) {
     const auto preflight = Utils();
     const auto basic = utils ? utils->CreateProfileWithAllRules(nullptr) : nullptr;
     if (!basic || !preflight) return;
-    basic->SetName(VXString("kDefaultProfileName"));
-    basic->SetDescription(VXString("kDefaultProfileDescription"));
+    basic->SetName(VXString(kDefaultProfileNameKey));
+    basic->SetDescription(VXString(kDefaultProfileDescriptionKey));
     if (const auto rules = Query<IPreflightProfileRules>(basic)) {
       for (const char* rule_id : kBasicErrorRules) {
         if (const auto rule = rules->QueryRuleByID(WideString(rule_id))) rule->SetRuleState(RuleState::kError);
@@ -69,7 +69,7 @@ void ReplaceBasicProfile(IDataBase* database) {
     return;
   }
   const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-  if (facade && first->GetName() == VXString("kDefaultProfileName")) {
+  if (facade && first->GetName() == VXString(kDefaultProfileNameKey)) {
     VXString copy_name("kBasicCopy", VXString::kTranslateDuringCall);
     copy_name.SetTranslatable(false);
     facade->SetProfileName(GetUIDRef(first), copy_name);

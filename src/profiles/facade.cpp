@@ -16,8 +16,11 @@
 #include "api/rule_data.h"
 #include "api/rule_manager.h"
 #include "host/api/alerts.h"
+#include "host/api/book_views.h"
 #include "host/api/class_table.h"
 #include "host/api/files.h"
+#include "host/api/layout_ids.h"
+#include "host/api/package_views.h"
 #include "profiles/command_frame.h"
 
 namespace profiles {
@@ -187,8 +190,8 @@ class PreflightFacade final : public CVXUnknown<Facade::IPreflightFacade> {
     return result;
   }
 
-  // From a profile file, or from the embedded profile of an open document other than the active one; the whole
-  // import is one undo step. The plug-in cannot open a document itself here, so one that is not open is not read.
+  // From a profile file, or from the embedded profile of a document other than the active one; the whole import is
+  // one undo step.
   ErrorCode ImportProfile(const TRFile& file, UID* imported, bool show_alerts) override {
     auto sequence = CmdUtils::BeginCommandSequence(VXString("kImportPreflightProfileCmdSequence"));
     InterfacePtr<IPreflightProfile> result;
@@ -372,26 +375,64 @@ class PreflightFacade final : public CVXUnknown<Facade::IPreflightFacade> {
     return false;
   }
 
+  // The embedded profile of a document other than the active one. A document that is not open is opened for the
+  // import and closed again, whatever the outcome.
   ErrorCode ImportFromDocument(const TRFile& file, bool show_alerts, InterfacePtr<IPreflightProfile>& result) {
+    // Taken first: the document that the import opens becomes the front one.
+    const IHostSession* session = GetExecutionContextSession();
+    const IHostDocument* front =
+        session && session->FrontContext() ? session->FrontContext()->FrontDocument() : nullptr;
+    IDataBase* active = GetDataBase(front);
+    IDataBase* source = FindOpenDocument(file);
+    UIDRef opened;
+    if (!source) {
+      opened = OpenForImport(file, show_alerts);
+      source = opened.GetDataBase();
+    }
+    const ErrorCode error =
+        source ? CopyEmbeddedProfile(*source, active, show_alerts, result) : kProfileNotImportedError;
+    if (opened.GetDataBase()) CloseWithoutSaving(opened);
+    return error;
+  }
+
+  static IDataBase* FindOpenDocument(const TRFile& file) {
     const auto application = QueryApplication<IHostApplication>();
     const auto open = application ? application->QueryOpenDocuments() : nullptr;
-    IDataBase* source = nullptr;
-    for (int32_t index = 0; open && index < open->Count(); ++index) {
+    const auto utils = Utils();
+    const auto manager = utils ? utils->QueryPreflightManager() : nullptr;
+    for (int32_t index = 0; open && manager && index < open->Count(); ++index) {
       IDataBase* database = GetDataBase(open->At(index));
-      const auto utils = Utils();
-      const auto manager = utils ? utils->QueryPreflightManager() : nullptr;
-      if (manager && manager->GetDocumentFile(manager->GetDocumentID(database)) == file) source = database;
+      if (manager->GetDocumentFile(manager->GetDocumentID(database)) == file) return database;
     }
-    if (!source) return kProfileNotImportedError;
-    const IHostSession* session = GetExecutionContextSession();
-    const IHostDocument* active =
-        session && session->FrontContext() ? session->FrontContext()->FrontDocument() : nullptr;
-    if (active && GetDataBase(active) == source) {
+    return nullptr;
+  }
+
+  // The opened document, or none when the file does not open as one; a cancelled open needs no alert.
+  static UIDRef OpenForImport(const TRFile& file, bool show_alerts) {
+    const auto command = CmdUtils::CreateCommand(kOpenDocumentCmdClass);
+    const auto request = Query<IOpenDocumentData>(command);
+    if (!request) return {};
+    request->SetFile(file);
+    // The command answers whatever code stands, so an earlier failure would pass for this one.
+    ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+    const ErrorCode code = CmdUtils::ProcessCommand(*command);
+    const UIDList* items = command->GetItemList();
+    const UIDRef first = items && !items->IsEmpty() ? items->RefAt(0) : UIDRef();
+    if (code == kSuccess && first.GetDataBase() && Query<IHostDocument>(first)) return first;
+    ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+    if (first.GetDataBase() && Query<IHostDocument>(first)) CloseWithoutSaving(first);
+    if (show_alerts && code != kCancel) CAlert::WarningAlert(VXString("kLoadProfileOpenDocError"), code);
+    return {};
+  }
+
+  ErrorCode CopyEmbeddedProfile(IDataBase& source, const IDataBase* active, bool show_alerts,
+                                InterfacePtr<IPreflightProfile>& result) {
+    if (active == &source) {
       if (show_alerts) CAlert::WarningAlert(VXString("kLoadProfileActiveDocError"));
       return kImportFromActiveDocumentError;
     }
     const auto utils = Utils();
-    const auto embedded = utils ? utils->QueryProfileManagerOfDataBase(source) : nullptr;
+    const auto embedded = utils ? utils->QueryProfileManagerOfDataBase(&source) : nullptr;
     if (!embedded || embedded->GetProfileCount() == 0) {
       if (show_alerts) CAlert::WarningAlert(VXString("kLoadProfileNoEmbeddedProfileError"));
       return kNoEmbeddedProfileError;

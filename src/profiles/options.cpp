@@ -1,6 +1,7 @@
 // The preflight options of the application workspace and of each document.
 #include "api/options.h"
 
+#include "api/profile.h"
 #include "api/profile_command_ids.h"
 #include "host/api/characters.h"
 #include "host/api/class_table.h"
@@ -24,7 +25,7 @@ struct OptionValues {
   bool include_non_printing = false;
   bool preflight_off = false;
   ProfileChoice profile_source = ProfileChoice::kEmbeddedProfile;
-  VXString working_profile_name{"kDefaultProfileName"};
+  VXString working_profile_name{kDefaultProfileNameKey};
   bool working_profile_embedded = false;
   bool embed_working_profile = false;
 };

@@ -14,7 +14,7 @@
 namespace profiles {
 namespace {
 
-const VXString kDefaultProfileName("kDefaultProfileName");
+const VXString kDefaultProfileName(kDefaultProfileNameKey);
 
 InterfacePtr<IPreflightProfileUtils> ProfileUtils() { return UtilsBoss::QueryUtils<IPreflightProfileUtils>(); }
 
@@ -154,7 +154,7 @@ class DuplicatePreflightProfileCmd final : public Command {
     }
     const VXString base = copy->GetName() == kDefaultProfileName ? TranslatedText("kNewProfileName") : copy->GetName();
     copy->SetName(list->MakeUniqueProfileName(base));
-    if (copy->GetDescription() == VXString("kDefaultProfileDescription")) {
+    if (copy->GetDescription() == VXString(kDefaultProfileDescriptionKey)) {
       copy->SetDescription(TranslatedText("kDefaultProfileDescriptionCopy"));
     }
     data->SetResult(GetUIDRef(copy));

@@ -16,7 +16,7 @@
 namespace profiles {
 namespace {
 
-const VXString kDefaultProfileName("kDefaultProfileName");
+const VXString kDefaultProfileName(kDefaultProfileNameKey);
 
 // The three observers that live on a document's object, in the order in which they attach and detach.
 void AttachDocObservers(const IHostDocument* document, bool attach) {
@@ -156,7 +156,7 @@ class PreflightNewWSResponder final : public CResponder {
     const auto profile = list && utils ? utils->CreateProfileObject(ref.GetDataBase()) : nullptr;
     if (!profile) return;
     profile->SetName(kDefaultProfileName);
-    profile->SetDescription(VXString("kDefaultProfileDescription"));
+    profile->SetDescription(VXString(kDefaultProfileDescriptionKey));
     list->InsertProfile(profile.get(), 0);
   }
 };

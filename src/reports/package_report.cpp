@@ -2,6 +2,8 @@
 // which files the package holds.
 #include "reports/package_report.h"
 
+#include <optional>
+
 #include "api/package.h"
 #include "api/plug_in_ids.h"
 #include "api/reports.h"
@@ -173,29 +175,54 @@ void WriteContents(IW7SPPackage& package, IW7SPPreflight& preflight, IVXStream& 
   lines.Blank(2).WriteTo(stream);
 }
 
+// The numbered entries of a package's file list, each with its kind and its size in kilobytes.
+class FileList {
+ public:
+  explicit FileList(IVXStream& stream) : stream_(stream) {
+    lines_.T("W7PackageFileList").End().Blank().WriteTo(stream_);
+  }
+
+  void Entry(const VXString& name, const char* kind, const TRFile& sized) {
+    lines_.Add(++number_).Add(". ").Add(name).Add("; ").T("W7FileType").T(kind).Add("; ").T("W7FileSize");
+    lines_.Add(static_cast<int64_t>(FileUtils::GetFileSize(sized) >> 10)).Add("K").End().WriteTo(stream_);
+  }
+  void Entry(const VXString& name, const char* kind, const TRFile& folder, const VXString& within) {
+    TRFile sized = folder;
+    FileUtils::AppendPath(sized, within);
+    Entry(name, kind, sized);
+  }
+  // A packaged document of a book, with the size that its run stored, if any.
+  void Document(const VXString& name, const std::optional<int32_t>& bytes) {
+    lines_.Add(++number_).Add(". ").Add(name).Add("; ");
+    if (bytes) lines_.Add(static_cast<int64_t>(*bytes / 1024)).Add("K");
+    lines_.End().WriteTo(stream_);
+  }
+
+  // The copied fonts, linked files and profiles, which documents and books list alike.
+  template <class Package>
+  void CopiedFiles(const Package& package) {
+    const TRFile& folder = package.GetPackageFolder();
+    const TRFile fonts = folder.Child(package::SubfolderName(package::Subfolder::kFonts));
+    for (const TRFile& file : package.GetPackagedFontFiles()) {
+      Entry(FileUtils::GetFileName(file), "W7IsFont", fonts, FileUtils::GetFileName(file));
+    }
+    for (const TRFile& file : package.GetPackagedLinkFiles()) Entry(FileUtils::GetFileName(file), "W7IsLink", file);
+    const TRFile profiles = folder.Child(package::SubfolderName(package::Subfolder::kProfiles));
+    for (const TRFile& file : package.GetPackagedProfileFiles()) {
+      Entry(FileUtils::GetFileName(file), "W7IsProfile", profiles, FileUtils::GetFileName(file));
+    }
+  }
+
+ private:
+  IVXStream& stream_;
+  Lines lines_;
+  int64_t number_ = 0;
+};
+
 void WriteFileList(const IW7SPPackage& package, const VXString& document_name, IVXStream& stream) {
-  const TRFile& folder = package.GetPackageFolder();
-  Lines lines;
-  lines.T("W7PackageFileList").End().Blank().WriteTo(stream);
-  int64_t number = 0;
-  const auto entry = [&](const VXString& name, const char* kind, const TRFile& sized) {
-    lines.Add(++number).Add(". ").Add(name).Add("; ").T("W7FileType").T(kind).Add("; ").T("W7FileSize");
-    lines.Add(static_cast<int64_t>(FileUtils::GetFileSize(sized) >> 10)).Add("K").End().WriteTo(stream);
-  };
-  const auto in = [](TRFile place, const VXString& name) {
-    FileUtils::AppendPath(place, name);
-    return place;
-  };
-  entry(document_name, "W7IsN4Pub", in(folder, document_name));
-  const TRFile fonts = folder.Child(package::SubfolderName(package::Subfolder::kFonts));
-  for (const TRFile& file : package.GetPackagedFontFiles()) {
-    entry(FileUtils::GetFileName(file), "W7IsFont", in(fonts, FileUtils::GetFileName(file)));
-  }
-  for (const TRFile& file : package.GetPackagedLinkFiles()) entry(FileUtils::GetFileName(file), "W7IsLink", file);
-  const TRFile profiles = folder.Child(package::SubfolderName(package::Subfolder::kProfiles));
-  for (const TRFile& file : package.GetPackagedProfileFiles()) {
-    entry(FileUtils::GetFileName(file), "W7IsProfile", in(profiles, FileUtils::GetFileName(file)));
-  }
+  FileList list(stream);
+  list.Entry(document_name, "W7IsN4Pub", package.GetPackageFolder(), document_name);
+  list.CopiedFiles(package);
 }
 
 // The book's header: its name, the number of its documents and the dates of its file. This host's books keep no
@@ -244,8 +271,7 @@ void WriteDesignatedPrintSettings(IHostBook& book, IVXStream& stream) {
       if (!opened_here) return;
       const UIDRef opened = GetUIDRef(document);
       document.reset();
-      const auto filing = QuerySession<IDocumentFiling>();
-      if (const auto filer = filing ? filing->QueryFiler(opened) : nullptr) filer->CloseDocument(opened);
+      CloseWithoutSaving(opened);
     });
     WritePrintSettingsLines(*document, stream);
   }
@@ -278,37 +304,16 @@ void WriteBookContents(IW7SPPackageBook& package, IW7SPBookPreflight& preflight,
 
 // The book's copy first, then each document copy with the size that the run stored for it, then the copied files.
 void WriteBookFileList(const IW7SPPackageBook& package, IVXStream& stream) {
-  const TRFile& folder = package.GetPackageFolder();
-  Lines lines;
-  lines.T("W7PackageFileList").End().Blank().WriteTo(stream);
-  int64_t number = 0;
-  const auto entry = [&](const VXString& name, const char* kind, const TRFile& sized) {
-    lines.Add(++number).Add(". ").Add(name).Add("; ").T("W7FileType").T(kind).Add("; ").T("W7FileSize");
-    lines.Add(static_cast<int64_t>(FileUtils::GetFileSize(sized) >> 10)).Add("K").End().WriteTo(stream);
-  };
-  const auto in = [](TRFile place, const VXString& name) {
-    FileUtils::AppendPath(place, name);
-    return place;
-  };
+  FileList list(stream);
   const VXString book_name = FileUtils::GetFileName(package.GetBook()->File());
-  entry(book_name, "W7IsN4Pub", in(folder, book_name));
+  list.Entry(book_name, "W7IsN4Pub", package.GetPackageFolder(), book_name);
   const N4Vector<TRFile> documents = package.GetPackagedDocumentFiles();
   const N4Vector<int32_t>& sizes = package.GetPackagedDocumentSizes();
   for (size_t i = 0; i < documents.size(); ++i) {
-    lines.Add(++number).Add(". ").Add(FileUtils::GetFileName(documents[i])).Add("; ");
     // A copy that could not be saved has no size to tell.
-    if (i < sizes.size()) lines.Add(static_cast<int64_t>(sizes[i] / 1024)).Add("K");
-    lines.End().WriteTo(stream);
+    list.Document(FileUtils::GetFileName(documents[i]), i < sizes.size() ? std::optional(sizes[i]) : std::nullopt);
   }
-  const TRFile fonts = folder.Child(package::SubfolderName(package::Subfolder::kFonts));
-  for (const TRFile& file : package.GetPackagedFontFiles()) {
-    entry(FileUtils::GetFileName(file), "W7IsFont", in(fonts, FileUtils::GetFileName(file)));
-  }
-  for (const TRFile& file : package.GetPackagedLinkFiles()) entry(FileUtils::GetFileName(file), "W7IsLink", file);
-  const TRFile profiles = folder.Child(package::SubfolderName(package::Subfolder::kProfiles));
-  for (const TRFile& file : package.GetPackagedProfileFiles()) {
-    entry(FileUtils::GetFileName(file), "W7IsProfile", in(profiles, FileUtils::GetFileName(file)));
-  }
+  list.CopiedFiles(package);
 }
 
 class PackageReport final : public CVXUnknown<IPackageReport> {

@@ -21,18 +21,14 @@ namespace {
 
 enum class BookRunState : int32_t { kOpening = 0, kConfiguring = 1, kPreflighting = 2, kClosing = 3 };
 
-// Closes without asking and without saving what the run changed.
-void CloseDocument(const UIDRef& document) {
-  const auto filing = QuerySession<IDocumentFiling>();
-  if (const auto filer = filing ? filing->QueryFiler(document) : nullptr) filer->CloseDocument(document);
-}
-
 // The book's options may name a profile that is gone; the document's process then runs whatever profile it fell
-// back on, and its results would be passed off as the named profile's.
+// back on, and its results would be passed off as the named profile's. That may be the document's embedded profile
+// under the same name, so the kind counts too: a process runs an embedded profile as a copy without a database.
 bool RunsTheChosenProfile(const IPreflightProcess& process) {
   const auto options = process.QueryOptions();
   const auto profile = process.QueryProfile();
-  return options && profile && profile->GetName() == options->GetWorkingProfileName();
+  return options && profile && profile->GetName() == options->GetWorkingProfileName() &&
+         (GetDataBase(profile) == nullptr) == options->IsWorkingProfileEmbedded();
 }
 
 class PreflightBookController final : public CVXUnknown<IPreflightBookController> {
@@ -152,7 +148,7 @@ class PreflightBookController final : public CVXUnknown<IPreflightBookController
     const UIDRef document = GetUIDRef(document_);
     const bool close = document_ && !document_was_open_;
     document_.reset();
-    if (close) CloseDocument(document);
+    if (close) CloseWithoutSaving(document);
   }
 
   bool OpenDocument() {
@@ -187,7 +183,7 @@ class PreflightBookController final : public CVXUnknown<IPreflightBookController
     if (access->IsUnfit(*document_)) {
       const UIDRef opened = GetUIDRef(document_);
       document_.reset();
-      CloseDocument(opened);
+      CloseWithoutSaving(opened);
       ErrorUtils::VXSetGlobalErrorCode(kSuccess);
       return false;
     }

@@ -18,7 +18,7 @@ namespace results {
 namespace {
 
 const VXString& DefaultProfileName() {
-  static const VXString name("kDefaultProfileName");
+  static const VXString name(kDefaultProfileNameKey);
   return name;
 }
 

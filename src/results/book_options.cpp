@@ -1,5 +1,6 @@
 // The options of a book preflight, and the command that changes those stored with a book.
 #include "api/book.h"
+#include "api/profile.h"
 #include "api/results_ids.h"
 #include "host/api/class_table.h"
 #include "host/api/commands.h"
@@ -11,7 +12,7 @@ namespace results {
 namespace {
 
 const VXString& DefaultProfileName() {
-  static const VXString name("kDefaultProfileName");
+  static const VXString name(kDefaultProfileNameKey);
   return name;
 }
 

@@ -6,8 +6,6 @@
 #include "api/object_model.h"
 #include "rules/rule_frame.h"
 
-inline constexpr uint32_t kSubpartGraphicProxy = 80396;
-
 // Whether the mark was drawn as the stand-in of a graphic, such as the preview of a missing link: what it shows is
 // not what will print.
 inline bool IsGraphicProxyMark(const IPreflightObject* mark) {

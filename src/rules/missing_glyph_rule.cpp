@@ -12,8 +12,6 @@
 namespace {
 
 constexpr uint32_t kGenericProblem = 80385;
-// Marks of text that the host composed itself.
-constexpr uint32_t kSubpartTextArtwork = 80397;
 
 class MissingGlyphRule final : public BuiltInRule {
  public:

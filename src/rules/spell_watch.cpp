@@ -80,9 +80,9 @@ SpellingReading ReadSpellingState(const IHostDocument* document) {
   return reading;
 }
 
-class PreflightSpellWatchIdleTask final : public CVXUnknown<IIdleTask> {
+class PreflightSpellWatchIdleTask final : public CIdleTask {
  public:
-  using CVXUnknown::CVXUnknown;
+  using CIdleTask::CIdleTask;
 
   int32_t RunTask(IdleTimer& /*timer*/) override {
     const auto application = QueryApplication<IHostApplication>();
@@ -109,24 +109,7 @@ class PreflightSpellWatchIdleTask final : public CVXUnknown<IIdleTask> {
     return kWatchInterval;
   }
 
-  void InstallTask(int32_t first_delay_ms) override {
-    const auto scheduler = QuerySession<IIdleScheduler>();
-    if (!scheduler || installed_) return;
-    installed_ = true;
-    scheduler->Schedule(*this, first_delay_ms);
-  }
-
-  void UninstallTask() override {
-    const auto scheduler = QuerySession<IIdleScheduler>();
-    if (!scheduler || !installed_) return;
-    scheduler->Withdraw(*this);
-    installed_ = false;
-  }
-
   const char* GetTaskName() const override { return "PreflightSpellWatchIdleTask"; }
-
- private:
-  bool installed_ = false;
 };
 
 const Implementation<PreflightSpellState> kSpellStateFactory{kPreflightSpellStateImpl};

@@ -1,4 +1,5 @@
 // Reports page items that use transparency: they are flattened when printed, which can change how they look.
+#include "api/artwork.h"
 #include "api/objectmodel_ids.h"
 #include "api/rules_ids.h"
 #include "host/api/class_table.h"
@@ -9,8 +10,6 @@
 namespace {
 
 constexpr uint32_t kGenericProblem = 80385;
-// The whole item, not one of its parts.
-constexpr uint32_t kSubpartNone = 80385;
 
 class TransparencyUsageRule final : public BuiltInRule {
  public:

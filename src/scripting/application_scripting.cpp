@@ -1,8 +1,6 @@
 // What preflight adds to the application object: the catalogue lists, and the check settings of the application, of
 // each document and of each book. Settings change through the facade, the options command or the book-options
 // command, as every other options change does.
-#include <regex>
-
 #include "api/book.h"
 #include "api/object_model.h"
 #include "api/options.h"
@@ -95,24 +93,6 @@ LayerScope LayerScopeOf(ScriptID code) {
 bool ReadCode(const ScriptData& value, ScriptID& code) {
   return (value.GetType() == ScriptData::Type::kInteger || value.GetType() == ScriptData::Type::kEnumeration) &&
          value.GetEnumeration(code) == kSuccess;
-}
-
-// A range such as "1, 3-5", whose every page is one of the document's, counted from 1.
-bool NamesOnlyPagesOf(const std::string& range, int32_t page_count) {
-  static const std::regex kPart(R"(^\s*(\d+)\s*(?:-\s*(\d+)\s*)?$)");
-  if (range.empty()) return false;
-  size_t start = 0;
-  while (start <= range.size()) {
-    const size_t end = std::min(range.find(',', start), range.size());
-    std::smatch match;
-    const std::string part = range.substr(start, end - start);
-    if (!std::regex_match(part, match, kPart) || match[1].length() > 9 || match[2].length() > 9) return false;
-    const int32_t first = std::stoi(match[1]);
-    const int32_t last = match[2].matched ? std::stoi(match[2]) : first;
-    if (first < 1 || last < first || last > page_count) return false;
-    start = end + 1;
-  }
-  return true;
 }
 
 ErrorCode WrongType(IScriptRequestData& request, ScriptID property) {
@@ -237,8 +217,12 @@ class PreflightOptionsScriptProvider final : public PrefsScriptProvider {
     if (value.GetType() == ScriptData::Type::kString) {
       VXString range;
       value.GetVXString(range);
+      // The range is read as the check reads it, by the names that the pages show.
       const auto pages = QueryRoot<IPageSequence>(scope);
-      if (!pages || !NamesOnlyPagesOf(range.Utf8(), pages->Count())) return WrongType(request, kPageScopeProperty);
+      UIDList named(scope);
+      if (!pages || pages->ReadRange(range, named, IPageSequence::Numbering::kDisplayed) != 0) {
+        return WrongType(request, kPageScopeProperty);
+      }
       facade->SetPageScope(scope, PageScope::kPageRange, &range);
       return kSuccess;
     }

@@ -3,6 +3,7 @@
 #include "api/preflight_manager.h"
 #include "api/process.h"
 #include "api/process_manager.h"
+#include "api/profile.h"
 #include "api/profile_command_ids.h"
 #include "api/profile_manager.h"
 #include "host/api/class_table.h"
@@ -281,7 +282,7 @@ class PreflightProfileScriptProvider final : public RepresentScriptProvider {
     const bool taken = namesake >= 0 && list->GetNthProfileUID(namesake) != UIDOf(profile);
     if (source->GetName() == DefaultProfileKey() || taken) {
       copy->SetName(profile->GetName());
-      if (copy->GetDescription() == VXString("kDefaultProfileDescription")) {
+      if (copy->GetDescription() == VXString(kDefaultProfileDescriptionKey)) {
         copy->SetDescription(Shown(VXString("kDefaultProfileDescriptionCopy")));
       }
     }

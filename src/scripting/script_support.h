@@ -32,7 +32,7 @@ inline bool IsTransferRunning() {
 
 // The default profile's stored name, which is shown translated.
 inline const VXString& DefaultProfileKey() {
-  static const VXString kKey("kDefaultProfileName");
+  static const VXString kKey(kDefaultProfileNameKey);
   return kKey;
 }
 inline bool IsDefaultProfile(const IPreflightProfile* profile) {

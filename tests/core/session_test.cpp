@@ -59,6 +59,29 @@ TEST_F(SessionTest, WithNothingDueTheIdleLoopMovesTheClockInsteadOfSleeping) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, seconds(5)) << "it slept";
 }
 
+// A task installed twice keeps its first call, and is called again only after it was installed anew.
+TEST_F(SessionTest, ATaskIsInstalledOnce) {
+  const uint64_t start = Microseconds();
+  std::vector<uint64_t> calls;
+  const auto task = CallbackIdleTask::Make([&] {
+    calls.push_back(Microseconds() - start);
+    return 60'000;
+  });
+  task->InstallTask(5'000);
+  task->InstallTask(0);
+  TheHost().Idle().RunFor(seconds(10));
+  task->UninstallTask();
+  task->UninstallTask();
+  TheHost().Idle().RunFor(std::chrono::minutes(2));
+  ASSERT_EQ(calls.size(), 1U);
+  EXPECT_GE(calls[0], std::chrono::microseconds(seconds(5)).count());
+
+  task->InstallTask(0);
+  TheHost().Idle().RunFor(seconds(1));
+  task->UninstallTask();
+  EXPECT_EQ(calls.size(), 2U);
+}
+
 TEST_F(SessionTest, AnExceptionFromATaskLeavesTheLoopAndTheTaskRunsAgainLater) {
   int runs = 0;
   const auto task = CallbackIdleTask::Make([&]() -> int32_t {

@@ -88,7 +88,6 @@ TEST_F(CatalogueTest, AfterShutdownNoRuleIsMadeWhileTheIDsStayListed) {
   EXPECT_TRUE(catalogue->CreateRule(WideString("TEST_Alpha"), nullptr));
 }
 
-// The table holds every built-in rule, whether or not its class is built yet.
 TEST_F(CatalogueTest, TheNativeServiceKnowsTheCategoryAndOrderOfEveryBuiltInRule) {
   const auto service = NativeService();
   ASSERT_TRUE(service);
@@ -113,8 +112,13 @@ TEST_F(CatalogueTest, TheNativeServiceKnowsTheCategoryAndOrderOfEveryBuiltInRule
   }
   EXPECT_FALSE(service->CreateRule(WideString("CRVL_NoSuchRule"), nullptr));
 
-  // A rule is offered only once its class can check something.
-  for (const auto& rule_id : service->GetRuleIDs()) {
+  // Every row of the table, in its order: by category, and within one by order code.
+  const auto rule_ids = service->GetRuleIDs();
+  ASSERT_EQ(rule_ids.size(), 37U);
+  EXPECT_EQ(rule_ids.front(), WideString("CRVL_MissingModifiedGraphics"));
+  EXPECT_EQ(rule_ids[3], WideString("CRVL_TransparencyBlending"));
+  EXPECT_EQ(rule_ids.back(), WideString("CRVL_MultiPageSizes"));
+  for (const auto& rule_id : rule_ids) {
     SCOPED_TRACE(rule_id.Utf8());
     const auto rule = service->CreateRule(rule_id, nullptr);
     ASSERT_TRUE(rule);

@@ -451,6 +451,28 @@ TEST_F(InventoryTest, ACompositeFontBringsItsComponentsWhichFollowItToALaterVisi
                         "First used on page: 1\r\n"));
 }
 
+// The fonts that need leave to be copied come first, each group by name.
+TEST_F(InventoryTest, RestrictedFontsAreListedFirstEvenWhenTheirNamesSortLast) {
+  Write("restricted.json", R"({
+    "fonts": [{"family": "Zeta Script", "style": "Regular", "technology": 2},
+              {"family": "Alpha Serif", "style": "Regular"},
+              {"family": "Beta Sans", "style": "Regular", "technology": 2},
+              {"family": "Delta Mono", "style": "Regular", "technology": 1}],
+    "stories": [{"frames": [10], "text": "zabd", "runs": [
+      {"length": 1, "font": "Zeta Script", "fontStyle": "Regular"},
+      {"length": 1, "font": "Alpha Serif", "fontStyle": "Regular"},
+      {"length": 1, "font": "Beta Sans", "fontStyle": "Regular"},
+      {"length": 2, "font": "Delta Mono", "fontStyle": "Regular"}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 100]}]}]})");
+  const auto preflight = Preflight("restricted.json", true);
+  const auto records = preflight->GetFontRecords();
+  ASSERT_TRUE(records);
+  std::vector<std::string> names;
+  for (const FontDesc* font : *records) names.push_back(font->name.Utf8());
+  EXPECT_THAT(names,
+              ElementsAre("Beta Sans Regular", "Zeta Script Regular", "Alpha Serif Regular", "Delta Mono Regular"));
+}
+
 TEST_F(InventoryTest, RubyKentenBulletsAndNumbersNameTheirFontsWhereTheyHaveOne) {
   Write("marks.json", R"({
     "stories": [

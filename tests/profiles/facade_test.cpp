@@ -269,6 +269,36 @@ TEST_F(FacadeTest, AnEmbeddedProfileIsSavedWithItsDocument) {
   EXPECT_EQ(profiles->QueryNthProfile(0)->GetName(), VXString::FromUtf8("Proof"));
 }
 
+// A document that is not open is opened to load its embedded profile, and closed again whatever it holds; a file
+// that does not open as a document is not read.
+TEST_F(FacadeTest, AProfileIsLoadedFromADocumentThatIsNotOpen) {
+  host::Document& saved = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "proof.json"));
+  ASSERT_EQ(TheFacade()->EmbedProfile(&saved, NewProfile("Proof"), nullptr), kSuccess);
+  host::SaveDocument(saved);
+  host::CloseDocument(saved);
+  CopyIn(Fixture("layout/facing.json"), "plain.json");
+  Write("broken.json", "{");
+  const auto open_documents = QueryApplication<IHostApplication>()->QueryOpenDocuments();
+
+  UID imported = kInvalidUID;
+  EXPECT_EQ(TheFacade()->ImportProfile(File("proof.json"), &imported, false), kSuccess);
+  EXPECT_EQ(NameOf({AppDataBase(), imported}), "Proof 1");
+  EXPECT_EQ(History().UndoName(), VXString("kImportPreflightProfileCmdSequence"));
+  EXPECT_EQ(open_documents->Count(), 0);
+
+  EXPECT_EQ(TheFacade()->ImportProfile(File("plain.json"), &imported, true), kNoEmbeddedProfileError);
+  EXPECT_EQ(imported, kInvalidUID);
+  EXPECT_EQ(open_documents->Count(), 0);
+  EXPECT_EQ(TheFacade()->ImportProfile(File("broken.json"), &imported, false), kProfileNotImportedError);
+  EXPECT_EQ(ErrorUtils::StandingCode(), kProfileNotImportedError);
+  EXPECT_EQ(TheFacade()->ImportProfile(File("broken.json"), &imported, true), kProfileNotImportedError);
+  EXPECT_EQ(ErrorUtils::StandingCode(), kSuccess);
+  EXPECT_EQ(open_documents->Count(), 0);
+  ASSERT_EQ(ui_.alerts.size(), 2U);
+  EXPECT_EQ(ui_.alerts[0], "This document has no embedded preflight profile to load.");
+  EXPECT_THAT(ui_.alerts[1], testing::StartsWith("The document could not be opened to load its preflight profile."));
+}
+
 TEST_F(FacadeTest, TheApplicationsSwitchReachesEveryOpenDocumentThatIsNotThereYet) {
   host::Document& first = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "first.json"));
   host::Document& second = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "second.json"));

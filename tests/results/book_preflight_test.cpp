@@ -127,6 +127,36 @@ TEST_F(BookPreflightTest, ABookProfileThatIsGoneChecksNoChapter) {
   EXPECT_TRUE(host::OpenDocumentList().empty());
 }
 
+// An open chapter that runs its own embedded profile under the name of a book profile that is gone runs no book
+// profile either: a name alone does not make two profiles one.
+TEST_F(BookPreflightTest, AnEmbeddedProfileOfTheGoneBookProfilesNameChecksNoChapter) {
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  IDataBase* workspace = GetDataBase(Utils()->QueryProfileManagerOfDataBase(nullptr));
+  UID created = kInvalidUID;
+  ASSERT_EQ(Utils()->CreateProfile(workspace, VXString::FromUtf8("Gone"), VXString(), false, &created), kSuccess);
+  host::Document& quay = host::OpenDocument(File("chapters/quay.json"));
+  UID embedded = kInvalidUID;
+  ASSERT_EQ(facade->EmbedProfile(&quay, UIDRef(workspace, created), &embedded), kSuccess);
+  ASSERT_EQ(facade->SetWorkingProfile(&quay, UIDRef(&quay, embedded)), kSuccess);
+  ASSERT_EQ(facade->DeleteProfiles(UIDRef(workspace, created)), kSuccess);
+  ASSERT_EQ(Utils()->QueryProfileManagerOfDataBase(nullptr)->GetProfileIndexByName(VXString::FromUtf8("Gone")), -1);
+
+  const auto run = Run([](IPreflightBookOptions& options) {
+    options.SetProfileChoice(ProfileChoice::kWorkingProfile);
+    options.SetProfileName(VXString::FromUtf8("Gone"));
+  });
+  ASSERT_TRUE(run);
+  EXPECT_EQ(Statuses(*run),
+            (std::vector{Status::kCancelledOrFailed, Status::kCancelledOrFailed, Status::kCancelledOrFailed}));
+  for (const UID chapter : Chapters()) EXPECT_FALSE(run->QueryContentData(chapter)->QueryResults());
+
+  // Asked for, the embedded profile checks its chapter.
+  const auto own =
+      Run([](IPreflightBookOptions& options) { options.SetProfileChoice(ProfileChoice::kEmbeddedProfile); });
+  ASSERT_TRUE(own);
+  EXPECT_EQ(Statuses(*own), (std::vector{Status::kDone, Status::kDone, Status::kDone}));
+}
+
 // Cancelled before it starts, the run walks past every chapter without opening one; the records keep their statuses.
 TEST_F(BookPreflightTest, ACancelledRunOpensNothingAndKeepsTheStatuses) {
   ui_.cancel_at_check = 1;

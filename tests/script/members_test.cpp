@@ -169,6 +169,26 @@ TEST_F(MembersTest, CheckSettingsTakeTheirCodesAndRefuseOthers) {
             "true false\n");
 }
 
+// A page range is taken only when it names pages as the document shows them, which is how the check reads it: a
+// number that no page shows would have checked nothing.
+TEST_F(MembersTest, APageRangeNamesPagesAsTheDocumentShowsThem) {
+  CopyIn(Fixture("layout/facing.json"), "facing.json");
+  EXPECT_EQ(Run("local settings = app:open{file = arg[1]}.settings\n"
+                "settings.extent = 'iv'\n"
+                "say(settings.extent)\n"
+                "settings.extent = '2-iv'\n"
+                "say(settings.extent)\n"
+                "try('a position that no page shows', function() settings.extent = '3' end)\n"
+                "try('backwards', function() settings.extent = 'iv-1' end)\n"
+                "say(settings.extent)\n",
+                {File("facing.json").Path()}),
+            "iv\n"
+            "2-iv\n"
+            "a position that no page shows 30477\n"
+            "backwards 30477\n"
+            "2-iv\n");
+}
+
 // A process checks a document's own profile as a copy in memory, which belongs to no list: nothing can be done to
 // it that would reach another profile instead.
 TEST_F(MembersTest, AProcesssCopyOfADocumentsProfileIsNoProfileOfAnyList) {
@@ -194,6 +214,26 @@ TEST_F(MembersTest, AProcesssCopyOfADocumentsProfileIsNoProfileOfAnyList) {
             "describe 30614\n"
             "embed 30477\n"
             "1 ToEmbed 2\n");
+}
+
+// A process is found again by its id, which outlives its place in the list; once discarded it is found no more.
+TEST_F(MembersTest, AProcessIsFoundByItsID) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  EXPECT_EQ(Run("local doc = app:open{file = arg[1]}\n"
+                "local basic = app.profiles['kDefaultProfileName']\n"
+                "local first = app.processes:create{checked_document = doc, profile = basic}\n"
+                "local second = app.processes:create{checked_document = doc, profile = basic}\n"
+                "local id = second.id\n"
+                "first:discard()\n"
+                "say(app.processes:by_id(id) == second, app.processes:by_id(id).id == id)\n"
+                "second:discard()\n"
+                "try('discarded', function() return app.processes:by_id(id) end)\n"
+                "try('no number', function() return app.processes:by_id('first') end)\n",
+                {File("brochure.json").Path()}),
+            "true true\n"
+            "discarded 1\n"
+            "no number 1\n");
 }
 
 // Without its report script, saving a report says so instead of answering success.
