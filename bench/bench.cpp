@@ -264,7 +264,7 @@ fs::path WriteBook(const fs::path& folder, int32_t chapters) {
 }
 
 struct BookRun {
-  double check = 0;  // Wall seconds of each part.
+  double check = 0;  // Seconds of this thread in each part.
   double summary = 0;
   double package = 0;
 
@@ -302,10 +302,10 @@ BookRun RunBook(const fs::path& book_file, const fs::path& package_folder) {
     target->SetTarget(root.get());
     BookRun times;
 
-    double start = WallSeconds();
+    double start = WorkSeconds();
     const auto checked = books->RunBookPreflight(root, &contents, options.get(), nullptr);
     const auto tree = checked ? checked->BuildResults(&contents) : nullptr;
-    times.check = WallSeconds() - start;
+    times.check = WorkSeconds() - start;
     for (const UID content : contents) {
       const auto record = checked ? checked->QueryContentData(content) : nullptr;
       if (!tree || !record || record->GetStatus() != BookContentStatus::kDone) {
@@ -313,7 +313,7 @@ BookRun RunBook(const fs::path& book_file, const fs::path& package_folder) {
       }
     }
 
-    start = WallSeconds();
+    start = WorkSeconds();
     const auto summary = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
     const auto summary_report = CreateObject<IPreflightReport>(kPreflightReportClass);
     if (!summary || !summary_report) throw host::HostError("The plug-in offers no summary preflight of a book.");
@@ -323,9 +323,9 @@ BookRun RunBook(const fs::path& book_file, const fs::path& package_folder) {
     if (!summary_report->WriteBookReport(TRFile((package_folder.native() + "-summary.txt")), *root, false)) {
       throw host::HostError("The summary report of " + book_file.string() + " could not be written.");
     }
-    times.summary = WallSeconds() - start;
+    times.summary = WorkSeconds() - start;
 
-    start = WallSeconds();
+    start = WorkSeconds();
     const auto inventory = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
     const auto package = CreateObject<IW7SPPackageBook>(kW7SPPackageBookClass);
     const auto instructions = CreateObject<IPackageReport>(kPackageReportClass);
@@ -338,7 +338,7 @@ BookRun RunBook(const fs::path& book_file, const fs::path& package_folder) {
         !instructions->WriteBookReport(*package, nullptr, false)) {
       throw host::HostError("Packaging " + book_file.string() + " failed.");
     }
-    times.package = WallSeconds() - start;
+    times.package = WorkSeconds() - start;
     target->SetTarget(nullptr);
     return times;
   });
@@ -421,8 +421,7 @@ int Run(const fs::path& folder) {
   fs::remove_all(folder / "package");
   fs::remove_all(folder / "cp-copy");
 
-  // The first run also pays for what books set up once; the better of two runs of each book is taken, since their
-  // packages write to the disk that others share.
+  // The first run also pays for what books set up once; the better of two runs of each book is taken.
   const auto best_of_two = [&folder](const fs::path& book) {
     const BookRun first = RunBook(book, folder / "book-package");
     const BookRun second = RunBook(book, folder / "book-package");
