@@ -19,6 +19,15 @@ class IHostBook : public IVXUnknown {
   virtual UID DesignatedEntry() const = 0;
 };
 
+// On a book: where each chapter after the first begins.
+class IBookPagination : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{65539};
+
+  enum Mode : int32_t { kNextPage = 0, kOddPage = 1, kEvenPage = 2 };
+  virtual int32_t GetMode() const = 0;
+};
+
 // On the session. Books are borrowed, in the order in which they were opened.
 class IOpenBooks : public IVXUnknown {
  public:

@@ -176,6 +176,36 @@ class ITransparencyAccess : public IVXUnknown {
   virtual InterfacePtr<ITransparencyTest> QueryTest(const IDataBase* database) const = 0;
 };
 
+// What a plug-in list tells of one plug-in.
+struct PlugInEntry {
+  VXString name;
+};
+
+// The plug-ins that a document records, in the order its file names them, each once. Whether the running host has
+// one is the session's to say (IInstalledPlugIns).
+class IPlugInRoster : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IPlugInRoster");
+
+  virtual int32_t Count() const = 0;
+  // The first recorded plug-in. An empty roster answers a plug-in that the host has, so that a walk which always
+  // takes a first entry finds none missing; the entry is then left as it is.
+  virtual PluginID First(PlugInEntry& entry) const = 0;
+  // The plug-in recorded after the given one; kInvalidPlugin after the last or for one that is not recorded, and the
+  // entry is then left as it is.
+  virtual PluginID After(PluginID plug_in, PlugInEntry& entry) const = 0;
+  // Whether the plug-in is recorded; fills the entry when it is.
+  virtual bool Find(PluginID plug_in, PlugInEntry& entry) const = 0;
+};
+
+// On a document.
+class IRecordedPlugIns : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{366};
+
+  virtual InterfacePtr<IPlugInRoster> QueryRoster() const = 0;
+};
+
 // A utility.
 class IColorManagementSwitch : public IVXUnknown {
  public:
@@ -411,8 +441,6 @@ class IInkResourceData : public IVXUnknown {
   static constexpr VXIID kIID{7960};
 
   virtual void AddInk(UID ink) = 0;
-  virtual void AddInksOfSwatch(const UIDRef& swatch) = 0;
-  virtual void AddProcessInks(const IDataBase& database) = 0;
   virtual int32_t Count() const = 0;
   virtual UID At(int32_t index) const = 0;
   virtual void Clear() = 0;

@@ -41,6 +41,23 @@ std::string Sentence(PackageResultCode code) {
   return "Packaging failed.";
 }
 
+// Writes the instructions file of what `whole` names, "document" or "book", which is packaged already; what stopped
+// the writer is told.
+template <class Write>
+void WriteInstructions(const char* whole, Write write) {
+  std::string why;
+  bool written = false;
+  try {
+    written = write();
+  } catch (const std::exception& error) {
+    why = std::string(": ") + error.what();
+  }
+  if (!written) {
+    throw host::HostError(std::string("The ") + whole + " is packaged, but its instructions file could not be written" +
+                          why + ".");
+  }
+}
+
 std::string Relative(const TRFile& file, const TRFile& folder) {
   const std::string& path = file.Path();
   return path.starts_with(folder.Path() + "/") ? path.substr(folder.Path().size() + 1) : path;
@@ -88,9 +105,7 @@ ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder) {
                                 : Sentence(result));
     }
     const auto report = CreateObject<IPackageReport>(kPackageReportClass);
-    if (!report || !report->WriteBookReport(*package, nullptr, false)) {
-      throw host::HostError("The book is packaged, but its instructions file could not be written.");
-    }
+    WriteInstructions("book", [&] { return report && report->WriteBookReport(*package, nullptr, false); });
     package->OpenInstructionsFile();
 
     for (const TRFile& file : package->GetPackagedDocumentFiles()) {
@@ -159,9 +174,7 @@ ExitStatus RunPackage(const Arguments& arguments) {
     const PackageResultCode result = package->Package();
     if (result != PackageResultCode::kDone) throw host::HostError(Sentence(result));
     const auto report = CreateObject<IPackageReport>(kPackageReportClass);
-    if (!report || !report->WriteReport(*package, nullptr, false)) {
-      throw host::HostError("The document is packaged, but its instructions file could not be written.");
-    }
+    WriteInstructions("document", [&] { return report && report->WriteReport(*package, nullptr, false); });
     package->OpenInstructionsFile();
 
     for (const TRFile& file : package->GetPackagedFontFiles()) {

@@ -9,6 +9,7 @@
 #include "api/text_objects.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
+#include "host/api/text_views.h"
 
 namespace cli {
 namespace {
@@ -21,9 +22,14 @@ std::string PlaceOf(const PreflightObjectID& id, const VXString& page_name) {
   const auto model = QuerySession<IPreflightObjectModel>();
   const auto object = model ? model->QueryObject(id) : nullptr;
   UIDRef ref = object ? object->GetUIDRef() : UIDRef();
-  // Text lies where the frame that shows it lies.
-  if (const auto text = Query<IPreflightTextRangeInfo>(object))
-    ref = UIDRef(text->GetStoryRef().GetDataBase(), text->GetFrameUID());
+  // Text lies where the frame that shows its first character lies, which need not be where its flow begins: a story's
+  // or a cell's flow may run through many frames.
+  if (const auto text = Query<IPreflightTextRangeInfo>(object)) {
+    const UIDRef story = text->GetStoryRef();
+    const auto formatting = Query<IStoryFormatting>(story);
+    const UID frame = formatting ? formatting->FrameUIDAt(text->GetTextIndex()) : kInvalidUID;
+    ref = UIDRef(story.GetDataBase(), frame != kInvalidUID ? frame : text->GetFrameUID());
+  }
   const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
   const auto target = ref.GetDataBase() ? Query<IVXUnknown>(ref, IBossIdentity::kIID) : nullptr;
   const UID page = locator && target ? locator->PageOrSpreadOf(target) : kInvalidUID;

@@ -30,17 +30,6 @@ class InkSet final : public CVXUnknown<IInkResourceData> {
   void AddInk(UID ink) override {
     if (ink != kInvalidUID && std::ranges::find(inks_, ink) == inks_.end()) inks_.push_back(ink);
   }
-  void AddInksOfSwatch(const UIDRef& swatch) override {
-    const Document* document = FindDocument(swatch.GetDataBase());
-    const auto* found = document ? document->Model().store.Find<SwatchModel>(swatch.GetUID()) : nullptr;
-    if (!found) return;
-    for (const UID ink : found->inks) AddInk(ink);
-  }
-  void AddProcessInks(const IDataBase& database) override {
-    const Document* document = FindDocument(&database);
-    if (!document) return;
-    for (const char* name : kProcessInks) AddInk(InkNamed(*document, name));
-  }
   int32_t Count() const override { return static_cast<int32_t>(inks_.size()); }
   UID At(int32_t index) const override {
     return index >= 0 && index < Count() ? inks_[static_cast<size_t>(index)] : kInvalidUID;

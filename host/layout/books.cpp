@@ -85,6 +85,7 @@ class BookReader {
       }
       for (const JsonValue& chapter : list) ReadChapter(chapter);
       designated = object.Find("designated");
+      object.Read("pagination", book_.pagination_, 0, 2);
       if (const auto data = object.Find(PlugInData::kKey)) plug_in_data.emplace(*data);
     });
     if (plug_in_data) plug_in_data->ReserveUIDsIn(book_);
@@ -233,6 +234,13 @@ class HostBook final : public CVXUnknown<IHostBook> {
 
  private:
   const Book& Own() const { return *AsBook(GetDataBase(this)); }
+};
+
+class BookPagination final : public CVXUnknown<IBookPagination> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  int32_t GetMode() const override { return AsBook(GetDataBase(this))->Pagination(); }
 };
 
 class BookEntries final : public CVXUnknown<IBookEntries> {
@@ -503,7 +511,9 @@ void CloseAll() {
 const SessionHook kCloseAll{Phase::kCloseBooks, CloseAll};
 
 const ClassTable kBookClasses{
-    {kBookClass, {Bind<HostBook>(), Bind<BookEntries>(), kSubjectImpl, Binding(kBookOwnListFlagIID, kStoredFlagImpl)}},
+    {kBookClass,
+     {Bind<HostBook>(), Bind<BookPagination>(), Bind<BookEntries>(), kSubjectImpl,
+      Binding(kBookOwnListFlagIID, kStoredFlagImpl)}},
     {kBookEntryClass, {Bind<BookEntry>()}},
     {kSessionClass, {Bind<OpenBookList>(), Bind<OpenedDocumentSink>()}},
     {kApplicationClass, {Bind<BookTarget>()}},
@@ -576,6 +586,7 @@ void SaveBook(Book& book, const TRFile& target) {
   }
   nlohmann::json file = {{"chapters", chapters}};
   if (book.Designated() != kInvalidUID) file["designated"] = book.Designated().value;
+  if (book.Pagination() != 0) file["pagination"] = book.Pagination();
   const std::string plug_in_data = PlugInData::ToJson(book);
   file[PlugInData::kKey] = nlohmann::json::parse(plug_in_data);
   FileSystem& files = Host::Current().Files();

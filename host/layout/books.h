@@ -37,6 +37,8 @@ class Book final : public Database {
   UID FindEntry(const TRFile& file) const;
   // Negative when there is none.
   int32_t IndexOf(UID uid) const;
+  // 0 next page, 1 odd page, 2 even page.
+  int32_t Pagination() const { return pagination_; }
   UID Designated() const { return designated_ == kInvalidUID && !entries_.empty() ? entries_[0].uid : designated_; }
 
   // The document of the file has just opened: what the entries that name it recorded of it is current again.
@@ -64,6 +66,7 @@ class Book final : public Database {
   std::unordered_map<std::string, UID> by_file_;
   std::unordered_map<UID, size_t> by_uid_;
   UID designated_;
+  int32_t pagination_ = 0;
   std::string saved_plug_in_data_;
 };
 

@@ -59,6 +59,8 @@ void Document::KeepForUndo(ModelNode& node) {
   if (!RecordsUndo() || !history.IsFirstChange(*this, &node)) return;
   history.Record(*this, [this, &node, kept = node]() mutable {
     std::swap(node, kept);
+    // Undo takes back what the user chose for a link, never what its file is now: that is read again.
+    if (auto* resource = std::get_if<LinkResourceModel>(&node)) Recheck(*resource);
     Reindex();
   });
 }

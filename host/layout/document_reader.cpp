@@ -199,10 +199,14 @@ void DocumentReader::ReadSettings(const JsonValue& value) {
         fields.Read("flag", settings.saved_copy_flag);
       });
     }
+    // The application walks its record from one plug-in to the next by ID, so an ID given twice would hide the rest.
+    std::set<uint32_t> plug_in_ids;
     for (const JsonValue& plug_in : ListOfAtMost(object, "plugIns", kMostColors)) {
       auto& [id, name] = settings.recorded_plug_ins.emplace_back();
       plug_in.ReadObject([&](JsonObject& fields) {
-        id = static_cast<uint32_t>(fields.Require("id").AsInteger(1, UINT32_MAX));
+        const JsonValue given = fields.Require("id");
+        id = static_cast<uint32_t>(given.AsInteger(1, UINT32_MAX));
+        if (!plug_in_ids.insert(id).second) given.Fail("the plug-in " + std::to_string(id) + " is recorded twice");
         fields.Read("name", name);
       });
     }

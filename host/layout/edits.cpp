@@ -63,6 +63,15 @@ std::vector<UID>& ChangeSiblings(Document& document, const ItemModel& item) {
   return document.Change<ItemModel>(item.parent)->children;
 }
 
+// An inline stands on its anchor character, and no edit of the text takes an anchor away: the inline can be neither
+// deleted nor moved out on its own.
+void RefuseAnchored(const Document& document, UID item) {
+  const auto* model = document.Model().store.Find<ItemModel>(item);
+  if (model && document.Model().store.Find<AnchoredModel>(model->parent)) {
+    throw HostError("The item " + std::to_string(item.value) + " is anchored in text and cannot leave it.");
+  }
+}
+
 // Text frames that leave or come back change what their stories show.
 void MarkStoriesWithin(Document& document, UID uid) {
   const auto* item = document.Model().store.Find<ItemModel>(uid);
@@ -167,6 +176,7 @@ UID AddItem(Document& document, UID parent, ItemModel item) {
 }
 
 void DeleteItem(Document& document, UID item) {
+  RefuseAnchored(document, item);
   ApplyEdit(document, {.protocol = kItemLeavingProtocol,
                        .items = {item},
                        .change =
@@ -182,6 +192,7 @@ void MoveItemToLayer(Document& document, UID item, UID spread_layer) {
   if (!document.Model().store.Find<SpreadLayerModel>(spread_layer)) {
     throw HostError("There is no spread layer " + std::to_string(spread_layer.value) + ".");
   }
+  RefuseAnchored(document, item);
   const CommandSequence sequence(VXString("kMoveToLayer"));
   ApplyEdit(document, {.protocol = kItemLeavingProtocol,
                        .items = {item},

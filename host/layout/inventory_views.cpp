@@ -1,5 +1,5 @@
-// Views of the model for the document inventory: master spreads, the document's links, placed files, swatches and
-// inks. Each reads the record of its own object at every call, so it follows undo and edits.
+// Views of the model for the document inventory: master spreads, the document's links and recorded plug-ins, placed
+// files, swatches and inks. Each reads the record of its own object at every call, so it follows undo and edits.
 #include <algorithm>
 #include <cmath>
 
@@ -65,6 +65,47 @@ class DocumentLinks final : public CVXUnknown<IDocumentLinks> {
     Document& document = *DocumentOf(this);
     if (auto* resource = document.Model().store.Find<LinkResourceModel>(resource_uid)) document.Recheck(*resource);
   }
+};
+
+class PlugInRoster final : public CVXUnknown<IPlugInRoster> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  int32_t Count() const override { return static_cast<int32_t>(Recorded().size()); }
+  PluginID First(PlugInEntry& entry) const override {
+    const auto& recorded = Recorded();
+    return recorded.empty() ? kHostedPlugIn : Fill(recorded.begin(), entry);
+  }
+  PluginID After(PluginID plug_in, PlugInEntry& entry) const override {
+    const auto& recorded = Recorded();
+    auto at = Position(plug_in);
+    return at == recorded.end() || ++at == recorded.end() ? kInvalidPlugin : Fill(at, entry);
+  }
+  bool Find(PluginID plug_in, PlugInEntry& entry) const override {
+    const auto at = Position(plug_in);
+    if (at == Recorded().end()) return false;
+    Fill(at, entry);
+    return true;
+  }
+
+ private:
+  using Entries = std::vector<std::pair<uint32_t, std::string>>;
+
+  const Entries& Recorded() const { return DocumentOf(this)->Model().settings.recorded_plug_ins; }
+  Entries::const_iterator Position(PluginID plug_in) const {
+    return std::ranges::find(Recorded(), plug_in.value, &Entries::value_type::first);
+  }
+  static PluginID Fill(Entries::const_iterator at, PlugInEntry& entry) {
+    entry.name = VXString::FromUtf8(at->second);
+    return PluginID(at->first);
+  }
+};
+
+class RecordedPlugIns final : public CVXUnknown<IRecordedPlugIns> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  InterfacePtr<IPlugInRoster> QueryRoster() const override { return Query<IPlugInRoster>(this); }
 };
 
 class PlacedGraphic final : public CVXUnknown<IPlacedGraphic> {
@@ -532,7 +573,7 @@ namespace host {
 namespace {
 
 const ClassTable kInventoryViewClasses{
-    {kDocumentClass, {Bind<MasterSpreads>(), Bind<DocumentLinks>()}},
+    {kDocumentClass, {Bind<MasterSpreads>(), Bind<DocumentLinks>(), Bind<RecordedPlugIns>(), Bind<PlugInRoster>()}},
     {kDocWorkspaceClass,
      {Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>(), Bind<WorkspaceProfiles>(),
       Bind<FontMixRoster>()}},

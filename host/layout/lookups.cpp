@@ -125,6 +125,18 @@ UID PlacedItemFor(const Document& document, UID object) {
     } else if (const auto* anchored = store.Find<AnchoredModel>(object)) {
       const auto* story = store.Find<StoryModel>(anchored->story);
       object = story ? FrameAt(document, *story, anchored->index) : kInvalidUID;
+    } else if (const auto* holder = store.Find<HolderModel>(object); holder && holder->kind != HolderKind::kMainText) {
+      // A cell, footnote or hidden text lies where the frame that shows its text does; one that no frame shows, where
+      // its table or its anchor does.
+      const auto* story = store.Find<StoryModel>(holder->story);
+      const UID shown = story ? FrameAt(document, *story, holder->start) : kInvalidUID;
+      if (shown != kInvalidUID) {
+        object = shown;
+      } else if (holder->table != kInvalidUID) {
+        object = holder->table;
+      } else {
+        object = story && holder->anchor >= 0 ? FrameAt(document, *story, holder->anchor) : kInvalidUID;
+      }
     } else if (const auto* story = StoryOf(store, object)) {
       // A deleted frame stays in the thread for undo; the story lies where its first remaining frame does.
       const auto first = std::ranges::find_if(story->frames, [&](UID frame) { return document.Holds(frame); });

@@ -116,10 +116,12 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
   int32_t Refresh(const N4Vector<UID>& links, int32_t /*options*/) override {
     Document* document = DocumentOf(::GetDataBase(this));
     if (!document) return kFailure;
+    // What the disk says is told to the document's observers, and is no step to undo.
     for (const UID uid : links) {
       const auto* link = document->Model().store.Find<LinkModel>(uid);
-      auto* resource = link ? document->Change<LinkResourceModel>(link->resource) : nullptr;
-      if (resource) document->Recheck(*resource);
+      if (link && document->Model().store.Find<LinkResourceModel>(link->resource)) {
+        RecheckLink(*document, link->resource);
+      }
     }
     return kSuccess;
   }

@@ -36,6 +36,11 @@ inline constexpr uint32_t kSubpartRuleBelow = 80395;
 inline constexpr uint32_t kSubpartTextArtwork = 80397;
 inline constexpr uint32_t kSubpartTextUnderline = 80398;
 inline constexpr uint32_t kSubpartTextStrikethrough = 80399;
+// Of tables: the lines of a cell and the borders of a cell or a whole table.
+inline constexpr uint32_t kSubpartCellDiagonal = 80404;
+inline constexpr uint32_t kSubpartCellInnerRow = 80405;
+inline constexpr uint32_t kSubpartCellInnerColumn = 80406;
+inline constexpr uint32_t kSubpartBorder = 80407;
 
 // The instance data of an artwork object's identifier.
 struct ArtworkInstanceData {

@@ -3,6 +3,7 @@
 // what outlives a document: copies of its font records with their files, and descriptors that hold their own values.
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "api/inventory.h"
 #include "host/api/alerts.h"
@@ -84,8 +85,7 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
   N4Vector<IInkDesc*> GetUnusedInkDescs() const override { return Borrowed(unused_inks_); }
   const N4Vector<UID>& GetLinkProblemEntries() const override { return link_problem_entries_; }
   const N4Vector<UID>& GetSkippedEntries() const override { return skipped_entries_; }
-  // This host records no plug-ins with its documents, so none can be missing.
-  N4Vector<VXString> GetMissingPlugInNames() const override { return {}; }
+  N4Vector<VXString> GetMissingPlugInNames() const override { return missing_plug_in_names_; }
   int32_t GetNonOpaqueDocumentCount() const override {
     return non_opaque_visible_ + (GetIncludeHiddenContent() ? non_opaque_hidden_ : 0);
   }
@@ -118,6 +118,7 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
   void Merge(IHostDocument& document, UID entry, const ProgressBar& bar);
   void MergeFonts(const IPreflightData& data, IDataBase* database);
   void CountNonOpaqueObjects(const IHostDocument& document);
+  void CollectMissingPlugIns(const IW7SPPreflight& preflight, const IHostDocument& document);
 
   bool preflighted_ = false;
   bool fonts_ok_ = true;
@@ -133,6 +134,8 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
   std::vector<InterfacePtr<ILinkDesc>> hidden_links_;
   N4Vector<UID> link_problem_entries_;
   N4Vector<UID> skipped_entries_;
+  std::unordered_set<PluginID> missing_plug_in_ids_;
+  N4Vector<VXString> missing_plug_in_names_;  // One for each plug-in, in the order first met.
   int32_t non_opaque_visible_ = 0;
   int32_t non_opaque_hidden_ = 0;
   bool has_hidden_layers_ = false;
@@ -147,6 +150,8 @@ void W7SPPreflightBookData::ClearBookLists() {
   hidden_links_.clear();
   link_problem_entries_.clear();
   skipped_entries_.clear();
+  missing_plug_in_ids_.clear();
+  missing_plug_in_names_.clear();
 }
 
 void W7SPPreflightBookData::ResetBookData() {
@@ -269,6 +274,7 @@ void W7SPPreflightBookData::Merge(IHostDocument& document, UID entry, const Prog
   font_count_ += data->GetFontCounts().total;
   inks_.duplicate_spots += data->GetDuplicateSpotCount();
   CountNonOpaqueObjects(document);
+  CollectMissingPlugIns(*preflight, document);
 
   for (int32_t i = 0; i < data->GetInkCount(); ++i) {
     auto ink = CreateObject<IInkDesc>(kInkDescClass);
@@ -322,6 +328,21 @@ void W7SPPreflightBookData::CountNonOpaqueObjects(const IHostDocument& document)
     if (!test->UsesTransparency(uid)) continue;
     ++(inventory::IsOnVisiblePrintableLayer(database, uid) ? non_opaque_visible_ : non_opaque_hidden_);
     return;
+  }
+}
+
+// A plug-in that several documents record and the host lacks is named once, where it is first met. The document's
+// summary preflight gives them last recorded first, so they are taken from its end.
+void W7SPPreflightBookData::CollectMissingPlugIns(const IW7SPPreflight& preflight, const IHostDocument& document) {
+  const auto recorded = Query<IRecordedPlugIns>(&document);
+  const auto roster = recorded ? recorded->QueryRoster() : nullptr;
+  if (!roster) return;
+  const N4Vector<PluginID> missing = preflight.GetMissingPlugIns();
+  for (auto plug_in = missing.rbegin(); plug_in != missing.rend(); ++plug_in) {
+    if (!missing_plug_in_ids_.insert(*plug_in).second) continue;
+    PlugInEntry entry;
+    roster->Find(*plug_in, entry);
+    missing_plug_in_names_.push_back(entry.name);
   }
 }
 

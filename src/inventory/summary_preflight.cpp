@@ -61,8 +61,7 @@ class W7SPPreflight final : public CVXUnknown<IW7SPPreflight> {
   std::optional<FontSummary> GetFontSummary() override;
   std::optional<ColorSummary> GetColorSummary() const override;
   VXString GetNonOpaqueObjectsText() const override;
-  // This host records no plug-ins with its documents.
-  N4Vector<PluginID> GetMissingPlugIns() const override { return {}; }
+  N4Vector<PluginID> GetMissingPlugIns() const override;
   bool IsAllOK() const override {
     const auto data = Data();
     return data && data->AreLinksOK() && data->AreFontsOK() && data->AreColorsOK();
@@ -73,6 +72,25 @@ class W7SPPreflight final : public CVXUnknown<IW7SPPreflight> {
 
   IHostDocument* document_ = nullptr;
 };
+
+// The roster is walked as the application keeps it: its first entry, asked for even when it is empty, then the one
+// after each. Each missing plug-in goes to the front, so the last recorded comes first.
+N4Vector<PluginID> W7SPPreflight::GetMissingPlugIns() const {
+  N4Vector<PluginID> missing;
+  const auto recorded = document_ ? Query<IRecordedPlugIns>(document_) : nullptr;
+  const auto roster = recorded ? recorded->QueryRoster() : nullptr;
+  const auto installed = QuerySession<IInstalledPlugIns>();
+  if (!roster || !installed) return missing;
+  const int32_t count = roster->Count();
+  PlugInEntry entry;
+  PluginID plug_in = roster->First(entry);
+  for (int32_t walked = 1; plug_in != kInvalidPlugin; ++walked) {
+    if (!installed->IsPresent(plug_in)) missing.insert(missing.begin(), plug_in);
+    if (walked >= count) break;
+    plug_in = roster->After(plug_in, entry);
+  }
+  return missing;
+}
 
 std::optional<N4Vector<InterfacePtr<ILinkDesc>>> W7SPPreflight::GetLinkDescs() const {
   const auto data = Data();

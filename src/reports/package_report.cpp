@@ -160,9 +160,8 @@ void WriteTicket(const IJobTicket& ticket, IVXStream& stream) {
 void WriteContents(IW7SPPackage& package, IW7SPPreflight& preflight, IVXStream& stream) {
   const package::ListOptionsOverride<IW7SPPreflight> options(preflight, package.GetIncludeHiddenLayers());
 
-  // Documents of this host record no plug-ins, so none can be missing and no names follow the count.
   Lines lines;
-  lines.T("W7Plugins").Add(" ").Add(static_cast<int64_t>(preflight.GetMissingPlugIns().size())).End();
+  AddDocumentPlugIns(preflight, lines);
   lines.Add(preflight.GetNonOpaqueObjectsText()).End().Blank().WriteTo(stream);
 
   WriteFonts(preflight.GetFontSummary().value_or(IW7SPPreflight::FontSummary{}), preflight.GetFontRecords(),
@@ -225,15 +224,15 @@ void WriteFileList(const IW7SPPackage& package, const VXString& document_name, I
   list.CopiedFiles(package);
 }
 
-// The book's header: its name, the number of its documents and the dates of its file. This host's books keep no
-// pagination option, so its label stands alone.
+// The book's header: its name and pagination, the number of its documents and the dates of its file.
 void WriteBookHeader(const IHostBook& book, int32_t documents, const IJobTicket& ticket, IVXStream& stream) {
   const std::optional<TRFile> dated = book.File();
   GlobalTime now;
   now.CurrentTime();
   Lines lines;
   lines.T("W7PackageTitle").End().Blank().T("W7PubName").Add(book.Name()).End();
-  lines.T("W7Pagination Options : ").End().Blank();
+  AddPaginationLine(book, lines);
+  lines.Blank();
   lines.T("W7Number of Documents :").Add(static_cast<int64_t>(documents)).End().Blank();
   lines.T("W7PackageDate").Add(now.DateToString()).Add(" ").Add(now.TimeToString()).End();
   lines.T("W7CreationDate").Add(FileDate(dated, &MFileUtility::GetCreationDate)).End();
@@ -360,6 +359,7 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
     }
     const auto stream = StreamUtil::CreateFileStreamWrite(file);
     if (!stream) return false;
+    ScopeGuard unfinished([&] { DiscardUnfinished(*stream, file); });
 
     const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
     if (preflight) preflight->SetBook(&book);
@@ -369,10 +369,8 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
 
     stream->Flush();
     stream->Close();
-    if (stream->Failed()) {
-      MFileUtility(file).DeleteFile();
-      return false;
-    }
+    if (stream->Failed()) return false;
+    unfinished.Dismiss();
     return true;
   }
 
@@ -386,6 +384,7 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
     }
     const auto stream = StreamUtil::CreateFileStreamWrite(file);
     if (!stream) return false;
+    ScopeGuard unfinished([&] { DiscardUnfinished(*stream, file); });
 
     WriteHeader(document, ticket, *stream);
     const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
@@ -394,11 +393,8 @@ class PackageReport final : public CVXUnknown<IPackageReport> {
 
     stream->Flush();
     stream->Close();
-    // A write that did not reach the disk leaves a cut-off file, which is no instructions file and goes again.
-    if (stream->Failed()) {
-      MFileUtility(file).DeleteFile();
-      return false;
-    }
+    if (stream->Failed()) return false;
+    unfinished.Dismiss();
     if (const auto version_control = UtilsBoss::QueryUtils<IVersionControl>()) {
       const VXString comment = VXString::FromUtf8("Package version.");
       version_control->CheckInFile(file, &comment, 2);

@@ -6,6 +6,7 @@
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
+#include "host/api/scope_guard.h"
 #include "host/api/session.h"
 #include "inventory/font_record.h"
 #include "reports/report_source.h"
@@ -134,6 +135,7 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     if (!preflight || !preflight->SetDocument(&document)) return false;
     const auto stream = StreamUtil::CreateFileStreamWrite(file);
     if (!stream) return Failed(show_alerts);
+    ScopeGuard unfinished([&] { DiscardUnfinished(*stream, file); });
 
     DocumentSource source(*preflight);
     const std::optional<TRFile> dated = GetDataBase(&document)->File();
@@ -148,8 +150,7 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     WriteSummary(source, *stream);
     lines.Blank(3);
 
-    // Documents of this host record no plug-ins, so none can be missing and no names follow the count.
-    lines.T("W7Plugins").Add(" ").Add(static_cast<int64_t>(preflight->GetMissingPlugIns().size())).End();
+    AddDocumentPlugIns(*preflight, lines);
     lines.Blank(3).Add(preflight->GetNonOpaqueObjectsText()).End().Blank();
 
     lines.Blank(3).T("W7FontsHeading").End().Blank().WriteTo(*stream);
@@ -163,12 +164,8 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
 
     stream->Flush();
     stream->Close();
-    // A write that did not reach the disk leaves a cut-off file, which is no report and must not be taken for one.
-    // What the path named before, such as a device, is not ours to remove.
-    if (stream->Failed()) {
-      if (FileUtils::IsRegularFile(file)) MFileUtility(file).DeleteFile();
-      return Failed(show_alerts);
-    }
+    if (stream->Failed()) return Failed(show_alerts);
+    unfinished.Dismiss();
     return true;
   }
 
@@ -178,6 +175,7 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     preflight->SetBook(&book);
     const auto stream = StreamUtil::CreateFileStreamWrite(file);
     if (!stream) return Failed(show_alerts);
+    ScopeGuard unfinished([&] { DiscardUnfinished(*stream, file); });
 
     BookSource source(*preflight);
     GlobalTime now;
@@ -198,8 +196,9 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
       for (const VXString& name : plug_ins) lines.Add(name).End();
     }
     lines.Blank(3).Add(preflight->GetNonOpaqueObjectsText()).End().Blank();
-    // This host's books keep no pagination option, so only the number of documents is told.
-    lines.T("W7Number of Documents :").Add(static_cast<int64_t>(preflight->GetDocumentCount())).End();
+    lines.Blank();
+    AddPaginationLine(book, lines);
+    lines.Blank().T("W7Number of Documents :").Add(static_cast<int64_t>(preflight->GetDocumentCount())).End();
 
     lines.Blank(3).T("W7FontsHeading").End().Blank().WriteTo(*stream);
     WriteFontDetails(source, *stream);
@@ -214,6 +213,7 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     stream->Flush();
     stream->Close();
     if (stream->Failed()) return Failed(show_alerts);
+    unfinished.Dismiss();
     return true;
   }
 

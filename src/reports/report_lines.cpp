@@ -41,6 +41,11 @@ std::string ToUtf8(const VXString& text) {
   return bytes;
 }
 
+void DiscardUnfinished(IVXStream& stream, const TRFile& file) {
+  stream.Close();
+  if (FileUtils::IsRegularFile(file)) MFileUtility(file).DeleteFile();
+}
+
 void WriteBlock(const VXString& block, IVXStream& stream) {
   const std::string bytes = ToUtf8(block);
   // A failed write stays on the stream, which the writer asks once it has closed it.

@@ -1,6 +1,7 @@
 // The line output that both reports share: text to UTF-8 with CR LF, one stream write per hand-over.
 #pragma once
 
+#include "host/api/files.h"
 #include "host/api/stream.h"
 #include "host/api/vx_string.h"
 
@@ -8,6 +9,11 @@ namespace reports {
 
 // Throws std::runtime_error for an unpaired surrogate; nothing of that text is written then.
 std::string ToUtf8(const VXString& text);
+
+// Closes the stream and removes what a writer left of a file that it could not finish, whether a write failed or a
+// text could not be converted: a cut-off file is no report. What the path named before, such as a device, is not
+// ours to remove.
+void DiscardUnfinished(IVXStream& stream, const TRFile& file);
 
 // Writes the text as it is: a block whose lines already end in CR LF.
 void WriteBlock(const VXString& block, IVXStream& stream);

@@ -1,5 +1,6 @@
 // The body sections of the summary report (summary, fonts, links and images, colours and inks) and the pieces that
 // the instructions file shares with it.
+#include "host/api/book_views.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
@@ -48,6 +49,34 @@ VXString Number(VXReal value) {
 }
 
 }  // namespace
+
+void AddDocumentPlugIns(const IW7SPPreflight& preflight, Lines& lines) {
+  const N4Vector<PluginID> missing = preflight.GetMissingPlugIns();
+  lines.T("W7Plugins").Add(" ").Add(static_cast<int64_t>(missing.size())).End();
+  if (missing.empty()) return;
+  const IHostDocument* document = preflight.GetDocument();
+  const auto recorded = document ? Query<IRecordedPlugIns>(document) : nullptr;
+  const auto roster = recorded ? recorded->QueryRoster() : nullptr;
+  lines.Blank();
+  for (const PluginID plug_in : missing) {
+    PlugInEntry entry;
+    if (roster) roster->Find(plug_in, entry);
+    lines.Add(entry.name).End();
+  }
+  lines.Blank(2);
+}
+
+void AddPaginationLine(const IHostBook& book, Lines& lines) {
+  lines.T("W7Pagination Options : ");
+  const auto pagination = Query<IBookPagination>(&book);
+  switch (pagination ? pagination->GetMode() : -1) {
+    case IBookPagination::kNextPage: lines.T("W7NextPage"); break;
+    case IBookPagination::kOddPage: lines.T("W7OddPage"); break;
+    case IBookPagination::kEvenPage: lines.T("W7EvenPage"); break;
+    default: break;
+  }
+  lines.End();
+}
 
 bool ColorManagementIsOff() {
   const auto cms = UtilsBoss::QueryUtils<IColorManagementSwitch>();

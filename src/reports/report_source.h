@@ -43,6 +43,11 @@ void AddFontCounts(const IW7SPPreflight::FontSummary& fonts, Lines& lines);
 void AddColorCounts(const IW7SPPreflight::ColorSummary& colors, Lines& lines);
 // "W7SPCMSOFF" when colour management is off, else "W7PSPMissing" when a source profile is missing, else nothing.
 void AddColorNote(const IW7SPPreflight::ColorSummary& colors, Lines& lines);
+// "W7Plugins" with the number of plug-ins that the document records and the host lacks; when there are any, a blank
+// line, their recorded names, last recorded first, and two blank lines.
+void AddDocumentPlugIns(const IW7SPPreflight& preflight, Lines& lines);
+// "W7Pagination Options : " with the book's pagination, or alone for a pagination that has no name.
+void AddPaginationLine(const IHostBook& book, Lines& lines);
 // The four process inks first, in their own order and under their translated names, then the others in list order.
 void WriteInkLines(const N4Vector<InterfacePtr<IInkDesc>>& inks, IVXStream& stream);
 // In the order in which both reports give them, without the descriptor's other texts; nothing when the document has

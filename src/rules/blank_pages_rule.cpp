@@ -14,7 +14,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr char kIgnoreMaster[] = "ignore_master";
 constexpr char kIgnoreNonPrinting[] = "ignore_nonprinting";
 
@@ -26,8 +25,6 @@ class FauxInkResource final : public IInkResourceData {
   void Release() const override {}
 
   void AddInk(UID /*ink*/) override { reported_ = true; }
-  void AddInksOfSwatch(const UIDRef& /*swatch*/) override { reported_ = true; }
-  void AddProcessInks(const IDataBase& /*database*/) override { reported_ = true; }
   // Callers only tell none from some.
   int32_t Count() const override { return reported_ ? 4 : 0; }
   UID At(int32_t /*index*/) const override { return kInvalidUID; }

@@ -18,7 +18,6 @@ enum BleedSlugKind : uint32_t { kBleedTooSmall = 80391, kBleedTooLarge, kSlugToo
 enum Comparison : int32_t { kEqual = 1, kAtMost, kAtLeast, kBetween };
 
 constexpr VXReal kLargestOffset = 432;
-constexpr VXReal kEpsilon = 1e-8;
 constexpr char kTolerance[] = "tolerance";
 
 // Left, top, right, bottom.
@@ -73,7 +72,7 @@ void RecordFailingSides(const Sides& reference, const Sides& tested, VXReal tole
                         IPreflightVisitInfo& visit) {
   N4Vector<VXReal> failing;
   for (size_t side = 0; side < reference.size(); ++side) {
-    if (tested[side] - tolerance - kEpsilon > reference[side]) failing.push_back(static_cast<VXReal>(side));
+    if (tested[side] - tolerance - kComparisonSlack > reference[side]) failing.push_back(static_cast<VXReal>(side));
   }
   if (failing.empty()) return;
   const auto record = visit.NewResultRecord();
@@ -89,6 +88,24 @@ void CompareByType(const Sides& document, int32_t type, const Sides& main, const
   if (type == kEqual || type == kAtMost) RecordFailingSides(main, document, tolerance, keys.too_large, visit);
   if (type == kBetween) RecordFailingSides(aux, document, tolerance, keys.too_large, visit);
 }
+
+constexpr int32_t kComparisons[] = {kEqual, kAtMost, kAtLeast, kBetween};
+
+constexpr TypedParam ChoiceParam(const char* key) {
+  return {.key = key, .type = ScriptData::Type::kInteger, .allowed = kComparisons, .other_types_pass = true};
+}
+constexpr TypedParam OffsetParam(const char* key) {
+  return {.key = key, .type = ScriptData::Type::kReal, .min = 0, .max = kLargestOffset};
+}
+constexpr TypedParam kValidated[] = {
+    ChoiceParam(kBleed.enabled), ChoiceParam(kBleed.comparison), OffsetParam(kBleed.main[0]),
+    OffsetParam(kBleed.main[1]), OffsetParam(kBleed.main[2]),    OffsetParam(kBleed.main[3]),
+    OffsetParam(kBleed.aux[0]),  OffsetParam(kBleed.aux[1]),     OffsetParam(kBleed.aux[2]),
+    OffsetParam(kBleed.aux[3]),  ChoiceParam(kSlug.enabled),     ChoiceParam(kSlug.comparison),
+    OffsetParam(kSlug.main[0]),  OffsetParam(kSlug.main[1]),     OffsetParam(kSlug.main[2]),
+    OffsetParam(kSlug.main[3]),  OffsetParam(kSlug.aux[0]),      OffsetParam(kSlug.aux[1]),
+    OffsetParam(kSlug.aux[2]),   OffsetParam(kSlug.aux[3]),
+};
 
 // The texts of one problem block.
 struct BlockTexts {
@@ -183,22 +200,10 @@ class BleedSlugRule final : public BuiltInRule {
     }
   }
 
+  // An integer under a switch or a comparison type must name a comparison; a value of another kind reads as off when
+  // the rule runs. The tolerance takes any value.
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    const auto data = RuleData();
-    if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
-    if (key == VXString::FromUtf8(kTolerance)) return kSuccess;
-    for (const OffsetKeys* keys : {&kBleed, &kSlug}) {
-      if (key == VXString::FromUtf8(keys->enabled) || key == VXString::FromUtf8(keys->comparison)) {
-        // A flag or a type of another kind reads as off when the rule runs.
-        int32_t number = 0;
-        if (value.GetType() != ScriptData::Type::kInteger || value.GetInt32(number) != kSuccess) return kSuccess;
-        return number >= kEqual && number <= kBetween ? kSuccess : kScriptInvalidParameterError;
-      }
-    }
-    if (value.GetType() != ScriptData::Type::kReal) return kScriptInvalidParameterError;
-    VXReal offset = 0;
-    value.GetVXReal(offset);
-    return offset < -kEpsilon || offset > kLargestOffset + kEpsilon ? kScriptOutOfRangeError : kSuccess;
+    return ValidateTypedParam(RuleData(), key, value, kValidated);
   }
 
  private:

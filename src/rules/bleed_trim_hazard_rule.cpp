@@ -18,8 +18,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
-constexpr VXReal kEpsilon = 1e-8;
 constexpr VXReal kLargestMargin = 432;
 constexpr char kLiveLeft[] = "live_l";
 constexpr char kLiveRight[] = "live_r";
@@ -93,7 +91,8 @@ struct Strip {
   VXReal to;
 
   bool Holds(VXReal x, VXReal tolerance) const {
-    return from < to - kEpsilon && from + tolerance - kEpsilon <= x && x <= to - tolerance + kEpsilon;
+    return from < to - kComparisonSlack && from + tolerance - kComparisonSlack <= x &&
+           x <= to - tolerance + kComparisonSlack;
   }
 };
 
@@ -146,8 +145,8 @@ class BleedTrimHazardRule final : public BuiltInRule {
     const bool right_hand = page_count == 1 || first_right == 0;
     const bool left_hand = !right_hand && first_right >= page_count;
     const VXReal left_bleed = right_hand ? bleed.left : bleed.right;
-    if (bounds.right < -left_bleed - kEpsilon || bounds.left > width + bleed.right + kEpsilon ||
-        bounds.bottom < -bleed.top - kEpsilon || bounds.top > height + bleed.bottom + kEpsilon) {
+    if (bounds.right < -left_bleed - kComparisonSlack || bounds.left > width + bleed.right + kComparisonSlack ||
+        bounds.bottom < -bleed.top - kComparisonSlack || bounds.top > height + bleed.bottom + kComparisonSlack) {
       return;
     }
 
@@ -201,16 +200,14 @@ class BleedTrimHazardRule final : public BuiltInRule {
     EnsureRealParam(data, kTolerance, 0.01);
   }
 
+  // The margins are checked; the binding and the tolerance take any value.
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    const auto data = RuleData();
-    if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
-    const bool margin = key == VXString::FromUtf8(kLiveLeft) || key == VXString::FromUtf8(kLiveRight) ||
-                        key == VXString::FromUtf8(kLiveTop) || key == VXString::FromUtf8(kLiveBottom);
-    if (!margin) return kSuccess;
-    if (value.GetType() != ScriptData::Type::kReal) return kScriptInvalidParameterError;
-    VXReal length = 0;
-    value.GetVXReal(length);
-    return length < -kEpsilon || length > kLargestMargin + kEpsilon ? kScriptOutOfRangeError : kSuccess;
+    static constexpr auto kMargin = [](const char* margin) {
+      return TypedParam{.key = margin, .type = ScriptData::Type::kReal, .min = 0, .max = kLargestMargin};
+    };
+    static constexpr TypedParam kValidated[] = {kMargin(kLiveLeft), kMargin(kLiveRight), kMargin(kLiveTop),
+                                                kMargin(kLiveBottom)};
+    return ValidateTypedParam(RuleData(), key, value, kValidated);
   }
 };
 

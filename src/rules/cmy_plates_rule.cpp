@@ -8,7 +8,6 @@
 namespace {
 
 constexpr uint32_t kInksColourPlates = 80390;
-constexpr uint32_t kUntestable = 80389;
 constexpr double kWhiteTolerance = 0.001;
 // A flat colour's faintest ink that still prints, and an indexed table's.
 constexpr double kFlatInk = 0.00100001;

@@ -14,7 +14,6 @@ using RuleParams::EnsureBoolParam;
 using RuleParams::GetBoolParam;
 
 constexpr uint32_t kDisallowedSpace = 80388;
-constexpr uint32_t kUntestable = 80389;
 
 enum SpaceCode : int32_t { kRGBCode = 0, kCMYKCode = 1, kGrayCode = 2, kLabCode = 3, kSpotCode = 4 };
 
@@ -124,11 +123,9 @@ class ColorspaceRule final : public BuiltInRule {
   }
 
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& /*value*/) const override {
-    const std::string name = key.Utf8();
-    for (const SpaceRow& space : kSpaces) {
-      if (name == space.parameter) return kSuccess;
-    }
-    return kScriptInvalidParameterError;
+    static constexpr const char* kNames[] = {kSpaces[0].parameter, kSpaces[1].parameter, kSpaces[2].parameter,
+                                             kSpaces[3].parameter, kSpaces[4].parameter};
+    return RuleParams::ValidateKnownName(key, kNames);
   }
 
  private:

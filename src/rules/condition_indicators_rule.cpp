@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t kGenericProblem = 80385;
-
 class ConditionIndicatorsRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;

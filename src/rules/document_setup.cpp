@@ -4,6 +4,7 @@
 
 #include "api/preflight_utils.h"
 #include "host/api/documents.h"
+#include "rules/rule_frame.h"
 
 InterfacePtr<IDocumentSetup> QueryDocumentSetup(const UIDRef& object) {
   const auto document = object.GetDataBase() ? QueryRoot<IHostDocument>(object.GetDataBase()) : nullptr;
@@ -19,5 +20,5 @@ InterfacePtr<IDocumentSetup> QueryDocumentSetup(const PreflightObjectID& object)
 
 bool IsLandscape(VXReal width, VXReal height) {
   constexpr VXReal kQuarterTurn = 0.7853981633974483;
-  return std::atan2(std::abs(width), std::abs(height)) / kQuarterTurn > 1.00000001;
+  return std::atan2(std::abs(width), std::abs(height)) / kQuarterTurn > kAboveOne;
 }

@@ -14,7 +14,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr uint32_t kProtectedFont = 80423;
 constexpr uint32_t kMultipleMasterFont = 80424;
 constexpr char kNoProtected[] = "no_protected";

@@ -18,8 +18,6 @@ using RuleParams::GetRealParam;
 
 constexpr VXReal kLowestResolution = 1.0;
 constexpr VXReal kHighestResolution = 9600.0;
-constexpr VXReal kSlack = 1e-8;
-constexpr uint32_t kUntestable = 80389;
 
 // The limits of one kind of image, the problems it records and how they read.
 struct ImageClass {
@@ -73,6 +71,27 @@ constexpr Default kDefaults[] = {
     {"tolerance", false, 0.5},
 };
 constexpr const char* kObsoleteKeys[] = {"maxRes", "minRes"};
+
+// The resolutions that a script may store, each within its range and on its side of the class's other limit; the
+// flags and the tolerance take any value.
+constexpr RuleParams::TypedParam ResolutionParam(const char* key, const char* at_most, const char* at_least) {
+  return {.key = key,
+          .type = ScriptData::Type::kReal,
+          .min = kLowestResolution,
+          .max = kHighestResolution,
+          .at_most = at_most,
+          .at_least = at_least};
+}
+constexpr RuleParams::TypedParam MinimumParam(const ImageClass& image_class) {
+  return ResolutionParam(image_class.min_res, image_class.max_res, nullptr);
+}
+constexpr RuleParams::TypedParam MaximumParam(const ImageClass& image_class) {
+  return ResolutionParam(image_class.max_res, nullptr, image_class.min_res);
+}
+constexpr RuleParams::TypedParam kValidated[] = {
+    MinimumParam(kColorImages), MaximumParam(kColorImages),  MinimumParam(kGrayImages),
+    MaximumParam(kGrayImages),  MinimumParam(kBitmapImages), MaximumParam(kBitmapImages),
+};
 
 // A record's kind: the class it belongs to, and whether it broke the minimum.
 std::optional<std::pair<const ImageClass*, bool>> ClassOfKind(uint32_t kind) {
@@ -130,14 +149,14 @@ class ImageResolutionRule final : public BuiltInRule {
     mark->GetParentMatrix(groups);
     const VXReal x_scale = std::abs(groups.GetXScale());
     const VXReal y_scale = std::abs(groups.GetYScale());
-    if (x_scale < kSlack || y_scale < kSlack) return;
+    if (x_scale < kComparisonSlack || y_scale < kComparisonSlack) return;
     const VXReal x = resolution.x / x_scale;
     const VXReal y = resolution.y / y_scale;
-    if (test_min && GetRealParam(data, image_class->min_res, 0) - tolerance - kSlack > std::min(x, y)) {
-      Record(visit, image_class->below, y - kSlack > x ? x : y);
+    if (test_min && GetRealParam(data, image_class->min_res, 0) - tolerance - kComparisonSlack > std::min(x, y)) {
+      Record(visit, image_class->below, y - kComparisonSlack > x ? x : y);
     }
-    if (test_max && std::max(x, y) > GetRealParam(data, image_class->max_res, 0) + tolerance + kSlack) {
-      Record(visit, image_class->above, x > y + kSlack ? x : y);
+    if (test_max && std::max(x, y) > GetRealParam(data, image_class->max_res, 0) + tolerance + kComparisonSlack) {
+      Record(visit, image_class->above, x > y + kComparisonSlack ? x : y);
     }
   }
 
@@ -189,21 +208,7 @@ class ImageResolutionRule final : public BuiltInRule {
   }
 
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    const auto data = RuleData();
-    if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
-    const std::string name = key.Utf8();
-    for (const ImageClass* image_class : kImageClasses) {
-      const bool is_min = name == image_class->min_res;
-      if (!is_min && name != image_class->max_res) continue;
-      VXReal real = 0;
-      if (value.GetType() != ScriptData::Type::kReal || value.GetVXReal(real) != kSuccess)
-        return kScriptInvalidParameterError;
-      if (real < kLowestResolution - kSlack || real > kHighestResolution + kSlack) return kScriptOutOfRangeError;
-      const VXReal partner = GetRealParam(data, is_min ? image_class->max_res : image_class->min_res, 0);
-      if (is_min ? real > partner + kSlack : real < partner - kSlack) return kScriptOutOfRangeError;
-      return kSuccess;
-    }
-    return kSuccess;
+    return RuleParams::ValidateTypedParam(RuleData(), key, value, kValidated);
   }
 
  private:

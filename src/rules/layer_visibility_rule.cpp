@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kGenericProblem = 80385;
-
 // How many of the graphic's layers the document overrides. An image is tested only when it is made of layers, other
 // graphics when they are placed pages.
 int32_t CountOverriddenLayers(const UIDRef& graphic) {

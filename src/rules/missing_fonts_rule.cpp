@@ -15,18 +15,12 @@
 
 namespace {
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr int32_t kFontAvailable = 1;
-
-VXString Untranslatable(VXString text) {
-  text.SetTranslatable(false);
-  return text;
-}
 
 void RecordMissingFont(IPreflightVisitInfo& visit, const VXString& name) {
   const auto record = visit.NewResultRecord();
   record->SetKind(kGenericProblem);
-  record->SetString(Untranslatable(name));
+  record->SetString(VXString(name).SetTranslatable(false));
 }
 
 class MissingFontsRule final : public BuiltInRule {

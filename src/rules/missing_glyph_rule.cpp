@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kGenericProblem = 80385;
-
 class MissingGlyphRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;

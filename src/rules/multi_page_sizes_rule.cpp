@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kGenericProblem = 80385;
-constexpr VXReal kEpsilon = 1e-8;
-
 InterfacePtr<IPreflightObject> QueryModelObject(const PreflightObjectID& object) {
   const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
   const auto model = utils ? utils->QueryObjectModel() : nullptr;
@@ -38,7 +35,7 @@ PageSizeRecord GetPageBounds(const PreflightObjectID& object) {
   return {outline.right - outline.left, outline.bottom - outline.top, scales.x_scale, scales.y_scale, 0};
 }
 
-bool Near(VXReal a, VXReal b) { return std::abs(a - b) < kEpsilon; }
+bool Near(VXReal a, VXReal b) { return std::abs(a - b) < kComparisonSlack; }
 
 // A special size equals only itself.
 bool SameSize(const PageSizeRecord& a, const PageSizeRecord& b) {

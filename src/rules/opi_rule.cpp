@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kGenericProblem = 80385;
-
 class OPIRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;

@@ -25,14 +25,14 @@ enum class Paint : uint32_t { kFill = 0, kTableFill = 1, kStroke = 2, kGap = 3 }
 enum Subpart : uint32_t {
   kWholeObject = kSubpartNone,
   kTableFills = kSubpartFill,
-  kRuleAbove = 80394,
-  kRuleBelow = 80395,
-  kUnderline = 80398,
-  kStrikethrough = 80399,
-  kCellDiagonal = 80404,
-  kCellInnerRow = 80405,
-  kCellInnerColumn = 80406,
-  kBorder = 80407,
+  kRuleAbove = kSubpartRuleAbove,
+  kRuleBelow = kSubpartRuleBelow,
+  kUnderline = kSubpartTextUnderline,
+  kStrikethrough = kSubpartTextStrikethrough,
+  kCellDiagonal = kSubpartCellDiagonal,
+  kCellInnerRow = kSubpartCellInnerRow,
+  kCellInnerColumn = kSubpartCellInnerColumn,
+  kBorder = kSubpartBorder,
 };
 
 // One yes/no setting that overprints a paint of a part. A row with a condition is read only while that attribute is on.

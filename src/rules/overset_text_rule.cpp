@@ -77,12 +77,17 @@ class OversetTextRule final : public BuiltInRule {
     if (!results) return;
     const uint32_t criteria = results.AddCriteria("kOversetTextRule_Criteria");
     ForEachRecord(results.Grouped().get(), [&](const IPreflightResultRecord& record) {
-      const VXString hidden = results.Utils().FormatNumber(record.GetMinReal());
-      results.AddObject(criteria, record, Translated("kOversetTextRule_Problem ^1", {hidden}), FixOf(record.GetKind()));
+      results.AddObject(criteria, record, ProblemOf(results, record.GetMinReal()), FixOf(record.GetKind()));
     });
   }
 
  private:
+  // One hidden character is told in the singular.
+  static VXString ProblemOf(const RuleResults& results, VXReal hidden) {
+    if (hidden == 1) return Translated("kOversetTextRule_Problem1");
+    return Translated("kOversetTextRule_Problem ^1", {results.Utils().FormatNumber(hidden)});
+  }
+
   static VXString FixOf(uint32_t kind) {
     switch (kind) {
       case kTextFrameOverset: return "kOversetTextRule_Fix_TextFrame";

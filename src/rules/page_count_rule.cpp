@@ -11,7 +11,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr char kComparisonType[] = "comparison_type";
 constexpr char kComparisonValue[] = "comparison_value";
 constexpr char kComparisonValueAux[] = "comparison_value_aux";
@@ -112,16 +111,21 @@ class PageCountRule final : public BuiltInRule {
 
   // Only an integer is checked: a value of another type reads as the default when the rule runs.
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    const auto data = RuleData();
-    if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
-    int32_t number = 0;
-    if (value.GetType() != ScriptData::Type::kInteger || value.GetInt32(number) != kSuccess) return kSuccess;
-    if (key == VXString::FromUtf8(kComparisonValue) || key == VXString::FromUtf8(kComparisonValueAux)) {
-      return number >= kFewestPages && number <= kMostPages ? kSuccess : kScriptOutOfRangeError;
-    }
-    if (key == VXString::FromUtf8(kComparisonType))
-      return number >= kEqualTo && number <= kBetween ? kSuccess : kScriptInvalidParameterError;
-    return kSuccess;
+    static constexpr int32_t kComparisons[] = {kEqualTo, kAtLeast, kAtMost, kMultipleOf, kBetween};
+    static constexpr TypedParam kValidated[] = {
+        {.key = kComparisonType, .type = ScriptData::Type::kInteger, .allowed = kComparisons, .other_types_pass = true},
+        {.key = kComparisonValue,
+         .type = ScriptData::Type::kInteger,
+         .min = kFewestPages,
+         .max = kMostPages,
+         .other_types_pass = true},
+        {.key = kComparisonValueAux,
+         .type = ScriptData::Type::kInteger,
+         .min = kFewestPages,
+         .max = kMostPages,
+         .other_types_pass = true},
+    };
+    return ValidateTypedParam(RuleData(), key, value, kValidated);
   }
 };
 

@@ -13,7 +13,6 @@ using namespace RuleParams;
 
 enum PageSizeKind : uint32_t { kWrongOrientation = 80395, kWrongSize, kWrongSizeAndOrientation };
 
-constexpr VXReal kEpsilon = 1e-8;
 constexpr VXReal kSmallestPage = 1;
 constexpr VXReal kLargestPage = 15552;
 constexpr char kTolerance[] = "tolerance";
@@ -28,7 +27,7 @@ PageSizeRecord GetPageSize(const PreflightObjectID& object) {
 }
 
 bool Within(VXReal value, VXReal wanted, VXReal tolerance) {
-  return wanted - tolerance - kEpsilon <= value && value <= wanted + tolerance + kEpsilon;
+  return wanted - tolerance - kComparisonSlack <= value && value <= wanted + tolerance + kComparisonSlack;
 }
 
 class PageSizeOrientationRule final : public BuiltInRule {
@@ -51,7 +50,7 @@ class PageSizeOrientationRule final : public BuiltInRule {
     } else {
       // A square requirement counts as upright, as its name says.
       const bool page_portrait = !IsLandscape(page.width * page.first_factor, page.height * page.second_factor);
-      const bool required_portrait = !(width > height + kEpsilon);
+      const bool required_portrait = !(width > height + kComparisonSlack);
       kind = page_portrait == required_portrait ? kWrongSize : kWrongSizeAndOrientation;
     }
     visit.NewResultRecord()->SetKind(kind);
@@ -112,14 +111,14 @@ class PageSizeOrientationRule final : public BuiltInRule {
     EnsureBoolParam(data, kIgnoreOrientation, false);
   }
 
-  // Checks the known names only, whatever the rule's data holds.
+  // Checks the known names only, whatever the rule's data holds, and the width and the height as lengths.
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    if (key == VXString::FromUtf8(kTolerance) || key == VXString::FromUtf8(kIgnoreOrientation)) return kSuccess;
-    if (key != VXString::FromUtf8(kWidth) && key != VXString::FromUtf8(kHeight)) return kScriptInvalidParameterError;
-    if (value.GetType() != ScriptData::Type::kReal) return kScriptInvalidParameterError;
-    VXReal length = 0;
-    value.GetVXReal(length);
-    return length < kSmallestPage - kEpsilon || length > kLargestPage + kEpsilon ? kScriptOutOfRangeError : kSuccess;
+    static constexpr const char* kNames[] = {kTolerance, kWidth, kHeight, kIgnoreOrientation};
+    static constexpr TypedParam kLength{
+        .key = kWidth, .type = ScriptData::Type::kReal, .min = kSmallestPage, .max = kLargestPage};
+    if (const ErrorCode known = ValidateKnownName(key, kNames); known != kSuccess) return known;
+    if (key != VXString::FromUtf8(kWidth) && key != VXString::FromUtf8(kHeight)) return kSuccess;
+    return CheckTypedValue(nullptr, value, kLength);
   }
 
   virtual VXString FormatPageSize(const RuleResults& results, const IPreflightProcess& process, VXReal width,
@@ -130,7 +129,7 @@ class PageSizeOrientationRule final : public BuiltInRule {
   }
 
   virtual VXString OrientationName(VXReal width, VXReal height) const {
-    return Translated(width > height + kEpsilon ? "Landscape orientation" : "Portrait orientation");
+    return Translated(width > height + kComparisonSlack ? "Landscape orientation" : "Portrait orientation");
   }
 };
 

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kGenericProblem = 80385;
-constexpr uint32_t kUntestable = 80389;
-
 class RegistrationRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;

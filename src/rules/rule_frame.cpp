@@ -46,9 +46,6 @@ void EnsureIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* ke
 
 namespace {
 
-// A real beyond a limit by no more than this is still within it.
-constexpr VXReal kComparisonSlack = 1e-8;
-
 bool ReadNumber(const ScriptData& value, VXReal& number) {
   if (value.GetType() == Type::kReal) return value.GetVXReal(number) == kSuccess;
   int32_t integer = 0;
@@ -59,34 +56,28 @@ bool ReadNumber(const ScriptData& value, VXReal& number) {
 
 }  // namespace
 
+ErrorCode CheckTypedValue(const InterfacePtr<IPreflightRuleData>& data, const ScriptData& value,
+                          const TypedParam& param) {
+  if (value.GetType() != param.type) return param.other_types_pass ? kSuccess : kScriptInvalidParameterError;
+  VXReal number = 0;
+  if (!ReadNumber(value, number)) return kSuccess;
+  if (!param.allowed.empty()) {
+    return std::ranges::count(param.allowed, static_cast<int32_t>(number)) > 0 ? kSuccess
+                                                                               : kScriptInvalidParameterError;
+  }
+  if (number < param.min - kComparisonSlack || number > param.max + kComparisonSlack) return kScriptOutOfRangeError;
+  if (param.at_most && number > GetRealParam(data, param.at_most, 0) + kComparisonSlack) return kScriptOutOfRangeError;
+  if (param.at_least && number < GetRealParam(data, param.at_least, 0) - kComparisonSlack)
+    return kScriptOutOfRangeError;
+  return kSuccess;
+}
+
 ErrorCode ValidateTypedParam(const InterfacePtr<IPreflightRuleData>& data, const VXString& key, const ScriptData& value,
                              std::span<const TypedParam> params) {
   if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
   const auto param =
       std::ranges::find_if(params, [&](const TypedParam& p) { return VXString::FromUtf8(p.key) == key; });
-  if (param == params.end()) return kSuccess;
-  if (value.GetType() != param->type) return kScriptInvalidParameterError;
-  VXReal number = 0;
-  if (!ReadNumber(value, number)) return kSuccess;
-  if (!param->allowed.empty()) {
-    return std::ranges::count(param->allowed, static_cast<int32_t>(number)) > 0 ? kSuccess
-                                                                                : kScriptInvalidParameterError;
-  }
-  if (number < param->min - kComparisonSlack || number > param->max + kComparisonSlack) return kScriptOutOfRangeError;
-  const auto stored = [&](const char* other, VXReal& bound) {
-    ScriptData held;
-    bool found = false;
-    data->GetValue(VXString::FromUtf8(other), ScriptData(), held, &found);
-    return found && ReadNumber(held, bound);
-  };
-  VXReal bound = 0;
-  if (param->at_most && stored(param->at_most, bound) && number > bound + kComparisonSlack) {
-    return kScriptOutOfRangeError;
-  }
-  if (param->at_least && stored(param->at_least, bound) && number < bound - kComparisonSlack) {
-    return kScriptOutOfRangeError;
-  }
-  return kSuccess;
+  return param == params.end() ? kSuccess : CheckTypedValue(data, value, *param);
 }
 
 ErrorCode ValidateKnownName(const VXString& key, std::span<const char* const> names) {

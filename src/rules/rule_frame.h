@@ -13,6 +13,17 @@
 #include "api/rule_visitor.h"
 #include "engine/rule_params.h"
 
+// The problem code of a rule that finds one kind of problem.
+inline constexpr uint32_t kGenericProblem = 80385;
+// The problem code of an object that could not be tested; no built-in rule records it, and those that report it say
+// so with the results utilities' missing-links node.
+inline constexpr uint32_t kUntestable = 80389;
+
+// A real passes a limit only when it passes it by more than this, on top of any tolerance of the rule's own.
+inline constexpr VXReal kComparisonSlack = 1e-8;
+// A ratio or quotient counts as above 1 only when it is above this.
+inline constexpr VXReal kAboveOne = 1.00000001;
+
 namespace RuleParams {
 
 // The stored integer; a stored real truncated toward zero when it fits a 32-bit integer; else `fallback`.
@@ -22,7 +33,8 @@ void SetIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* key, 
 void EnsureIntParam(const InterfacePtr<IPreflightRuleData>& data, const char* key, int32_t fallback);
 
 // A parameter as a rule validates the value that a script would store: its type and, for a number, its range or its
-// set of values. A bound of a pair (a minimum and a maximum) also holds against the other key's stored value.
+// set of values. A bound of a pair (a minimum and a maximum) also holds against the other key's stored real, read as 0
+// when the key holds none.
 struct TypedParam {
   const char* key;
   ScriptData::Type type;
@@ -31,11 +43,15 @@ struct TypedParam {
   std::span<const int32_t> allowed = {};  // For an enumeration: the only values.
   const char* at_most = nullptr;          // The key whose stored value this one may not pass.
   const char* at_least = nullptr;         // The key whose stored value this one may not fall below.
+  bool other_types_pass = false;          // A value of another type is let through; the rule reads it as its default.
 };
 
-// kScriptInvalidParameterError for a key that the rule data lacks, a value of another type or outside its set;
-// kScriptOutOfRangeError for a number beyond its bounds by more than the comparison slack. Keys that are not
-// listed pass.
+// kScriptInvalidParameterError for a value of another type or outside its set; kScriptOutOfRangeError for a number
+// beyond its bounds by more than the comparison slack, or beyond the other bound of its pair; else kSuccess.
+ErrorCode CheckTypedValue(const InterfacePtr<IPreflightRuleData>& data, const ScriptData& value,
+                          const TypedParam& param);
+// kScriptInvalidParameterError for a key that the rule data lacks; CheckTypedValue for a listed key. Keys that are
+// not listed pass.
 ErrorCode ValidateTypedParam(const InterfacePtr<IPreflightRuleData>& data, const VXString& key, const ScriptData& value,
                              std::span<const TypedParam> params);
 // kSuccess for one of the rule's parameter names, whatever the data and the value; else kScriptInvalidParameterError.

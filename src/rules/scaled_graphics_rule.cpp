@@ -12,9 +12,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
-constexpr VXReal kEpsilon = 1e-8;
-constexpr VXReal kAboveOne = 1.00000001;
 constexpr char kMaxScale[] = "max_scale";
 
 class ScaledGraphicsRule final : public BuiltInRule {
@@ -35,9 +32,9 @@ class ScaledGraphicsRule final : public BuiltInRule {
     const VXReal y = std::abs(matrix.GetYScale());
     const VXReal x = std::abs(matrix.GetXScale());
     // A graphic squeezed to nothing has no proportions to compare.
-    if (x < kEpsilon || y < kEpsilon) return;
-    const VXReal ratio = y > x + kEpsilon ? y / x : x / y;
-    if (ratio <= limit + kEpsilon) return;
+    if (x < kComparisonSlack || y < kComparisonSlack) return;
+    const VXReal ratio = y > x + kComparisonSlack ? y / x : x / y;
+    if (ratio <= limit + kComparisonSlack) return;
     const auto record = visit.NewResultRecord();
     record->SetKind(kGenericProblem);
     record->AddReal(y / x);

@@ -13,12 +13,9 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr char kMaxScale[] = "max_scale";
 constexpr char kIgnoreJustification[] = "ignore_justification";
-constexpr VXReal kTolerance = 1e-8;
 // Ratios of 1 or less are recorded as such, with a little room: the type is then wider than designed.
-constexpr VXReal kProportional = 1.00000001;
 
 // How far the type is distorted, at least 1, and along which axis it is the longer.
 struct Distortion {
@@ -27,7 +24,7 @@ struct Distortion {
 };
 
 Distortion DistortionOf(VXReal ratio) {
-  if (ratio > kProportional) return {ratio, true};
+  if (ratio > kAboveOne) return {ratio, true};
   return {1 / ratio, false};
 }
 
@@ -52,15 +49,15 @@ class ScaledTypeRule final : public BuiltInRule {
     if (GetBoolParam(data, kIgnoreJustification, false)) {
       const auto font = Query<IRunFont>(QueryMarkWaxRun(object.get()));
       const VXReal glyph_scale = font ? font->JustificationScale() : 1;
-      if (glyph_scale > kTolerance) characters.Scale(1 / glyph_scale, 1);
+      if (glyph_scale > kComparisonSlack) characters.Scale(1 / glyph_scale, 1);
     }
     const VXMatrix full = characters * text->GetTextMatrix() * own * parent;
     const VXReal x = std::abs(full.GetXScale());
     const VXReal y = std::abs(full.GetYScale());
     // A mark squashed flat has no proportion to speak of.
-    if (x < kTolerance || y < kTolerance) return;
-    const VXReal ratio = x > y + kTolerance ? x / y : y / x;
-    if (ratio <= GetRealParam(data, kMaxScale, 100.0) / 100 + kTolerance) return;
+    if (x < kComparisonSlack || y < kComparisonSlack) return;
+    const VXReal ratio = x > y + kComparisonSlack ? x / y : y / x;
+    if (ratio <= GetRealParam(data, kMaxScale, 100.0) / 100 + kComparisonSlack) return;
     const auto record = visit.NewResultRecord();
     record->SetKind(kGenericProblem);
     record->AddReal(std::floor(y / x / 0.0001 + 0.5) * 0.0001);
@@ -106,7 +103,7 @@ class ScaledTypeRule final : public BuiltInRule {
     if (several) {
       const Distortion smallest = DistortionOf(record.GetMinReal());
       const Distortion largest = DistortionOf(record.GetMaxReal());
-      shown = largest.factor > smallest.factor + kTolerance ? largest : smallest;
+      shown = largest.factor > smallest.factor + kComparisonSlack ? largest : smallest;
     } else {
       shown = DistortionOf(single);
     }

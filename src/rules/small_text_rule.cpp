@@ -12,12 +12,10 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr char kMinSize[] = "minSize";
 constexpr char kTrapSafeOnly[] = "minSize_trap_safe_only";
 constexpr VXReal kSmallestSize = 0.1;
 constexpr VXReal kLargestSize = 1296.0;
-constexpr VXReal kTolerance = 1e-8;
 // A single ink above this share, with no other ink, neither misregisters nor needs trapping.
 constexpr double kSolidInk = 0.9;
 
@@ -33,7 +31,7 @@ class SmallTextRule final : public BuiltInRule {
     if (!text) return;
     const auto data = RuleData();
     const VXReal character_size = std::abs(text->GetCharMatrix().GetYScale());
-    if (character_size < kTolerance) return;
+    if (character_size < kComparisonSlack) return;
     const VXReal minimum = GetRealParam(data, kMinSize, 0.0);
     const auto paint = mark->GetColorPaint();
     if (!paint || !paint->GetColorSpaceInfo()) return;
@@ -43,7 +41,7 @@ class SmallTextRule final : public BuiltInRule {
     VXMatrix parent;
     mark->GetParentMatrix(parent);
     const VXReal size = character_size * std::abs((text->GetTextMatrix() * own * parent).GetYScale());
-    if (minimum - kTolerance <= size) return;
+    if (minimum - kComparisonSlack <= size) return;
     const auto record = visit.NewResultRecord();
     record->SetKind(kGenericProblem);
     record->AddReal(size);
@@ -79,13 +77,9 @@ class SmallTextRule final : public BuiltInRule {
   }
 
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    const auto data = RuleData();
-    if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
-    if (key != VXString::FromUtf8(kMinSize)) return kSuccess;
-    VXReal size = 0;
-    if (value.GetType() != ScriptData::Type::kReal || value.GetVXReal(size) != kSuccess)
-      return kScriptInvalidParameterError;
-    return size < kSmallestSize - kTolerance || size > kLargestSize + kTolerance ? kScriptOutOfRangeError : kSuccess;
+    static constexpr TypedParam kValidated[] = {
+        {.key = kMinSize, .type = ScriptData::Type::kReal, .min = kSmallestSize, .max = kLargestSize}};
+    return ValidateTypedParam(RuleData(), key, value, kValidated);
   }
 };
 

@@ -16,7 +16,8 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kSpotColorant = 80385;
+// Each spot colorant of a mark is a record of the generic kind, named by the colorant.
+constexpr uint32_t kSpotColorant = kGenericProblem;
 constexpr uint32_t kLabSpotsDiffer = 80418;
 constexpr char kMaxSpotsEnabled[] = "max_spots_enabled";
 constexpr char kMaxSpots[] = "max_spots";
@@ -72,13 +73,9 @@ class SpotColorSetupRule final : public BuiltInRule {
   }
 
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    const auto data = RuleData();
-    if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
-    if (key != VXString::FromUtf8(kMaxSpots)) return kSuccess;
-    int32_t spots = 0;
-    if (value.GetType() != ScriptData::Type::kInteger || value.GetInt32(spots) != kSuccess)
-      return kScriptInvalidParameterError;
-    return static_cast<uint32_t>(spots) > kMostSpots ? kScriptOutOfRangeError : kSuccess;
+    static constexpr TypedParam kValidated[] = {
+        {.key = kMaxSpots, .type = ScriptData::Type::kInteger, .min = 0, .max = kMostSpots}};
+    return ValidateTypedParam(RuleData(), key, value, kValidated);
   }
 
  private:

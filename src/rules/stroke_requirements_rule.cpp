@@ -12,12 +12,10 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr char kMinWidth[] = "min_width";
 constexpr char kTrapSafeOnly[] = "min_width_trap_safe_only";
 constexpr VXReal kThinnestWidth = 0.001;
 constexpr VXReal kWidestWidth = 100.0;
-constexpr VXReal kTolerance = 1e-8;
 // A single ink above this share, with no other ink, neither misregisters nor needs trapping.
 constexpr double kSolidInk = 0.9;
 
@@ -26,10 +24,10 @@ constexpr struct {
   uint32_t subpart;
   const char* fix;
 } kStrokeSubparts[] = {
-    {80394, "kStrokeRuleFix_Rules"},        // Rule above.
-    {80395, "kStrokeRuleFix_Rules"},        // Rule below.
-    {80398, "kStrokeRuleFix_UnderStrike"},  // Underline.
-    {80399, "kStrokeRuleFix_UnderStrike"},  // Strikethrough.
+    {kSubpartRuleAbove, "kStrokeRuleFix_Rules"},
+    {kSubpartRuleBelow, "kStrokeRuleFix_Rules"},
+    {kSubpartTextUnderline, "kStrokeRuleFix_UnderStrike"},
+    {kSubpartTextStrikethrough, "kStrokeRuleFix_UnderStrike"},
 };
 
 class StrokeRequirementsRule final : public BuiltInRule {
@@ -42,7 +40,7 @@ class StrokeRequirementsRule final : public BuiltInRule {
     const auto mark = Query<IPreflightArtworkMarkInfo>(visit.QueryObject());
     if (!mark || mark->GetPaintOperation() != IPreflightArtworkMarkInfo::kStroke) return;
     const VXReal width = mark->GetStrokeWidth();
-    if (std::abs(width) < kTolerance) return;
+    if (std::abs(width) < kComparisonSlack) return;
     const auto paint = mark->GetColorPaint();
     if (!paint || !paint->GetColorSpaceInfo()) return;
     const bool solid = paint->IsSingleColorant(kSolidInk);
@@ -54,8 +52,8 @@ class StrokeRequirementsRule final : public BuiltInRule {
     mark->GetParentMatrix(parent);
     const VXReal horizontal = std::abs(parent.GetXScale()) * width;
     const VXReal vertical = std::abs(parent.GetYScale()) * width;
-    const VXReal weight = horizontal > vertical + kTolerance ? vertical : horizontal;
-    if (minimum - kTolerance <= weight) return;
+    const VXReal weight = horizontal > vertical + kComparisonSlack ? vertical : horizontal;
+    if (minimum - kComparisonSlack <= weight) return;
     const auto record = visit.NewResultRecord();
     record->SetKind(kGenericProblem);
     record->AddReal(weight);
@@ -92,13 +90,9 @@ class StrokeRequirementsRule final : public BuiltInRule {
   }
 
   ErrorCode ValidateRuleData(const VXString& key, const ScriptData& value) const override {
-    const auto data = RuleData();
-    if (!data || !data->HasKey(key)) return kScriptInvalidParameterError;
-    if (key != VXString::FromUtf8(kMinWidth)) return kSuccess;
-    VXReal width = 0;
-    if (value.GetType() != ScriptData::Type::kReal || value.GetVXReal(width) != kSuccess)
-      return kScriptInvalidParameterError;
-    return width < kThinnestWidth - kTolerance || width > kWidestWidth + kTolerance ? kScriptOutOfRangeError : kSuccess;
+    static constexpr TypedParam kValidated[] = {
+        {.key = kMinWidth, .type = ScriptData::Type::kReal, .min = kThinnestWidth, .max = kWidestWidth}};
+    return ValidateTypedParam(RuleData(), key, value, kValidated);
   }
 
  private:

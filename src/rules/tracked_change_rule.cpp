@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kGenericProblem = 80385;
-
 class TrackedChangeRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;

@@ -13,7 +13,6 @@ namespace {
 
 using namespace RuleParams;
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr char kSpace[] = "space";
 
 enum BlendSpace : int32_t { kRGB = 2, kCMYK = 3 };

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kGenericProblem = 80385;
-
 class TransparencyUsageRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;
@@ -26,7 +24,7 @@ class TransparencyUsageRule final : public BuiltInRule {
     if (!test || !test->UsesTransparency(ref.GetUID())) return;
     const auto record = visit.NewResultRecord();
     record->SetKind(kGenericProblem);
-    record->AddInt(kSubpartNone);
+    record->AddInt(kSubpartNone);  // The whole item, not one of its parts.
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,

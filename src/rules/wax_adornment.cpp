@@ -44,11 +44,6 @@ std::optional<IRunMarkFonts::MarkFonts> MarksOf(const DrawnAdornment& drawn) {
 // How many font families the document misses; its text is tested for them only when there are some.
 InterfacePtr<IAbsentFonts> AbsentFontsOf(const UIDRef& story) { return QueryRoot<IAbsentFonts>(story.GetDataBase()); }
 
-VXString Untranslatable(VXString text) {
-  text.SetTranslatable(false);
-  return text;
-}
-
 }  // namespace
 
 VXString FullFontName(const VXString& family, const VXString& style) {
@@ -76,8 +71,8 @@ bool WaxAdornmentHelper::GetFontName(VXString* name, bool* missing) const {
       const IRunMarkFonts::FamilyAndStyle* marker = nullptr;
       if (marks && marks->list_kind == 1) marker = &marks->bullet;
       if (marks && marks->list_kind == 2) marker = &marks->number;
-      *name = Untranslatable(marker && !marker->family.IsNull() ? FullFontName(marker->family, marker->style)
-                                                                : font->FontName());
+      *name = marker && !marker->family.IsNull() ? FullFontName(marker->family, marker->style) : font->FontName();
+      name->SetTranslatable(false);
     }
     if (missing && absent_count > 0) {
       const auto host_font = font->QueryHostFont();
@@ -90,7 +85,7 @@ bool WaxAdornmentHelper::GetFontName(VXString* name, bool* missing) const {
   if (!marks) return false;
   const IRunMarkFonts::FamilyAndStyle& face = drawn->kind == kRubyAdornmentClass ? marks->ruby : marks->kenten;
   if (face.family.IsNull()) return false;
-  if (name) *name = Untranslatable(FullFontName(face.family, face.style));
+  if (name) *name = FullFontName(face.family, face.style).SetTranslatable(false);
   // Kenten and ruby are missing by their family, whatever their style.
   for (int32_t i = 0; missing && i < absent_count; ++i) {
     if (absent->FamilyAt(i) == face.family) {

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kGenericProblem = 80385;
 constexpr double kWhiteTolerance = 0.001;
 
 class WhiteOverprintRule final : public BuiltInRule {

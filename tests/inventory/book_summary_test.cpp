@@ -3,9 +3,11 @@
 
 #include "api/inventory.h"
 #include "api/package.h"
+#include "api/reports.h"
 #include "host/api/book_views.h"
 #include "host/api/documents.h"
 #include "host/api/session.h"
+#include "host/core/file_system.h"
 #include "host/layout/books.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
@@ -106,6 +108,31 @@ TEST_F(BookSummaryProgramTest, AMissingOrDamagedChapterIsNamedAndTheOthersAreSti
   EXPECT_THAT(report, Not(HasSubstr("damaged.json")));
 }
 
+// A plug-in that chapters record and the host lacks is named once for the book, in the order first met; the
+// book's pagination is told before its number of documents.
+TEST_F(BookSummaryProgramTest, MissingPlugInsAreNamedOnceAndThePaginationIsTold) {
+  const auto record = [this](const std::string& chapter, const std::string& plug_ins) {
+    std::string text = Read(chapter);
+    text.insert(text.find('{') + 1, R"("settings": {"plugIns": )" + plug_ins + "},");
+    Write(chapter, text);
+  };
+  record("chapters/arrival.json", R"([{"id": 80385, "name": "Preflight"}, {"id": 9001, "name": "Hyphenation Pro"}])");
+  record("chapters/quay.json", R"([{"id": 9002, "name": "Table Tools"}, {"id": 9001, "name": "Hyphenation Pro"}])");
+  Write("book.json", R"({"chapters": ["chapters/arrival.json", "chapters/quay.json", "chapters/lanterns.json"],
+                         "pagination": 1})");
+  const ProgramResult result = RunProgram({"summary", "book.json", "report.txt"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(Read("report.txt"), HasSubstr("Missing plug-ins: 2\r\n\r\nHyphenation Pro\r\nTable Tools\r\n\r\n\r\n\r\n"
+                                            "Non-opaque objects: none\r\n\r\n\r\n"
+                                            "Pagination: each chapter starts on an odd page\r\n\r\n"
+                                            "Documents in the book: 3\r\n"));
+
+  Write("book.json", R"({"chapters": ["chapters/lanterns.json"], "pagination": 3})");
+  const ProgramResult absurd = RunProgram({"summary", "book.json", "report.txt"});
+  EXPECT_EQ(absurd.status, 2);
+  EXPECT_THAT(absurd.err, HasSubstr("pagination"));
+}
+
 class BookSummaryTest : public HostTest {
  protected:
   BookSummaryTest() {
@@ -186,6 +213,25 @@ TEST_F(BookSummaryTest, ACancelAnywhereIsReportedAndLeavesNoChapterOpen) {
   EXPECT_EQ(ErrorUtils::StandingCode(), kSuccess);
   EXPECT_EQ(preflight->GetFontRecords().size(), 2u);
   target->SetTarget(nullptr);
+  host::CloseBook(book);
+}
+
+// As for a document's report: a write that fails leaves no cut-off report behind.
+TEST_F(BookSummaryTest, AReportThatCouldNotBeWrittenWholeLeavesNoFileBehind) {
+  host::Book& book = host::OpenBook(File("book.json"));
+  const auto root = QueryRoot<IHostBook>(&book);
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  for (const host::FileOperation failing : {host::FileOperation::kWrite, host::FileOperation::kClose}) {
+    SCOPED_TRACE(static_cast<int>(failing));
+    TheHost().Files().SetFault([failing](host::FileOperation operation, const TRFile& file) {
+      return operation == failing && file.Path().ends_with("report.txt");
+    });
+    EXPECT_FALSE(report->WriteBookReport(File("report.txt"), *root, false));
+    TheHost().Files().SetFault({});
+    EXPECT_FALSE(std::filesystem::exists(File("report.txt").Path()));
+  }
+  EXPECT_TRUE(report->WriteBookReport(File("report.txt"), *root, false));
+  EXPECT_TRUE(std::filesystem::exists(File("report.txt").Path()));
   host::CloseBook(book);
 }
 

@@ -247,6 +247,18 @@ TEST_F(SummaryProgramTest, WhatCannotBeDoneGivesStatusTwoAndOneSentence) {
   EXPECT_FALSE(fs::exists(File("b.txt").Path()));
 }
 
+// Plug-ins that the document records and the host lacks are named after their count, last recorded first.
+TEST_F(SummaryProgramTest, NamesThePlugInsThatTheDocumentNeedsAndTheHostLacks) {
+  Write("plug_ins.json", R"({"settings": {"plugIns": [{"id": 9001, "name": "Hyphenation Pro"},
+                                                      {"id": 80385, "name": "Preflight"},
+                                                      {"id": 9002, "name": "Table Tools"}]},
+                             "spreads": [{"pages": [{}]}]})");
+  const ProgramResult result = Summary(File("plug_ins.json").Path(), "report.txt");
+  EXPECT_NE(result.status, 2) << result.err;
+  EXPECT_THAT(Read("report.txt"), HasSubstr("Missing plug-ins: 2\r\n\r\nTable Tools\r\nHyphenation Pro\r\n"
+                                            "\r\n\r\n\r\n\r\n\r\nNon-opaque objects: none\r\n"));
+}
+
 TEST_F(SummaryProgramTest, AFontOfTextOnAPageIsFirstUsedOnThatPage) {
   CopyIn(Fixture("inventory/story_fonts.json"), "story_fonts.json");
   const ProgramResult result = Summary(File("story_fonts.json").Path(), "report.txt");
@@ -651,6 +663,30 @@ TEST_F(InventoryTest, NonOpaqueObjectsAreNamedByTheirPagesInOrder) {
     {"kind": "graphicFrame", "bounds": [30, 0, 40, 10], "opacity": 99.999999999}]}]})");
   const auto preflight = Preflight("opacity.json");
   EXPECT_EQ(preflight->GetNonOpaqueObjectsText().Utf8(), "Non-opaque objects: on page pasteboard, 1, 3, A");
+}
+
+// The roster goes from each recorded plug-in to the next; an empty one still answers a first plug-in, one that the
+// host has, so that a walk which always takes a first entry finds nothing missing.
+TEST_F(InventoryTest, ThePlugInRosterFollowsTheRecordAndAnEmptyOneBeginsWithAPlugInTheHostHas) {
+  Write("recorded.json", R"({"settings": {"plugIns": [{"id": 9001, "name": "Footnote Tools"},
+                                                      {"id": 9002, "name": "Map Layers"}]}})");
+  const auto roster = QueryRoot<IRecordedPlugIns>(&host::OpenDocument(File("recorded.json")))->QueryRoster();
+  PlugInEntry entry;
+  ASSERT_EQ(roster->Count(), 2);
+  EXPECT_EQ(roster->First(entry), PluginID(9001));
+  EXPECT_EQ(entry.name.Utf8(), "Footnote Tools");
+  EXPECT_EQ(roster->After(PluginID(9001), entry), PluginID(9002));
+  EXPECT_EQ(entry.name.Utf8(), "Map Layers");
+  EXPECT_EQ(roster->After(PluginID(9002), entry), kInvalidPlugin);
+  EXPECT_EQ(roster->After(PluginID(9003), entry), kInvalidPlugin);
+  EXPECT_FALSE(roster->Find(PluginID(9003), entry));
+  EXPECT_TRUE(roster->Find(PluginID(9001), entry));
+  EXPECT_EQ(entry.name.Utf8(), "Footnote Tools");
+
+  Write("none.json", "{}");
+  const auto empty = QueryRoot<IRecordedPlugIns>(&host::OpenDocument(File("none.json")))->QueryRoster();
+  EXPECT_EQ(empty->Count(), 0);
+  EXPECT_TRUE(QuerySession<IInstalledPlugIns>()->IsPresent(empty->First(entry)));
 }
 
 TEST_F(InventoryTest, ACancelStopsTheInventory) {

@@ -271,6 +271,8 @@ TEST_F(DocumentsTest, AMalformedFileIsRefusedWithItsNameAndThePlace) {
        "at stories[0].tables[0].on[0]: no table attribute is named \"sparkle\""},
       {R"({"styles": {"paragraph": [{"name": "A", "basedOn": "B"}, {"name": "B", "basedOn": "A"}]}})",
        "at styles.paragraph[0].basedOn: no earlier style is named \"B\""},
+      {R"({"settings": {"plugIns": [{"id": 9001, "name": "A"}, {"id": 9001, "name": "B"}]}})",
+       "at settings.plugIns[1].id: the plug-in 9001 is recorded twice"},
       {R"({"plugInData": {"version": [8, 15], "bytes": "AAAA"}})",
        "at plugInData: the stored preflight data is damaged"},
   };

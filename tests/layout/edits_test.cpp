@@ -196,6 +196,20 @@ TEST_F(EditsTest, AnEditOfWhatIsNotThereChangesNothing) {
 namespace test {
 namespace {
 
+// An inline stands on its anchor, which no edit of the text takes away: it can be neither deleted nor moved out.
+TEST_F(HostTest, AnInlineStaysInItsText) {
+  host::Document& document = host::OpenDocument(Fixture("layout/places.json"));
+  const UID layer = document.Model().store.Find<host::SpreadModel>(document.Model().spreads[0])->layers[0];
+  EXPECT_THROW(host::DeleteItem(document, UID(72)), host::HostError);
+  EXPECT_THROW(host::MoveItemToLayer(document, UID(72), layer), host::HostError);
+  EXPECT_TRUE(document.Holds(UID(72)));
+  EXPECT_FALSE(document.HasUnsavedChanges());
+  EXPECT_EQ(TheHost().History().UndoCount(), 0U);
+  // What lies inside the inline is no inline itself.
+  host::DeleteItem(document, UID(87));
+  EXPECT_FALSE(document.Holds(UID(87)));
+}
+
 // A deleted frame stays in its story's thread so that undo can bring it back; a saved copy must not name it.
 TEST_F(HostTest, ACopySavedAfterFramesWereDeletedOpensAgain) {
   CopyIn(Fixture("documents/Links"), "Links");

@@ -4,6 +4,7 @@
 #include "host/core/undo_history.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
+#include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -95,6 +96,31 @@ TEST_F(LookupsTest, AMasterItemComesBackOnAPageThatStopsOverridingIt) {
   ASSERT_TRUE(TheHost().History().Undo());
   EXPECT_THAT(Walk({.area = VXRect{612, -396, 1224, 396}}), testing::Not(testing::Contains(50U)));
   EXPECT_THROW(host::OverrideMasterItem(document_, UID(42), UID(61), true), host::HostError);
+}
+
+// A cell and a footnote lie where the frame that shows their text does, wherever their story begins.
+TEST_F(HostTest, ACellOrFootnoteLiesOnThePageOfTheFrameThatShowsIt) {
+  // One line fits each of the first two frames, so the table starts the second and the note stands in the third.
+  host::Document& document = host::OpenDocument(Write("nested.json", R"({
+    "spreads": [{"pages": [{"uid": 41}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 20]}]},
+                {"pages": [{"uid": 42}], "items": [{"kind": "textFrame", "uid": 11, "bounds": [0, 0, 200, 40]}]},
+                {"pages": [{"uid": 43}], "items": [{"kind": "textFrame", "uid": 12, "bounds": [0, 0, 200, 300]}]}],
+    "stories": [{"uid": 200, "frames": [10, 11, 12], "text": "Intro\r\ufffc\rNote\ufffc",
+                 "tables": [{"uid": 300, "at": 6, "rows": 1, "columns": 1,
+                             "cells": [{"uid": 301, "row": 0, "column": 0, "text": "Cell"}]}],
+                 "footnotes": [{"uid": 400, "at": 12, "text": "A note"}]}]})"));
+  host::ComposeNow(document);
+  const auto page_of = [&](uint32_t uid) { return host::PageOf(document, UID(uid)).value; };
+  EXPECT_EQ(page_of(200), 41U) << "a story, by its first frame";
+  EXPECT_EQ(page_of(301), 42U);
+  EXPECT_EQ(page_of(400), 43U);
+  // The frame that held the table goes: the table and its cell move on to the last frame, and the story keeps its
+  // first.
+  host::DeleteItem(document, UID(11));
+  host::ComposeNow(document);
+  EXPECT_EQ(page_of(301), 43U);
+  EXPECT_EQ(page_of(300), 43U);
+  EXPECT_EQ(page_of(200), 41U);
 }
 
 }  // namespace

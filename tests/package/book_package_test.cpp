@@ -258,6 +258,28 @@ TEST_F(BookPackageTest, TheInstructionsFileNeverReplacesACopyAndAFailedWriteLeav
   EXPECT_FALSE(fs::exists(File("out/notes.txt").Path()));
 }
 
+// The book's instructions tell how its chapters paginate, between its name and its number of documents.
+TEST_F(BookPackageTest, TheInstructionsTellTheBooksPagination) {
+  Write("work/book.json", R"({"chapters": ["chapters/arrival.json", "chapters/quay.json"], "pagination": 2})");
+  const ProgramResult result = RunProgram({"package", File("work/book.json").Path(), File("out").Path()});
+  ASSERT_NE(result.status, 2) << result.err;
+  EXPECT_THAT(Read("out/Instructions.txt"), HasSubstr("Publication: book.json\r\n"
+                                                      "Pagination: each chapter starts on an even page\r\n\r\n"
+                                                      "Documents in the book: 2\r\n"));
+}
+
+// Both chapters lack the same plug-in: the book's instructions name it once, and its name is followed directly by
+// the non-opaque objects.
+TEST_F(BookPackageTest, APlugInThatTwoChaptersLackIsNamedOnce) {
+  CopyIn(Fixture("package/plug_ins.json"), "plug/first.json");
+  CopyIn(Fixture("package/plug_ins.json"), "plug/second.json");
+  Write("plug/book.json", R"({"chapters": ["first.json", "second.json"]})");
+  const ProgramResult packaged = RunProgram({"package", File("plug/book.json").Path(), File("out").Path()});
+  ASSERT_EQ(packaged.status, 0) << packaged.err;
+  EXPECT_THAT(Read("out/Instructions.txt"),
+              HasSubstr("\r\nMissing plug-ins: 1\r\n\r\nFootnote Tools\r\nNon-opaque objects: none\r\n"));
+}
+
 // A book whose file name ends in ".txt" keeps its packaged copy when the instructions would take that name.
 TEST_F(BookPackageTest, TheInstructionsNeverReplaceTheBooksOwnCopy) {
   fs::copy_file(File("work/book.json").Path(), File("work/programme.txt").Path());

@@ -196,6 +196,22 @@ TEST_F(InstructionsTest, TheFileNeverTakesTheNameOfTheDocumentsCopy) {
   EXPECT_EQ(Lines("out/Instruction.txt").front(), "Package instructions");
 }
 
+// Plug-ins that the document records and the host lacks are named after their count, last recorded first.
+TEST_F(InstructionsTest, NamesThePlugInsThatTheDocumentNeedsAndTheHostLacks) {
+  std::string text = Read("doc/catalogue.json");
+  text.insert(text.find('{') + 1, R"("settings": {"plugIns": [{"id": 9001, "name": "Hyphenation Pro"},
+                                                            {"id": 80385, "name": "Preflight"},
+                                                            {"id": 9002, "name": "Table Tools"}]},)");
+  Write("doc/catalogue.json", text);
+  PackageDocument();
+  ASSERT_TRUE(WriteReport());
+  const std::vector<std::string> lines = Lines("out/Instructions.txt");
+  const auto at = std::ranges::find(lines, "Missing plug-ins: 2");
+  ASSERT_NE(at, lines.end());
+  EXPECT_THAT(std::vector(at + 1, at + 7),
+              ElementsAreArray({"", "Table Tools", "Hyphenation Pro", "", "", "Non-opaque objects: none"}));
+}
+
 TEST_F(InstructionsTest, AFileThatCannotBeMadeOrWrittenWholeIsNotCalledWritten) {
   PackageDocument();
   for (const host::FileOperation failing :
@@ -222,9 +238,24 @@ TEST_F(InstructionsTest, ATextThatCannotBeWrittenAsUtf8EndsTheWriterAndReachesTh
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), "unicode: utf16 high surrogate found without low surrogate");
   }
-  EXPECT_THAT(Read("out/Instructions.txt"), Not(HasSubstr("Proof")));
+  EXPECT_FALSE(fs::exists(File("out/Instructions.txt").Path())) << "a cut-off file is no instructions file";
   Ticket()->Set(Field::kInstructions2, VXString::FromUtf8("Proof"));
   EXPECT_TRUE(WriteReport());
+}
+
+// Kept printing instructions are outside input: one that cannot be written fails the package in one sentence, and
+// leaves no cut-off instructions file for the printer to take as whole.
+TEST_F(InstructionsTest, AKeptTextThatCannotBeWrittenFailsThePackageAndLeavesNoInstructionsFile) {
+  Ticket()->Set(Field::kInstructions2, VXString(WideString(std::u16string(u"Proof \xDC00 on matt"))));
+  Restart();
+  const ProgramResult result =
+      RunProgram({"--workspace", File("workspace").Path(), "package", "doc/catalogue.json", "out"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "The document is packaged, but its instructions file could not be written: unicode: utf16 low surrogate "
+            "found without high surrogate.\n");
+  EXPECT_TRUE(fs::exists(File("out/catalogue.json").Path()));
+  EXPECT_FALSE(fs::exists(File("out/Instructions.txt").Path()));
 }
 
 TEST_F(InstructionsTest, ThePrintingInstructionsLastWithTheApplication) {

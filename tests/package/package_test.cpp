@@ -165,6 +165,18 @@ TEST_F(PackageTest, TheProgramTellsWhatIsMissingAndRefusesAFileForItsFolder) {
   EXPECT_THAT(again.out, Not(HasSubstr("Copied link Links/story.txt")));
 }
 
+// The document records this plug-in and another that the host lacks: only the other is named, before the
+// non-opaque objects.
+TEST_F(PackageTest, TheInstructionsNameTheRecordedPlugInThatTheHostLacks) {
+  CopyIn(Fixture("package/plug_ins.json"), "doc/plug_ins.json");
+  const ProgramResult packaged = RunProgram({"package", "doc/plug_ins.json", "out"});
+  ASSERT_EQ(packaged.status, 0) << packaged.err;
+  const std::string instructions = Read("out/Instructions.txt");
+  EXPECT_THAT(instructions,
+              HasSubstr("\r\nMissing plug-ins: 1\r\n\r\nFootnote Tools\r\n\r\n\r\nNon-opaque objects: none\r\n"));
+  EXPECT_THAT(instructions, Not(HasSubstr("Live Preflight")));
+}
+
 TEST_F(PackageTest, PackagingIntoTheDocumentsOwnFolderLeavesTheOriginalUntouched) {
   const auto before = Snapshot("doc");
   host::Document& document = Open("doc/leaflet.json");

@@ -81,6 +81,30 @@ TEST_F(CheckProgramTest, EveryRuleOfTheCatalogueFindsItsProblemInTheExampleThatB
   for (const std::string& id : catalogue) EXPECT_THAT(result.out, HasSubstr("[" + id + "]"));
 }
 
+// Text is named by the page of the frame that shows it, though its story, cell or footnote begins elsewhere.
+TEST_F(CheckProgramTest, TextIsNamedByThePageOfTheFrameThatShowsIt) {
+  // Frames of one line on pages 1 and 2 leave "Three" and the note to the third page; the table does not fit below
+  // "Intro" on page 1 and starts the frame on page 2.
+  Write("pages.json", R"({
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 20]},
+                                          {"kind": "textFrame", "uid": 20, "bounds": [300, 0, 500, 20]}]},
+                {"pages": [{}], "items": [{"kind": "textFrame", "uid": 11, "bounds": [0, 0, 200, 20]},
+                                          {"kind": "textFrame", "uid": 21, "bounds": [300, 0, 500, 300]}]},
+                {"pages": [{}], "items": [{"kind": "textFrame", "uid": 12, "bounds": [0, 0, 200, 300]}]}],
+    "stories": [
+      {"frames": [10, 11, 12], "text": "One\rTwo\rThree\ufffc",
+       "runs": [{"length": 8}, {"length": 6, "font": "Garamond Premier", "fontStyle": "Italic"}],
+       "footnotes": [{"at": 13, "text": "A note", "runs": [{"length": 7, "font": "Kestrel Text", "fontStyle": "Regular"}]}]},
+      {"frames": [20, 21], "text": "Intro\r\ufffc",
+       "tables": [{"at": 6, "rows": 1, "columns": 1, "cells": [
+         {"row": 0, "column": 0, "text": "Cell", "runs": [{"length": 5, "font": "Ödön Serif", "fontStyle": "Italic"}]}]}]}]})");
+  const ProgramResult result = RunProgram({"check", "pages.json"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("    Garamond Premier Italic: 1\n      “Three ” (7 characters) on page 3\n"));
+  EXPECT_THAT(result.out, HasSubstr("    Kestrel Text Regular: 1\n      “A note ” (7 characters) on page 3\n"));
+  EXPECT_THAT(result.out, HasSubstr("    Ödön Serif Italic: 1\n      “Cell ” (5 characters) on page 2\n"));
+}
+
 // What cannot be checked is said in one sentence, and is never a clean result.
 TEST_F(CheckProgramTest, AFileThatIsAbsentOrNoDocumentFailsInOneSentence) {
   Write("notes.txt", "Call the printer on Monday.");

@@ -173,25 +173,25 @@ TEST_F(ArtworkRulesTest, ImagesAreMeasuredOnThePageAgainstTheLimitsOfTheirKind) 
       {"just below the minimum and its tolerance",
        Page(Placed(R"({"ppi": [249.4, 249.4]})")),
        {},
-       {kImageCriteria, kImage, "    Problem: Color images must be at least 250 ppi",
+       {kImageCriteria, kImage, "    Problem: Colour images must be at least 250 ppi",
         "    Effective resolution: 249 ppi"}},
       {"within the tolerance", Page(Placed(R"({"ppi": [249.6, 249.6]})")), {}, {}},
       {"300 ppi at 200 % in a turned group",
        Page(turned),
        {},
-       {kImageCriteria, kImage, "    Problem: Color images must be at least 250 ppi",
+       {kImageCriteria, kImage, "    Problem: Colour images must be at least 250 ppi",
         "    Effective resolution: 150 ppi"}},
       {"the same against a minimum of 150", Page(turned), {{"color_min_res", Real(150)}}, {}},
       {"the same against 151 without tolerance",
        Page(turned),
        {{"color_min_res", Real(151)}, {"tolerance", Real(0)}},
-       {kImageCriteria, kImage, "    Problem: Color images must be at least 151 ppi",
+       {kImageCriteria, kImage, "    Problem: Colour images must be at least 151 ppi",
         "    Effective resolution: 150 ppi"}},
       {"uneven, against both limits",
        Page(Placed(R"({"ppi": [300, 200]})")),
        {{"color_max_enabled", Flag(true)}, {"color_max_res", Real(250)}},
-       {kImageCriteria, kImage, "    Problem: Color images must be at least 250 ppi",
-        "    Effective resolution: 200 ppi", "    Problem: Color images must be at most 250 ppi",
+       {kImageCriteria, kImage, "    Problem: Colour images must be at least 250 ppi",
+        "    Effective resolution: 200 ppi", "    Problem: Colour images must be at most 250 ppi",
         "    Effective resolution: 300 ppi"}},
       {"a maximum that is not switched on", Page(Placed(R"({"ppi": [3000, 3000]})")), {}, {}},
       {"in a group squeezed to nothing",
@@ -201,7 +201,7 @@ TEST_F(ArtworkRulesTest, ImagesAreMeasuredOnThePageAgainstTheLimitsOfTheirKind) 
       {"gray",
        Page(Placed(R"({"colorSpace": "gray", "ppi": [240, 240]})")),
        {},
-       {kImageCriteria, kImage, "    Problem: Gray images must be at least 250 ppi",
+       {kImageCriteria, kImage, "    Problem: Greyscale images must be at least 250 ppi",
         "    Effective resolution: 240 ppi"}},
       {"gray with its limit switched off",
        Page(Placed(R"({"colorSpace": "gray", "ppi": [240, 240]})")),
@@ -219,7 +219,7 @@ TEST_F(ArtworkRulesTest, ImagesAreMeasuredOnThePageAgainstTheLimitsOfTheirKind) 
       {"on the second page",
        Page(Placed(R"({"ppi": [300, 300]})"), Placed(R"({"ppi": [100, 100]})")),
        {},
-       {kImageCriteria, "  photo.tif \"2\" on page 2", "    Problem: Color images must be at least 250 ppi",
+       {kImageCriteria, "  photo.tif \"2\" on page 2", "    Problem: Colour images must be at least 250 ppi",
         "    Effective resolution: 100 ppi"}},
   };
   for (const auto& [what, document, params, shown] : kCases) {
@@ -415,7 +415,7 @@ TEST_F(ArtworkRulesTest, GradientTextAndItsDecorationsAreRenderedForTheirInks) {
 }
 
 TEST_F(ArtworkRulesTest, DisallowedColourSpacesAreNamedWithTheSubpartsThatUseThem) {
-  const char* criteria = "Color space not allowed";
+  const char* criteria = "Colour space not allowed";
   const Params all = {{"no_rgb", Flag(true)},
                       {"no_cmyk", Flag(true)},
                       {"no_gray", Flag(true)},
@@ -443,7 +443,7 @@ TEST_F(ArtworkRulesTest, DisallowedColourSpacesAreNamedWithTheSubpartsThatUseThe
       {"gray",
        Page(Frame(R"("fill": "Ink Gray")")),
        {{"no_gray", Flag(true)}},
-       {criteria, kFrame, "    Problem: Fill uses Gray"}},
+       {criteria, kFrame, "    Problem: Fill uses Greyscale"}},
       {"Lab",
        Page(Frame(R"("fill": "Paper Lab")")),
        {{"no_lab", Flag(true)}},
@@ -451,13 +451,13 @@ TEST_F(ArtworkRulesTest, DisallowedColourSpacesAreNamedWithTheSubpartsThatUseThe
       {"a spot colour",
        Page(Frame(R"("fill": "Varnish")")),
        {{"no_spot", Flag(true)}},
-       {criteria, kFrame, "    Problem: Fill uses Spot color"}},
+       {criteria, kFrame, "    Problem: Fill uses Spot colour"}},
       {"a spot colour where CMYK is disallowed", Page(Frame(R"("fill": "Varnish")")), {{"no_cmyk", Flag(true)}}, {}},
       {"registration", Page(Frame(R"("fill": "Registration")")), all, {}},
       {"process and spot channels",
        Page(Placed(R"({"colorSpace": "cmyk", "spotChannels": 1, "spotNames": ["Gold"]})")),
        {{"no_cmyk", Flag(true)}, {"no_spot", Flag(true)}},
-       {criteria, kImage, "    Problem: Content mark uses CMYK, Spot color"}},
+       {criteria, kImage, "    Problem: Content mark uses CMYK, Spot colour"}},
       {"a screen fill and a CMYK stroke",
        Page(Frame(R"("fill": "Screen White", "stroke": "Brand Red", "strokeWeight": 2)")),
        all,
@@ -472,16 +472,16 @@ TEST_F(ArtworkRulesTest, DisallowedColourSpacesAreNamedWithTheSubpartsThatUseThe
 TEST_F(ArtworkRulesTest, TheColourSpaceRequirementNamesWhatIsDisallowedNow) {
   EXPECT_THAT(Check(Page(Frame(R"("fill": "Brand Red")")), "CRVL_Colorspace",
                     {{"no_cmyk", Flag(true)}, {"no_lab", Flag(true)}}),
-              testing::ElementsAre("Color space not allowed", kFrame, "    Problem: Fill uses CMYK",
-                                   "    Required: Color spaces not allowed: CMYK, Lab",
-                                   "    Fix: Change the colour to one of a color space that the profile allows"));
+              testing::ElementsAre("Colour space not allowed", kFrame, "    Problem: Fill uses CMYK",
+                                   "    Required: Colour spaces not allowed: CMYK, Lab",
+                                   "    Fix: Change the colour to one of a colour space that the profile allows"));
   for (const char* key : {"no_rgb", "no_cmyk", "no_gray", "no_lab", "no_spot"})
     EXPECT_EQ(Validate("CRVL_Colorspace", key, ScriptData(VXString("yes"))), kSuccess) << key;
   EXPECT_EQ(Validate("CRVL_Colorspace", "tolerance", Real(1)), kScriptInvalidParameterError);
 }
 
 TEST_F(ArtworkRulesTest, RegistrationIsTheColorantNamedAllExactly) {
-  const char* criteria = "Registration color not allowed.";
+  const char* criteria = "Registration colour not allowed";
   const Case kCases[] = {
       {"a stroke of registration",
        Page(Frame(R"("stroke": "Registration", "strokeWeight": 1)")),
@@ -549,7 +549,7 @@ TEST_F(ArtworkRulesTest, TextAndTableCellsAreReportedWhereTheyWereDrawn) {
     {"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 100]},
     {"kind": "textFrame", "uid": 20, "bounds": [0, 200, 300, 300]}]}]})";
   EXPECT_THAT(WithoutFixes(Check(document, "CRVL_Colorspace", {{"no_rgb", Flag(true)}})),
-              testing::ElementsAre("Color space not allowed", "  “Blue words ” (11 characters) \"1\" on page 1",
+              testing::ElementsAre("Colour space not allowed", "  “Blue words ” (11 characters) \"1\" on page 1",
                                    "    Problem: Paragraph rule above uses RGB", "    Problem: Text uses RGB",
                                    "    Problem: Underline uses RGB", "  “Blue ” (5 characters) \"1\" on page 1",
                                    "    Problem: Text uses RGB"));

@@ -1,9 +1,11 @@
 // The five rules that a new profile switches on, checked the way a user does: a document opens, live preflight runs
 // in idle time, and the results tree names what is wrong.
 #include "api/facade.h"
+#include "api/inventory.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/results.h"
+#include "host/api/inventory_views.h"
 #include "host/api/session.h"
 #include "host/core/idle_loop.h"
 #include "host/core/undo_history.h"
@@ -157,6 +159,9 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
       {"overset",
        Page(words, 5, kPresent),
        {"CRVL_OversetText: " + std::to_string(words.size()) + " characters of text do not fit and will not print"}},
+      {"overset by one character",
+       Page("A", 5, kPresent),
+       {"CRVL_OversetText: 1 character of text does not fit and will not print"}},
       // Only the last frame of a chain is overset, and the count takes the whole story's span.
       {"overset chain",
        WebText(R"({"path": "Links/photo.tif", "size": 10})", "[10, 11]", 5),
@@ -400,6 +405,57 @@ TEST_F(DefaultRulesTest, ADeletedLinkedFileIsReportedOnceTheHostLooksAgain) {
   EXPECT_THAT(Problems(document), IsEmpty());
   host::RecheckLink(document, UID(30));
   EXPECT_THAT(Problems(document), ElementsAre(std::string("CRVL_MissingModifiedGraphics: ") + kFileNotFound));
+}
+
+// What the disk says of a link is no step of the user's: undoing a relink or an update takes back what the user did,
+// and the link shows what its file is now.
+TEST_F(DefaultRulesTest, UndoingARelinkOrAnUpdateShowsTheLinkAsItsFileIsNow) {
+  Write("Links/other.tif", "0123456789");
+  const std::string missing = std::string("CRVL_MissingModifiedGraphics: ") + kFileNotFound;
+  const auto read_again_by_the_plug_in = [](host::Document& document) {
+    const auto link = QueryRoot<IDocumentLinks>(&document)->LinksOfItem(UID(21)).front();
+    EXPECT_TRUE(UtilsBoss::QueryUtils<IW7SPUtils>()->UpdateLink({&document, link}));
+  };
+  const struct {
+    const char* what;
+    std::string link;
+    std::function<void(host::Document&)> edit;  // Leaves the link as it should be.
+    std::function<void()> meanwhile;            // What happens on the disk before the undo.
+    std::vector<std::string> after_undo;
+  } kCases[] = {
+      {"relinked away from a file that goes",
+       kPresent,
+       [this](host::Document& document) { host::RepointLink(document, UID(30), File("Links/other.tif")); },
+       [this] { std::filesystem::remove(File("Links/photo.tif").Path()); },
+       {missing}},
+      {"updated, and the file goes",
+       R"({"path": "Links/photo.tif", "size": 11, "resourceUID": 30})",
+       [](host::Document& document) { host::UpdateLink(document, UID(30)); },
+       [this] { std::filesystem::remove(File("Links/photo.tif").Path()); },
+       {missing}},
+      // Undo takes back the move before it.
+      {"read again once its file came",
+       R"({"path": "Links/late.tif", "size": 10, "resourceUID": 30})",
+       [&](host::Document& document) {
+         host::MoveItem(document, UID(20), 5, 0);
+         Write("Links/late.tif", "0123456789");
+         read_again_by_the_plug_in(document);
+       },
+       [] {},
+       {}},
+  };
+  for (const auto& [what, link, edit, meanwhile, after_undo] : kCases) {
+    SCOPED_TRACE(what);
+    Write("Links/photo.tif", "0123456789");
+    host::Document& document = Open(Page(kShortText, 40, link));
+    Settle(document);
+    edit(document);
+    EXPECT_THAT(Problems(document), IsEmpty());
+    meanwhile();
+    ASSERT_TRUE(TheHost().History().Undo());
+    EXPECT_EQ(Problems(document), after_undo);
+    host::CloseDocument(document);
+  }
 }
 
 }  // namespace

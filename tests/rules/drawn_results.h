@@ -14,17 +14,22 @@
 #include "api/text_objects.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
+#include "host/api/text_views.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
 
-// " on page N" for an object that a page shows; text lies where the frame that shows it lies.
+// " on page N" for an object that a page shows; text lies where the frame that shows its first character lies.
 inline std::string PageOf(const PreflightObjectID& id) {
   const auto model = QuerySession<IPreflightObjectModel>();
   const auto object = model ? model->QueryObject(id) : nullptr;
   UIDRef ref = object ? object->GetUIDRef() : UIDRef();
-  if (const auto text = Query<IPreflightTextRangeInfo>(object))
-    ref = UIDRef(text->GetStoryRef().GetDataBase(), text->GetFrameUID());
+  if (const auto text = Query<IPreflightTextRangeInfo>(object)) {
+    const UIDRef story = text->GetStoryRef();
+    const auto formatting = Query<IStoryFormatting>(story);
+    const UID frame = formatting ? formatting->FrameUIDAt(text->GetTextIndex()) : kInvalidUID;
+    ref = UIDRef(story.GetDataBase(), frame != kInvalidUID ? frame : text->GetFrameUID());
+  }
   const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
   const auto target = ref.GetDataBase() ? Query<IVXUnknown>(ref, IBossIdentity::kIID) : nullptr;
   const UID page = locator && target ? locator->PageOrSpreadOf(target) : kInvalidUID;

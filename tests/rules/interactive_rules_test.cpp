@@ -149,18 +149,18 @@ TEST_F(InteractiveRulesTest, ProfilesThatWouldChangeAPlacedFilesColoursAreReport
     for (const char* problem : problems) {
       if (std::string(problem) == "override") {
         lines.insert(lines.end(),
-                     {"Image Color Profile Overridden", "  art." + kind + " \"1\"",
+                     {"Images whose embedded colour profile is overridden", "  art." + kind + " \"1\"",
                       "    Problem: The colour profile embedded in the image is overridden, so its colours convert "
                       "otherwise than its file intends",
                       "    Fix: Use the image's embedded profile, or convert the image in its own application"});
       } else if (std::string(problem) == "cmyk") {
         lines.insert(
             lines.end(),
-            {"Image CMYK Color Profile Active", "  art." + kind + " \"1\"",
+            {"CMYK images with an active colour profile", "  art." + kind + " \"1\"",
              "    Problem: The CMYK image has a colour profile in use, so its CMYK numbers may change at output",
              "    Fix: Give the image the document's profile, or remove the profile from its file"});
       } else {
-        lines.insert(lines.end(), {"Graphic Not Ignoring CMYK Profiles", "  art." + kind + " \"1\"",
+        lines.insert(lines.end(), {"Placed graphics that do not ignore their CMYK profiles", "  art." + kind + " \"1\"",
                                    "    Problem: The placed graphic's CMYK colours follow their profiles, so their "
                                    "numbers may change at output",
                                    "    Fix: Set the placed graphic to ignore its CMYK profiles"});
