@@ -1,6 +1,7 @@
 #include "host/layout/documents.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "host/api/book_views.h"
 #include "host/api/documents.h"
@@ -22,8 +23,17 @@ namespace {
 
 struct OpenDocuments {
   std::vector<std::unique_ptr<Document>> documents;
+  // The same documents by their databases: the views ask for a database's document at nearly every call, and a
+  // book keeps many chapters open.
+  std::unordered_map<const IDataBase*, Document*> by_database;
   Document* front = nullptr;
   int untitled_count = 0;
+
+  void Add(std::unique_ptr<Document> document) {
+    by_database.emplace(document.get(), document.get());
+    front = document.get();
+    documents.push_back(std::move(document));
+  }
 };
 
 OpenDocuments& TheList() { return Host::Current().State<OpenDocuments>(); }
@@ -125,9 +135,7 @@ class OpenDocumentCommand final : public Command {
       return;
     }
     Document& document = *loaded;
-    OpenDocuments& list = TheList();
-    list.documents.push_back(std::move(loaded));
-    list.front = &document;
+    TheList().Add(std::move(loaded));
     SetItemList(UIDList(&document, {document.RootObject()}));
     NoteDocumentOpened(file);
     ConvertIfOlder(document, document.StoredVersion());
@@ -153,8 +161,7 @@ class NewDocumentCommand final : public Command {
     OpenDocuments& list = TheList();
     auto made = Document::Create(page_width, page_height, "Untitled-" + std::to_string(++list.untitled_count));
     Document& document = *made;
-    list.documents.push_back(std::move(made));
-    list.front = &document;
+    list.Add(std::move(made));
     SetItemList(UIDList(&document, {document.RootObject()}));
   }
 
@@ -247,6 +254,7 @@ void CloseDocument(Document& document) {
   if (listed == list.documents.end()) return;
   std::unique_ptr<Document> closing = std::move(*listed);
   list.documents.erase(listed);
+  list.by_database.erase(&document);
   if (list.front == &document) list.front = list.documents.empty() ? nullptr : list.documents.back().get();
 }
 
@@ -309,10 +317,9 @@ void SaveDocument(Document& document) {
 const std::vector<std::unique_ptr<Document>>& OpenDocumentList() { return TheList().documents; }
 
 Document* FindDocument(const IDataBase* database) {
-  for (const auto& document : TheList().documents) {
-    if (document.get() == database) return document.get();
-  }
-  return nullptr;
+  const auto& documents = TheList().by_database;
+  const auto found = documents.find(database);
+  return found == documents.end() ? nullptr : found->second;
 }
 
 Document* ModelObject::OwnDocument() const { return AsDocument(GetDataBase(this)); }
