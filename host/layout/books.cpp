@@ -125,7 +125,8 @@ class BookReader {
     if (entry.path.empty()) path_value->Fail("expected the path of a document file");
     const auto file = book_.File();
     entry.file = TRFile((FolderOf(*file) / entry.path).lexically_normal().native());
-    if (!files_.insert(entry.file.CanonicalPath()).second) path_value->Fail("this file is already a chapter");
+    entry.key = entry.file.CanonicalPath();
+    if (!files_.insert(entry.key).second) path_value->Fail("this file is already a chapter");
   }
 
   Book& book_;
@@ -181,6 +182,7 @@ UID Book::AddEntry(const TRFile& file) {
   entry.uid = NewUID();
   entry.path = RelativeTo(file, FolderOf(*File()));
   entry.file = file;
+  entry.key = file.CanonicalPath();
   entry.recorded = FactsOf(file);
   PlaceObject(entry.uid, kBookEntryClass);
   Index();
@@ -205,6 +207,7 @@ bool Book::RepointEntry(UID uid, const TRFile& file) {
   BookEntryModel& entry = entries_[static_cast<size_t>(index)];
   entry.path = RelativeTo(file, FolderOf(*File()));
   entry.file = file;
+  entry.key = file.CanonicalPath();
   entry.recorded = FactsOf(file);
   Index();
   MarkChanged();
@@ -217,7 +220,7 @@ void Book::Index() {
   by_file_.clear();
   by_uid_.clear();
   for (size_t index = 0; index < entries_.size(); ++index) {
-    by_file_.emplace(entries_[index].file.CanonicalPath(), entries_[index].uid);
+    by_file_.emplace(entries_[index].key, entries_[index].uid);
     by_uid_.emplace(entries_[index].uid, index);
   }
 }
