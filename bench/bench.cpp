@@ -2,7 +2,11 @@
 // figure with its target. Each ratio is taken within this one run; opening and composing a document is left out of
 // every figure but the peak memory.
 //
-//   preflight-bench [FOLDER]        the documents and their linked files go into FOLDER (kept for the next run)
+//   preflight-bench [--pages SMALL LONG] [--checks-only] [FOLDER]
+//
+// The documents and their linked files go into FOLDER (kept for the next run). --pages sets the page counts of the
+// short and the long document (100 and 1,000); --checks-only stops after the two rows of the full check, which is
+// what a profile of the check needs.
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -52,8 +56,13 @@ namespace {
 namespace fs = std::filesystem;
 using Seconds = std::chrono::duration<double>;
 
-constexpr int32_t kSmallPages = 100;
-constexpr int32_t kLongPages = 1000;
+struct Options {
+  int32_t small_pages = 100;
+  int32_t long_pages = 1000;
+  bool checks_only = false;
+  std::filesystem::path folder;
+};
+
 // 2,000 linked files of 250,000 bytes: 500 MB.
 constexpr uintmax_t kLinkBytes = 250'000;
 constexpr int32_t kFewEdits = 200;
@@ -357,12 +366,15 @@ std::string Described(const BookRun& run) {
          std::to_string(run.summary) + ", package " + std::to_string(run.package) + ")";
 }
 
-int Run(const fs::path& folder) {
+std::string PagesFile(int32_t pages) { return "pages-" + std::to_string(pages) + ".json"; }
+
+int Run(const Options& options) {
+  const fs::path& folder = options.folder;
   Note("Writing the documents and their linked files into " + folder.string() + " ...");
-  const LongDocument small = WriteLongDocument(folder / "pages-100.json", kSmallPages, kLinkBytes);
-  const LongDocument long_document = WriteLongDocument(folder / "pages-1000.json", kLongPages, kLinkBytes);
-  const fs::path few_chapters = WriteBook(folder, kFewChapters);
-  const fs::path many_chapters = WriteBook(folder, kManyChapters);
+  const LongDocument small =
+      WriteLongDocument(folder / PagesFile(options.small_pages), options.small_pages, kLinkBytes);
+  const LongDocument long_document =
+      WriteLongDocument(folder / PagesFile(options.long_pages), options.long_pages, kLinkBytes);
 
   host::Host host(host::HostOptions::BesideProgram());
   UseStrictProfile();
@@ -376,14 +388,20 @@ int Run(const fs::path& folder) {
   }
   host::Document& document = Open(long_document.file);
   const Check long_check = RunCheck(document);
-  Note("100 pages: " + std::to_string(small_check.work) + " s, " + std::to_string(small_check.problems) +
-       " problems; 1000 pages: " + std::to_string(long_check.work) + " s, " + std::to_string(long_check.problems) +
-       " problems, " + std::to_string(long_check.slices.size()) + " slices");
+  Note(std::to_string(options.small_pages) + " pages: " + std::to_string(small_check.work) + " s, " +
+       std::to_string(small_check.problems) + " problems; " + std::to_string(options.long_pages) +
+       " pages: " + std::to_string(long_check.work) + " s, " + std::to_string(long_check.problems) + " problems, " +
+       std::to_string(long_check.slices.size()) + " slices");
   Print({"check-growth", long_check.work / small_check.work, 12});
 
   const double drawing = DrawAllSpreads(document);
-  Note("drawing 1000 pages alone: " + std::to_string(drawing) + " s");
+  Note("drawing " + std::to_string(options.long_pages) + " pages alone: " + std::to_string(drawing) + " s");
   Print({"check-overhead", long_check.work / drawing, 5});
+  if (options.checks_only) {
+    host::CloseDocument(document);
+    host.Shutdown();
+    return 0;
+  }
 
   Editor editor(document, long_document);
   const Check recheck = editor.MoveOne(long_document.shapes.size() / 2);
@@ -421,6 +439,8 @@ int Run(const fs::path& folder) {
   fs::remove_all(folder / "package");
   fs::remove_all(folder / "cp-copy");
 
+  const fs::path few_chapters = WriteBook(folder, kFewChapters);
+  const fs::path many_chapters = WriteBook(folder, kManyChapters);
   // The first run also pays for what books set up once; the better of two runs of each book is taken.
   const auto best_of_two = [&folder](const fs::path& book) {
     const BookRun first = RunBook(book, folder / "book-package");
@@ -439,11 +459,44 @@ int Run(const fs::path& folder) {
 }  // namespace
 }  // namespace bench
 
+namespace bench {
+namespace {
+
+int32_t PageCount(const std::string& text) {
+  size_t end = 0;
+  const int32_t pages = std::stoi(text, &end);
+  if (end != text.size() || pages < 1) throw std::invalid_argument("Not a page count: " + text + ".");
+  return pages;
+}
+
+Options ReadOptions(int argc, char** argv) {
+  Options options;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--pages" && i + 2 < arguments.size()) {
+      options.small_pages = PageCount(arguments[++i]);
+      options.long_pages = PageCount(arguments[++i]);
+    } else if (arguments[i] == "--checks-only") {
+      options.checks_only = true;
+    } else if (options.folder.empty() && !arguments[i].starts_with("--")) {
+      options.folder = arguments[i];
+    } else {
+      throw std::invalid_argument("Usage: preflight-bench [--pages SMALL LONG] [--checks-only] [FOLDER]");
+    }
+  }
+  if (options.folder.empty()) {
+    options.folder = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bench-work";
+  }
+  return options;
+}
+
+}  // namespace
+}  // namespace bench
+
 int main(int argc, char** argv) {
   try {
     if (argc == 3 && std::string(argv[1]) == "--check-alone") return bench::CheckAlone(argv[2]);
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
-    return bench::Run(argc > 1 ? std::filesystem::path(argv[1]) : program.parent_path().parent_path() / "bench-work");
+    return bench::Run(bench::ReadOptions(argc, argv));
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     return 2;

@@ -24,8 +24,8 @@ class IBookPagination : public IVXUnknown {
  public:
   static constexpr VXIID kIID{65539};
 
-  enum Mode : int32_t { kNextPage = 0, kOddPage = 1, kEvenPage = 2 };
-  virtual int32_t GetMode() const = 0;
+  enum PaginationMode : int32_t { kNextPage = 0, kOddPage = 1, kEvenPage = 2 };
+  virtual int32_t Mode() const = 0;
 };
 
 // On the session. Books are borrowed, in the order in which they were opened.

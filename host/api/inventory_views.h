@@ -65,8 +65,18 @@ class IBitmapFacts : public IVXUnknown {
   static constexpr VXIID kIID{5895};
 
   enum class Attribute : int32_t { kBitsPerChannel = 102, kColorSpace = 103 };
-  // Colour-space codes: 1 one channel, 2 RGB, 4 CMYK, 8 Lab, 32 to 4096 one to eight inks.
+  // Colour-space codes: 1 one channel (also one printed in chosen inks), 2 RGB, 4 CMYK, 8 Lab, 32 to 4096 one to
+  // eight spot channels alone.
   virtual std::optional<int32_t> Read(Attribute attribute) const = 0;
+};
+
+// On images printed in one to four chosen inks; a plain grey image lacks it.
+class IToneInks : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{6009};
+
+  // 1 to 4.
+  virtual int32_t InkCount() const = 0;
 };
 
 // On placed PDFs and native documents only.

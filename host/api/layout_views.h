@@ -180,6 +180,20 @@ struct PageSizeRecord {
   int32_t identifier = 0;
 };
 
+// The providers of the known page sizes, each with the sizes that it knows.
+inline constexpr ServiceID kPageSizeService{1281};
+
+// On each provider of kPageSizeService.
+class IPageSizeCatalog : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{1283};
+
+  virtual int32_t Count() const = 0;
+  // A key of the string tables.
+  virtual VXString NameAt(int32_t index) const = 0;
+  virtual PageSizeRecord SizeAt(int32_t index) const = 0;
+};
+
 // On a document's workspace.
 class IDocumentSetup : public IVXUnknown {
  public:

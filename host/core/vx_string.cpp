@@ -37,6 +37,11 @@ std::optional<Number> Parse(const std::string& text) {
 }  // namespace
 
 WideString::WideString(std::string_view utf8) {
+  // Keys and names are mostly ASCII, whose bytes are their units.
+  if (std::ranges::all_of(utf8, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
+    units_.assign(utf8.begin(), utf8.end());
+    return;
+  }
   units_.reserve(utf8.size());
   for (size_t offset = 0; offset < utf8.size();) {
     UChar32 character = 0;

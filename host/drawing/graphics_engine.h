@@ -276,9 +276,9 @@ class GraphixPort : public EngineObject {
   virtual void BeginGroup(const VXMatrix& matrix, EngineRef<Leaf> clip, EngineRef<ColorSpace> space) = 0;
   virtual void EndGroup() = 0;
   virtual void Draw(EngineRef<Graphic> graphic) = 0;
-  // False for a port that reads nothing of a mark but its paint: the drawing then hands it a run of text as one mark
-  // in the run's paint, without laying out its glyphs.
-  virtual bool TakesGlyphs() const { return true; }
+  // False for a port that reads only the paints of what is drawn into it: text is then drawn without looking up
+  // its glyphs and advances, each run as one mark of the run's paint where it would have drawn glyphs.
+  virtual bool WantsShapes() const { return true; }
 
  protected:
   using EngineObject::EngineObject;

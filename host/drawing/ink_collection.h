@@ -16,7 +16,7 @@ class InkPort final : public engine::GraphixPort {
   void BeginGroup(const VXMatrix& matrix, EngineRef<engine::Leaf> clip, EngineRef<engine::ColorSpace> space) override;
   void EndGroup() override;
   void Draw(EngineRef<engine::Graphic> graphic) override;
-  bool TakesGlyphs() const override { return false; }
+  bool WantsShapes() const override { return false; }
 
  private:
   void AddInksOf(const engine::Paint& paint);

@@ -482,30 +482,9 @@ class Painter {
                          baseline + format.size * (1 - kBaselineShare)};
     const auto paint = TextPaint(format, run_box);
     if (!paint || format.size <= 0) return;
-    if (port_.TakesGlyphs()) {
-      DrawGlyphs(story, run, x, baseline, paint);
-    } else {
-      DrawRunPaint(story, run, x, baseline, run_box, paint);
-    }
-    const VXReal weight = format.size / 20;
-    if (format.on.contains("underline")) {
-      const RunScope shown(*this, run, kUnderlineAdornmentClass);
-      Mark(Path::Line({x, baseline + format.size / 8}, {x + run.width, baseline + format.size / 8}, weight), paint, 1,
-           format.on.contains("underlineOverprintStroke"));
-    }
-    if (format.on.contains("strikethrough")) {
-      const RunScope shown(*this, run, kStrikethroughAdornmentClass);
-      Mark(Path::Line({x, baseline - format.size / 4}, {x + run.width, baseline - format.size / 4}, weight), paint, 1,
-           format.on.contains("strikethroughOverprintStroke"));
-    }
-  }
-
-  // The run's glyphs, placed by the advances that composition measured them with.
-  void DrawGlyphs(const StoryModel& story, const ComposedRun& run, VXReal x, VXReal baseline,
-                  const EngineRef<Paint>& paint) {
-    const CharacterFormat& format = story.formats[run.format].format;
-    const FontFace* face = FaceOf(spread_.document, format);
-    const auto font = engine::FontOf(face, format.font, format.font_style);
+    const bool shapes = port_.WantsShapes();
+    EngineRef<engine::Font> font;
+    if (shapes) font = engine::FontOf(FaceOf(spread_.document, format), format.font, format.font_style);
     std::vector<FEGlyph> glyphs;
     // Glyph positions are in ems of the unscaled characters; the character matrix widens them.
     const VXReal em = format.size * WidthScale(format);
@@ -519,10 +498,17 @@ class Painter {
       // A footnote's reference reads "1", as composition measures it.
       const char32_t shown = c == kAnchorCharacter ? U'1' : c;
       if (c == kClosingCharacter) continue;
+      if (!shapes) {
+        glyphs.push_back({});
+        continue;
+      }
       glyphs.push_back({static_cast<int32_t>(GlyphOf(spread_.document, format, shown)), static_cast<float>(ems), 0});
       ems += Measure(format, shown) / format.size + (format.tracking + format.kerning) / 1000;
     }
-    if (!glyphs.empty()) {
+    if (!glyphs.empty() && !shapes) {
+      const RunScope shown(*this, run);
+      Mark(Path::Rectangle(run_box), paint, 1, format.overprints_fill);
+    } else if (!glyphs.empty()) {
       const RunScope shown(*this, run);
       auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
                                                 VXRect{0, -kBaselineShare, ems, 1 - kBaselineShare});
@@ -530,23 +516,17 @@ class Painter {
       text->char_matrix.PostConcat(VXMatrix::Scaling(WidthScale(format), 1));
       Mark(Path::OfText(std::move(text), VXMatrix::Translation(x, baseline)), paint, 1, format.overprints_fill);
     }
-  }
-
-  // For a port that reads only paints: the run's text as one mark, and the inline items that it holds.
-  void DrawRunPaint(const StoryModel& story, const ComposedRun& run, VXReal x, VXReal baseline, const VXRect& run_box,
-                    const EngineRef<Paint>& paint) {
-    bool shows_text = false;
-    for (int32_t index = run.start; index < run.start + run.length; ++index) {
-      const char32_t c = story.text[index];
-      if (c == kAnchorCharacter && !IsFootnoteAt(story, index)) {
-        DrawInline(story, index, x, baseline);
-      } else if (c != kClosingCharacter) {
-        shows_text = true;
-      }
+    const VXReal weight = format.size / 20;
+    if (format.on.contains("underline")) {
+      const RunScope shown(*this, run, kUnderlineAdornmentClass);
+      Mark(Path::Line({x, baseline + format.size / 8}, {x + run.width, baseline + format.size / 8}, weight), paint, 1,
+           format.on.contains("underlineOverprintStroke"));
     }
-    if (!shows_text) return;
-    const RunScope shown(*this, run);
-    Mark(Path::Rectangle(run_box), paint, 1, story.formats[run.format].format.overprints_fill);
+    if (format.on.contains("strikethrough")) {
+      const RunScope shown(*this, run, kStrikethroughAdornmentClass);
+      Mark(Path::Line({x, baseline - format.size / 4}, {x + run.width, baseline - format.size / 4}, weight), paint, 1,
+           format.on.contains("strikethroughOverprintStroke"));
+    }
   }
 
   bool IsFootnoteAt(const StoryModel& story, int32_t index) const {

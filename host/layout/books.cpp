@@ -17,6 +17,8 @@
 #include "host/core/host_error.h"
 #include "host/core/json.h"
 #include "host/core/plug_in_data.h"
+#include "host/layout/document_reader.h"
+#include "host/layout/document_writer.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
 
@@ -86,6 +88,7 @@ class BookReader {
       for (const JsonValue& chapter : list) ReadChapter(chapter);
       designated = object.Find("designated");
       object.Read("pagination", book_.pagination_, 0, 2);
+      if (const auto print = object.Find("print")) ReadPrintSettings(*print, book_.print_.emplace());
       if (const auto data = object.Find(PlugInData::kKey)) plug_in_data.emplace(*data);
     });
     if (plug_in_data) plug_in_data->ReserveUIDsIn(book_);
@@ -243,7 +246,7 @@ class BookPagination final : public CVXUnknown<IBookPagination> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  int32_t GetMode() const override { return AsBook(GetDataBase(this))->Pagination(); }
+  int32_t Mode() const override { return AsBook(GetDataBase(this))->Pagination(); }
 };
 
 class BookEntries final : public CVXUnknown<IBookEntries> {
@@ -590,6 +593,7 @@ void SaveBook(Book& book, const TRFile& target) {
   nlohmann::json file = {{"chapters", chapters}};
   if (book.Designated() != kInvalidUID) file["designated"] = book.Designated().value;
   if (book.Pagination() != 0) file["pagination"] = book.Pagination();
+  if (const PrintSettings* print = book.Print()) file["print"] = WritePrintSettings(*print);
   const std::string plug_in_data = PlugInData::ToJson(book);
   file[PlugInData::kKey] = nlohmann::json::parse(plug_in_data);
   FileSystem& files = Host::Current().Files();

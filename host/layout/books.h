@@ -7,6 +7,7 @@
 
 #include "host/core/database.h"
 #include "host/core/file_system.h"
+#include "host/layout/model.h"
 
 namespace host {
 
@@ -41,6 +42,8 @@ class Book final : public Database {
   int32_t IndexOf(UID uid) const;
   // 0 next page, 1 odd page, 2 even page.
   int32_t Pagination() const { return pagination_; }
+  // The book's own print settings; nil when the book file gives none.
+  const PrintSettings* Print() const { return print_ ? &*print_ : nullptr; }
   UID Designated() const { return designated_ == kInvalidUID && !entries_.empty() ? entries_[0].uid : designated_; }
 
   // The document of the file has just opened: what the entries that name it recorded of it is current again.
@@ -69,6 +72,7 @@ class Book final : public Database {
   std::unordered_map<UID, size_t> by_uid_;
   UID designated_;
   int32_t pagination_ = 0;
+  std::optional<PrintSettings> print_;
   std::string saved_plug_in_data_;
 };
 

@@ -94,6 +94,18 @@ VXRect ReadRect(const JsonValue& value) {
 
 }  // namespace
 
+void ReadPrintSettings(const JsonValue& value, PrintSettings& print) {
+  value.ReadObject([&](JsonObject& fields) {
+    for (const auto& [key, member] : kPrintIntegers) fields.Read(key, print.*member, -1000, 1000000);
+    for (const auto& [key, member] : kPrintFlags) fields.Read(key, print.*member);
+    for (const auto& [key, member] : kPrintReals) fields.Read(key, print.*member);
+    for (const auto& [key, member] : kPrintTexts) fields.Read(key, print.*member);
+    for (const auto& [key, member] : kPrintRects) {
+      if (const auto rect = fields.Find(key)) print.*member = ReadRect(*rect);
+    }
+  });
+}
+
 DocumentReader::DocumentReader(Document& document, const JsonValue& root) : document_(document), root_(root) {}
 
 void DocumentReader::Read() {
@@ -222,18 +234,7 @@ void DocumentReader::ReadSettings(const JsonValue& value) {
         fields.Read("path", read.path);
       });
     }
-    if (const auto print = object.Find("print")) {
-      PrintSettings& settings_of_print = settings.print;
-      print->ReadObject([&](JsonObject& fields) {
-        for (const auto& [key, member] : kPrintIntegers) fields.Read(key, settings_of_print.*member, -1000, 1000000);
-        for (const auto& [key, member] : kPrintFlags) fields.Read(key, settings_of_print.*member);
-        for (const auto& [key, member] : kPrintReals) fields.Read(key, settings_of_print.*member);
-        for (const auto& [key, member] : kPrintTexts) fields.Read(key, settings_of_print.*member);
-        for (const auto& [key, member] : kPrintRects) {
-          if (const auto rect = fields.Find(key)) settings_of_print.*member = ReadRect(*rect);
-        }
-      });
-    }
+    if (const auto print = object.Find("print")) ReadPrintSettings(*print, settings.print);
   });
 }
 

@@ -11,6 +11,9 @@
 
 namespace host {
 
+// The print settings of a document or a book, over the defaults that `print` holds.
+void ReadPrintSettings(const JsonValue& value, PrintSettings& print);
+
 class DocumentReader {
  public:
   DocumentReader(Document& document, const JsonValue& root);

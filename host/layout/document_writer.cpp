@@ -14,6 +14,22 @@ json Margins(const VXRect& margins) {
   return {{"left", margins.left}, {"top", margins.top}, {"right", margins.right}, {"bottom", margins.bottom}};
 }
 
+}  // namespace
+
+nlohmann::json WritePrintSettings(const PrintSettings& settings) {
+  json print;
+  for (const auto& [key, member] : kPrintIntegers) print[key] = settings.*member;
+  for (const auto& [key, member] : kPrintFlags) print[key] = settings.*member;
+  for (const auto& [key, member] : kPrintReals) print[key] = settings.*member;
+  for (const auto& [key, member] : kPrintTexts) print[key] = settings.*member;
+  for (const auto& [key, member] : kPrintRects) {
+    if (settings.*member) print[key] = Margins(*(settings.*member));
+  }
+  return print;
+}
+
+namespace {
+
 class DocumentWriter {
  public:
   DocumentWriter(const Document& document, const TRFile& target)
@@ -348,14 +364,7 @@ class DocumentWriter {
          {std::pair("rgbProfile", &settings.rgb_profile), std::pair("cmykProfile", &settings.cmyk_profile)}) {
       if (*profile) written[key] = {{"name", (*profile)->name}, {"kind", (*profile)->kind}, {"path", (*profile)->path}};
     }
-    json& print = written["print"];
-    for (const auto& [key, member] : kPrintIntegers) print[key] = settings.print.*member;
-    for (const auto& [key, member] : kPrintFlags) print[key] = settings.print.*member;
-    for (const auto& [key, member] : kPrintReals) print[key] = settings.print.*member;
-    for (const auto& [key, member] : kPrintTexts) print[key] = settings.print.*member;
-    for (const auto& [key, member] : kPrintRects) {
-      if (settings.print.*member) print[key] = Margins(*(settings.print.*member));
-    }
+    written["print"] = WritePrintSettings(settings.print);
     return written;
   }
 

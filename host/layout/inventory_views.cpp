@@ -10,7 +10,9 @@
 #include "host/api/layout_ids.h"
 #include "host/core/boss.h"
 #include "host/core/host.h"
+#include "host/layout/books.h"
 #include "host/layout/document.h"
+#include "host/layout/documents.h"
 #include "host/layout/file_names.h"
 #include "host/layout/lookups.h"
 #include "host/layout/model_object.h"
@@ -143,18 +145,34 @@ class PlacedPageMarker final : public CVXUnknown<IPlacedPageMarker> {
   using CVXUnknown::CVXUnknown;
 };
 
+// An image printed in chosen inks is still one channel; an image of spot channels alone is one of so many inks.
 int32_t ColorSpaceCode(const PlacedFacts& facts) {
-  if (facts.tone_inks > 0) return 32 << (facts.tone_inks - 1);
+  if (facts.tone_inks > 0) return 1;
+  constexpr int32_t kOneInk = 32;
+  constexpr int32_t kMostInks = 8;
   switch (facts.color_space) {
     case ColorSpace::kGray: return 1;
     case ColorSpace::kRGB: return 2;
     case ColorSpace::kCMYK: return 4;
     case ColorSpace::kLab: return 8;
-    case ColorSpace::kNone:
-    case ColorSpace::kSpot: break;
+    case ColorSpace::kSpot:
+      return facts.spot_channels >= 1 && facts.spot_channels <= kMostInks ? kOneInk << (facts.spot_channels - 1) : 0;
+    case ColorSpace::kNone: break;
   }
   return 0;
 }
+
+class ToneInks final : public CVXUnknown<IToneInks> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  static bool IsPresentOn(IBossIdentity& boss) {
+    const auto* item = RecordOf<ItemModel>(&boss);
+    return item && item->facts.tone_inks > 0;
+  }
+
+  int32_t InkCount() const override { return RecordOf<ItemModel>(this)->facts.tone_inks; }
+};
 
 class BitmapFacts final : public CVXUnknown<IBitmapFacts> {
  public:
@@ -397,11 +415,10 @@ class TransparencyAccess final : public CVXUnknown<ITransparencyAccess> {
   }
 };
 
-class PrintJobSettings final : public CVXUnknown<IPrintJobSettings> {
+// The print data as their settings give them; the paper and bleed that they default to are those of a page setup.
+class PrintSettingsView : public CVXUnknown<IPrintJobSettings> {
  public:
   using CVXUnknown::CVXUnknown;
-
-  static bool IsPresentOn(IBossIdentity& boss) { return DocumentOf(&boss) != nullptr; }
 
   VXString PrinterName() const override { return VXString::FromUtf8(Print().printer); }
   VXString PPDName() const override { return VXString::FromUtf8(Print().ppd); }
@@ -426,7 +443,10 @@ class PrintJobSettings final : public CVXUnknown<IPrintJobSettings> {
   bool PageInformation() const override { return Print().page_information; }
   bool RegistrationMarks() const override { return Print().registration_marks; }
   bool ColorBars() const override { return Print().color_bars; }
-  VXRect Bleed() const override { return Print().bleed.value_or(Setup().bleed); }
+  VXRect Bleed() const override {
+    const DocumentSetup* setup = Setup();
+    return Print().bleed.value_or(setup ? setup->bleed : VXRect{});
+  }
   int32_t ColorOutput() const override { return Print().color_output; }
   int32_t Trapping() const override { return Print().trapping; }
   bool OPIReplacement() const override { return Print().replaces_opi_images; }
@@ -434,12 +454,51 @@ class PrintJobSettings final : public CVXUnknown<IPrintJobSettings> {
   int32_t Orientation() const override { return Print().orientation; }
   bool Negative() const override { return Print().negative; }
   int32_t Flip() const override { return Print().flip; }
-  VXReal PageWidth() const override { return Setup().page_width; }
-  VXReal PageHeight() const override { return Setup().page_height; }
+  VXReal PageWidth() const override { return Setup() ? Setup()->page_width : 0; }
+  VXReal PageHeight() const override { return Setup() ? Setup()->page_height : 0; }
+
+ protected:
+  virtual const PrintSettings& Print() const = 0;
+  // Nil when there is none.
+  virtual const DocumentSetup* Setup() const = 0;
+};
+
+class PrintJobSettings final : public PrintSettingsView {
+ public:
+  using PrintSettingsView::PrintSettingsView;
+
+  static bool IsPresentOn(IBossIdentity& boss) { return DocumentOf(&boss) != nullptr; }
 
  private:
-  const PrintSettings& Print() const { return DocumentOf(this)->Model().settings.print; }
-  const DocumentSetup& Setup() const { return DocumentOf(this)->Model().setup; }
+  const PrintSettings& Print() const override { return DocumentOf(this)->Model().settings.print; }
+  const DocumentSetup* Setup() const override { return &DocumentOf(this)->Model().setup; }
+};
+
+// A book's own print data, present when its file gives them. A book has no pages of its own: the page setup is that
+// of the document that stands for the book, while it is open.
+class BookPrintSettings final : public PrintSettingsView {
+ public:
+  using PrintSettingsView::PrintSettingsView;
+
+  static bool IsPresentOn(IBossIdentity& boss) {
+    const Book* book = BookOf(&boss);
+    return book && book->Print();
+  }
+
+ private:
+  static const Book* BookOf(const IVXUnknown* implementation) {
+    return dynamic_cast<const Book*>(GetDataBase(implementation));
+  }
+  const PrintSettings& Print() const override { return *BookOf(this)->Print(); }
+  const DocumentSetup* Setup() const override {
+    const Book& book = *BookOf(this);
+    const BookEntryModel* designated = book.Entry(book.Designated());
+    if (!designated) return nullptr;
+    for (const auto& document : OpenDocumentList()) {
+      if (document->File() == designated->file) return &document->Model().setup;
+    }
+    return nullptr;
+  }
 };
 
 class WorkspaceProfiles final : public CVXUnknown<IWorkspaceProfiles> {
@@ -578,6 +637,7 @@ const ClassTable kInventoryViewClasses{
      {Bind<InkTable>(), Bind<TransparencyTest>(), Bind<PrintJobSettings>(), Bind<WorkspaceProfiles>(),
       Bind<FontMixRoster>()}},
     {kCompositeFontClass, {Bind<FontMix>()}},
+    {kBookClass, {Bind<BookPrintSettings>()}},
     {kStoryClass, {Bind<RunMarkFonts>()}},
     {kSwatchClass, {Bind<SwatchLabel>(), Bind<SwatchColor>(), Bind<SwatchInks>()}},
     {kInkClass, {Bind<PrintingInk>()}},
@@ -589,7 +649,7 @@ const ClassTable kInventoryViewClasses{
 const ClassTable kInventoryItemClasses{
     {kImageClass,
      {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<BitmapFacts>(), Bind<ImageProfile>(),
-      Bind<ImageKind>(), Bind<PlacedLayers>()}},
+      Bind<ImageKind>(), Bind<PlacedLayers>(), Bind<ToneInks>()}},
     {kPlacedPDFClass,
      {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(),
       Bind<PlacedLayers>()}},

@@ -12,6 +12,7 @@
 #include "host/api/layout_views.h"
 #include "host/api/port.h"
 #include "host/api/scope_guard.h"
+#include "host/api/services.h"
 #include "host/api/session.h"
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
@@ -23,6 +24,8 @@
 
 namespace host {
 namespace {
+
+constexpr auto kPageSizeProviderClass = ClassID::Named("page size provider");
 
 // The record behind the view's own object, and its document; nil once the object or its document is gone.
 template <class I>
@@ -210,6 +213,43 @@ class BlendSpaceSetting final : public ModelView<IBlendSpaceSetting> {
   using ModelView::ModelView;
 
   int32_t BlendSpace() const override { return Doc() ? Doc()->Model().settings.blend_space : 3; }
+};
+
+// The paper sizes that the application knows by name, upright and unscaled, in points.
+class PageSizeCatalog final : public CVXUnknown<IPageSizeCatalog> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  int32_t Count() const override { return static_cast<int32_t>(std::size(kSizes)); }
+  VXString NameAt(int32_t index) const override { return Within(index) ? VXString(kSizes[index].key) : VXString(); }
+  PageSizeRecord SizeAt(int32_t index) const override {
+    if (!Within(index)) return {};
+    return {.width = kSizes[index].width, .height = kSizes[index].height};
+  }
+
+ private:
+  struct KnownSize {
+    const char* key;
+    VXReal width;
+    VXReal height;
+  };
+  static constexpr VXReal kPointsPerMillimetre = 72 / 25.4;
+  static constexpr KnownSize kSizes[] = {
+      {"kLetterPageSize", 612, 792},
+      {"kLegalPageSize", 612, 1008},
+      {"kTabloidPageSize", 792, 1224},
+      {"kA3PageSize", 297 * kPointsPerMillimetre, 420 * kPointsPerMillimetre},
+      {"kA4PageSize", 210 * kPointsPerMillimetre, 297 * kPointsPerMillimetre},
+      {"kA5PageSize", 148 * kPointsPerMillimetre, 210 * kPointsPerMillimetre},
+      {"kB5PageSize", 176 * kPointsPerMillimetre, 250 * kPointsPerMillimetre},
+  };
+
+  bool Within(int32_t index) const { return index >= 0 && index < Count(); }
+};
+
+class PageSizeOffer final : public CServiceProvider {
+ public:
+  explicit PageSizeOffer(IBossIdentity* boss) : CServiceProvider(boss, "PageSizes", kPageSizeService) {}
 };
 
 class PageFacts final : public CVXUnknown<IPageFacts> {
@@ -958,6 +998,7 @@ const ClassTable kViewClasses = [] {
         Bind<ItemNames>(), Bind<AppearanceQueries>(), Bind<ItemShownTest>(), Bind<ItemSelector>(),
         Bind<ItemReachTest>(), Bind<LinkLookup>(), Bind<LinkKindTest>(), Bind<LayoutViewFinder>(),
         Bind<ViewContextFinder>(), Bind<SelectionAccess>()}},
+      {kPageSizeProviderClass, {Bind<PageSizeOffer>(), Bind<PageSizeCatalog>()}},
       {ClassOfKind(ItemKind::kParcel), {Bind<ItemTree>()}},
       {kInlineClass, {Bind<LayoutItem>(), Bind<ItemTree>(), Bind<AnchoredItem>()}},
   };

@@ -1,6 +1,8 @@
 #include "host/text/attribute_views.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include "host/api/host_ids.h"
 #include "host/api/layout_ids.h"
@@ -12,6 +14,55 @@
 
 namespace host {
 namespace {
+
+// What the styles of the document give its text, kept until the document changes: a check asks the same of every
+// run of text, line by line.
+class StyleDefinitions final : public CVXUnknown<IStyleDefinitions> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  std::unique_ptr<AttributeBossList> NewAttributeList(UID style) const override {
+    const Document* document = FindDocument(GetDataBase(this));
+    if (!document) return nullptr;
+    auto [kept, added] = Current(*document).styles.try_emplace(style);
+    if (added) kept->second = StyleAttributes(*document, style);
+    return kept->second ? std::make_unique<AttributeBossList>(*kept->second) : nullptr;
+  }
+
+  // The local overrides of the format of the story's run that starts at `start`.
+  std::unique_ptr<AttributeBossList> NewOverridesOf(const Document& document, UID story, int32_t start,
+                                                    const CharacterFormat& format, bool paragraph) const {
+    auto [kept, added] = Current(document).overrides.try_emplace(RunKey{story, start, paragraph});
+    if (added || kept->second.format != format) {
+      kept->second = {format, LocalOverrides(document, format, paragraph)};
+    }
+    return std::make_unique<AttributeBossList>(kept->second.overrides);
+  }
+
+ private:
+  using RunKey = std::tuple<UID, int32_t, bool>;
+  struct RunOverrides {
+    CharacterFormat format;
+    AttributeBossList overrides;
+  };
+  struct Kept {
+    std::map<UID, std::unique_ptr<AttributeBossList>> styles;
+    std::map<RunKey, RunOverrides> overrides;
+  };
+
+  Kept& Current(const Document& document) const {
+    if (!read_ || read_at_ != document.ChangeCount()) {
+      kept_ = {};
+      read_ = true;
+      read_at_ = document.ChangeCount();
+    }
+    return kept_;
+  }
+
+  mutable Kept kept_;
+  mutable bool read_ = false;
+  mutable uint64_t read_at_ = 0;
+};
 
 // A strand is a view of the story's format runs; it is made for each query and finds the document again each time.
 class StyleRuns final : public IStyleRuns {
@@ -40,6 +91,10 @@ class StyleRuns final : public IStyleRuns {
     const Document* document = nullptr;
     const FormatRun* run = RunAt(index, length, document);
     if (!run) return nullptr;
+    const auto styles = QueryRoot<IStyleDefinitions>(document);
+    if (const auto* kept = dynamic_cast<const StyleDefinitions*>(styles.get())) {
+      return kept->NewOverridesOf(*document, story_, run->start, run->format, paragraph_);
+    }
     return std::make_unique<AttributeBossList>(LocalOverrides(*document, run->format, paragraph_));
   }
 
@@ -62,16 +117,6 @@ class StyleRuns final : public IStyleRuns {
   UID story_;
   bool paragraph_;
   mutable int32_t references_ = 0;
-};
-
-class StyleDefinitions final : public CVXUnknown<IStyleDefinitions> {
- public:
-  using CVXUnknown::CVXUnknown;
-
-  std::unique_ptr<AttributeBossList> NewAttributeList(UID style) const override {
-    const Document* document = FindDocument(GetDataBase(this));
-    return document ? StyleAttributes(*document, style) : nullptr;
-  }
 };
 
 class NamedStyle final : public CVXUnknown<INamedStyle> {

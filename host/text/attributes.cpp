@@ -1,6 +1,12 @@
 #include "host/text/attributes.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <type_traits>
+
+#include "host/core/host.h"
 
 namespace host {
 namespace {
@@ -59,9 +65,26 @@ namespace host {
 namespace {
 
 using Reader = std::string (*)(const CharacterFormat&);
+// Whether two formats surely read alike for one attribute, without reading them.
+using Same = bool (*)(const CharacterFormat&, const CharacterFormat&);
+
+// Equal values read alike; numbers only when equal to the bit, since -0 reads apart from 0.
+template <auto Field>
+bool SameValue(const CharacterFormat& a, const CharacterFormat& b) {
+  if constexpr (std::is_same_v<std::remove_cvref_t<decltype(a.*Field)>, VXReal>) {
+    return std::bit_cast<uint64_t>(a.*Field) == std::bit_cast<uint64_t>(b.*Field);
+  } else {
+    return a.*Field == b.*Field;
+  }
+}
 
 std::string Flag(bool on) { return on ? "1" : "0"; }
-std::string Number(VXReal value) { return std::to_string(value); }
+// As std::to_string writes it ("%f"), without going through printf.
+std::string Number(VXReal value) {
+  std::array<char, 400> digits;  // The longest double in fixed notation with six decimals.
+  const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, 6);
+  return std::string(digits.data(), written.ptr);
+}
 std::string FontOf(const std::optional<std::pair<std::string, std::string>>& font) {
   return font ? font->first + '\t' + font->second : std::string();
 }
@@ -73,39 +96,52 @@ struct TextAttributeRow {
   bool paragraph;  // It applies to whole paragraphs.
   bool yes_no;
   Reader read;
+  Same same;
 };
 
 constexpr TextAttributeRow kTextAttributes[] = {
-    {ClassID(6914), "font", false, false, [](const CharacterFormat& f) { return f.font; }},
-    {ClassID::Named("font style"), "fontStyle", false, false, [](const CharacterFormat& f) { return f.font_style; }},
-    {ClassID::Named("point size"), "size", false, false, [](const CharacterFormat& f) { return Number(f.size); }},
-    {ClassID(6919), "kerningMethod", false, false, [](const CharacterFormat& f) { return f.kerning_method; }},
-    {ClassID(6923), "tracking", false, false, [](const CharacterFormat& f) { return Number(f.tracking); }},
-    {ClassID(6931), "kerning", false, false, [](const CharacterFormat& f) { return Number(f.kerning); }},
-    {ClassID(6941), "language", false, false, [](const CharacterFormat& f) { return f.language; }},
-    {ClassID(6913), "fill", false, false, [](const CharacterFormat& f) { return std::to_string(f.fill.value); }},
-    {ClassID(6980), "overprintFill", false, true, [](const CharacterFormat& f) { return Flag(f.overprints_fill); }},
-    {ClassID(6979), "overprintStroke", false, true, [](const CharacterFormat& f) { return Flag(f.overprints_stroke); }},
+    {ClassID(6914), "font", false, false, [](const CharacterFormat& f) { return f.font; },
+     SameValue<&CharacterFormat::font>},
+    {ClassID::Named("font style"), "fontStyle", false, false, [](const CharacterFormat& f) { return f.font_style; },
+     SameValue<&CharacterFormat::font_style>},
+    {ClassID::Named("point size"), "size", false, false, [](const CharacterFormat& f) { return Number(f.size); },
+     SameValue<&CharacterFormat::size>},
+    {ClassID(6919), "kerningMethod", false, false, [](const CharacterFormat& f) { return f.kerning_method; },
+     SameValue<&CharacterFormat::kerning_method>},
+    {ClassID(6923), "tracking", false, false, [](const CharacterFormat& f) { return Number(f.tracking); },
+     SameValue<&CharacterFormat::tracking>},
+    {ClassID(6931), "kerning", false, false, [](const CharacterFormat& f) { return Number(f.kerning); },
+     SameValue<&CharacterFormat::kerning>},
+    {ClassID(6941), "language", false, false, [](const CharacterFormat& f) { return f.language; },
+     SameValue<&CharacterFormat::language>},
+    {ClassID(6913), "fill", false, false, [](const CharacterFormat& f) { return std::to_string(f.fill.value); },
+     SameValue<&CharacterFormat::fill>},
+    {ClassID(6980), "overprintFill", false, true, [](const CharacterFormat& f) { return Flag(f.overprints_fill); },
+     SameValue<&CharacterFormat::overprints_fill>},
+    {ClassID(6979), "overprintStroke", false, true, [](const CharacterFormat& f) { return Flag(f.overprints_stroke); },
+     SameValue<&CharacterFormat::overprints_stroke>},
     {ClassID(132884), "conditions", false, false,
      [](const CharacterFormat& f) {
        std::string names;
        for (const std::string& name : f.conditions) names += name + '\n';
        return names;
-     }},
+     },
+     SameValue<&CharacterFormat::conditions>},
     {ClassID::Named("kenten kind"), "kentenKind", false, false,
-     [](const CharacterFormat& f) { return std::to_string(f.kenten_kind); }},
+     [](const CharacterFormat& f) { return std::to_string(f.kenten_kind); }, SameValue<&CharacterFormat::kenten_kind>},
     {ClassID::Named("kenten font"), "kentenFont", false, false,
-     [](const CharacterFormat& f) { return FontOf(f.kenten_font); }},
+     [](const CharacterFormat& f) { return FontOf(f.kenten_font); }, SameValue<&CharacterFormat::kenten_font>},
     {ClassID::Named("ruby font"), "rubyFont", false, false,
-     [](const CharacterFormat& f) { return FontOf(f.ruby_font); }},
+     [](const CharacterFormat& f) { return FontOf(f.ruby_font); }, SameValue<&CharacterFormat::ruby_font>},
     {ClassID::Named("column setting"), "columnSetting", true, false,
-     [](const CharacterFormat& f) { return std::to_string(f.column_setting); }},
+     [](const CharacterFormat& f) { return std::to_string(f.column_setting); },
+     SameValue<&CharacterFormat::column_setting>},
     {ClassID::Named("list kind"), "listKind", true, false,
-     [](const CharacterFormat& f) { return std::to_string(f.list_kind); }},
+     [](const CharacterFormat& f) { return std::to_string(f.list_kind); }, SameValue<&CharacterFormat::list_kind>},
     {ClassID::Named("bullet font"), "bulletFont", true, false,
-     [](const CharacterFormat& f) { return FontOf(f.bullet_font); }},
+     [](const CharacterFormat& f) { return FontOf(f.bullet_font); }, SameValue<&CharacterFormat::bullet_font>},
     {ClassID::Named("number font"), "numberFont", true, false,
-     [](const CharacterFormat& f) { return FontOf(f.number_font); }},
+     [](const CharacterFormat& f) { return FontOf(f.number_font); }, SameValue<&CharacterFormat::number_font>},
 };
 
 // The yes/no attributes of a run's "on" list, which a style sets all at once.
@@ -147,16 +183,24 @@ struct Attribute {
   bool set_by_application = false;
 };
 
-template <class Visit>
-void ForEachAttribute(const CharacterFormat& format, Visit visit) {
+// Reads only the attributes that `wanted` takes.
+template <class Visit, class Wanted>
+void ForEachAttribute(const CharacterFormat& format, Visit visit, Wanted wanted) {
   for (const TextAttributeRow& row : kTextAttributes) {
+    if (!wanted(row.attribute)) continue;
     visit(Attribute{row.attribute, row.key, row.paragraph, row.yes_no, row.read(format),
                     row.paragraph && format.set_by_application.contains(row.key)});
   }
   for (const TextFlagRow& row : kTextFlags) {
+    if (!wanted(row.attribute)) continue;
     visit(Attribute{row.attribute, kFlagsKey, row.paragraph, true, Flag(format.on.contains(row.name)),
                     row.paragraph && format.set_by_application.contains(row.name)});
   }
+}
+
+template <class Visit>
+void ForEachAttribute(const CharacterFormat& format, Visit visit) {
+  ForEachAttribute(format, visit, [](ClassID) { return true; });
 }
 
 class TextAttribute final : public IAttributeTraits, public IFlagAttribute {
@@ -201,19 +245,36 @@ const StyleModel* StyleOf(const Document& document, UID uid) {
   return document.Holds(uid) ? document.Model().store.Find<StyleModel>(uid) : nullptr;
 }
 
-// The style of the chain from `uid` that sets the key; the root paragraph style sets every key.
-const StyleModel* StyleSetting(const Document& document, UID uid, const char* key) {
-  for (const StyleModel* style = StyleOf(document, uid); style; style = StyleOf(document, style->based_on)) {
-    if (style->uid == document.Model().root_paragraph_style || style->defines.contains(key)) return style;
+// A style and those it is based on, nearest first, found once for all the keys that are looked up in them.
+class StyleChain {
+ public:
+  StyleChain(const Document& document, UID uid) : root_(document.Model().root_paragraph_style) {
+    for (const StyleModel* style = StyleOf(document, uid); style && std::ranges::find(chain_, style) == chain_.end();
+         style = StyleOf(document, style->based_on)) {
+      chain_.push_back(style);
+    }
+    root_style_ = StyleOf(document, root_);
   }
-  return nullptr;
-}
 
-// What a paragraph style gives a key: its own chain's value, else the root's.
-const StyleModel* ParagraphSetting(const Document& document, UID uid, const char* key) {
-  const StyleModel* style = StyleSetting(document, uid, key);
-  return style ? style : StyleOf(document, document.Model().root_paragraph_style);
-}
+  // The style of the chain that sets the key; the root paragraph style sets every key.
+  const StyleModel* Setting(const char* key) const {
+    for (const StyleModel* style : chain_) {
+      if (style->uid == root_ || style->defines.contains(key)) return style;
+    }
+    return nullptr;
+  }
+
+  // What a paragraph style gives a key: its own chain's value, else the root's.
+  const StyleModel* ParagraphSetting(const char* key) const {
+    const StyleModel* style = Setting(key);
+    return style ? style : root_style_;
+  }
+
+ private:
+  UID root_;
+  const StyleModel* root_style_ = nullptr;
+  std::vector<const StyleModel*> chain_;
+};
 
 // The value that the style's format gives the attribute.
 std::string ValueIn(const StyleModel& style, const Attribute& attribute) {
@@ -242,10 +303,24 @@ const FormatRun* FormatRunAt(const StoryModel& story, int32_t index, int32_t* ru
   return after == story.formats.begin() ? &*after : &*(after - 1);
 }
 
+// The answer depends on nothing but the format and the classes, and a check asks it of each line of a run in turn:
+// the session keeps the last answer for the next question.
 void FillAttributes(const CharacterFormat& format, const std::vector<ClassID>& classes, AttributeBossList& list) {
-  ForEachAttribute(format, [&](Attribute attribute) {
-    if (std::ranges::find(classes, attribute.attribute) != classes.end()) Add(list, std::move(attribute));
-  });
+  struct LastAnswer {
+    CharacterFormat format;
+    std::vector<ClassID> classes;
+    AttributeBossList attributes;
+    bool given = false;
+  };
+  LastAnswer& last = Host::Current().State<LastAnswer>();
+  if (!last.given || last.format != format || last.classes != classes) {
+    AttributeBossList attributes;
+    ForEachAttribute(
+        format, [&](Attribute attribute) { Add(attributes, std::move(attribute)); },
+        [&](ClassID attribute) { return std::ranges::find(classes, attribute) != classes.end(); });
+    last = {format, classes, std::move(attributes), true};
+  }
+  list.ApplyAttributes(last.attributes);
 }
 
 std::unique_ptr<AttributeBossList> StyleAttributes(const Document& document, UID uid) {
@@ -253,9 +328,9 @@ std::unique_ptr<AttributeBossList> StyleAttributes(const Document& document, UID
   if (!style) return nullptr;
   auto list = std::make_unique<AttributeBossList>();
   const bool paragraph = style->kind == StyleKind::kParagraph;
+  const StyleChain chain(document, uid);
   ForEachAttribute(style->format, [&](const Attribute& attribute) {
-    const StyleModel* setting =
-        paragraph ? ParagraphSetting(document, uid, attribute.key) : StyleSetting(document, uid, attribute.key);
+    const StyleModel* setting = paragraph ? chain.ParagraphSetting(attribute.key) : chain.Setting(attribute.key);
     if (!setting) return;
     Attribute set = attribute;
     set.value = ValueIn(*setting, attribute);
@@ -264,18 +339,36 @@ std::unique_ptr<AttributeBossList> StyleAttributes(const Document& document, UID
   return list;
 }
 
+// Reads a value only where the style's may differ: the check asks this of every run of text.
 AttributeBossList LocalOverrides(const Document& document, const CharacterFormat& format, bool paragraph_settings) {
   const DocumentModel& model = document.Model();
   const UID paragraph_style =
       format.paragraph_style != kInvalidUID ? format.paragraph_style : model.root_paragraph_style;
   const UID character_style = format.character_style != kInvalidUID ? format.character_style : model.no_character_style;
+  const StyleChain characters(document, paragraph_settings ? kInvalidUID : character_style);
+  const StyleChain paragraphs(document, paragraph_style);
+  const auto setting_of = [&](const char* key) {
+    const StyleModel* setting = characters.Setting(key);
+    return setting ? setting : paragraphs.ParagraphSetting(key);
+  };
   AttributeBossList overrides;
-  ForEachAttribute(format, [&](Attribute attribute) {
-    if (attribute.paragraph != paragraph_settings) return;
-    const StyleModel* setting = paragraph_settings ? nullptr : StyleSetting(document, character_style, attribute.key);
-    if (!setting) setting = ParagraphSetting(document, paragraph_style, attribute.key);
-    if (setting && ValueIn(*setting, attribute) != attribute.value) Add(overrides, std::move(attribute));
-  });
+  for (const TextAttributeRow& row : kTextAttributes) {
+    if (row.paragraph != paragraph_settings) continue;
+    const StyleModel* setting = setting_of(row.key);
+    if (!setting || row.same(setting->format, format)) continue;
+    std::string value = row.read(format);
+    if (row.read(setting->format) == value) continue;
+    Add(overrides, Attribute{row.attribute, row.key, row.paragraph, row.yes_no, std::move(value),
+                             row.paragraph && format.set_by_application.contains(row.key)});
+  }
+  for (const TextFlagRow& row : kTextFlags) {
+    if (row.paragraph != paragraph_settings) continue;
+    const StyleModel* setting = setting_of(kFlagsKey);
+    const bool on = format.on.contains(row.name);
+    if (!setting || setting->format.on.contains(row.name) == on) continue;
+    Add(overrides, Attribute{row.attribute, kFlagsKey, row.paragraph, true, Flag(on),
+                             row.paragraph && format.set_by_application.contains(row.name)});
+  }
   return overrides;
 }
 

@@ -283,8 +283,6 @@ class IW7SPPreflightBookData : public IVXUnknown {
   static constexpr VXIID kIID = kW7SPPreflightBookDataIID;
 
   struct InkCounters {
-    int32_t process = 0;
-    int32_t spot = 0;
     int32_t duplicate_spots = 0;
   };
   // A copy of a document's font record, with the font's files as they were while the document was open.
@@ -388,6 +386,9 @@ class IPrintSettingsDesc : public IVXUnknown {
 
   // False when the document has no print settings; then no line may be asked for.
   virtual bool Init(const IHostDocument& document) = 0;
+  // The print settings of another object, such as a book, with the document in hand for what they leave to it: the
+  // page size and the inks. False when that object has none.
+  virtual bool InitWithPrintDataOf(const IHostDocument& document, const UIDRef& owner) = 0;
   virtual bool UsesInkScreening() const = 0;
 
   virtual VXString GetPPDText() const = 0;

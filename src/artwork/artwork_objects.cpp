@@ -5,9 +5,11 @@
 #include "api/engine_ids.h"
 #include "artwork/artwork_ids.h"
 #include "artwork/artwork_tree.h"
+#include "artwork/mark_runs.h"
 #include "host/api/class_table.h"
 #include "host/api/text_views.h"
 #include "objectmodel/shared_operations.h"
+#include "objectmodel/wax_run_lookup.h"
 
 namespace {
 
@@ -105,8 +107,13 @@ class PreflightArtworkContext final : public CVXUnknown<IPreflightArtworkContext
                                                                             uint32_t n) const override {
     return AncestorSearch{ArtworkNodeKind::kShapeContext, subpart}.Fetch<IPreflightArtworkShapeContext>(Node(), n);
   }
+  // The nearest is kept: the text rules each ask a text mark for its run.
   InterfacePtr<IPreflightArtworkTextContext> GetNthTextContext(uint32_t n) const override {
-    return AncestorSearch{ArtworkNodeKind::kTextRunContext}.Fetch<IPreflightArtworkTextContext>(Node(), n);
+    if (n != 0) return AncestorSearch{ArtworkNodeKind::kTextRunContext}.Fetch<IPreflightArtworkTextContext>(Node(), n);
+    if (!nearest_text_) {
+      nearest_text_ = AncestorSearch{ArtworkNodeKind::kTextRunContext}.Fetch<IPreflightArtworkTextContext>(Node(), 0);
+    }
+    return *nearest_text_;
   }
   InterfacePtr<IPreflightArtworkTableContext> GetNthTableContext(uint32_t n) const override {
     return AncestorSearch{ArtworkNodeKind::kTableContext}.Fetch<IPreflightArtworkTableContext>(Node(), n);
@@ -115,8 +122,23 @@ class PreflightArtworkContext final : public CVXUnknown<IPreflightArtworkContext
     return AncestorSearch{ArtworkNodeKind::kMetadataContext}.Fetch<IPreflightArtworkOPIContext>(Node(), n);
   }
 
+  InterfacePtr<IComposedRun> QueryNearestRun() const {
+    if (!nearest_run_) nearest_run_ = RunOf(GetNthTextContext(0).get());
+    return *nearest_run_;
+  }
+
+  static InterfacePtr<IComposedRun> RunOf(const IPreflightArtworkTextContext* text) {
+    if (!text) return nullptr;
+    const UIDRef story = text->GetStoryRef();
+    WaxRunLookup lookup{nullptr, story.GetDataBase(), story.GetUID(), text->GetTextIndex()};
+    return QueryWaxRun(lookup);
+  }
+
  private:
   ArtworkNodeRef Node() const { return NodeOf(this); }
+
+  mutable std::optional<InterfacePtr<IPreflightArtworkTextContext>> nearest_text_;
+  mutable std::optional<InterfacePtr<IComposedRun>> nearest_run_;
 };
 
 class PreflightArtworkShapeContext final : public CVXUnknown<IPreflightArtworkShapeContext> {
@@ -148,28 +170,30 @@ class PreflightArtworkTextContext final : public CVXUnknown<IPreflightArtworkTex
 
   bool IsValid() const override { return Read().has_value(); }
   UIDRef GetStoryRef() const override {
-    const auto run = Read();
+    const auto& run = Read();
     return run ? UIDRef(NodeOf(this).tree->GetTreeDatabase(), UID{run->record.position.story}) : UIDRef();
   }
   UID GetFrameUID() const override {
-    const auto run = Read();
+    const auto& run = Read();
     return run ? UID{run->record.position.frame} : kInvalidUID;
   }
   uint32_t GetFrameValue() const override { return Field(&TextPositionRecord::frame_value); }
   uint32_t GetParcelKey() const override { return Field(&TextPositionRecord::parcel_key); }
   int32_t GetParcelOffset() const override { return Field(&TextPositionRecord::parcel_offset); }
   int32_t GetTextIndex() const override {
-    const auto run = Read();
+    if (text_index_) return *text_index_;
+    const auto& run = Read();
     const auto parcels = run ? QueryParcelList(run->record.position, NodeOf(this).tree->GetTreeDatabase()) : nullptr;
-    return parcels ? parcels->StartOf(run->record.position.parcel_key) + run->record.position.parcel_offset : 0;
+    text_index_ = parcels ? parcels->StartOf(run->record.position.parcel_key) + run->record.position.parcel_offset : 0;
+    return *text_index_;
   }
   int32_t GetLength() const override { return Field(&TextPositionRecord::length); }
   uint32_t GetRunValue() const override {
-    const auto run = Read();
+    const auto& run = Read();
     return run ? run->run_value : 0;
   }
   ClassID GetAdornmentClass() const override {
-    const auto run = Read();
+    const auto& run = Read();
     return run ? run->adornment : kInvalidClass;
   }
 
@@ -180,17 +204,26 @@ class PreflightArtworkTextContext final : public CVXUnknown<IPreflightArtworkTex
     ClassID adornment;
   };
 
-  std::optional<Run> Read() const {
+  // The node's record, read once: an object lives for one visit of its mark, while neither its tree nor the
+  // composition that the tree was drawn from changes.
+  const std::optional<Run>& Read() const {
+    if (read_) return run_;
+    read_ = true;
     const ArtworkNodeRef node = NodeOf(this);
     Run run;
-    if (!node.tree || !node.tree->GetTextRunNodeRecord(node.node, &run.record, &run.run_value, &run.adornment))
-      return std::nullopt;
-    return run;
+    if (node.tree && node.tree->GetTextRunNodeRecord(node.node, &run.record, &run.run_value, &run.adornment)) {
+      run_ = run;
+    }
+    return run_;
   }
+
+  mutable bool read_ = false;
+  mutable std::optional<Run> run_;
+  mutable std::optional<int32_t> text_index_;
 
   template <class Value>
   Value Field(Value TextPositionRecord::*field) const {
-    const auto run = Read();
+    const auto& run = Read();
     return run ? run->record.position.*field : Value{};
   }
 };
@@ -282,4 +315,10 @@ InterfacePtr<IPreflightObject> CreateArtworkObject(const ArtworkNodeRef& node) {
                                : kind == ArtworkNodeKind::kGroup ? kArtworkGroupClass
                                                                  : kArtworkContextClass;
   return CreateArtworkObject(object_class, node);
+}
+
+InterfacePtr<IComposedRun> QueryNearestTextRun(const IVXUnknown* mark) {
+  const auto contexts = Query<IPreflightArtworkContext>(mark);
+  if (const auto* kept = dynamic_cast<const PreflightArtworkContext*>(contexts.get())) return kept->QueryNearestRun();
+  return contexts ? PreflightArtworkContext::RunOf(contexts->GetNthTextContext(0).get()) : nullptr;
 }

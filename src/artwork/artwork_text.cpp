@@ -1,5 +1,9 @@
 // The text record of a text mark: the font and glyphs that the font engine drew.
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "artwork/artwork_ids.h"
 #include "artwork/artwork_tree.h"
@@ -60,15 +64,9 @@ class PreflightArtworkTextInfo final : public CVXUnknown<IPreflightArtworkTextIn
   int32_t GetGlyph(uint32_t n, VXPoint* origin, bool* present) override {
     if (origin) *origin = {};
     if (present) *present = false;
-    if (!Load() || n >= GetNumGlyphs()) return 0;
-    ZOLObject* glyphs = nullptr;
-    ZOLObject* advances = nullptr;
-    ZOLObject* clusters = nullptr;
-    ZOLCheck(text_->GetGlyphs(text_.get(), &glyphs, &advances, &clusters));
-    const CZOLSharedBuffer records(glyphs);
-    if (!records || records->GetSize(records.get()) < (n + 1) * sizeof(FEGlyph)) return 0;
-    FEGlyph glyph{};
-    std::memcpy(&glyph, records->GetBuffer(records.get()) + n * sizeof(FEGlyph), sizeof glyph);
+    const std::vector<FEGlyph>* glyphs = Glyphs();
+    if (!glyphs || n >= glyphs->size()) return 0;
+    const FEGlyph& glyph = (*glyphs)[n];
     if (origin) *origin = {glyph.x, glyph.y};
     if (present) *present = IsPresent(glyph.id);
     return glyph.id;
@@ -159,23 +157,56 @@ class PreflightArtworkTextInfo final : public CVXUnknown<IPreflightArtworkTextIn
     return value;
   }
 
-  bool IsPresent(int32_t glyph) {
-    if (!font_ || glyph == FontValue(&FEFontDictProcs::GetNotdefGlyphID, int32_t{0})) return false;
-    const int32_t ranges = FontValue(&FEFontDictProcs::GetNumValidGlyphIDRanges, int32_t{0});
-    for (int32_t i = 0; i < ranges; ++i) {
-      int32_t first = 0;
-      int32_t last = -1;
-      ZOLCheck(font_->GetNthValidGlyphIDRange(font_.get(), i, &first, &last));
-      if (glyph >= first && glyph <= last) return true;
+  // The glyphs as drawn, read once: rules go through them one by one, and the drawn text does not change.
+  const std::vector<FEGlyph>* Glyphs() {
+    if (!Load()) return nullptr;
+    if (glyphs_) return &*glyphs_;
+    const uint32_t count = GetNumGlyphs();
+    ZOLObject* glyphs = nullptr;
+    ZOLObject* advances = nullptr;
+    ZOLObject* clusters = nullptr;
+    ZOLCheck(text_->GetGlyphs(text_.get(), &glyphs, &advances, &clusters));
+    const CZOLSharedBuffer records(glyphs);
+    std::vector<FEGlyph> read;
+    if (records) {
+      read.resize(std::min<size_t>(count, records->GetSize(records.get()) / sizeof(FEGlyph)));
+      std::memcpy(read.data(), records->GetBuffer(records.get()), read.size() * sizeof(FEGlyph));
     }
-    return false;
+    glyphs_ = std::move(read);
+    return &*glyphs_;
   }
+
+  bool IsPresent(int32_t glyph) {
+    if (!font_) return false;
+    if (!valid_glyphs_) {
+      ValidGlyphs valid{FontValue(&FEFontDictProcs::GetNotdefGlyphID, int32_t{0}), {}};
+      const int32_t ranges = FontValue(&FEFontDictProcs::GetNumValidGlyphIDRanges, int32_t{0});
+      for (int32_t i = 0; i < ranges; ++i) {
+        int32_t first = 0;
+        int32_t last = -1;
+        ZOLCheck(font_->GetNthValidGlyphIDRange(font_.get(), i, &first, &last));
+        valid.ranges.emplace_back(first, last);
+      }
+      valid_glyphs_ = std::move(valid);
+    }
+    if (glyph == valid_glyphs_->notdef) return false;
+    return std::ranges::any_of(valid_glyphs_->ranges,
+                               [glyph](const auto& range) { return glyph >= range.first && glyph <= range.second; });
+  }
+
+  // What the font says of its glyph IDs, read once.
+  struct ValidGlyphs {
+    int32_t notdef;
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+  };
 
   TZOLContainerBase<FETextProcs> text_;
   FontRef font_;
   HLDCoordMatrix text_matrix_;
   bool loaded_ = false;
   bool valid_ = false;
+  std::optional<std::vector<FEGlyph>> glyphs_;
+  std::optional<ValidGlyphs> valid_glyphs_;
 };
 
 const Implementation<PreflightArtworkTextInfo> kTextInfoFactory{kPreflightArtworkTextInfoImpl};

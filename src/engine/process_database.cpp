@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "api/engine_ids.h"
 #include "api/results.h"
@@ -39,7 +40,71 @@ void GrowTo(std::vector<T>& store, size_t size) {
 
 bool IsOwning(ProcessLinkKind kind) { return kind == ProcessLinkKind::kOwning || kind == ProcessLinkKind::kFallback; }
 
+constexpr size_t kFirstIndexSlots = 1024;
+
 }  // namespace
+
+uint32_t ProcessDatabase::ObjectIndex::HashOf(const std::byte* bytes, uint32_t length) {
+  uint64_t hash = length;
+  const auto mix = [&hash](uint64_t word) {
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+    hash ^= hash >> 29;
+  };
+  uint32_t offset = 0;
+  for (; offset + sizeof(uint64_t) <= length; offset += sizeof(uint64_t)) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + offset, sizeof word);
+    mix(word);
+  }
+  if (offset < length) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + offset, length - offset);
+    mix(word);
+  }
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
+}
+
+bool ProcessDatabase::ObjectIndex::Reserve() {
+  if (2 * (count_ + 1) <= slots_.size()) return true;
+  std::vector<Slot> old;
+  try {
+    old = std::exchange(slots_, std::vector<Slot>(std::max(kFirstIndexSlots, 2 * slots_.size())));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  count_ = 0;
+  for (const Slot& slot : old) {
+    if (slot.node != 0) Insert(slot.hash, slot.node);
+  }
+  return true;
+}
+
+void ProcessDatabase::ObjectIndex::Insert(uint32_t hash, ProcessNode node) {
+  size_t at = hash & Mask();
+  while (slots_[at].node != 0) at = (at + 1) & Mask();
+  slots_[at] = {hash, node};
+  ++count_;
+}
+
+// Shifts the entries after the gap back where their probe allows, so that no later lookup stops short.
+void ProcessDatabase::ObjectIndex::Erase(uint32_t hash, ProcessNode node) {
+  if (slots_.empty()) return;
+  size_t gap = hash & Mask();
+  while (slots_[gap].node != node) {
+    if (slots_[gap].node == 0) return;
+    gap = (gap + 1) & Mask();
+  }
+  for (size_t at = (gap + 1) & Mask(); slots_[at].node != 0; at = (at + 1) & Mask()) {
+    const size_t home = slots_[at].hash & Mask();
+    // The entry may fill the gap unless its home lies cyclically after the gap and up to the entry itself.
+    if (((at - home) & Mask()) >= ((at - gap) & Mask())) {
+      slots_[gap] = slots_[at];
+      gap = at;
+    }
+  }
+  slots_[gap] = {};
+  --count_;
+}
 
 ProcessDatabase::ProcessDatabase() { ClearDatabase(); }
 
@@ -49,6 +114,7 @@ void ProcessDatabase::ClearDatabase() {
   index_ = {};
   free_index_ = node_count_ = 0;
   buckets_.assign(kBucketCount, 0);
+  objects_.Clear();
   links_ = {};
   link_count_ = free_link_ = 0;
   root_ = AllocDatabaseNode(DatabaseNodeKind::kRoot, 0, 0, nullptr);
@@ -117,6 +183,7 @@ ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t h
   if (uint64_t{offset} + size > UINT32_MAX) return 0;
   if (offset + size > heap_capacity_ && !GrowHeap(offset + size)) return 0;
   if (free_index_ == 0 && !GrowIndex()) return 0;
+  if (kind == DatabaseNodeKind::kObject && !objects_.Reserve()) return 0;
 
   const ProcessNode node = free_index_;
   const uint32_t bucket = hash & (kBucketCount - 1);
@@ -130,6 +197,7 @@ ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t h
   ++node_count_;
   if (const ProcessNode head = buckets_[bucket]) Header(head)->prev_in_bucket = node;
   buckets_[bucket] = node;
+  if (kind == DatabaseNodeKind::kObject) objects_.Insert(ObjectIndex::HashOf(Payload(*header), length), node);
   return node;
 }
 
@@ -147,21 +215,22 @@ uint32_t ProcessDatabase::Serialise(const PreflightObjectID& id) {
   return id.Hash() & (kBucketCount - 1);
 }
 
-ProcessNode ProcessDatabase::FindObjectNode(const PreflightObjectID& id) {
-  for (ProcessNode node = buckets_[Serialise(id)]; node != 0;) {
+ProcessNode ProcessDatabase::FindScratchObject() const {
+  return objects_.Find(ObjectIndex::HashOf(scratch_.data(), scratch_length_), [this](ProcessNode node) {
     const NodeHeader* header = Header(node);
-    if (index_[node].kind == DatabaseNodeKind::kObject && header->payload_length == scratch_length_ &&
-        std::memcmp(Payload(*header), scratch_.data(), scratch_length_) == 0) {
-      return node;
-    }
-    node = header->next_in_bucket;
-  }
-  return 0;
+    return header->payload_length == scratch_length_ &&
+           std::memcmp(Payload(*header), scratch_.data(), scratch_length_) == 0;
+  });
+}
+
+ProcessNode ProcessDatabase::FindObjectNode(const PreflightObjectID& id) {
+  Serialise(id);
+  return FindScratchObject();
 }
 
 ProcessNode ProcessDatabase::FindOrCreateObjectNode(const PreflightObjectID& id) {
-  if (const ProcessNode node = FindObjectNode(id)) return node;
   const uint32_t bucket = Serialise(id);
+  if (const ProcessNode node = FindScratchObject()) return node;
   return AllocDatabaseNode(DatabaseNodeKind::kObject, bucket, scratch_length_, scratch_.data());
 }
 
@@ -389,6 +458,9 @@ void ProcessDatabase::FreeDatabaseNode(ProcessNode node) {
   }
   if (header->next_in_bucket) Header(header->next_in_bucket)->prev_in_bucket = header->prev_in_bucket;
   header->next_in_bucket = header->prev_in_bucket = 0;
+  if (index_[node].kind == DatabaseNodeKind::kObject) {
+    objects_.Erase(ObjectIndex::HashOf(Payload(*header), header->payload_length), node);
+  }
   garbage_ += NodeSize(header->payload_length);
   header->index = 0;
   index_[node] = {DatabaseNodeKind::kFree, free_index_};

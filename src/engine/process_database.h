@@ -25,7 +25,8 @@ enum class DatabaseNodeKind : uint32_t {
 
 // Nodes live in one byte heap and are reached through a table of stable indexes; object nodes are also found through
 // a hash table of their serialised identifiers. The heap is compacted once more than half of it is garbage. Node and
-// link 0 are none, and every query on 0, an index out of range or a discarded node answers 0.
+// link 0 are none, and every query on 0, an index out of range or a discarded node answers 0. An identifier has at
+// most one object node.
 class ProcessDatabase {
  public:
   ProcessDatabase();
@@ -108,6 +109,44 @@ class ProcessDatabase {
   bool GrowLinks();
   // The serialised identifier in the scratch buffer, and its bucket.
   uint32_t Serialise(const PreflightObjectID& id);
+  // The object node whose payload is the scratch buffer, or 0.
+  ProcessNode FindScratchObject() const;
+
+  // The object nodes by their payload bytes, beside the buckets, so that a lookup costs the same in a long document
+  // as in a short one: the bucket table has a fixed size, so its chains grow with the document, and every step
+  // along one reaches into the heap. It claims none of the bytes that the status text counts, and it changes
+  // nothing that the buckets hold.
+  class ObjectIndex {
+   public:
+    static uint32_t HashOf(const std::byte* bytes, uint32_t length);
+    void Clear() {
+      slots_ = {};
+      count_ = 0;
+    }
+    // Room for one more entry; false when memory runs out.
+    bool Reserve();
+    void Insert(uint32_t hash, ProcessNode node);
+    void Erase(uint32_t hash, ProcessNode node);
+    // Calls `matches` with each node filed under `hash` until it answers true; that node, or 0.
+    template <class Matches>
+    ProcessNode Find(uint32_t hash, const Matches& matches) const {
+      if (slots_.empty()) return 0;
+      for (size_t at = hash & Mask(); slots_[at].node != 0; at = (at + 1) & Mask()) {
+        if (slots_[at].hash == hash && matches(slots_[at].node)) return slots_[at].node;
+      }
+      return 0;
+    }
+
+   private:
+    struct Slot {
+      uint32_t hash;
+      ProcessNode node;  // 0 for an empty slot.
+    };
+    size_t Mask() const { return slots_.size() - 1; }
+
+    std::vector<Slot> slots_;  // Open addressing; a power of two, at most half full.
+    size_t count_ = 0;
+  };
   ProcessLink SkipTo(ProcessLink link, ProcessLinkKind kind, bool along_parents) const;
 
   // The stated capacities are what the status text shows; the vectors reserve more, so that growing stays linear.
@@ -119,6 +158,7 @@ class ProcessDatabase {
   uint32_t free_index_ = 0;
   uint32_t node_count_ = 0;
   std::vector<uint32_t> buckets_;
+  ObjectIndex objects_;
   std::vector<std::byte> scratch_;
   uint32_t scratch_length_ = 0;
   std::vector<LinkRecord> links_;

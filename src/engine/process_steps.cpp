@@ -15,23 +15,37 @@ namespace {
 
 bool TimeIsUp(const IdleTimer* timer) { return timer && timer->GetMillisecondsLeft() == 0; }
 
-class PreflightVisitInfo final : public IPreflightVisitInfo {
+// The visited object, asked of the object model once for all the rules that visit the node, so that what the object
+// learns of itself on the way (its paints, its glyphs) is learnt once.
+class VisitedObject {
  public:
-  PreflightVisitInfo(const PreflightObjectID& id, ProcessNode node, InterfacePtr<IPreflightOptions> options)
-      : id_(id), node_(node), options_(std::move(options)) {}
+  explicit VisitedObject(const PreflightObjectID& id) : id_(id) {}
 
-  InterfacePtr<IPreflightOptions> QueryOptions() const override { return options_; }
-  const PreflightObjectID& GetObjectID() const override { return id_; }
-  InterfacePtr<IPreflightObject> QueryObject() override {
+  const PreflightObjectID& ID() const { return id_; }
+  InterfacePtr<IPreflightObject> Query() {
     if (!object_) {
       if (const auto model = QuerySession<IPreflightObjectModel>()) object_ = model->QueryObject(id_);
     }
     return object_;
   }
+
+ private:
+  const PreflightObjectID& id_;
+  InterfacePtr<IPreflightObject> object_;
+};
+
+class PreflightVisitInfo final : public IPreflightVisitInfo {
+ public:
+  PreflightVisitInfo(VisitedObject& object, ProcessNode node, InterfacePtr<IPreflightOptions> options)
+      : object_(object), node_(node), options_(std::move(options)) {}
+
+  InterfacePtr<IPreflightOptions> QueryOptions() const override { return options_; }
+  const PreflightObjectID& GetObjectID() const override { return object_.ID(); }
+  InterfacePtr<IPreflightObject> QueryObject() override { return object_.Query(); }
   InterfacePtr<IPreflightResultRecord> NewResultRecord() override {
     auto record = CreateObject<IPreflightResultRecord>(kPreflightResultRecordClass);
     if (!record) return nullptr;
-    record->SetObjectID(id_);
+    record->SetObjectID(object_.ID());
     record->SetObjectNode(node_);
     if (!records_) records_ = CreateObject<IPreflightResultRecordTable>(kPreflightResultRecordTableClass);
     if (records_) records_->Add(record.get());
@@ -41,9 +55,8 @@ class PreflightVisitInfo final : public IPreflightVisitInfo {
   const IPreflightResultRecordTable* Records() const { return records_.get(); }
 
  private:
-  PreflightObjectID id_;
+  VisitedObject& object_;
   ProcessNode node_;
-  InterfacePtr<IPreflightObject> object_;
   InterfacePtr<IPreflightOptions> options_;
   InterfacePtr<IPreflightResultRecordTable> records_;
 };
@@ -152,8 +165,10 @@ class PreflightExpansionHelper final : public IPreflightExpansionHelper {
       result = ExpansionResult::kNotCreated;
       return 0;
     }
-    if (const ProcessNode node = database_.FindObjectNode(id)) return node;
+    // One lookup: a node that was there leaves the count as it was.
+    const uint32_t nodes = database_.GetNodeCount();
     const ProcessNode node = database_.FindOrCreateObjectNode(id);
+    if (node && database_.GetNodeCount() == nodes) return node;
     if (!node) {
       result = ExpansionResult::kNotCreated;
       return 0;
@@ -294,8 +309,9 @@ bool PreflightProcess::VisitStep(const IdleTimer* timer) {
     if (visitors != rules_by_type_.end()) {
       // A copy: a visit may cause a restart, which empties the table.
       const auto rules = visitors->second;
+      VisitedObject object(id);
       for (const auto& visitor : rules) {
-        PreflightVisitInfo visit(id, node, options);
+        PreflightVisitInfo visit(object, node, options);
         visitor->Visit(visit);
         // A visit that invalidated its own object leaves nothing to store it under, and the queues to the next step.
         if (database_.GetDatabaseNodeKind(node) != DatabaseNodeKind::kObject ||

@@ -279,8 +279,6 @@ void W7SPPreflightBookData::Merge(IHostDocument& document, UID entry, const Prog
   for (int32_t i = 0; i < data->GetInkCount(); ++i) {
     auto ink = CreateObject<IInkDesc>(kInkDescClass);
     if (!ink || !ink->Init(data->GetInkUIDRef(i), document, data->GetInkUsage(i) == 1)) continue;
-    if (ink->GetInkKind() == IInkDesc::InkKind::kProcessName) ++inks_.process;
-    if (ink->GetInkKind() == IInkDesc::InkKind::kSpot) ++inks_.spot;
     (ink->IsUsed() ? used_inks_ : unused_inks_).push_back(std::move(ink));
   }
   for (int32_t i = 0; i < data->GetLinkCount(); ++i) {

@@ -281,8 +281,16 @@ VXString LinkDesc::GetColorTypeText() const {
   switch (color_space_) {
     case 1: {
       const auto image = Query<IBitmapFacts>(link_.GetDataBase(), item_);
-      const bool black_and_white = image && image->Read(IBitmapFacts::Attribute::kBitsPerChannel).value_or(0) == 1;
-      key = black_and_white ? "W7BlackAndWhite" : "W7Gray";
+      const auto tones = Query<IToneInks>(link_.GetDataBase(), item_);
+      static constexpr const char* kToneKeys[] = {"W7Monotone", "W7Duotone", "W7Tritone", "W7Quadtone"};
+      const int32_t inks = tones ? tones->InkCount() : 0;
+      if (image && image->Read(IBitmapFacts::Attribute::kBitsPerChannel).value_or(0) == 1) {
+        key = "W7BlackAndWhite";
+      } else if (inks >= 1 && inks <= static_cast<int32_t>(std::size(kToneKeys))) {
+        key = kToneKeys[inks - 1];
+      } else {
+        key = "W7Gray";
+      }
       break;
     }
     case 2: key = "W7RGB"; break;

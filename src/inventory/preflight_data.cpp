@@ -59,7 +59,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
     ink_use_.clear();
     fonts_ok_ = links_ok_ = colors_ok_ = true;
     links_missing_ = links_out_of_date_ = links_inaccessible_ = 0;
-    duplicate_spots_ = process_inks_ = spot_inks_ = 0;
+    duplicate_spots_ = 0;
     source_profiles_ = SourceProfiles::kPresent;
   }
 
@@ -201,8 +201,6 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   UIDIndex inks_;
   std::vector<int32_t> ink_use_;
   int32_t duplicate_spots_ = 0;
-  int32_t process_inks_ = 0;
-  int32_t spot_inks_ = 0;
   SourceProfiles source_profiles_ = SourceProfiles::kPresent;
 };
 
@@ -721,14 +719,6 @@ void PreflightData::CollectInks() {
     if (!ink) continue;
     inks_.Append(uid);
     ink_use_.push_back(visibly_drawn.contains(uid) ? 1 : 0);
-    const VXString name = ink->Name();
-    static constexpr const char* kProcessNames[] = {"Process Cyan", "Process Magenta", "Process Yellow",
-                                                    "Process Black"};
-    if (std::ranges::any_of(kProcessNames, [&name](const char* process) { return name == VXString(process); })) {
-      ++process_inks_;
-    } else {
-      ++spot_inks_;
-    }
   }
 }
 

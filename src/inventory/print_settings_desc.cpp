@@ -1,8 +1,12 @@
 // A document's print settings worded as the lines of the reports.
+#include <cmath>
+
 #include "api/inventory.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
+#include "host/api/layout_views.h"
+#include "host/api/services.h"
 #include "host/api/session.h"
 #include "host/api/units.h"
 
@@ -27,13 +31,40 @@ VXString KeyOf(int32_t code, const char* const (&keys)[N], const char* other) {
   return Translated(code >= 0 && code < static_cast<int32_t>(N) ? keys[code] : other);
 }
 
+bool IsKnownSize(const PageSizeRecord& known, const PageSizeRecord& size) {
+  constexpr VXReal kSame = 1e-8;
+  const auto near = [](VXReal a, VXReal b) { return std::abs(a - b) < kSame; };
+  const bool same = known.identifier != 0 || size.identifier != 0
+                        ? known.identifier == size.identifier
+                        : near(known.width, size.width) && near(known.height, size.height) &&
+                              near(known.first_factor, size.first_factor) &&
+                              near(known.second_factor, size.second_factor);
+  const bool turned = size.identifier == 0 && near(known.height, size.width) && near(known.width, size.height) &&
+                      near(known.second_factor, size.first_factor) && near(known.first_factor, size.second_factor);
+  return same || turned;
+}
+
+// Of each provider the first size that matches, upright or turned; the last provider's match names the size.
+std::optional<VXString> KnownPageSizeName(const PageSizeRecord& size) {
+  std::optional<VXString> name;
+  for (const auto& catalog : QueryProviders<IPageSizeCatalog>(kPageSizeService)) {
+    for (int32_t i = 0; i < catalog->Count(); ++i) {
+      if (!IsKnownSize(catalog->SizeAt(i), size)) continue;
+      name = catalog->NameAt(i);
+      break;
+    }
+  }
+  return name;
+}
+
 class PrintSettingsDesc final : public CVXUnknown<IPrintSettingsDesc> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  bool Init(const IHostDocument& document) override {
+  bool Init(const IHostDocument& document) override { return InitWithPrintDataOf(document, document.WorkspaceRef()); }
+  bool InitWithPrintDataOf(const IHostDocument& document, const UIDRef& owner) override {
     document_ = InterfacePtr<const IHostDocument>(&document);
-    print_ = Query<IPrintJobSettings>(document.WorkspaceRef());
+    print_ = Query<IPrintJobSettings>(owner);
     return print_ != nullptr;
   }
   bool UsesInkScreening() const override { return print_->PrinterKind() == 0; }
@@ -91,11 +122,16 @@ class PrintSettingsDesc final : public CVXUnknown<IPrintSettingsDesc> {
   VXString GetOPIText() const override {
     return FormatSettingLine("W7OPIDSCImageReplacement", YesNo(print_->OPIReplacement()));
   }
-  // No page-size service names the sizes here, so every size is a custom one.
   VXString GetPageSizeText() const override {
-    return FormatSettingLine(
-        "W7PageSize", Translated("W7SPCustom", {FormatUnitValue(print_->PageWidth(), kHorizontalLengthFormatterClass),
-                                                FormatUnitValue(print_->PageHeight(), kVerticalLengthFormatterClass)}));
+    const auto setup = Query<IDocumentSetup>(document_->WorkspaceRef());
+    if (!setup) return FormatSettingLine("W7PageSize", VXString());
+    const PageSizeRecord size = setup->PageSize();
+    if (const std::optional<VXString> known = KnownPageSizeName(size)) {
+      return FormatSettingLine("W7PageSize", Translated(*known));
+    }
+    return FormatSettingLine("W7PageSize",
+                             Translated("W7SPCustom", {FormatUnitValue(size.width, kHorizontalLengthFormatterClass),
+                                                       FormatUnitValue(size.height, kVerticalLengthFormatterClass)}));
   }
   VXString GetPaperDimensionsText() const override {
     const VXRect paper = print_->Paper();

@@ -243,37 +243,10 @@ void WriteBookHeader(const IHostBook& book, int32_t documents, const IJobTicket&
 // The document that stands for the book; opened for the print settings when it is not open, and closed again.
 void WriteDesignatedPrintSettings(IHostBook& book, IVXStream& stream) {
   Lines lines;
-  const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>();
-  InterfacePtr<IHostDocument> document;
-  bool opened_here = false;
-  if (access && book.DesignatedEntry() != kInvalidUID) {
-    TRFile file;
-    bool unusable = false;
-    document = InterfacePtr<IHostDocument>(
-        access->FindOpenDocument(GetDataBase(&book), book.DesignatedEntry(), file, unusable));
-    if (!document && FileUtils::DoesFileExist(file)) {
-      if (const auto command = access->MakeOpenCommand(file)) {
-        const GlobalErrorStatePreserver preserved;
-        ErrorUtils::VXSetGlobalErrorCode(kSuccess);
-        const ErrorCode result = CmdUtils::ProcessCommand(*command);
-        const UIDList* items = command->GetItemList();
-        if (result == kSuccess && items && !items->IsEmpty()) {
-          document = Query<IHostDocument>(items->GetDataBase(), items->First());
-          opened_here = document != nullptr;
-        }
-      }
-    }
-  }
-  if (document) {
+  WithDesignatedDocument(book, [&](const IHostDocument& document) {
     lines.T("W7PrintSettingsHeading").End().WriteTo(stream);
-    const ScopeGuard closed([&] {
-      if (!opened_here) return;
-      const UIDRef opened = GetUIDRef(document);
-      document.reset();
-      CloseWithoutSaving(opened);
-    });
-    WritePrintSettingsLines(*document, stream);
-  }
+    WritePrintSettingsLines(document, stream);
+  });
   lines.Blank(2).WriteTo(stream);
 }
 

@@ -207,8 +207,13 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     lines.Blank(3).T("W7ColorsAndInksHeading").End().Blank(3).WriteTo(*stream);
     WriteInkDetails(source, *stream);
     lines.Blank(3).T("W7PrintSettingsHeading").End().Blank().WriteTo(*stream);
-    // The print settings are those of the document that stands for the book, when it is open.
-    if (const IHostDocument* designated = DesignatedDocument(book)) WritePrintSettingsLines(*designated, *stream);
+    // The book's own print settings, read with the document that stands for the book in hand.
+    WithDesignatedDocument(book, [&](const IHostDocument& designated) {
+      const auto settings = CreateObject<IPrintSettingsDesc>(kPrintSettingsDescClass);
+      if (settings && settings->InitWithPrintDataOf(designated, GetUIDRef(&book))) {
+        WritePrintSettingsLines(*settings, *stream);
+      }
+    });
 
     stream->Flush();
     stream->Close();
@@ -218,14 +223,6 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
   }
 
  private:
-  static const IHostDocument* DesignatedDocument(IHostBook& book) {
-    const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>();
-    if (!access || book.DesignatedEntry() == kInvalidUID) return nullptr;
-    TRFile file;
-    bool unusable = false;
-    return access->FindOpenDocument(GetDataBase(&book), book.DesignatedEntry(), file, unusable);
-  }
-
   static bool Failed(bool show_alerts) {
     if (show_alerts) CAlert::ErrorAlert("W7CouldNotCreate");
     return false;

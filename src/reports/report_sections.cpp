@@ -2,8 +2,13 @@
 // the instructions file shares with it.
 #include "host/api/book_views.h"
 #include "host/api/class_table.h"
+#include "host/api/commands.h"
 #include "host/api/documents.h"
+#include "host/api/errors.h"
+#include "host/api/files.h"
 #include "host/api/inventory_views.h"
+#include "host/api/package_views.h"
+#include "host/api/scope_guard.h"
 #include "inventory/font_record.h"
 #include "reports/report_source.h"
 
@@ -69,7 +74,7 @@ void AddDocumentPlugIns(const IW7SPPreflight& preflight, Lines& lines) {
 void AddPaginationLine(const IHostBook& book, Lines& lines) {
   lines.T("W7Pagination Options : ");
   const auto pagination = Query<IBookPagination>(&book);
-  switch (pagination ? pagination->GetMode() : -1) {
+  switch (pagination ? pagination->Mode() : -1) {
     case IBookPagination::kNextPage: lines.T("W7NextPage"); break;
     case IBookPagination::kOddPage: lines.T("W7OddPage"); break;
     case IBookPagination::kEvenPage: lines.T("W7EvenPage"); break;
@@ -142,7 +147,10 @@ void WriteInkLines(const N4Vector<InterfacePtr<IInkDesc>>& inks, IVXStream& stre
 
 void WritePrintSettingsLines(const IHostDocument& document, IVXStream& stream) {
   const auto settings = CreateObject<IPrintSettingsDesc>(kPrintSettingsDescClass);
-  if (!settings || !settings->Init(document)) return;
+  if (settings && settings->Init(document)) WritePrintSettingsLines(*settings, stream);
+}
+
+void WritePrintSettingsLines(const IPrintSettingsDesc& settings, IVXStream& stream) {
   using Getter = VXString (IPrintSettingsDesc::*)() const;
   static constexpr Getter kLines[] = {
       &IPrintSettingsDesc::GetPPDText,
@@ -168,7 +176,38 @@ void WritePrintSettingsLines(const IHostDocument& document, IVXStream& stream) {
       &IPrintSettingsDesc::GetNegativeText,
       &IPrintSettingsDesc::GetFlipModeText,
   };
-  for (const Getter line : kLines) WriteLine((settings.get()->*line)(), stream);
+  for (const Getter line : kLines) WriteLine((settings.*line)(), stream);
+}
+
+bool WithDesignatedDocument(IHostBook& book, const std::function<void(const IHostDocument&)>& use) {
+  const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>();
+  if (!access || book.DesignatedEntry() == kInvalidUID) return false;
+  TRFile file;
+  bool unusable = false;
+  InterfacePtr<IHostDocument> document(
+      access->FindOpenDocument(GetDataBase(&book), book.DesignatedEntry(), file, unusable));
+  bool opened_here = false;
+  if (!document && FileUtils::DoesFileExist(file)) {
+    if (const auto command = access->MakeOpenCommand(file)) {
+      const GlobalErrorStatePreserver preserved;
+      ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+      const ErrorCode result = CmdUtils::ProcessCommand(*command);
+      const UIDList* items = command->GetItemList();
+      if (result == kSuccess && items && !items->IsEmpty()) {
+        document = Query<IHostDocument>(items->GetDataBase(), items->First());
+        opened_here = document != nullptr;
+      }
+    }
+  }
+  if (!document) return false;
+  const ScopeGuard closed([&] {
+    if (!opened_here) return;
+    const UIDRef opened = GetUIDRef(document);
+    document.reset();
+    CloseWithoutSaving(opened);
+  });
+  use(*document);
+  return true;
 }
 
 const char* FontTypeKey(FontType type) {

@@ -2,6 +2,8 @@
 // over this.
 #pragma once
 
+#include <functional>
+
 #include "api/inventory.h"
 #include "reports/report_lines.h"
 
@@ -53,6 +55,11 @@ void WriteInkLines(const N4Vector<InterfacePtr<IInkDesc>>& inks, IVXStream& stre
 // In the order in which both reports give them, without the descriptor's other texts; nothing when the document has
 // no print settings.
 void WritePrintSettingsLines(const IHostDocument& document, IVXStream& stream);
+// The same for a descriptor that is initialised already.
+void WritePrintSettingsLines(const IPrintSettingsDesc& settings, IVXStream& stream);
+// Runs `use` with the document that stands for the book, opened for the call when it is not open and closed again;
+// false, and nothing run, when that document can be neither found nor opened.
+bool WithDesignatedDocument(IHostBook& book, const std::function<void(const IHostDocument&)>& use);
 const char* FontTypeKey(FontType type);
 const char* FontStatusKey(FontStatus status);
 const char* LinkStatusKey(const ILinkDesc& link);

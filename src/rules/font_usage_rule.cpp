@@ -2,9 +2,11 @@
 // fonts: a printer's workflow may reject them, or be unable to embed them.
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "api/artwork.h"
 #include "api/rules_ids.h"
+#include "artwork/mark_runs.h"
 #include "host/api/class_table.h"
 #include "host/api/errors.h"
 #include "rules/rule_frame.h"
@@ -92,18 +94,21 @@ class FontUsageRule final : public BuiltInRule {
     const auto mark = Query<IPreflightArtworkMarkInfo>(object);
     const auto text = mark ? mark->QueryTextInfo() : nullptr;
     if (!text || !text->IsFontAvailable()) return;
-    if (IsRunFontMissing(QueryMarkWaxRun(object.get()).get())) return;
+    if (IsRunFontMissing(QueryNearestTextRun(object.get()).get())) return;
     const auto data = RuleData();
-    const VXString font = text->GetFontName();
+    // The name only for a font that is reported: most text is set in fonts that the job allows.
+    std::optional<VXString> font;
+    const auto record = [&](uint32_t code) {
+      if (!font) font = text->GetFontName();
+      RecordFont(visit, *font, code);
+    };
     const uint32_t code = text->WasEmbedded() ? OutlineTechnology(text->GetFontType()) : text->GetFontType();
     if (const Technology* technology = TechnologyOf(code);
         technology && GetBoolParam(data, technology->parameter, false))
-      RecordFont(visit, font, code);
+      record(code);
     // Protected means that one of the embedding permissions is missing.
-    if (text->IsEmbeddingPermitted() && GetBoolParam(data, kNoProtected, false))
-      RecordFont(visit, font, kProtectedFont);
-    if (text->HasDesignAxes() && GetBoolParam(data, kNoMultipleMaster, false))
-      RecordFont(visit, font, kMultipleMasterFont);
+    if (text->IsEmbeddingPermitted() && GetBoolParam(data, kNoProtected, false)) record(kProtectedFont);
+    if (text->HasDesignAxes() && GetBoolParam(data, kNoMultipleMaster, false)) record(kMultipleMasterFont);
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,

@@ -4,6 +4,7 @@
 #include "api/preflight_utils.h"
 #include "api/rules_ids.h"
 #include "api/text_objects.h"
+#include "artwork/mark_runs.h"
 #include "host/api/class_table.h"
 #include "host/api/inventory_views.h"
 #include "rules/rule_frame.h"
@@ -25,7 +26,7 @@ class MissingGlyphRule final : public BuiltInRule {
     // An adornment, such as a bullet, may have a font of its own, which its run does not tell.
     const auto contexts = Query<IPreflightArtworkContext>(object);
     const auto run = contexts ? contexts->GetNthTextContext(0) : nullptr;
-    if (run && run->GetAdornmentClass() == kInvalidClass && IsRunFontMissing(QueryMarkWaxRun(object.get()).get()))
+    if (run && run->GetAdornmentClass() == kInvalidClass && IsRunFontMissing(QueryNearestTextRun(object.get()).get()))
       return;
     for (uint32_t i = 0, glyphs = text->GetNumGlyphs(); i < glyphs; ++i) {
       bool present = false;

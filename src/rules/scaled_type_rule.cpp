@@ -4,10 +4,10 @@
 
 #include "api/artwork.h"
 #include "api/rules_ids.h"
+#include "artwork/mark_runs.h"
 #include "host/api/class_table.h"
 #include "host/api/errors.h"
 #include "rules/rule_frame.h"
-#include "rules/text_marks.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class ScaledTypeRule final : public BuiltInRule {
     VXMatrix characters = text->GetCharMatrix();
     // Justification's glyph scaling is the composer's doing, not the designer's.
     if (GetBoolParam(data, kIgnoreJustification, false)) {
-      const auto font = Query<IRunFont>(QueryMarkWaxRun(object.get()));
+      const auto font = Query<IRunFont>(QueryNearestTextRun(object.get()));
       const VXReal glyph_scale = font ? font->JustificationScale() : 1;
       if (glyph_scale > kComparisonSlack) characters.Scale(1 / glyph_scale, 1);
     }

@@ -123,7 +123,8 @@ bool CollectOverrides(const IPreflightObject* object, int32_t& start, int32_t li
     if (has_own_overrides) {
       paragraph_overrides_style = true;
       if (paragraph_overrides) paragraph_overrides->ApplyAttributes(*own);
-    } else if (const auto style = story.styles->NewAttributeList(paragraph)) {
+    } else if (const auto style = local.CountBosses() > 0 ? story.styles->NewAttributeList(paragraph) : nullptr) {
+      // Without local overrides there is nothing for the style to differ from.
       style->ClearNonStyleOverrides();
       if (style->IntersectionContainsDifferences(local)) {
         paragraph_overrides_style = true;

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <limits>
+#include <map>
+#include <random>
 
 #include "api/object_model.h"
 #include "engine/engine_clock.h"
@@ -90,6 +92,39 @@ TEST_F(DatabaseTest, CompactingKeepsEveryLiveNodeAtItsIndex) {
   EXPECT_EQ(database.FindOrCreateObjectNode(Mark(5000)), made[2999].second);
   for (uint32_t instance = 5001; instance < 8000; ++instance) database.FindOrCreateObjectNode(Mark(instance));
   EXPECT_EQ(database.DatabaseByteSize(), bytes);
+}
+
+// Objects come and go in any order, as edits make and discard them: every lookup answers the node that holds the
+// identifier, or none once it is gone, and making an identifier that has a node answers that node.
+TEST_F(DatabaseTest, LookupsFollowObjectsThatComeAndGoInAnyOrder) {
+  constexpr uint32_t kInstances = 3000;
+  ProcessDatabase database;
+  std::map<uint32_t, ProcessNode> live;
+  std::mt19937 random(12);
+  const auto expect_all = [&] {
+    for (uint32_t instance = 0; instance < kInstances; ++instance) {
+      const auto found = live.find(instance);
+      ASSERT_EQ(database.FindObjectNode(Mark(instance)), found == live.end() ? 0U : found->second) << instance;
+    }
+  };
+  for (int step = 1; step <= 30000; ++step) {
+    const uint32_t instance = random() % kInstances;
+    const auto found = live.find(instance);
+    if (found == live.end()) {
+      live[instance] = database.FindOrCreateObjectNode(Mark(instance));
+    } else if (random() % 2 == 0) {
+      database.FreeDatabaseNode(found->second);
+      live.erase(found);
+    } else {
+      ASSERT_EQ(database.FindOrCreateObjectNode(Mark(instance)), found->second);
+    }
+    if (step % 5000 == 0) expect_all();
+  }
+  EXPECT_EQ(database.GetNodeCount(), live.size() + 1);
+
+  database.ClearDatabase();
+  live.clear();
+  expect_all();
 }
 
 }  // namespace

@@ -182,6 +182,41 @@ TEST_F(BookSummaryTest, AChapterOpenBeforeTheRunStaysOpenAndStillPackagesItsFile
   host::CloseBook(book);
 }
 
+// A book's report gives the book's own print settings, read with the chapter that stands for the book in hand: that
+// chapter is opened for them and closed again. A book without print settings gets the heading alone.
+TEST_F(BookSummaryTest, TheReportGivesTheBooksOwnPrintSettings) {
+  std::string chapter = Read("chapters/quay.json");
+  chapter.insert(chapter.find('{') + 1, R"("settings": {"print": {"copies": 5}},)");
+  Write("chapters/quay.json", chapter);
+  Write("book.json", R"({"chapters": ["chapters/arrival.json", {"file": "chapters/quay.json", "uid": 7}],
+                         "designated": 7, "print": {"copies": 3, "destination": 2, "paper": {"right": 600,
+                         "bottom": 800}}})");
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  const auto target = QueryApplication<IBookTarget>();
+  const auto write = [&](const char* name) {
+    host::Book& book = host::OpenBook(File("book.json"));
+    const auto root = QueryRoot<IHostBook>(&book);
+    target->SetTarget(root.get());
+    const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+    preflight->SetBook(root.get());
+    preflight->Preflight();
+    EXPECT_TRUE(report->WriteBookReport(File(name), *root, false));
+    EXPECT_EQ(OpenDocumentCount(), 0u);
+    target->SetTarget(nullptr);
+    host::CloseBook(book);
+    const std::string text = Read(name);
+    return text.substr(text.find("PRINT SETTINGS\r\n"));
+  };
+  const std::string with_print = write("with.txt");
+  EXPECT_THAT(with_print, HasSubstr("\r\nPrinting to: prepress file\r\nCopies: 3\r\n"));
+  // The page size is the chapter's, the paper the book's.
+  EXPECT_THAT(with_print, HasSubstr("\r\nPage size: custom, 420 pt by 595 pt\r\nPaper: 600 pt by 800 pt\r\n"));
+  EXPECT_TRUE(with_print.ends_with("\r\nFlip: off\r\n")) << with_print;
+
+  Write("book.json", R"({"chapters": ["chapters/arrival.json", "chapters/quay.json"]})");
+  EXPECT_EQ(write("without.txt"), "PRINT SETTINGS\r\n\r\n");
+}
+
 // Wherever the user cancels, the run says so, closes what it opened and keeps only documents merged whole; the next
 // run starts afresh.
 TEST_F(BookSummaryTest, ACancelAnywhereIsReportedAndLeavesNoChapterOpen) {

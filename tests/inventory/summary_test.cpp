@@ -217,7 +217,7 @@ Colour output: in-RIP separations, 6 inks
 Trapping: none
 Image data: all
 OPI image replacement: no
-Page size: custom, 612 pt by 792 pt
+Page size: US Letter
 Paper: 612 pt by 792 pt
 Orientation: portrait
 Negative: no
@@ -257,6 +257,55 @@ TEST_F(SummaryProgramTest, NamesThePlugInsThatTheDocumentNeedsAndTheHostLacks) {
   EXPECT_NE(result.status, 2) << result.err;
   EXPECT_THAT(Read("report.txt"), HasSubstr("Missing plug-ins: 2\r\n\r\nTable Tools\r\nHyphenation Pro\r\n"
                                             "\r\n\r\n\r\n\r\n\r\nNon-opaque objects: none\r\n"));
+}
+
+// A page size that the application knows is named, upright or turned; any other is given by its dimensions.
+TEST_F(SummaryProgramTest, AKnownPageSizeIsNamedAndAnyOtherMeasured) {
+  const struct {
+    const char* size;
+    const char* line;
+  } kCases[] = {
+      {R"("pageWidth": 612, "pageHeight": 792)", "Page size: US Letter"},
+      {R"("pageWidth": 792, "pageHeight": 612)", "Page size: US Letter"},
+      {R"("pageWidth": 595.2755905511812, "pageHeight": 841.8897637795276)", "Page size: A4"},
+      {R"("pageWidth": 595.28, "pageHeight": 841.89)", "Page size: custom, 595.28 pt by 841.89 pt"},
+      {R"("pageWidth": 420, "pageHeight": 595)", "Page size: custom, 420 pt by 595 pt"},
+  };
+  for (const auto& c : kCases) {
+    Write("sized.json", std::string(R"({"setup": {)") + c.size + R"(}, "spreads": [{"pages": [{}]}]})");
+    const ProgramResult result = Summary(File("sized.json").Path(), "report.txt");
+    EXPECT_NE(result.status, 2) << result.err;
+    EXPECT_THAT(Read("report.txt"), HasSubstr(std::string("\r\n") + c.line + "\r\n")) << c.size;
+  }
+}
+
+// A one-channel image printed in chosen inks is told by their number; an image of spot channels alone by its inks.
+TEST_F(SummaryProgramTest, AnImageInChosenInksIsToldByTheirNumber) {
+  Write("Links/duo.tif", "duo");
+  Write("Links/mono.tif", "mono");
+  Write("Links/gray.tif", "gray");
+  Write("Links/varnish.tif", "varnish");
+  Write("tones.json", R"({"spreads": [{"pages": [{}], "items": [
+      {"kind": "graphicFrame", "bounds": [0, 0, 100, 100],
+       "items": [{"kind": "image", "bounds": [0, 0, 100, 100], "link": {"path": "Links/duo.tif", "format": "TIFF"},
+                  "facts": {"colorSpace": "gray", "toneInks": 2}}]},
+      {"kind": "graphicFrame", "bounds": [100, 0, 200, 100],
+       "items": [{"kind": "image", "bounds": [100, 0, 200, 100], "link": {"path": "Links/mono.tif", "format": "TIFF"},
+                  "facts": {"colorSpace": "gray", "toneInks": 1}}]},
+      {"kind": "graphicFrame", "bounds": [200, 0, 300, 100],
+       "items": [{"kind": "image", "bounds": [200, 0, 300, 100], "link": {"path": "Links/gray.tif", "format": "TIFF"},
+                  "facts": {"colorSpace": "gray"}}]},
+      {"kind": "graphicFrame", "bounds": [300, 0, 400, 100],
+       "items": [{"kind": "image", "bounds": [300, 0, 400, 100],
+                  "link": {"path": "Links/varnish.tif", "format": "TIFF"},
+                  "facts": {"colorSpace": "spot", "spotChannels": 2}}]}]}]})");
+  const ProgramResult result = Summary(File("tones.json").Path(), "report.txt");
+  EXPECT_NE(result.status, 2) << result.err;
+  const std::string text = Read("report.txt");
+  for (const char* line : {"- Name: duo.tif; Type: TIFFduotone;", "- Name: mono.tif; Type: TIFFmonotone;",
+                           "- Name: gray.tif; Type: TIFFgreyscale;", "- Name: varnish.tif; Type: TIFFtwo inks;"}) {
+    EXPECT_THAT(text, HasSubstr(line));
+  }
 }
 
 TEST_F(SummaryProgramTest, AFontOfTextOnAPageIsFirstUsedOnThatPage) {

@@ -8,6 +8,7 @@
 #include "host/api/documents.h"
 #include "host/api/errors.h"
 #include "host/api/host_ids.h"
+#include "host/api/inventory_views.h"
 #include "host/api/notifications.h"
 #include "host/api/session.h"
 #include "host/api/value_holders.h"
@@ -38,7 +39,7 @@ class BooksTest : public HostTest {
 // as changed; its paths lead from its own folder to the same documents.
 TEST_F(BooksTest, ASavedCopyKeepsTheChaptersTheirUIDsAndThePreflightOptions) {
   host::Book& book = Open(R"({"chapters": ["chapters/arrival.json", {"file": "chapters/quay.json", "uid": 40}],
-                              "designated": 40, "pagination": 2})");
+                              "designated": 40, "pagination": 2, "print": {"copies": 3}})");
   const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
   const auto wanted = utils->CreateBookOptions(nullptr);
   wanted->SetProfileChoice(ProfileChoice::kEmbeddedProfile);
@@ -59,7 +60,8 @@ TEST_F(BooksTest, ASavedCopyKeepsTheChaptersTheirUIDsAndThePreflightOptions) {
   EXPECT_EQ(UIDsOf(copy), uids);
   EXPECT_EQ(copy.Entries()[1].file, File("chapters/quay.json"));
   EXPECT_EQ(QueryRoot<IHostBook>(&copy)->DesignatedEntry(), UID(40));
-  EXPECT_EQ(QueryRoot<IBookPagination>(&copy)->GetMode(), IBookPagination::kEvenPage);
+  EXPECT_EQ(QueryRoot<IBookPagination>(&copy)->Mode(), IBookPagination::kEvenPage);
+  EXPECT_EQ(QueryRoot<IPrintJobSettings>(&copy)->Copies(), 3);
   const auto stored = utils->QueryBookOptions(&copy);
   EXPECT_EQ(stored->GetProfileChoice(), ProfileChoice::kEmbeddedProfile);
   EXPECT_EQ(stored->GetProfileName(), VXString::FromUtf8("Press"));

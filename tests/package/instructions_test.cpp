@@ -111,7 +111,7 @@ TEST_F(InstructionsTest, TellsWhoSentThePackageWhatTheDocumentUsesAndWhichFilesI
       "Printing to: printer", "Copies: 1", "Reader spreads: no", "Even and odd pages: both", "Pages: all", "Proof: no",
       "Tiling: none", "Scale: 100%, 100%", "Page position: upper left", "Layers: visible and printable",
       "Printer's marks: none", "Bleed: 0 pt, 0 pt, 0 pt, 0 pt", "Colour output: composite CMYK", "Trapping: none",
-      "Image data: all", "OPI image replacement: no", "Page size: custom, 612 pt by 792 pt", "Paper: 612 pt by 792 pt",
+      "Image data: all", "OPI image replacement: no", "Page size: US Letter", "Paper: 612 pt by 792 pt",
       "Orientation: portrait", "Negative: no", "Flip: off", "", "",
       // Copied links are not recorded, so only the document and its font are listed.
       "FILES IN THE PACKAGE", "", "1. catalogue.json; type: document; size: " + KiloBytes("out/catalogue.json"),
