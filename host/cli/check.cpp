@@ -4,6 +4,7 @@
 // book it runs a book preflight over all its chapters and prints each chapter's results, and the report has them all.
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "api/book.h"
 #include "api/facade.h"
@@ -16,8 +17,11 @@
 #include "host/api/documents.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
+#include "host/cli/chapters.h"
+#include "host/cli/inputs.h"
 #include "host/cli/results_text.h"
 #include "host/cli/subcommand.h"
+#include "host/core/file_system.h"
 #include "host/core/host.h"
 #include "host/core/host_error.h"
 #include "host/core/idle_loop.h"
@@ -47,13 +51,15 @@ void WriteReport(IPreflightAggregatedResults& tree, const VXString& name, bool i
   const auto exporter = Query<IPreflightAggregatedResultsExport>(&tree);
   const ErrorCode code = exporter ? exporter->Export(name, is_book, profile_name, TRFile(path), false) : kFailure;
   if (code == kFileNotFoundError) throw host::HostError("The report script ExportPreflightReport.skr is missing.");
+  // A plain failure has no reason worth telling.
+  if (code == kFailure) throw host::HostError("The report " + path + " could not be written.");
   if (code != kSuccess) throw host::HostError("The report " + path + " could not be written: " + host::ErrorText(code));
 }
 
 // Why a chapter has no results, as the end of a sentence that names it.
-const char* WhyUnchecked(BookContentStatus status) {
+std::string WhyUnchecked(BookContentStatus status, const IBookEntry* entry) {
   switch (status) {
-    case BookContentStatus::kNotOpened: return "is missing, damaged or cannot be opened";
+    case BookContentStatus::kNotOpened: return entry ? WhyNotOpened(*entry) : "is missing, damaged or cannot be opened";
     case BookContentStatus::kCancelledOrFailed: return "could not be checked to the end";
     default: return "was not checked";
   }
@@ -67,6 +73,7 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
                      const std::vector<std::string>& report) {
   host::Book& book = host::OpenBook(file);
   const ScopeGuard closed([&book] { host::CloseBook(book); });
+  if (!report.empty()) RefuseToReplace(TRFile(report.front()), book);
   return host::CallingPlugIn([&] {
     const auto books = UtilsBoss::QueryUtils<IPreflightBookUtils>();
     const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
@@ -79,6 +86,7 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
     const GlobalErrorStatePreserver preserved;
     InterfacePtr<IPreflightBookData> run;
     const auto options = utils->CreateBookOptions(utils->QueryBookOptions(&book).get());
+    bool cancelled = false;
     {
       RangeProgressBar bar(VXString("kPreflightBookProgress"));
       const auto working = utils->QueryWorkingProfile();
@@ -87,7 +95,10 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
         options->SetProfileName(working->GetName());
       }
       run = books->RunBookPreflight(root, &contents, options.get(), &bar);
+      cancelled = bar.CancelRequested();
     }
+    // The chapters that a cancelled run left are not what is wrong with them.
+    if (cancelled) throw host::HostError("The check of " + name + " was cancelled.");
     if (!run) throw host::HostError("The plug-in could not preflight " + name + ".");
 
     std::cout << "Checked the book " << name << ".\n";
@@ -109,7 +120,7 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
       const std::string chapter = entry ? entry->DisplayName().Utf8() : std::to_string(content.value);
       const BookContentStatus status = record ? record->GetStatus() : BookContentStatus::kNotPreflighted;
       if (status != BookContentStatus::kDone || !results) {
-        unchecked.push_back("The chapter " + chapter + " " + WhyUnchecked(status) + ".");
+        unchecked.push_back("The chapter " + chapter + " " + WhyUnchecked(status, entry.get()) + ".");
         continue;
       }
       std::cout << "\nChapter " << chapter << "\n";
@@ -131,27 +142,72 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
 }
 
 // Loads the profile file into the application's profiles and makes it the working profile, which the document then
-// opens with. A file that is not read leaves the profiles as they were.
-void UseProfileFile(const std::string& path) {
-  host::CallingPlugIn([&] {
-    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-    if (!facade) throw host::HostError("The plug-in offers no live preflight.");
-    UID imported = kInvalidUID;
-    const ErrorCode code = facade->ImportProfile(TRFile(path), &imported, false);
-    if (code == kSnippetRefusedError) throw host::HostError("The file " + path + " is not a preflight profile.");
-    if (code != kSuccess || imported == kInvalidUID) {
-      throw host::HostError("The profile file " + path + " cannot be read: " + host::ErrorText(code));
+// opens with. A file that is not read leaves the profiles as they were. Once the check is done the profile is taken
+// out again and the earlier working profile and choice are put back, so that a kept workspace neither gathers copies
+// of the file's profile nor goes on checking with it.
+class ProfileFileUse {
+ public:
+  explicit ProfileFileUse(const std::string& path) {
+    // The plug-in says only that it could not read a profile; a file that is not there is the user's to know.
+    host::FileSystem& files = host::Host::Current().Files();
+    if (const TRFile file(path); !files.Read(file)) {
+      throw host::HostError("Cannot read " + file.Path() + ": " + files.LastFailure() + ".");
     }
-    const IHostSession* session = GetExecutionContextSession();
-    facade->SetWorkingProfile(nullptr, UIDRef(GetDataBase(session->QueryAppWorkspace()), imported));
-    facade->SetProfileChoice(ProfileChoice::kWorkingProfile);
-  });
-}
+    host::CallingPlugIn([&] {
+      const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+      if (!facade) throw host::HostError("The plug-in offers no live preflight.");
+      const UIDRef previous = facade->GetCurrentProfile(nullptr);
+      const ProfileChoice choice = facade->GetProfileChoice();
+      UID imported = kInvalidUID;
+      const ErrorCode code = facade->ImportProfile(TRFile(path), &imported, false);
+      if (code == kSnippetRefusedError) throw host::HostError("The file " + path + " is not a preflight profile.");
+      if (code != kSuccess || imported == kInvalidUID) {
+        throw host::HostError("The profile file " + path + " cannot be read: " + host::ErrorText(code));
+      }
+      const IHostSession* session = GetExecutionContextSession();
+      imported_ = UIDRef(GetDataBase(session->QueryAppWorkspace()), imported);
+      previous_ = previous;
+      choice_ = choice;
+      facade->SetWorkingProfile(nullptr, imported_);
+      facade->SetProfileChoice(ProfileChoice::kWorkingProfile);
+    });
+  }
+  ProfileFileUse(const ProfileFileUse&) = delete;
+  ProfileFileUse& operator=(const ProfileFileUse&) = delete;
+
+  ~ProfileFileUse() {
+    try {
+      host::CallingPlugIn([&] {
+        const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+        if (!facade) return;
+        facade->SetProfileChoice(choice_);
+        if (previous_.GetDataBase()) facade->SetWorkingProfile(nullptr, previous_);
+        facade->DeleteProfiles(imported_);
+      });
+    } catch (const std::exception& error) {
+      std::cerr << error.what() << "\n";
+    }
+  }
+
+ private:
+  UIDRef imported_;
+  UIDRef previous_;
+  ProfileChoice choice_ = ProfileChoice::kWorkingProfile;
+};
 
 ExitStatus RunCheck(const Arguments& arguments) {
   const TRFile file(arguments.at("DOC").front());
   const std::string name = std::filesystem::path(file.Path()).filename().string();
-  if (const auto& profile = arguments.at("--profile"); !profile.empty()) UseProfileFile(profile.front());
+  if (const auto& report = arguments.at("--report"); !report.empty()) {
+    if (const auto& profile = arguments.at("--profile"); !profile.empty()) {
+      RefuseToReplace(TRFile(report.front()), TRFile(profile.front()),
+                      "the profile file " + std::filesystem::path(profile.front()).filename().string());
+    }
+    // A book's chapters are known once it is open.
+    if (!host::IsBookFile(file)) RefuseToReplace(TRFile(report.front()), file, "the document " + name);
+  }
+  std::optional<ProfileFileUse> profile_file;
+  if (const auto& profile = arguments.at("--profile"); !profile.empty()) profile_file.emplace(profile.front());
   if (host::IsBookFile(file)) {
     return CheckBook(file, name, !arguments.at("--profile").empty(), arguments.at("--report"));
   }
@@ -164,8 +220,15 @@ ExitStatus RunCheck(const Arguments& arguments) {
     if (!process) throw host::HostError("Preflight is off for " + name + ".");
     const auto profile = process->QueryProfile();
     if (!profile) throw host::HostError(name + " has no preflight profile to check against.");
-    const bool complete =
-        host::Host::Current().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, kCompletionLimit);
+    // Live preflight has no progress bar of its own, so Ctrl-C is heard here, or the user could not stop a long check.
+    bool cancelled = false;
+    const bool complete = host::Host::Current().Idle().RunUntil(
+        [&] {
+          cancelled = cancelled || host::Host::Current().UI().CancelRequested();
+          return cancelled || facade->IsPreflightComplete(&document);
+        },
+        kCompletionLimit);
+    if (cancelled) throw host::HostError("The check of " + name + " was cancelled.");
     if (!complete) throw host::HostError("The check of " + name + " could not complete.");
 
     const auto tree = process->GatherResults();

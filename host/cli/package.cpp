@@ -12,6 +12,7 @@
 #include "host/api/layout_views.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
+#include "host/cli/chapters.h"
 #include "host/cli/subcommand.h"
 #include "host/core/file_system.h"
 #include "host/core/host.h"
@@ -23,7 +24,7 @@
 namespace cli {
 namespace {
 
-// Each outcome of a run that did not complete, as the user reads it.
+// Each outcome of a document's run that did not complete, as the user reads it.
 std::string Sentence(PackageResultCode code) {
   switch (code) {
     case PackageResultCode::kDone: return "The document is packaged.";
@@ -35,10 +36,23 @@ std::string Sentence(PackageResultCode code) {
     case PackageResultCode::kRestoreLinksFailed:
       return "The document's links could not all be put back to their original files.";
     case PackageResultCode::kPreferenceFailed: return "The document preference could not be overridden.";
-    case PackageResultCode::kRefusedBeforeRun: return "The document cannot be packaged.";
+    // A document is refused before the run only when the application flagged it as damaged.
+    case PackageResultCode::kRefusedBeforeRun: return "The document is flagged as damaged, so it cannot be packaged.";
     case PackageResultCode::kRefusedByResponder: return "Another part of the application refused to package.";
   }
   return "Packaging failed.";
+}
+
+// The same for a book's run, where it differs.
+std::string BookSentence(PackageResultCode code) {
+  switch (code) {
+    case PackageResultCode::kDone: return "The book is packaged.";
+    case PackageResultCode::kSaveFailed: return "A packaged copy of a chapter could not be saved.";
+    case PackageResultCode::kRestoreLinksFailed:
+      return "A chapter's links could not all be put back to their original files.";
+    case PackageResultCode::kRefusedBeforeRun: return "The book cannot be packaged.";
+    default: return Sentence(code);
+  }
 }
 
 // Writes the instructions file of what `whole` names, "document" or "book", which is packaged already; what stopped
@@ -99,11 +113,7 @@ ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder) {
     package->SetBook(root.get());
     package->SetPackageFolder(folder);
     const PackageResultCode result = package->PackageBook();
-    if (result != PackageResultCode::kDone) {
-      throw host::HostError(result == PackageResultCode::kSaveFailed
-                                ? std::string("A packaged copy of a chapter could not be saved.")
-                                : Sentence(result));
-    }
+    if (result != PackageResultCode::kDone) throw host::HostError(BookSentence(result));
     const auto report = CreateObject<IPackageReport>(kPackageReportClass);
     WriteInstructions("book", [&] { return report && report->WriteBookReport(*package, nullptr, false); });
     package->OpenInstructionsFile();
@@ -118,6 +128,8 @@ ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder) {
       if (!links_before.contains(file)) std::cout << "Copied link " << Relative(TRFile(file), folder) << "\n";
     }
     bool missing = false;
+    // A chapter names its links from its own folder; the user reads them from the book's.
+    const TRFile book_folder = TRFile(book_file.CanonicalPath()).Parent();
     for (const FontDesc* font : preflight->GetFontRecords()) {
       if (font->status != FontStatus::kMissing && !font->has_missing_files) continue;
       std::cout << "Not copied: font " << font->name.Utf8() << " is missing\n";
@@ -125,7 +137,8 @@ ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder) {
     }
     for (ILinkDesc* link : preflight->GetUniqueLinkDescs()) {
       if (link->GetStatus() == ILinkDesc::Status::kMissing) {
-        std::cout << "Not copied: link " << link->GetCompleteName().Utf8() << " is missing\n";
+        const TRFile missing_file(TRFile(link->GetCompleteName().Utf8()).CanonicalPath());
+        std::cout << "Not copied: link " << Relative(missing_file, book_folder) << " is missing\n";
       } else if (link->GetStatus() == ILinkDesc::Status::kInaccessible) {
         std::cout << "Not copied: link " << link->GetName().Utf8() << " cannot be reached\n";
       } else {
@@ -137,11 +150,15 @@ ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder) {
     for (const UID entry : preflight->GetSkippedEntries()) {
       const auto content = Query<IBookEntry>(&book, entry);
       std::cerr << "The chapter " << (content ? content->DisplayName().Utf8() : std::to_string(entry.value))
-                << " is missing, damaged or cannot be opened, and is not in the package.\n";
+                << " is not in the package, since it "
+                << (content ? WhyNotOpened(*content) : "is missing, damaged or cannot be opened") << ".\n";
       skipped = true;
     }
-    std::cout << "The book is packaged.\n";
-    if (skipped) return ExitStatus::kFailed;
+    if (skipped) {
+      std::cout << "The book is packaged without the chapters that could not be opened.\n";
+      return ExitStatus::kFailed;
+    }
+    std::cout << BookSentence(PackageResultCode::kDone) << "\n";
     return missing ? ExitStatus::kProblems : ExitStatus::kClean;
   });
 }

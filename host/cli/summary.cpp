@@ -1,4 +1,5 @@
 // `preflight summary DOC FILE`: the summary preflight of a document or a book and its report.
+#include <filesystem>
 #include <iostream>
 
 #include "api/inventory.h"
@@ -8,6 +9,8 @@
 #include "host/api/errors.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
+#include "host/cli/chapters.h"
+#include "host/cli/inputs.h"
 #include "host/cli/subcommand.h"
 #include "host/core/host_error.h"
 #include "host/layout/books.h"
@@ -22,6 +25,7 @@ namespace {
 ExitStatus RunBookSummary(const TRFile& book_file, const TRFile& report_file) {
   host::Book& book = host::OpenBook(book_file);
   const ScopeGuard closed([&book] { host::CloseBook(book); });
+  RefuseToReplace(report_file, book);
   const auto root = QueryRoot<IHostBook>(&book);
   return host::CallingPlugIn([&] {
     const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
@@ -42,8 +46,8 @@ ExitStatus RunBookSummary(const TRFile& book_file, const TRFile& report_file) {
     bool skipped = false;
     for (const UID entry : preflight->GetSkippedEntries()) {
       const auto content = Query<IBookEntry>(&book, entry);
-      std::cerr << "The chapter " << (content ? content->DisplayName().Utf8() : std::to_string(entry.value))
-                << " is missing, damaged or cannot be opened.\n";
+      std::cerr << "The chapter " << (content ? content->DisplayName().Utf8() : std::to_string(entry.value)) << " "
+                << (content ? WhyNotOpened(*content) : "is missing, damaged or cannot be opened") << ".\n";
       skipped = true;
     }
     if (skipped) return ExitStatus::kFailed;
@@ -55,6 +59,8 @@ ExitStatus RunSummary(const Arguments& arguments) {
   const TRFile document_file(arguments.at("DOC").front());
   const TRFile report_file(arguments.at("FILE").front());
   if (host::IsBookFile(document_file)) return RunBookSummary(document_file, report_file);
+  RefuseToReplace(report_file, document_file,
+                  "the document " + std::filesystem::path(document_file.Path()).filename().string());
   host::Document& document = host::OpenDocument(document_file);
   // The user asks for the summary of a document on screen, whose text the application has long composed.
   host::ComposeNow(document);

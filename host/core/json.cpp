@@ -41,10 +41,22 @@ class StrictParser final : public nlohmann::json_sax<json> {
     return true;
   }
 
+  // The library words it as "[json.exception.parse_error.101] parse error at line 2, column 1: syntax error while
+  // parsing value - unexpected end of input; last read: ..."; the user needs the place and what was wrong there.
   bool parse_error(size_t, const std::string&, const json::exception& error) override {
     std::string reason = error.what();
     reason.erase(0, reason.find("] ") + 2);
-    throw HostError(file_.Path() + " is not valid JSON: " + reason.substr(0, reason.find("; last read")) + ".");
+    reason.erase(std::min(reason.find("; last read"), reason.size()));
+    std::string place;
+    constexpr std::string_view kPlaceStart = "parse error at ";
+    if (const size_t colon = reason.find(": "); reason.starts_with(kPlaceStart) && colon != std::string::npos) {
+      place = " at " + reason.substr(kPlaceStart.size(), colon - kPlaceStart.size());
+      reason.erase(0, colon + 2);
+    }
+    if (const size_t dash = reason.find(" - "); reason.starts_with("syntax error") && dash != std::string::npos) {
+      reason.erase(0, dash + 3);
+    }
+    throw HostError(file_.Path() + " is not valid JSON" + place + ": " + reason + ".");
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "host/layout/documents.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "host/api/book_views.h"
@@ -28,6 +29,7 @@ struct OpenDocuments {
   std::unordered_map<const IDataBase*, Document*> by_database;
   Document* front = nullptr;
   int untitled_count = 0;
+  std::map<std::string, std::string> failures;  // By canonical path.
 
   void Add(std::unique_ptr<Document> document) {
     by_database.emplace(document.get(), document.get());
@@ -130,10 +132,12 @@ class OpenDocumentCommand final : public Command {
       loaded = Document::Load(file);
     } catch (const HostError& error) {
       failure = error.what();
+      TheList().failures[file.CanonicalPath()] = failure;
       SetItemList(UIDList());
       ErrorUtils::VXSetGlobalErrorCode(kFailure);
       return;
     }
+    TheList().failures.erase(file.CanonicalPath());
     Document& document = *loaded;
     TheList().Add(std::move(loaded));
     SetItemList(UIDList(&document, {document.RootObject()}));
@@ -231,6 +235,14 @@ Document& OpenDocument(const TRFile& file) {
   CmdUtils::ProcessCommand(*command);
   if (!open.failure.empty()) throw HostError(open.failure);
   return *AsDocument(command->GetItemList()->GetDataBase());
+}
+
+std::string OpenFailure(const TRFile& file) {
+  const auto& failures = TheList().failures;
+  const auto found = failures.find(file.CanonicalPath());
+  if (found == failures.end()) return {};
+  const std::string& sentence = found->second;
+  return sentence.ends_with('.') ? sentence.substr(0, sentence.size() - 1) : sentence;
 }
 
 Document& NewDocument(VXReal page_width, VXReal page_height) {

@@ -29,6 +29,11 @@ bool SelectItems(Document& document, const std::vector<UID>& items);
 bool SelectText(Document& document, UID story, int32_t start, int32_t end);
 bool SelectCells(Document& document, UID table, const std::array<int32_t, 4>& cells);
 
+// Why the open command last failed on this file, as one sentence without its full stop; empty when the file has not
+// failed to open. The application would have shown it in an alert; a book run only hears that the chapter did not
+// open.
+std::string OpenFailure(const TRFile& file);
+
 // In the order in which they were opened.
 const std::vector<std::unique_ptr<Document>>& OpenDocumentList();
 // The open document whose database this is, or nil.

@@ -99,9 +99,11 @@ TEST_F(BookSummaryProgramTest, AMissingOrDamagedChapterIsNamedAndTheOthersAreSti
   const ProgramResult result = RunProgram({"summary", "book.json", "report.txt"});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
-            "The chapter absent.json is missing, damaged or cannot be opened.\n"
-            "The chapter damaged.json is missing, damaged or cannot be opened.\n"
-            "The chapter broken.json is missing, damaged or cannot be opened.\n");
+            "The chapter absent.json is missing.\n"
+            "The chapter damaged.json is flagged as damaged.\n"
+            "The chapter broken.json cannot be opened: " +
+                File("chapters/broken.json").Path() +
+                " is not valid JSON at line 1, column 14: unexpected end of input; expected '[', '{', or a literal.\n");
   const std::string report = Read("report.txt");
   EXPECT_THAT(report, HasSubstr("First used in: quay.json\r\n"));
   EXPECT_THAT(report, HasSubstr("- Name: quay.ppm;"));

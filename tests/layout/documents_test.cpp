@@ -218,7 +218,8 @@ TEST_F(DocumentsTest, AMalformedFileIsRefusedWithItsNameAndThePlace) {
     return R"({"spreads": [{"pages": [{}], "items": [)" + item + "]}]}";
   };
   const std::pair<std::string, std::string> kCases[] = {
-      {R"({"spreads": [{"pages": [{}]}])", "is not valid JSON"},
+      {R"({"spreads": [{"pages": [{}]}])",
+       "is not valid JSON at line 1, column 30: unexpected end of input; expected '}'."},
       {R"({"spreads": [{"pages": [{"colour": 1}]}]})", "at spreads[0].pages[0]: unknown key \"colour\""},
       {R"({"setup": {"facingPages": "yes"}})", "at setup.facingPages: expected true or false"},
       {R"({"settings": {"print": {"cropMarks": 1}}})", "at settings.print.cropMarks: expected true or false"},

@@ -111,11 +111,17 @@ TEST_F(BookPackageTest, ABookNamedByARelativePathIsPackagedWithAllItsChapters) {
   }
 }
 
-TEST_F(BookPackageTest, AMissingChapterIsNamedTheOthersArePackagedAndTheStatusIsNotZero) {
+// A missing link is named from the book's folder, as the user finds it, whatever chapter's folder leads to it.
+TEST_F(BookPackageTest, AMissingChapterOrLinkIsNamedTheOthersArePackagedAndTheStatusIsNotZero) {
   fs::remove(File("work/chapters/quay.json").Path());
+  fs::remove(File("work/Links/quay.ppm").Path());
   const ProgramResult packaged = RunProgram({"package", "work/book.json", "out"});
   EXPECT_EQ(packaged.status, 2) << packaged.out;
-  EXPECT_THAT(packaged.err, HasSubstr("quay.json"));
+  EXPECT_EQ(packaged.err, "The chapter quay.json is not in the package, since it is missing.\n");
+  EXPECT_THAT(packaged.out, HasSubstr("Not copied: link Links/quay.ppm is missing\n"));
+  // The closing line does not call the package whole.
+  EXPECT_THAT(packaged.out, HasSubstr("The book is packaged without the chapters that could not be opened.\n"));
+  EXPECT_THAT(packaged.out, Not(HasSubstr("The book is packaged.")));
   EXPECT_TRUE(fs::exists(File("out/arrival.json").Path()));
   EXPECT_TRUE(fs::exists(File("out/lanterns.json").Path()));
   EXPECT_FALSE(fs::exists(File("out/quay.json").Path()));

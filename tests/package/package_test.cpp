@@ -495,6 +495,12 @@ TEST_F(PackageTest, ADocumentFlaggedAsDamagedIsRefusedBeforeAnythingHappens) {
   EXPECT_FALSE(fs::exists(File("out").Path()));
   EXPECT_EQ(ui_.cancel_checks, 0);
   EXPECT_EQ(PackageSignals::before, 0);
+
+  // The program says why.
+  const ProgramResult refused = RunProgram({"package", "doc/leaflet.json", "out"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "The document is flagged as damaged, so it cannot be packaged.\n");
+  EXPECT_FALSE(fs::exists(File("out").Path()));
 }
 
 TEST_F(PackageTest, TheSavedCopyIsMadeWithTheForcedSettingWhichTheOpenDocumentGetsBack) {

@@ -50,9 +50,11 @@ TEST_F(BookCheckProgramTest, AMissingOrDamagedChapterIsNamedAndTheOthersAreStill
   const ProgramResult result = RunProgram({"check", "book.json"});
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err,
-            "The chapter absent.json is missing, damaged or cannot be opened.\n"
-            "The chapter damaged.json is missing, damaged or cannot be opened.\n"
-            "The chapter broken.json is missing, damaged or cannot be opened.\n");
+            "The chapter absent.json is missing.\n"
+            "The chapter damaged.json is flagged as damaged.\n"
+            "The chapter broken.json cannot be opened: " +
+                File("chapters/broken.json").Path() +
+                " is not valid JSON at line 1, column 14: unexpected end of input; expected '[', '{', or a literal.\n");
   EXPECT_THAT(result.out, HasSubstr("Chapter arrival.json\n  No problems found.\n"));
   EXPECT_THAT(result.out, HasSubstr("Chapter quay.json\n  Text: 1\n"));
   EXPECT_THAT(result.out, Not(HasSubstr("Chapter damaged.json")));

@@ -1,4 +1,5 @@
 // `preflight check` and `preflight rules` as a user runs them.
+#include <filesystem>
 #include <regex>
 #include <set>
 
@@ -64,6 +65,24 @@ TEST_F(CheckProgramTest, WholeDocumentFindingsNameTheirRuleAndAPageStandsAlone) 
   EXPECT_THAT(result.out, HasSubstr("  Blank pages [CRVL_BlankPages]: 1\n    Page 1\n"));
 }
 
+// A check against a profile file leaves a kept workspace as it found it: no copy of the file's profile stays behind,
+// and the next check runs the working profile again.
+TEST_F(CheckProgramTest, AProfileFileIsUsedForOneCheckOnly) {
+  CopyIn(Example("strict.pfprofile"), "strict.pfprofile");
+  Write("blank.json", R"({"spreads": [{"pages": [{}]}]})");
+  const std::string workspace = File("ws").Path();
+  std::filesystem::create_directory(workspace);
+  for (int run = 0; run < 2; ++run) {
+    const ProgramResult result =
+        RunProgram({"--workspace", workspace, "check", "blank.json", "--profile", "strict.pfprofile"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_THAT(result.out, testing::StartsWith("Checked blank.json against the profile \"Strict\".\n"));
+  }
+  const ProgramResult plain = RunProgram({"--workspace", workspace, "check", "blank.json"});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_THAT(plain.out, testing::StartsWith("Checked blank.json against the profile \"[Basic] (working)\".\n"));
+}
+
 // The strict profile switches on every rule of the catalogue, and the example that breaks them all shows each of them.
 TEST_F(CheckProgramTest, EveryRuleOfTheCatalogueFindsItsProblemInTheExampleThatBreaksThemAll) {
   const ProgramResult rules = RunProgram({"rules"});
@@ -116,6 +135,56 @@ TEST_F(CheckProgramTest, AFileThatIsAbsentOrNoDocumentFailsInOneSentence) {
     EXPECT_THAT(result.out, IsEmpty());
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_THAT(result.err, HasSubstr(file));
+  }
+}
+
+// Ctrl-C stops a check, which then prints no results and is never called done.
+TEST_F(CheckProgramTest, ACheckThatCtrlCStopsSaysSoAndFails) {
+  CopyIn(Example("Links"), "Links");
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("book.json"), "book.json");
+  CopyIn(Example("chapters"), "chapters");
+  const std::pair<const char*, const char*> kCases[] = {
+      {"brochure.json", "The check of brochure.json was cancelled.\n"},
+      {"book.json", "The check of book.json was cancelled.\n"},
+  };
+  for (const auto& [file, sentence] : kCases) {
+    SCOPED_TRACE(file);
+    const ProgramResult result = RunProgramInterrupted({"check", file});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.out, IsEmpty());
+    EXPECT_EQ(result.err, sentence);
+  }
+}
+
+// A report named like a file that the command reads would destroy it: the command refuses, and every file stays.
+TEST_F(CheckProgramTest, AReportIsNeverWrittenOverAFileThatTheCommandReads) {
+  CopyIn(Example("Links"), "Links");
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("book.json"), "book.json");
+  CopyIn(Example("chapters"), "chapters");
+  CopyIn(Example("strict.pfprofile"), "strict.pfprofile");
+  const auto before = Snapshot();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string replaced;
+  } kCases[] = {
+      {{"check", "brochure.json", "--report", "brochure.json"}, "the document brochure.json"},
+      {{"check", "brochure.json", "--report", "./Links/../brochure.json"}, "the document brochure.json"},
+      {{"check", "brochure.json", "--profile", "strict.pfprofile", "--report", "strict.pfprofile"},
+       "the profile file strict.pfprofile"},
+      {{"check", "book.json", "--report", "chapters/quay.json"}, "the chapter quay.json"},
+      {{"summary", "brochure.json", "brochure.json"}, "the document brochure.json"},
+      {{"summary", "book.json", "book.json"}, "the book book.json"},
+      {{"summary", "book.json", "chapters/arrival.json"}, "the chapter arrival.json"},
+  };
+  for (const auto& [arguments, replaced] : kCases) {
+    SCOPED_TRACE(arguments.back());
+    const ProgramResult result = RunProgram(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "The report " + File(arguments.back()).Path() + " would replace " + replaced +
+                              "; name another file for it.\n");
+    EXPECT_EQ(Snapshot(), before);
   }
 }
 

@@ -154,6 +154,10 @@ TEST_F(ProfileFileProgramTest, CheckUsesTheProfileFileOrSaysWhyItCannot) {
     EXPECT_EQ(result.out, "");
     EXPECT_THAT(result.err, HasSubstr(sentence));
   }
+  const ProgramResult absent =
+      RunProgram({"check", File("brochure.json").Path(), "--profile", File("absent.pfprofile").Path()});
+  EXPECT_EQ(absent.status, 2);
+  EXPECT_EQ(absent.err, "Cannot read " + File("absent.pfprofile").Path() + ": No such file or directory.\n");
 }
 
 }  // namespace

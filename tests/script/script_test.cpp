@@ -190,7 +190,7 @@ TEST_F(ScriptProgramTest, CheckWritesTheReportThroughTheReportScript) {
   const ProgramResult unwritable =
       RunProgram({"check", File("brochure.json").Path(), "--report", File("absent/report.txt").Path()});
   EXPECT_EQ(unwritable.status, 2);
-  EXPECT_THAT(unwritable.err, HasSubstr("could not be written"));
+  EXPECT_EQ(unwritable.err, "The report " + File("absent/report.txt").Path() + " could not be written.\n");
 }
 
 // A document is packaged from a script when nothing stands in the way; the answer says whether the package is whole.
@@ -338,15 +338,16 @@ TEST_F(ScriptProgramTest, AScriptCannotConfuseRulesProfilesOrProcesses) {
             "own process runs\tfalse\ttrue\ttrue\n");
 }
 
-// The scripts of the script-rule folder run once, on the first look-up of a rule, below subfolders too; a link that
-// leads back into the folder runs nothing twice.
+// The scripts of the script-rule folder, which lies in the workspace's scripts folder beside the report scripts, run
+// once, on the first look-up of a rule, below subfolders too; a link that leads back into the folder runs nothing
+// twice.
 TEST_F(ScriptProgramTest, TheScriptRuleFolderRegistersItsRulesOnceOnFirstUse) {
-  Write("ws/Scripts/Preflight Rules/house.skr",
+  Write("ws/scripts/Preflight Rules/house.skr",
         "app.script_rules:create{id = 'HouseStyle'}.visited_types = {'OTPage', 'nonsense', 3}\n"
         "print('ran house')\n");
-  Write("ws/Scripts/Preflight Rules/more/second.skr",
+  Write("ws/scripts/Preflight Rules/more/second.skr",
         "app.script_rules:create{id = 'AlsoHouse'}\nprint('ran second')\n");
-  std::filesystem::create_directory_symlink("..", File("ws/Scripts/Preflight Rules/more/loop").Path());
+  std::filesystem::create_directory_symlink("..", File("ws/scripts/Preflight Rules/more/loop").Path());
   Write("list.skr",
         "print(#app.script_rules, #app.profiles[1].instances > 0, #app.script_rules)\n"
         "for _, rule in ipairs(app.script_rules:all()) do print(rule.id, table.concat(rule.visited_types, ',')) end\n"

@@ -4,8 +4,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 void PrintTo(const VXString& text, std::ostream* out) { PrintTo(text.Wide(), out); }
 
@@ -64,6 +66,29 @@ TRFile FolderTest::CopyIn(const TRFile& file_or_folder, const std::string& name)
 }
 
 ProgramResult FolderTest::RunProgram(const std::vector<std::string>& arguments, const TRFile& program) const {
+  return Spawn(arguments, program, false);
+}
+
+ProgramResult FolderTest::RunProgramInterrupted(const std::vector<std::string>& arguments) const {
+  return Spawn(arguments, Built("bin/preflight"), true);
+}
+
+namespace {
+
+// Whether the process has a handler of its own for the signal, as /proc tells.
+bool Catches(pid_t process, int signal) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:"))
+      return ((std::stoull(line.substr(line.find_first_not_of(" \t", 7)), nullptr, 16) >> (signal - 1)) & 1U) != 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+ProgramResult FolderTest::Spawn(const std::vector<std::string>& arguments, const TRFile& program,
+                                bool interrupted) const {
   std::vector<std::string> words{program.Path()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -77,7 +102,16 @@ ProgramResult FolderTest::RunProgram(const std::vector<std::string>& arguments, 
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "../stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t child = 0;
   int status = -1;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(child, &status, 0);
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    bool ended = false;
+    // Before its handler is in place, the signal would end the program rather than reach it.
+    while (interrupted && !ended && !Catches(child, SIGINT)) {
+      ended = waitpid(child, &status, WNOHANG) == child;
+      std::this_thread::yield();
+    }
+    if (interrupted && !ended) kill(child, SIGINT);
+    if (!ended) waitpid(child, &status, 0);
+  }
   posix_spawn_file_actions_destroy(&actions);
 
   ProgramResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("../stdout"), Read("../stderr")};

@@ -66,9 +66,13 @@ class FolderTest : public testing::Test {
   // Runs in the test's folder.
   ProgramResult RunProgram(const std::vector<std::string>& arguments,
                            const TRFile& program = Built("bin/preflight")) const;
+  // The same, with Ctrl-C pressed once, as soon as the program listens for it.
+  ProgramResult RunProgramInterrupted(const std::vector<std::string>& arguments) const;
   static TRFile Built(const std::string& name);
 
  private:
+  ProgramResult Spawn(const std::vector<std::string>& arguments, const TRFile& program, bool interrupted) const;
+
   std::filesystem::path folder_;
 };
 
