@@ -24,12 +24,16 @@
 #include <string>
 #include <vector>
 
+#include "api/book.h"
 #include "api/facade.h"
+#include "api/inventory.h"
 #include "api/package.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
+#include "api/profile.h"
 #include "api/reports.h"
 #include "api/results.h"
+#include "host/api/book_views.h"
 #include "host/api/documents.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
@@ -38,6 +42,7 @@
 #include "host/core/idle_loop.h"
 #include "host/drawing/graphics_engine.h"
 #include "host/drawing/spread_drawing.h"
+#include "host/layout/books.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
 #include "host/text/composition.h"
@@ -63,6 +68,11 @@ constexpr uintmax_t kLinkBytes = 250'000;
 constexpr int32_t kFewEdits = 200;
 constexpr int32_t kManyEdits = 2000;
 constexpr std::chrono::seconds kCheckLimit{600};
+constexpr int32_t kFewChapters = 10;
+constexpr int32_t kManyChapters = 100;
+constexpr int32_t kChapterPages = 10;
+// Each chapter goes on this many pages after the one before it, so that neighbours share the pictures of two pages.
+constexpr int32_t kChapterStep = 8;
 
 // The time that this thread has run: steadier than the wall clock on a machine that others share.
 double WorkSeconds() {
@@ -244,6 +254,118 @@ double CopyWithCp(const fs::path& links, const fs::path& folder) {
   return WallSeconds() - start;
 }
 
+// Chapters from the long document's generator beside it, sharing its linked files and its fonts, and a book of
+// the first `chapters` of them.
+fs::path WriteBook(const fs::path& folder, int32_t chapters) {
+  std::string list;
+  for (int32_t chapter = 0; chapter < chapters; ++chapter) {
+    char name[32];
+    std::snprintf(name, sizeof name, "chapter-%03d.json", chapter);
+    WriteLongDocument(folder / name, kChapterPages, kLinkBytes, chapter * kChapterStep);
+    list += std::string(list.empty() ? "" : ", ") + "\"" + name + "\"";
+  }
+  const fs::path book = folder / ("book-" + std::to_string(chapters) + ".json");
+  std::FILE* out = std::fopen(book.c_str(), "w");
+  if (!out || std::fprintf(out, "{\"chapters\": [%s]}\n", list.c_str()) < 0 || std::fclose(out) != 0) {
+    throw host::HostError("Cannot write " + book.string() + ".");
+  }
+  return book;
+}
+
+struct BookRun {
+  double check = 0;  // Seconds of this thread in each part.
+  double summary = 0;
+  double package = 0;
+
+  double Total() const { return check + summary + package; }
+};
+
+// The book preflight of every chapter with every rule on and its results gathered for the report; the summary
+// preflight of the book with its report; the book's inventory and package with its instructions, as the program
+// runs them. The book and its chapters are open and composed first, as the user has them on screen, so that no part
+// pays for opening them.
+BookRun RunBook(const fs::path& book_file, const fs::path& package_folder) {
+  fs::remove_all(package_folder);
+  host::Book& book = host::OpenBook(TRFile(book_file.native()));
+  const auto root = QueryRoot<IHostBook>(&book);
+  const auto entries = Query<IBookEntries>(root);
+  std::vector<host::Document*> chapters;
+  UIDList contents(&book);
+  for (int32_t index = 0; index < entries->Count(); ++index) {
+    contents.Append(entries->At(index));
+    const auto entry = Query<IBookEntry>(&book, entries->At(index));
+    TRFile chapter;
+    if (!entry || !entry->DocumentFile(chapter)) throw host::HostError("A chapter of the book names no file.");
+    chapters.push_back(&Open(fs::path(chapter.Path())));
+  }
+  const size_t open_documents = host::OpenDocumentList().size();
+  BookRun run = host::CallingPlugIn([&] {
+    const auto books = UtilsBoss::QueryUtils<IPreflightBookUtils>();
+    const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
+    const auto options = utils ? utils->CreateBookOptions(utils->QueryBookOptions(&book).get()) : nullptr;
+    const auto working = utils ? utils->QueryWorkingProfile() : nullptr;
+    const auto target = QueryApplication<IBookTarget>();
+    if (!books || !options || !working || !target) throw host::HostError("The plug-in offers no book preflight.");
+    options->SetProfileChoice(ProfileChoice::kWorkingProfile);
+    options->SetProfileName(working->GetName());
+    target->SetTarget(root.get());
+    BookRun times;
+
+    double start = WorkSeconds();
+    const auto checked = books->RunBookPreflight(root, &contents, options.get(), nullptr);
+    const auto tree = checked ? checked->BuildResults(&contents) : nullptr;
+    times.check = WorkSeconds() - start;
+    for (const UID content : contents) {
+      const auto record = checked ? checked->QueryContentData(content) : nullptr;
+      if (!tree || !record || record->GetStatus() != BookContentStatus::kDone) {
+        throw host::HostError("The book preflight of " + book_file.string() + " did not complete.");
+      }
+    }
+
+    start = WorkSeconds();
+    const auto summary = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+    const auto summary_report = CreateObject<IPreflightReport>(kPreflightReportClass);
+    if (!summary || !summary_report) throw host::HostError("The plug-in offers no summary preflight of a book.");
+    summary->SetBook(root.get());
+    summary->Preflight();
+    fs::create_directories(package_folder.parent_path());
+    if (!summary_report->WriteBookReport(TRFile((package_folder.native() + "-summary.txt")), *root, false)) {
+      throw host::HostError("The summary report of " + book_file.string() + " could not be written.");
+    }
+    times.summary = WorkSeconds() - start;
+
+    start = WorkSeconds();
+    const auto inventory = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+    const auto package = CreateObject<IW7SPPackageBook>(kW7SPPackageBookClass);
+    const auto instructions = CreateObject<IPackageReport>(kPackageReportClass);
+    if (!inventory || !package || !instructions) throw host::HostError("The plug-in offers no packaging of books.");
+    inventory->SetBook(root.get());
+    inventory->Preflight();
+    package->SetBook(root.get());
+    package->SetPackageFolder(TRFile(package_folder.native()));
+    if (package->PackageBook() != PackageResultCode::kDone ||
+        !instructions->WriteBookReport(*package, nullptr, false)) {
+      throw host::HostError("Packaging " + book_file.string() + " failed.");
+    }
+    times.package = WorkSeconds() - start;
+    target->SetTarget(nullptr);
+    return times;
+  });
+  if (host::OpenDocumentList().size() != open_documents) {
+    throw host::HostError("The book's runs opened their own copies of its chapters.");
+  }
+  for (host::Document* chapter : chapters) host::CloseDocument(*chapter);
+  host::CloseBook(book);
+  fs::remove_all(package_folder);
+  fs::remove(package_folder.native() + "-summary.txt");
+  return run;
+}
+
+std::string Described(const BookRun& run) {
+  return std::to_string(run.Total()) + " s (check " + std::to_string(run.check) + ", summary " +
+         std::to_string(run.summary) + ", package " + std::to_string(run.package) + ")";
+}
+
 std::string PagesFile(int32_t pages) { return "pages-" + std::to_string(pages) + ".json"; }
 
 int Run(const Options& options) {
@@ -317,8 +439,20 @@ int Run(const Options& options) {
   fs::remove_all(folder / "package");
   fs::remove_all(folder / "cp-copy");
 
+  const fs::path few_chapters = WriteBook(folder, kFewChapters);
+  const fs::path many_chapters = WriteBook(folder, kManyChapters);
+  // The first run also pays for what books set up once; the better of two runs of each book is taken.
+  const auto best_of_two = [&folder](const fs::path& book) {
+    const BookRun first = RunBook(book, folder / "book-package");
+    const BookRun second = RunBook(book, folder / "book-package");
+    return second.Total() < first.Total() ? second : first;
+  };
+  const BookRun few = best_of_two(few_chapters);
+  const BookRun many = best_of_two(many_chapters);
+  Note("10 chapters: " + Described(few) + "; 100 chapters: " + Described(many));
+  Print({"book-growth", many.Total() / few.Total(), 12});
+
   host.Shutdown();
-  Note("book-growth is not measured: books cannot be checked or packaged yet.");
   return 0;
 }
 

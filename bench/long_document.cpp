@@ -25,6 +25,7 @@ constexpr int32_t kMissingLinkEvery = 97;
 constexpr int32_t kLowResolutionEvery = 61;
 constexpr int32_t kMissingFontEvery = 113;
 constexpr int32_t kColourImageEvery = 53;
+constexpr uint32_t kSeed = 20261229;
 
 constexpr std::array kWords = {
     "the",     "harbour", "of",       "and",      "boats",  "to",      "a",        "market", "in",     "quay",
@@ -36,8 +37,12 @@ constexpr std::array kWords = {
 
 class Writer {
  public:
-  Writer(const std::filesystem::path& file, int32_t pages, uintmax_t link_bytes)
-      : folder_(file.parent_path()), pages_(pages), link_bytes_(link_bytes) {
+  Writer(const std::filesystem::path& file, int32_t pages, uintmax_t link_bytes, int32_t first_page)
+      : folder_(file.parent_path()),
+        pages_(pages),
+        first_page_(first_page),
+        link_bytes_(link_bytes),
+        random_(kSeed + static_cast<uint32_t>(first_page)) {
     result_.file = file;
     result_.pages = pages;
   }
@@ -46,8 +51,8 @@ class Writer {
     std::filesystem::create_directories(folder_ / "Links");
     json spreads = json::array();
     json stories = json::array();
-    for (int32_t first = 0; first < pages_;) {
-      const int32_t length = std::min(pages_ - first, StoryPages());
+    for (int32_t first = first_page_; first < first_page_ + pages_;) {
+      const int32_t length = std::min(first_page_ + pages_ - first, StoryPages());
       AddStory(first, length, spreads, stories);
       first += length;
     }
@@ -209,17 +214,19 @@ class Writer {
 
   std::filesystem::path folder_;
   int32_t pages_;
+  int32_t first_page_;
   uintmax_t link_bytes_;
   LongDocument result_;
-  std::mt19937 random_{20261229};
+  std::mt19937 random_;
   uint32_t next_uid_ = 100;
   std::string block_;
 };
 
 }  // namespace
 
-LongDocument WriteLongDocument(const std::filesystem::path& file, int32_t pages, uintmax_t link_bytes) {
-  return Writer(file, pages, link_bytes).Write();
+LongDocument WriteLongDocument(const std::filesystem::path& file, int32_t pages, uintmax_t link_bytes,
+                               int32_t first_page) {
+  return Writer(file, pages, link_bytes, first_page).Write();
 }
 
 }  // namespace bench

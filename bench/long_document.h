@@ -19,7 +19,9 @@ struct LongDocument {
 };
 
 // Writes the linked files, each `link_bytes` long, into "Links" beside the document; files that are there already
-// are kept.
-LongDocument WriteLongDocument(const std::filesystem::path& file, int32_t pages, uintmax_t link_bytes);
+// are kept. A document that goes on from `first_page` of a longer work, such as a chapter of a book, has that page's
+// text, pictures and problems: two documents whose pages overlap share the linked files of those pages.
+LongDocument WriteLongDocument(const std::filesystem::path& file, int32_t pages, uintmax_t link_bytes,
+                               int32_t first_page = 0);
 
 }  // namespace bench

@@ -45,7 +45,13 @@ class Database : public IDataBase {
   UID NewUID() { return UID(next_uid_++); }
   void ReserveUID(UID uid) { next_uid_ = std::max(next_uid_, uid.value + 1); }
 
-  void SetFile(TRFile file) { file_ = std::move(file); }
+  void SetFile(TRFile file) {
+    file_key_ = file.CanonicalPath();
+    file_ = std::move(file);
+  }
+  // Whether the database's file has this canonical path, as the path was when the database took the file: finding
+  // an open database by its file asks this of each, and resolves the path it looks for only once.
+  bool HasFileAt(const std::string& canonical_path) const { return file_ && file_key_ == canonical_path; }
   void MarkSaved() { unsaved_ = false; }
   void MarkChanged() {
     ++changes_;
@@ -90,6 +96,7 @@ class Database : public IDataBase {
   mutable std::unordered_map<UID, Object> objects_;
   std::vector<std::unique_ptr<IInvalHandler>> inval_handlers_;
   std::optional<TRFile> file_;
+  std::string file_key_;
   uint32_t next_uid_ = 1;
   int loading_ = 0;
   int unmonitored_ = 0;

@@ -22,6 +22,32 @@ constexpr mode_t kNewFolderMode = 0777;
 // Without waiting, should it be a pipe.
 int OpenForReading(const TRFile& file) { return open(file.Path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
 
+// Copies the whole input from its start within the kernel, as copy_file_range lets the disk do it (by sharing blocks
+// where it can); sendfile where the two disks cannot copy between them, or where a file system answers that a file
+// which is not empty has nothing in it. Leaves the reason in errno when it fails.
+bool CopyContent(int input, int output, uint64_t size) {
+  loff_t copied_from_input = 0;
+  bool ranged = true;
+  for (;;) {
+    ssize_t copied = 0;
+    if (ranged) {
+      copied = copy_file_range(input, &copied_from_input, output, nullptr, kLargestReadableFile, 0);
+      const bool unsupported =
+          copied < 0 && (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS);
+      if (copied_from_input == 0 && (unsupported || (copied == 0 && size > 0))) {
+        ranged = false;
+        continue;
+      }
+    } else {
+      off_t offset = copied_from_input;
+      copied = sendfile(output, input, &offset, kLargestReadableFile);
+      copied_from_input = offset;
+    }
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied <= 0) return copied == 0;
+  }
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() {
@@ -128,6 +154,9 @@ bool FileSystem::WriteThroughTemporary(const TRFile& target, const std::function
   const TRFile folder = target.Parent();
   if (!Allow(FileOperation::kCreate, target) || !MayWrite(target) || !MayWrite(folder)) return false;
 
+  if (!IsTaken(target)) {
+    if (const std::optional<bool> written = WriteUnnamed(target, fill)) return *written;
+  }
   std::string temporary;
   int descriptor = -1;
   do {
@@ -141,6 +170,23 @@ bool FileSystem::WriteThroughTemporary(const TRFile& target, const std::function
   if (!fill(file) || !file.Close() || !Allow(FileOperation::kRename, target)) return false;
   if (!Check(rename(temporary.c_str(), target.Path().c_str()) == 0)) return false;
   discard.Dismiss();
+  return true;
+}
+
+std::optional<bool> FileSystem::WriteUnnamed(const TRFile& target, const std::function<bool(OutputFile&)>& fill) {
+  const int descriptor = open(target.Parent().Path().c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, kNewFileMode);
+  if (descriptor < 0) return std::nullopt;
+  OutputFile file(*this, target, descriptor);
+  // Closing the file before it has a name discards it.
+  if (!fill(file) || !Allow(FileOperation::kRename, target)) return false;
+  // Through the process's own view of the descriptor, which needs no privilege; a name taken meanwhile is replaced
+  // the usual way.
+  const std::string unnamed = "/proc/self/fd/" + std::to_string(descriptor);
+  if (linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, target.Path().c_str(), AT_SYMLINK_FOLLOW) != 0) return std::nullopt;
+  if (!file.Close()) {
+    unlink(target.Path().c_str());
+    return false;
+  }
   return true;
 }
 
@@ -159,10 +205,7 @@ bool FileSystem::Copy(const TRFile& source, const TRFile& target) {
 
   return WriteThroughTemporary(target, [&](OutputFile& file) {
     if (!Allow(FileOperation::kWrite, target)) return false;
-    for (ssize_t copied = 1; copied > 0;) {
-      copied = TEMP_FAILURE_RETRY(sendfile(file.descriptor_, input, nullptr, kLargestReadableFile));
-      if (!Check(copied >= 0)) return false;
-    }
+    if (!Check(CopyContent(input, file.descriptor_, static_cast<uint64_t>(status.st_size)))) return false;
     const timespec times[] = {status.st_atim, status.st_mtim};
     return Check(futimens(file.descriptor_, times) == 0);
   });

@@ -81,6 +81,9 @@ class FileSystem {
   bool Check(bool worked);
   bool Fail(int error);
   bool WriteThroughTemporary(const TRFile& target, const std::function<bool(OutputFile&)>& fill);
+  // A new file written without a name and named when it is whole: none when the disk or the system cannot do
+  // that, and the named temporary serves instead.
+  std::optional<bool> WriteUnnamed(const TRFile& target, const std::function<bool(OutputFile&)>& fill);
 
   Fault fault_;
   int last_error_ = 0;

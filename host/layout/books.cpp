@@ -128,7 +128,8 @@ class BookReader {
     if (entry.path.empty()) path_value->Fail("expected the path of a document file");
     const auto file = book_.File();
     entry.file = TRFile((FolderOf(*file) / entry.path).lexically_normal().native());
-    if (!files_.insert(entry.file.CanonicalPath()).second) path_value->Fail("this file is already a chapter");
+    entry.key = entry.file.CanonicalPath();
+    if (!files_.insert(entry.key).second) path_value->Fail("this file is already a chapter");
   }
 
   Book& book_;
@@ -184,6 +185,7 @@ UID Book::AddEntry(const TRFile& file) {
   entry.uid = NewUID();
   entry.path = RelativeTo(file, FolderOf(*File()));
   entry.file = file;
+  entry.key = file.CanonicalPath();
   entry.recorded = FactsOf(file);
   PlaceObject(entry.uid, kBookEntryClass);
   Index();
@@ -208,6 +210,7 @@ bool Book::RepointEntry(UID uid, const TRFile& file) {
   BookEntryModel& entry = entries_[static_cast<size_t>(index)];
   entry.path = RelativeTo(file, FolderOf(*File()));
   entry.file = file;
+  entry.key = file.CanonicalPath();
   entry.recorded = FactsOf(file);
   Index();
   MarkChanged();
@@ -220,7 +223,7 @@ void Book::Index() {
   by_file_.clear();
   by_uid_.clear();
   for (size_t index = 0; index < entries_.size(); ++index) {
-    by_file_.emplace(entries_[index].file.CanonicalPath(), entries_[index].uid);
+    by_file_.emplace(entries_[index].key, entries_[index].uid);
     by_uid_.emplace(entries_[index].uid, index);
   }
 }
@@ -295,8 +298,9 @@ class OpenBookList final : public CVXUnknown<IOpenBooks> {
   int32_t Count() const override { return static_cast<int32_t>(TheList().books.size()); }
   IHostBook* Current() const override { return HostBookOf(TheList().current); }
   IHostBook* FindByFile(const TRFile& file) const override {
+    const std::string path = file.CanonicalPath();
     for (const auto& book : TheList().books) {
-      if (book->File() == file) return HostBookOf(book.get());
+      if (book->HasFileAt(path)) return HostBookOf(book.get());
     }
     return nullptr;
   }
@@ -324,8 +328,9 @@ class BookDocumentAccess final : public CVXUnknown<IBookDocumentAccess> {
     const BookEntryModel* model = own ? own->Entry(entry) : nullptr;
     if (!model) return nullptr;
     file = model->file;
+    const std::string path = file.CanonicalPath();
     for (const auto& document : OpenDocumentList()) {
-      if (document->File() != file) continue;
+      if (!document->HasFileAt(path)) continue;
       unusable = document->Model().settings.damaged;
       return QueryRoot<IHostDocument>(document.get()).get();
     }

@@ -16,6 +16,8 @@ struct BookEntryModel {
   UID uid;
   std::string path;  // As the book file has it: from the book's folder.
   TRFile file;
+  // The file's canonical path when the book took the file: what finding an entry by its file compares.
+  std::string key;
   // The file's size and time when the book last met it open, or when the book opened; none when it was missing.
   std::optional<std::pair<uint64_t, int64_t>> recorded;
 };

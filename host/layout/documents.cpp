@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "host/api/book_views.h"
 #include "host/api/documents.h"
@@ -23,9 +24,18 @@ namespace {
 
 struct OpenDocuments {
   std::vector<std::unique_ptr<Document>> documents;
+  // The same documents by their databases: the views ask for a database's document at nearly every call, and a
+  // book keeps many chapters open.
+  std::unordered_map<const IDataBase*, Document*> by_database;
   Document* front = nullptr;
   int untitled_count = 0;
   std::map<std::string, std::string> failures;  // By canonical path.
+
+  void Add(std::unique_ptr<Document> document) {
+    by_database.emplace(document.get(), document.get());
+    front = document.get();
+    documents.push_back(std::move(document));
+  }
 };
 
 OpenDocuments& TheList() { return Host::Current().State<OpenDocuments>(); }
@@ -66,8 +76,9 @@ class OpenDocumentsList final : public CVXUnknown<IOpenDocuments> {
   }
 
   IHostDocument* WithFile(const TRFile& file) const override {
+    const std::string path = file.CanonicalPath();
     for (const auto& document : TheList().documents) {
-      if (document->File() == file) return HostDocumentOf(document.get());
+      if (document->HasFileAt(path)) return HostDocumentOf(document.get());
     }
     return nullptr;
   }
@@ -128,9 +139,7 @@ class OpenDocumentCommand final : public Command {
     }
     TheList().failures.erase(file.CanonicalPath());
     Document& document = *loaded;
-    OpenDocuments& list = TheList();
-    list.documents.push_back(std::move(loaded));
-    list.front = &document;
+    TheList().Add(std::move(loaded));
     SetItemList(UIDList(&document, {document.RootObject()}));
     NoteDocumentOpened(file);
     ConvertIfOlder(document, document.StoredVersion());
@@ -156,8 +165,7 @@ class NewDocumentCommand final : public Command {
     OpenDocuments& list = TheList();
     auto made = Document::Create(page_width, page_height, "Untitled-" + std::to_string(++list.untitled_count));
     Document& document = *made;
-    list.documents.push_back(std::move(made));
-    list.front = &document;
+    list.Add(std::move(made));
     SetItemList(UIDList(&document, {document.RootObject()}));
   }
 
@@ -258,6 +266,7 @@ void CloseDocument(Document& document) {
   if (listed == list.documents.end()) return;
   std::unique_ptr<Document> closing = std::move(*listed);
   list.documents.erase(listed);
+  list.by_database.erase(&document);
   if (list.front == &document) list.front = list.documents.empty() ? nullptr : list.documents.back().get();
 }
 
@@ -320,10 +329,9 @@ void SaveDocument(Document& document) {
 const std::vector<std::unique_ptr<Document>>& OpenDocumentList() { return TheList().documents; }
 
 Document* FindDocument(const IDataBase* database) {
-  for (const auto& document : TheList().documents) {
-    if (document.get() == database) return document.get();
-  }
-  return nullptr;
+  const auto& documents = TheList().by_database;
+  const auto found = documents.find(database);
+  return found == documents.end() ? nullptr : found->second;
 }
 
 Document* ModelObject::OwnDocument() const { return AsDocument(GetDataBase(this)); }

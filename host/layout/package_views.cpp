@@ -72,12 +72,13 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
       if (found == placed.end()) {
         const std::string name = source.Path().substr(source.Path().rfind('/') + 1);
         TRFile target = folder.Child(WideString(name));
-        if (target.IsSameFile(source)) {
+        const bool taken = FileSystem::IsTaken(target);
+        if (taken && target.IsSameFile(source)) {
           // Already in the folder: it stands for itself.
-        } else if (SameContent(files, target, source)) {
+        } else if (taken && SameContent(files, target, source)) {
           // An earlier package's copy of this very content serves again, and stays as it was.
         } else {
-          if (FileSystem::IsTaken(target)) target = FreeNameFor(folder, name);
+          if (taken) target = FreeNameFor(folder, name);
           if (!files.Copy(source, target)) {
             undo_copies();
             return kFailure;

@@ -52,6 +52,42 @@ TEST_F(FileTest, DeletingRemovesOneEntryAndNeverFollowsALink) {
   EXPECT_FALSE(IsTaken("folder"));
 }
 
+// A copy stands under its name whole, with the source's times, or not at all; a name in use ends up with the copy
+// or as it was.
+TEST_F(FileTest, ACopyIsWholeOrAbsent) {
+  const TRFile source = Write("from/photo.tif", "pixels");
+  fs::last_write_time(source.Path(), fs::file_time_type::clock::now() - std::chrono::hours(48));
+  struct Case {
+    const char* what;
+    const char* before;  // What the target holds first; null when it does not exist.
+    std::optional<host::FileOperation> fault;
+  };
+  const Case kCases[] = {
+      {"a new name", nullptr, std::nullopt},
+      {"a name in use", "old", std::nullopt},
+      {"a failing write", nullptr, host::FileOperation::kWrite},
+      {"a failing naming", nullptr, host::FileOperation::kRename},
+      {"a failing close", nullptr, host::FileOperation::kClose},
+      {"a failing naming of a name in use", "old", host::FileOperation::kRename},
+  };
+  for (const Case& c : kCases) {
+    fs::remove_all(File("to").Path());
+    fs::create_directories(File("to").Path());
+    if (c.before) Write("to/photo.tif", c.before);
+    TheHost().Files().SetFault([&](host::FileOperation operation, const TRFile&) { return operation == c.fault; });
+    const bool copied = TheHost().Files().Copy(source, File("to/photo.tif"));
+    TheHost().Files().SetFault({});
+    EXPECT_EQ(copied, !c.fault) << c.what;
+    const std::string expected = c.fault ? (c.before ? c.before : "") : "pixels";
+    EXPECT_EQ(Snapshot("to"), (expected.empty() ? std::map<std::string, std::string>{}
+                                                : std::map<std::string, std::string>{{"photo.tif", expected}}))
+        << c.what;
+    if (copied) {
+      EXPECT_EQ(fs::last_write_time(File("to/photo.tif").Path()), fs::last_write_time(source.Path())) << c.what;
+    }
+  }
+}
+
 TEST_F(FileTest, AWriteErrorIsStillReportedAfterClose) {
   struct Case {
     const char* what;

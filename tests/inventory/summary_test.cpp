@@ -604,6 +604,28 @@ TEST_F(InventoryTest, InksComeFromDrawingThePagesAndHiddenContentMarksThemUnused
   EXPECT_EQ(preflight->GetColorSummary()->spot_inks, 0);
 }
 
+// Drawn for its inks, text puts down the paint of each run that shows a character or a rule, and of what is anchored
+// in it; a run that holds only a paragraph's end shows nothing.
+TEST_F(InventoryTest, TextGivesTheInksOfItsShownRunsRulesAndInlineFrames) {
+  Write("text_inks.json", R"({
+    "swatches": [{"name": "Teal", "space": "cmyk", "components": [90, 0, 40, 0], "spot": true},
+                 {"name": "Amber", "space": "cmyk", "components": [0, 40, 100, 0], "spot": true},
+                 {"name": "Coral", "space": "cmyk", "components": [0, 60, 50, 0], "spot": true},
+                 {"name": "Slate", "space": "cmyk", "components": [50, 30, 0, 60], "spot": true},
+                 {"name": "Moss", "space": "cmyk", "components": [40, 0, 90, 40], "spot": true}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 300]}]}],
+    "stories": [{"frames": [10], "text": "Harbour\r\ufffcQuay\r",
+                 "runs": [{"length": 7, "fill": "Teal"}, {"length": 1, "fill": "Amber"},
+                          {"length": 5, "fill": "Slate"}, {"length": 1, "fill": "Moss", "on": ["underline"]}],
+                 "inlines": [{"at": 8, "item": {"kind": "graphicFrame", "bounds": [0, 0, 30, 20], "fill": "Coral"}}]}]})");
+  const auto preflight = Preflight("text_inks.json", true);
+  std::vector<std::string> names;
+  for (const auto& ink : preflight->GetInkDescs().value_or(N4Vector<InterfacePtr<IInkDesc>>{})) {
+    names.push_back(ink->GetName().Utf8());
+  }
+  EXPECT_THAT(names, ElementsAre("Coral", "Moss", "Slate", "Teal"));
+}
+
 TEST_F(InventoryTest, AStoryPlacedFromATextFileIsATextLinkOnThePageOfItsFrame) {
   Write("Links/copy.txt", "copy");
   Write("text_link.json", R"({

@@ -86,6 +86,8 @@ TEST_F(DocumentsTest, OpeningAndClosingAnnounceInTheirOrder) {
   IHostDocument* listed = List()->At(0);
   EXPECT_EQ(GetDataBase(listed), &document);
   EXPECT_EQ(List()->WithFile(Fixture("layout/facing.json")), listed);
+  EXPECT_EQ(List()->WithFile(Fixture("layout/../layout/facing.json")), listed) << "by the file, however it is named";
+  EXPECT_EQ(List()->WithFile(Fixture("layout/places.json")), nullptr);
   EXPECT_EQ(Front(), listed);
   EXPECT_EQ(listed->Name(), "facing.json");
   EXPECT_EQ(listed->WorkspaceRef(), UIDRef(&document, document.WorkspaceUID()));
