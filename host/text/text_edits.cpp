@@ -131,7 +131,26 @@ void DeleteText(Document& document, UID story, int32_t index, int32_t count) {
     auto tracked_changes = std::move(edited.tracked_changes);
     edited.misspellings.clear();
     edited.tracked_changes.clear();
+    // Cross-reference sources lose the removed characters as the stretches do; one with none left goes from the
+    // story, which no file may hold empty and which must not take over the text that follows.
+    std::vector<std::pair<int32_t, int32_t>> sources;
+    for (const UID uid : edited.sources) {
+      const CrossRefSourceModel& source = *changed.Model().store.Find<CrossRefSourceModel>(uid);
+      sources.emplace_back(source.start, source.length);
+    }
     Shift(changed, edited, index + count, -count);
+    const auto moved = [&](int32_t at) { return at <= index ? at : std::max(index, at - count); };
+    std::vector<UID> kept;
+    for (size_t i = 0; i < sources.size(); ++i) {
+      const auto [start, length] = sources[i];
+      const int32_t end = moved(start + length);
+      if (end <= moved(start)) continue;
+      CrossRefSourceModel& source = *changed.Change<CrossRefSourceModel>(edited.sources[i]);
+      source.start = moved(start);
+      source.length = end - source.start;
+      kept.push_back(edited.sources[i]);
+    }
+    edited.sources = std::move(kept);
     // Of the runs that now start together only the last has characters left; an empty run is kept nowhere, and no
     // file may hold one.
     const auto emptied = std::ranges::unique(edited.formats.rbegin(), edited.formats.rend(), {}, &FormatRun::start);

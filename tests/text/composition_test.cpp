@@ -47,6 +47,15 @@ class CompositionTest : public HostTest {
   }
 
   InterfacePtr<ISubject> Subject() const { return QueryRoot<ISubject>(&document_); }
+  // Where the story's cross-reference sources stand, by start and length.
+  std::vector<std::pair<int32_t, int32_t>> Sources(uint32_t uid) const {
+    std::vector<std::pair<int32_t, int32_t>> stands;
+    for (const UID source : Story(uid).sources) {
+      const auto* model = document_.Model().store.Find<host::CrossRefSourceModel>(source);
+      stands.emplace_back(model->start, model->length);
+    }
+    return stands;
+  }
   const host::StoryModel& Story(uint32_t uid) const {
     return *document_.Model().store.Find<host::StoryModel>(UID(uid));
   }
@@ -272,8 +281,9 @@ TEST_F(CompositionTest, ACrossReferenceSourceMovesWithItsText) {
   EXPECT_EQ(source().length, 4);
 }
 
-// The misspelled word stands at 5 to 8 and the tracked change at 10 to 14.
-TEST_F(CompositionTest, DeletingTextTakesItsPartOfAMisspellingAndOfATrackedChangeWithIt) {
+// The misspelled word and the cross-reference source stand at 5 to 8, the tracked change at 10 to 14. A source left
+// with no characters goes from its story, and the document saved after the edit opens again.
+TEST_F(CompositionTest, DeletingTextTakesItsPartOfAMisspellingATrackedChangeAndASourceWithIt) {
   using Stretches = std::vector<std::pair<int32_t, int32_t>>;
   const struct {
     const char* what;
@@ -296,9 +306,16 @@ TEST_F(CompositionTest, DeletingTextTakesItsPartOfAMisspellingAndOfATrackedChang
     host::DeleteText(document_, UID(200), index, count);
     EXPECT_EQ(Story(200).misspellings, misspellings);
     EXPECT_EQ(Story(200).tracked_changes, tracked_changes);
+    EXPECT_EQ(Sources(200), misspellings);
+    const std::string name = std::string(what) + ".json";
+    host::SaveDocument(document_, File(name));
+    host::Document& again = host::OpenDocument(File(name));
+    EXPECT_EQ(again.Model().store.Find<host::StoryModel>(UID(200))->sources, Story(200).sources);
+    host::CloseDocument(again);
     ASSERT_TRUE(TheHost().History().Undo());
     EXPECT_THAT(Story(200).misspellings, ElementsAre(Pair(5, 4)));
     EXPECT_THAT(Story(200).tracked_changes, ElementsAre(Pair(10, 5)));
+    EXPECT_THAT(Sources(200), ElementsAre(Pair(5, 4)));
   }
 }
 
