@@ -49,9 +49,12 @@ class Database : public IDataBase {
     file_key_ = file.CanonicalPath();
     file_ = std::move(file);
   }
-  // Whether the database's file has this canonical path, as the path was when the database took the file: finding
-  // an open database by its file asks this of each, and resolves the path it looks for only once.
-  bool HasFileAt(const std::string& canonical_path) const { return file_ && file_key_ == canonical_path; }
+  // Whether the database's file is this one: named by the same path, or with this canonical path as the path was when
+  // the database took the file. Finding an open database by its file asks this of each, and resolves the path it looks
+  // for only once; the same name finds it even after a link on the way has changed.
+  bool HasFileAt(const TRFile& file, const std::string& canonical_path) const {
+    return file_ && (file_->Path() == file.Path() || file_key_ == canonical_path);
+  }
   void MarkSaved() { unsaved_ = false; }
   void MarkChanged() {
     ++changes_;

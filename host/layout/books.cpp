@@ -300,7 +300,7 @@ class OpenBookList final : public CVXUnknown<IOpenBooks> {
   IHostBook* FindByFile(const TRFile& file) const override {
     const std::string path = file.CanonicalPath();
     for (const auto& book : TheList().books) {
-      if (book->HasFileAt(path)) return HostBookOf(book.get());
+      if (book->HasFileAt(file, path)) return HostBookOf(book.get());
     }
     return nullptr;
   }
@@ -330,7 +330,7 @@ class BookDocumentAccess final : public CVXUnknown<IBookDocumentAccess> {
     file = model->file;
     const std::string path = file.CanonicalPath();
     for (const auto& document : OpenDocumentList()) {
-      if (!document->HasFileAt(path)) continue;
+      if (!document->HasFileAt(file, path)) continue;
       unusable = document->Model().settings.damaged;
       return QueryRoot<IHostDocument>(document.get()).get();
     }

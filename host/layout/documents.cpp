@@ -78,7 +78,7 @@ class OpenDocumentsList final : public CVXUnknown<IOpenDocuments> {
   IHostDocument* WithFile(const TRFile& file) const override {
     const std::string path = file.CanonicalPath();
     for (const auto& document : TheList().documents) {
-      if (document->HasFileAt(path)) return HostDocumentOf(document.get());
+      if (document->HasFileAt(file, path)) return HostDocumentOf(document.get());
     }
     return nullptr;
   }

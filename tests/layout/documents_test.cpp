@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"
 #include "host/api/layout_ids.h"
@@ -99,6 +101,23 @@ TEST_F(DocumentsTest, OpeningAndClosingAnnounceInTheirOrder) {
   EXPECT_THAT(Log(), ElementsAre("signal 3610 listed", "change 3590 on 3585 listed with its file"));
   EXPECT_EQ(List()->Count(), 0);
   EXPECT_EQ(Front(), nullptr);
+}
+
+// The name a document was opened by finds it for as long as it is open, even once a folder link on the way points
+// elsewhere.
+TEST_F(DocumentsTest, AnOpenDocumentIsFoundByItsNameAfterAFolderLinkMoves) {
+  CopyIn(Fixture("layout/facing.json"), "first/facing.json");
+  CopyIn(Fixture("layout/facing.json"), "second/facing.json");
+  std::filesystem::create_directory_symlink("first", File("current").Path());
+  host::Document& document = host::OpenDocument(File("current/facing.json"));
+  IHostDocument* listed = List()->At(0);
+  EXPECT_EQ(List()->WithFile(File("first/facing.json")), listed);
+
+  std::filesystem::remove(File("current").Path());
+  std::filesystem::create_directory_symlink("second", File("current").Path());
+  EXPECT_EQ(List()->WithFile(File("current/facing.json")), listed) << "by the name it was opened by";
+  host::CloseDocument(document);
+  EXPECT_EQ(List()->WithFile(File("current/facing.json")), nullptr) << "closed";
 }
 
 TEST_F(DocumentsTest, ANewDocumentIsSignalledBeforeItIsAnnouncedAndHasNoFile) {
