@@ -126,9 +126,11 @@ class SpotColorSetupRule final : public BuiltInRule {
     const auto details = Query<IPreflightResultNodeData>(node);
     if (!details) return;
     details->AddDetailPair("kSpotSetupRule_ActualLabel_SpotCount", results.Utils().FormatNumber(count));
-    details->AddDetail(ResultDetailKind::kRequired,
-                       Translated("kSpotSetupRule_Required_SpotCount ^1",
-                                  {results.Utils().FormatNumber(GetIntParam(data, kMaxSpots, 0))}));
+    // One spot colour allowed is told in the singular.
+    const int32_t allowed = GetIntParam(data, kMaxSpots, 0);
+    details->AddDetail(ResultDetailKind::kRequired, allowed == 1 ? Translated("kSpotSetupRule_Required_SpotCount1")
+                                                                 : Translated("kSpotSetupRule_Required_SpotCount ^1",
+                                                                              {results.Utils().FormatNumber(allowed)}));
     details->AddDetail(ResultDetailKind::kFix, "kSpotSetupRule_Fix_SpotCount");
     results.Utils().AddChildNode(tree, parent, node.get());
   }

@@ -516,7 +516,7 @@ constexpr char kSpotImage[] = R"("items": [{"kind": "image", "bounds": [0, 0, 10
 
 TEST_F(TypeRulesTest, SpotColorSetupCountsTheSpotColoursOfTheArtworkAndTestsTheirDefinition) {
   const Lines kTooMany = {"document: Too many spot colours", "  Spot colours used: 2",
-                          "  Required: At most 1 spot colours",
+                          "  Required: At most 1 spot colour",
                           "  Fix: Convert the spot colours that the job does not print as extra plates to process "
                           "colours"};
   const auto lab = [](const char* required) {
