@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/facade.h"
 #include "api/object_model.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
@@ -18,6 +19,27 @@
 #include "tests/support/host_fixture.h"
 
 namespace test {
+
+using Params = std::vector<std::pair<std::string, ScriptData>>;
+using Lines = std::vector<std::string>;
+
+// Makes a profile of the one rule, switched on with these parameters, the working profile; `number` names it apart
+// from the profiles made before it.
+inline void UseRuleAlone(const char* rule_id, const Params& params, int number) {
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  IDataBase* workspace = GetDataBase(GetExecutionContextSession()->QueryAppWorkspace());
+  UID created;
+  ASSERT_EQ(facade->CreateProfile(VXString::FromUtf8("Check " + std::to_string(number)), VXString(), false, &created),
+            kSuccess);
+  const UIDRef profile(workspace, created);
+  UID added;
+  ASSERT_EQ(facade->AddRule(profile, WideString(rule_id), &added), kSuccess);
+  const UIDRef rule(workspace, added);
+  ASSERT_EQ(facade->SetRuleEnabled(rule, true), kSuccess);
+  for (const auto& [key, value] : params)
+    ASSERT_EQ(facade->SetRuleDataValue(rule, VXString::FromUtf8(key), value), kSuccess) << key;
+  ASSERT_EQ(facade->SetWorkingProfile(nullptr, profile), kSuccess);
+}
 
 // " on page N" for an object that a page shows; text lies where the frame that shows its first character lies.
 inline std::string PageOf(const PreflightObjectID& id) {

@@ -23,9 +23,6 @@
 namespace test {
 namespace {
 
-using Params = std::vector<std::pair<std::string, ScriptData>>;
-using Lines = std::vector<std::string>;
-
 ScriptData Flag(bool on) { return ScriptData(on); }
 ScriptData Real(VXReal value) { return ScriptData(value); }
 ScriptData Integer(int32_t value) { return ScriptData(value); }
@@ -122,23 +119,7 @@ class TypeRulesTest : public HostTest {
  protected:
   TypeRulesTest() { Write("Links/art.pdf", "%PDF"); }
 
-  // Makes a profile of the one rule with these parameters the working profile.
-  void UseRule(const char* rule_id, const Params& params) {
-    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-    IDataBase* workspace = GetDataBase(GetExecutionContextSession()->QueryAppWorkspace());
-    UID created;
-    ASSERT_EQ(
-        facade->CreateProfile(VXString::FromUtf8("Check " + std::to_string(++profiles_)), VXString(), false, &created),
-        kSuccess);
-    const UIDRef profile(workspace, created);
-    UID added;
-    ASSERT_EQ(facade->AddRule(profile, WideString(rule_id), &added), kSuccess);
-    const UIDRef rule(workspace, added);
-    ASSERT_EQ(facade->SetRuleEnabled(rule, true), kSuccess);
-    for (const auto& [key, value] : params)
-      ASSERT_EQ(facade->SetRuleDataValue(rule, VXString::FromUtf8(key), value), kSuccess) << key;
-    ASSERT_EQ(facade->SetWorkingProfile(nullptr, profile), kSuccess);
-  }
+  void UseRule(const char* rule_id, const Params& params) { UseRuleAlone(rule_id, params, ++profiles_); }
 
   // The results of the document against a profile of the rule alone.
   Lines Check(const std::string& document, const char* rule_id, const Params& params = {}) {

@@ -11,6 +11,13 @@ namespace {
 // Runs a script in this session and answers what it printed through `say`, one line per call.
 class MembersTest : public HostTest {
  protected:
+  // The example brochure with its linked files, for a script to open; its path.
+  std::string CopyInBrochure() {
+    CopyIn(Example("brochure.json"), "brochure.json");
+    CopyIn(Example("Links"), "Links");
+    return File("brochure.json").Path();
+  }
+
   std::string Run(const std::string& body, const std::vector<std::string>& arguments = {}) {
     Write("run.skr",
           "local said = {}\n"
@@ -115,8 +122,7 @@ TEST_F(MembersTest, ProfileNamesAreCheckedBeforeTheyChange) {
 
 // The check settings of the application and of a document, read and written as enumerations, texts and profiles.
 TEST_F(MembersTest, CheckSettingsTakeTheirCodesAndRefuseOthers) {
-  CopyIn(Example("brochure.json"), "brochure.json");
-  CopyIn(Example("Links"), "Links");
+  const std::string brochure = CopyInBrochure();
   EXPECT_EQ(Run("local app_settings = app.settings\n"
                 "app_settings.layer_scope = enum.layers_visible\n"
                 "say(tostring(app_settings.layer_scope))\n"
@@ -148,7 +154,7 @@ TEST_F(MembersTest, CheckSettingsTakeTheirCodesAndRefuseOthers) {
                 "say(tostring(app_settings.profile_choice))\n"
                 "settings.check_pasteboard = true\n"
                 "say(settings.check_pasteboard, app_settings.check_pasteboard)\n",
-                {File("brochure.json").Path()}),
+                {brochure}),
             "layers_visible\n"
             "layers_visible\n"
             "layers as text 30477\n"
@@ -192,8 +198,7 @@ TEST_F(MembersTest, APageRangeNamesPagesAsTheDocumentShowsThem) {
 // A process checks a document's own profile as a copy in memory, which belongs to no list: nothing can be done to
 // it that would reach another profile instead.
 TEST_F(MembersTest, AProcesssCopyOfADocumentsProfileIsNoProfileOfAnyList) {
-  CopyIn(Example("brochure.json"), "brochure.json");
-  CopyIn(Example("Links"), "Links");
+  const std::string brochure = CopyInBrochure();
   EXPECT_EQ(Run("local p = app.profiles:create()\n"
                 "p.name = 'ToEmbed'\n"
                 "local doc = app:open{file = arg[1]}\n"
@@ -206,7 +211,7 @@ TEST_F(MembersTest, AProcesssCopyOfADocumentsProfileIsNoProfileOfAnyList) {
                 "try('describe', function() copy.description = 'Other' end)\n"
                 "try('embed', function() doc:embed_profile{source = copy} end)\n"
                 "say(#doc.profiles, doc.profiles[1].name, #app.profiles)\n",
-                {File("brochure.json").Path()}),
+                {brochure}),
             "ToEmbed false\n"
             "copy 30614\n"
             "discard 30614\n"
@@ -218,8 +223,7 @@ TEST_F(MembersTest, AProcesssCopyOfADocumentsProfileIsNoProfileOfAnyList) {
 
 // A process is found again by its id, which outlives its place in the list; once discarded it is found no more.
 TEST_F(MembersTest, AProcessIsFoundByItsID) {
-  CopyIn(Example("brochure.json"), "brochure.json");
-  CopyIn(Example("Links"), "Links");
+  const std::string brochure = CopyInBrochure();
   EXPECT_EQ(Run("local doc = app:open{file = arg[1]}\n"
                 "local basic = app.profiles['kDefaultProfileName']\n"
                 "local first = app.processes:create{checked_document = doc, profile = basic}\n"
@@ -230,7 +234,7 @@ TEST_F(MembersTest, AProcessIsFoundByItsID) {
                 "second:discard()\n"
                 "try('discarded', function() return app.processes:by_id(id) end)\n"
                 "try('no number', function() return app.processes:by_id('first') end)\n",
-                {File("brochure.json").Path()}),
+                {brochure}),
             "true true\n"
             "discarded 1\n"
             "no number 1\n");
@@ -238,8 +242,7 @@ TEST_F(MembersTest, AProcessIsFoundByItsID) {
 
 // Without its report script, saving a report says so instead of answering success.
 TEST_F(MembersTest, AReportWithoutItsScriptIsAFailure) {
-  CopyIn(Example("brochure.json"), "brochure.json");
-  CopyIn(Example("Links"), "Links");
+  const std::string brochure = CopyInBrochure();
   CopyIn(Example("chapters"), "chapters");
   CopyIn(Example("book.json"), "book.json");
   const auto store = QuerySession<IScriptFolderStore>();
@@ -253,7 +256,7 @@ TEST_F(MembersTest, AReportWithoutItsScriptIsAFailure) {
                 "local book = app:open{file = arg[3]}\n"
                 "try('no report script for a book', function() book:check_and_report{file = arg[2]} end)\n"
                 "try('nor for a chapter', function() book.chapters[2]:check_and_report{file = arg[2]} end)\n",
-                {File("brochure.json").Path(), File("report.txt").Path(), File("book.json").Path()}),
+                {brochure, File("report.txt").Path(), File("book.json").Path()}),
             "before the run 80399\n"
             "no report script 260\n"
             "no report script for a book 260\n"
@@ -264,8 +267,7 @@ TEST_F(MembersTest, AReportWithoutItsScriptIsAFailure) {
 // The report script is told the font of the user interface, as family and style, so that it can set the report in
 // the font the user sees.
 TEST_F(MembersTest, TheReportScriptIsToldTheInterfaceFont) {
-  CopyIn(Example("brochure.json"), "brochure.json");
-  CopyIn(Example("Links"), "Links");
+  const std::string brochure = CopyInBrochure();
   Write("scripts/Preflight Reports/ExportPreflightReport.skr",
         "local given = {}\n"
         "for _, pair in ipairs(params.argument) do given[pair[1]] = pair[2] end\n"
@@ -279,7 +281,7 @@ TEST_F(MembersTest, TheReportScriptIsToldTheInterfaceFont) {
                 "profile = app.profiles['kDefaultProfileName']}\n"
                 "process:run_now()\n"
                 "try('report', function() process:write_report{file = arg[2]} end)\n",
-                {File("brochure.json").Path(), File("report.txt").Path()}),
+                {brochure, File("report.txt").Path()}),
             "report ok\n");
   const std::vector<const host::FontFace*> installed = host::FontCatalog::Installed().Faces();
   ASSERT_FALSE(installed.empty());
