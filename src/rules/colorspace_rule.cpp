@@ -48,19 +48,13 @@ class ColorspaceRule final : public BuiltInRule {
   N4Vector<ObjectTypeID> GetInterestClasses() const override { return {kOTArtworkMark}; }
 
   void Visit(IPreflightVisitInfo& visit) override {
-    const auto object = visit.QueryObject();
-    if (IsGraphicProxyMark(object.get())) return;
-    const auto mark = Query<IPreflightArtworkMarkInfo>(object);
-    const auto paint = mark ? mark->GetColorPaint() : nullptr;
-    auto space = paint ? paint->GetColorSpaceInfo() : nullptr;
+    const auto space = PrintedSpaceOf(visit);
     if (!space) return;
     const auto data = RuleData();
     bool disallowed[std::size(kSpaces)];
     for (size_t code = 0; code < std::size(kSpaces); ++code)
       disallowed[code] = GetBoolParam(data, kSpaces[code].parameter, false);
 
-    if (space->GetFamily() == IPreflightArtworkCSInfo::kIndexed) space = space->GetBaseColorSpace();
-    if (!space) return;
     const uint32_t family = space->GetFamily();
     const bool is_device_n =
         family == IPreflightArtworkCSInfo::kNChannel || family == IPreflightArtworkCSInfo::kSeparation;

@@ -13,6 +13,18 @@ inline bool IsGraphicProxyMark(const IPreflightObject* mark) {
   return context && context->CountShapeContexts(kSubpartGraphicProxy, false) > 0;
 }
 
+// The colour space that the paint of the visited mark prints in, an indexed space read as its base; none for the
+// stand-in of a graphic or a mark without paint.
+inline InterfacePtr<IPreflightArtworkCSInfo> PrintedSpaceOf(IPreflightVisitInfo& visit) {
+  const auto object = visit.QueryObject();
+  if (IsGraphicProxyMark(object.get())) return nullptr;
+  const auto mark = Query<IPreflightArtworkMarkInfo>(object);
+  const auto paint = mark ? mark->GetColorPaint() : nullptr;
+  auto space = paint ? paint->GetColorSpaceInfo() : nullptr;
+  if (space && space->GetFamily() == IPreflightArtworkCSInfo::kIndexed) space = space->GetBaseColorSpace();
+  return space;
+}
+
 // The fix of an object: one for content placed from another file, one for content made here.
 struct ContentFix {
   const char* placed;

@@ -15,12 +15,7 @@ class RegistrationRule final : public BuiltInRule {
 
   // Whatever the paint: flat colours, images and gradients in such a space are all reported.
   void Visit(IPreflightVisitInfo& visit) override {
-    const auto object = visit.QueryObject();
-    if (IsGraphicProxyMark(object.get())) return;
-    const auto mark = Query<IPreflightArtworkMarkInfo>(object);
-    const auto paint = mark ? mark->GetColorPaint() : nullptr;
-    auto space = paint ? paint->GetColorSpaceInfo() : nullptr;
-    if (space && space->GetFamily() == IPreflightArtworkCSInfo::kIndexed) space = space->GetBaseColorSpace();
+    const auto space = PrintedSpaceOf(visit);
     if (!space) return;
     const uint32_t family = space->GetFamily();
     if ((family == IPreflightArtworkCSInfo::kNChannel || family == IPreflightArtworkCSInfo::kSeparation) &&
