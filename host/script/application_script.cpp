@@ -97,8 +97,6 @@ Book& OpenOrFindBook(const TRFile& file) {
   return OpenBook(file);
 }
 
-InterfacePtr<IScriptErrorReporter> Reporter() { return UtilsBoss::QueryUtils<IScriptErrorReporter>(); }
-
 ScriptData ObjectValue(InterfacePtr<IScript> script) { return ScriptData::Object(std::move(script)); }
 
 class HostScriptOffer final : public CServiceProvider {
@@ -130,7 +128,7 @@ class HostScriptProvider final : public RepresentScriptProvider {
     if (target.GetObjectType(request.GetContext()) == kApplicationScriptType) {
       if (method != kOpenMethod) return RepresentScriptProvider::HandleMethod(method, request, target);
       TRFile file;
-      const ErrorCode code = ReadFile(request, file);
+      const ErrorCode code = ReadFileParameter(request, file);
       if (code == kScriptMissingParameterError) return Reporter()->ReportMissingParameter(request, kFileProperty);
       if (code != kSuccess) return code;
       request.AddResult(
@@ -146,7 +144,7 @@ class HostScriptProvider final : public RepresentScriptProvider {
     }
     if (method != kSaveMethod) return RepresentScriptProvider::HandleMethod(method, request, target);
     TRFile file;
-    const ErrorCode code = ReadFile(request, file);
+    const ErrorCode code = ReadFileParameter(request, file);
     if (code == kScriptMissingParameterError) {
       if (!document->File()) return Reporter()->ReportMissingParameter(request, kFileProperty);
       SaveDocument(*document);
@@ -194,16 +192,6 @@ class HostScriptProvider final : public RepresentScriptProvider {
   }
 
  private:
-  // A missing file is reported by the caller, since saving in place needs none.
-  static ErrorCode ReadFile(IScriptRequestData& request, TRFile& file) {
-    ScriptData value;
-    if (const ErrorCode code = request.ReadParameter(kFileProperty, value); code != kSuccess) return code;
-    if (const ErrorCode code = value.GetFile(file); code != kSuccess || file.IsEmpty()) {
-      return Reporter()->ReportInvalidParameter(request, kFileProperty, code);
-    }
-    return kSuccess;
-  }
-
   static ErrorCode AccessApplicationProperty(ScriptID property, IScriptRequestData& request, IScript& target) {
     if (property == kNameProperty) {
       if (request.IsWrite()) return Reporter()->ReportReadOnly(request, property);

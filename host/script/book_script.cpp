@@ -11,6 +11,7 @@
 #include "host/core/boss.h"
 #include "host/core/host_error.h"
 #include "host/layout/books.h"
+#include "host/script/framework.h"
 
 namespace host::script {
 namespace {
@@ -122,8 +123,6 @@ InterfacePtr<IVXUnknown> HostObjectOfScript(IBossIdentity& boss, VXIID iid) {
   return book->Entry(scripted->GetEntry()) ? Query<IVXUnknown>(UIDRef(book, scripted->GetEntry()), iid) : nullptr;
 }
 
-InterfacePtr<IScriptErrorReporter> Reporter() { return UtilsBoss::QueryUtils<IScriptErrorReporter>(); }
-
 class BookScriptOffer final : public CServiceProvider {
  public:
   explicit BookScriptOffer(IBossIdentity* boss)
@@ -158,12 +157,12 @@ class BookScriptProvider final : public RepresentScriptProvider {
       return kSuccess;
     }
     if (method != kSaveMethod) return RepresentScriptProvider::HandleMethod(method, request, target);
-    ScriptData value;
-    TRFile file = *book->File();
-    if (request.ReadParameter(kFileProperty, value) == kSuccess) {
-      if (const ErrorCode code = value.GetFile(file); code != kSuccess || file.IsEmpty()) {
-        return Reporter()->ReportInvalidParameter(request, kFileProperty, code);
-      }
+    // Without a file the book is saved in place.
+    TRFile file;
+    if (const ErrorCode code = ReadFileParameter(request, file); code == kScriptMissingParameterError) {
+      file = *book->File();
+    } else if (code != kSuccess) {
+      return code;
     }
     SaveBook(*book, file);
     return kSuccess;

@@ -1,6 +1,7 @@
 #include "host/script/framework.h"
 
 #include "host/api/host_ids.h"
+#include "host/api/script_ids.h"
 #include "host/api/services.h"
 #include "host/core/boss.h"
 #include "host/core/file_system.h"
@@ -114,6 +115,17 @@ ErrorCode ScriptRequest::ReadParameter(ScriptID code, ScriptData& out) const {
   const auto found = parameters_.find(code);
   if (found == parameters_.end()) return kScriptMissingParameterError;
   out = found->second;
+  return kSuccess;
+}
+
+InterfacePtr<IScriptErrorReporter> Reporter() { return UtilsBoss::QueryUtils<IScriptErrorReporter>(); }
+
+ErrorCode ReadFileParameter(IScriptRequestData& request, TRFile& file) {
+  ScriptData value;
+  if (const ErrorCode code = request.ReadParameter(kFileProperty, value); code != kSuccess) return code;
+  if (const ErrorCode code = value.GetFile(file); code != kSuccess || file.IsEmpty()) {
+    return Reporter()->ReportInvalidParameter(request, kFileProperty, code);
+  }
   return kSuccess;
 }
 

@@ -32,6 +32,13 @@ class Dictionary {
 
 std::string CodeText(ScriptID code);
 
+// The session's reporter of script errors.
+InterfacePtr<IScriptErrorReporter> Reporter();
+
+// The file that the request's file parameter names. kScriptMissingParameterError when the request names none, which
+// the caller reports or passes over; a value that is no file is reported here.
+ErrorCode ReadFileParameter(IScriptRequestData& request, TRFile& file);
+
 // The provider that serves the member on the owner type, or nil.
 InterfacePtr<IScriptProvider> FindProvider(ScriptID owner, ScriptID member, ScriptRoute::Kind kind);
 
