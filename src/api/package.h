@@ -39,16 +39,11 @@ class IPackageData : public IVXUnknown {
   virtual const N4Vector<TRFile>& GetProfileFiles() const = 0;
 };
 
-// Packages one open document into a folder. The options are the application's package options, read and written at
-// each call; the document and the folder stay set across runs.
-class IW7SPPackage : public IVXUnknown {
+// What the package runs of a document and of a book have alike: the options of the run, which are the application's
+// package options for that kind of run, read and written at each call; the folder; the instructions file; and the
+// files that the last run copied. Reached only through the two run interfaces.
+class IPackageRun : public IVXUnknown {
  public:
-  static constexpr VXIID kIID = kW7SPPackageIID;
-
-  // Held without a reference.
-  virtual int32_t SetDocument(IHostDocument* document) = 0;
-  virtual IHostDocument* GetDocument() const = 0;
-
   virtual bool GetCopyFonts() const = 0;
   virtual void SetCopyFonts(bool value) = 0;
   virtual bool GetCopyLinks() const = 0;
@@ -65,17 +60,29 @@ class IW7SPPackage : public IVXUnknown {
   virtual const TRFile& GetPackageFolder() const = 0;
   virtual void SetPackageFolder(const TRFile& folder) = 0;
 
+  // With the option on, opens the instructions file of the package folder with the system's default application.
+  virtual void OpenInstructionsFile() = 0;
+
+  // The files that the last run copied.
+  virtual N4Vector<TRFile> GetPackagedFontFiles() const = 0;
+  virtual N4Vector<TRFile> GetPackagedLinkFiles() const = 0;
+  virtual N4Vector<TRFile> GetPackagedProfileFiles() const = 0;
+};
+
+// Packages one open document into a folder. The options are the application's package options, read and written at
+// each call; the document and the folder stay set across runs.
+class IW7SPPackage : public IPackageRun {
+ public:
+  static constexpr VXIID kIID = kW7SPPackageIID;
+
+  // Held without a reference.
+  virtual int32_t SetDocument(IHostDocument* document) = 0;
+  virtual IHostDocument* GetDocument() const = 0;
+
   // Collects the document into the package folder and puts the open document's links back. Whatever the outcome,
   // the caller's global error state, the options and the links of the open document are as before, and a failed run
   // leaves no folder that it made.
   virtual PackageResultCode Package() = 0;
-  // With the option on, opens the instructions file of the package folder with the system's default application.
-  virtual void OpenInstructionsFile() = 0;
-
-  // The files that the last run copied; copied links and profiles are not recorded.
-  virtual N4Vector<TRFile> GetPackagedFontFiles() const = 0;
-  virtual N4Vector<TRFile> GetPackagedLinkFiles() const = 0;
-  virtual N4Vector<TRFile> GetPackagedProfileFiles() const = 0;
 };
 
 // What the last package run of a book copied, on the book: the three lists of a document's run and the document
@@ -100,7 +107,7 @@ class IPackageBookData : public IVXUnknown {
 // Packages a book into a folder: a copy of the book whose entries name copies of its documents, the documents'
 // linked files and the fonts that the book's last inventory found. The options are the application's book package
 // options, read and written at each call.
-class IW7SPPackageBook : public IVXUnknown {
+class IW7SPPackageBook : public IPackageRun {
  public:
   static constexpr VXIID kIID = kW7SPPackageBookIID;
 
@@ -108,32 +115,10 @@ class IW7SPPackageBook : public IVXUnknown {
   virtual int32_t SetBook(IHostBook* book) = 0;
   virtual IHostBook* GetBook() const = 0;
 
-  virtual bool GetCopyFonts() const = 0;
-  virtual void SetCopyFonts(bool value) = 0;
-  virtual bool GetCopyLinks() const = 0;
-  virtual void SetCopyLinks(bool value) = 0;
-  virtual bool GetUpdateGraphicLinks() const = 0;
-  virtual void SetUpdateGraphicLinks(bool value) = 0;
-  virtual bool GetIncludeHiddenLayers() const = 0;
-  virtual void SetIncludeHiddenLayers(bool value) = 0;
-  virtual bool GetOpenInstructionsFile() const = 0;
-  virtual void SetOpenInstructionsFile(bool value) = 0;
-  virtual bool GetOverrideDocPreference() const = 0;
-  virtual void SetOverrideDocPreference(bool value) = 0;
-
-  virtual const TRFile& GetPackageFolder() const = 0;
-  virtual void SetPackageFolder(const TRFile& folder) = 0;
-
   // Collects the book into the package folder. The caller's global error state and the options are as before, the
   // documents that were open keep their links, no document that the run opened stays open, and a failed run leaves
   // no folder that it made. A document that is missing, will not open or may not be packaged is left out.
   virtual PackageResultCode PackageBook() = 0;
-  // With the option on, opens the instructions file of the package folder with the system's default application.
-  virtual void OpenInstructionsFile() = 0;
-
-  virtual N4Vector<TRFile> GetPackagedFontFiles() const = 0;
-  virtual N4Vector<TRFile> GetPackagedLinkFiles() const = 0;
-  virtual N4Vector<TRFile> GetPackagedProfileFiles() const = 0;
   // The document copies, in book order; the book's own copy is not among them.
   virtual N4Vector<TRFile> GetPackagedDocumentFiles() const = 0;
   // The byte size of each document copy in that order, up to the first copy that could not be saved.

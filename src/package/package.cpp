@@ -15,7 +15,6 @@
 #include "host/api/notifications.h"
 #include "host/api/package_views.h"
 #include "host/api/session.h"
-#include "inventory/prefs_options.h"
 #include "package/folders.h"
 #include "package/package_steps.h"
 #include "package/restore_links.h"
@@ -25,9 +24,6 @@ namespace {
 
 using Option = IW7SPPrefs::Option;
 using Result = PackageResultCode;
-
-using inventory::GetOption;
-using inventory::SetOption;
 
 class PackageData final : public CVXUnknown<IPackageData> {
  public:
@@ -44,9 +40,16 @@ class PackageData final : public CVXUnknown<IPackageData> {
   PackagedFileLists<3> lists_;
 };
 
-class W7SPPackage final : public CVXUnknown<IW7SPPackage> {
+constexpr RunOptions kDocumentRunOptions{Option::kCopyFonts,
+                                         Option::kCopyLinks,
+                                         Option::kUpdateGraphicLinks,
+                                         Option::kIncludeHiddenLayers,
+                                         Option::kOpenInstructionsFile,
+                                         Option::kOverrideDocPreference};
+
+class W7SPPackage final : public PackageRun<IW7SPPackage> {
  public:
-  using CVXUnknown::CVXUnknown;
+  explicit W7SPPackage(IBossIdentity* boss) : PackageRun(boss, kDocumentRunOptions) {}
 
   int32_t SetDocument(IHostDocument* document) override {
     document_ = document;
@@ -54,22 +57,6 @@ class W7SPPackage final : public CVXUnknown<IW7SPPackage> {
     return 0;
   }
   IHostDocument* GetDocument() const override { return document_; }
-
-  bool GetCopyFonts() const override { return GetOption(Option::kCopyFonts); }
-  void SetCopyFonts(bool value) override { SetOption(Option::kCopyFonts, value); }
-  bool GetCopyLinks() const override { return GetOption(Option::kCopyLinks); }
-  void SetCopyLinks(bool value) override { SetOption(Option::kCopyLinks, value); }
-  bool GetUpdateGraphicLinks() const override { return GetOption(Option::kUpdateGraphicLinks); }
-  void SetUpdateGraphicLinks(bool value) override { SetOption(Option::kUpdateGraphicLinks, value); }
-  bool GetIncludeHiddenLayers() const override { return GetOption(Option::kIncludeHiddenLayers); }
-  void SetIncludeHiddenLayers(bool value) override { SetOption(Option::kIncludeHiddenLayers, value); }
-  bool GetOpenInstructionsFile() const override { return GetOption(Option::kOpenInstructionsFile); }
-  void SetOpenInstructionsFile(bool value) override { SetOption(Option::kOpenInstructionsFile, value); }
-  bool GetOverrideDocPreference() const override { return GetOption(Option::kOverrideDocPreference); }
-  void SetOverrideDocPreference(bool value) override { SetOption(Option::kOverrideDocPreference, value); }
-
-  const TRFile& GetPackageFolder() const override { return folder_; }
-  void SetPackageFolder(const TRFile& folder) override { folder_ = folder; }
 
   Result Package() override;
 
@@ -79,7 +66,7 @@ class W7SPPackage final : public CVXUnknown<IW7SPPackage> {
     const auto session = GetExecutionContextSession();
     const auto ticket = session ? session->QueryOnAppWorkspace<IJobTicket>() : nullptr;
     const VXString recorded = ticket ? ticket->Get(IJobTicket::Field::kFileName) : VXString();
-    TRFile file = folder_;
+    TRFile file = GetPackageFolder();
     FileUtils::AppendPath(file, SettleInstructionsFileName(recorded, document_->Name(), {PackagedName()}));
     if (const auto reference = corvel::zfs::MacFileUtils::ZFileToFSRef(file)) LSOpenFSRef(*reference);
   }
@@ -105,7 +92,6 @@ class W7SPPackage final : public CVXUnknown<IW7SPPackage> {
   void CheckInPackagedFiles() const;
 
   IHostDocument* document_ = nullptr;
-  TRFile folder_;
 };
 
 Result W7SPPackage::RunSteps(IW7SPPreflight& preflight, PackageFolders& folders, TaskProgressBar& bar,
@@ -146,7 +132,7 @@ Result W7SPPackage::RunSteps(IW7SPPreflight& preflight, PackageFolders& folders,
 bool W7SPPackage::SavePackagedDocument() {
   IDataBase* database = GetDataBase(document_);
   const std::optional<TRFile> own_file = database ? database->File() : std::nullopt;
-  TRFile target = folder_;
+  TRFile target = GetPackageFolder();
   FileUtils::AppendPath(target, PackagedName());
   // Packaging into the document's own folder must not replace the user's original with the relinked copy; an earlier
   // package's copy of that name may go.
@@ -162,7 +148,7 @@ bool W7SPPackage::SavePackagedDocument() {
 
 void W7SPPackage::CheckInPackagedFiles() const {
   const auto version_control = UtilsBoss::QueryUtils<IVersionControl>();
-  if (!version_control || !version_control->IsManaged(folder_)) return;
+  if (!version_control || !version_control->IsManaged(GetPackageFolder())) return;
   N4Vector<TRFile> files = GetPackagedFontFiles();
   for (const auto& more : {GetPackagedLinkFiles(), GetPackagedProfileFiles()}) {
     files.insert(files.end(), more.begin(), more.end());
@@ -175,7 +161,7 @@ Result W7SPPackage::Package() {
   const GlobalErrorStatePreserver preserved_error_state;
   // A code left standing by the caller is not this run's failure; the caller gets it back at the end.
   ErrorUtils::VXSetGlobalErrorCode(kSuccess);
-  if (!document_ || folder_.IsEmpty()) return Result::kFoldersFailed;
+  if (!document_ || GetPackageFolder().IsEmpty()) return Result::kFoldersFailed;
   if (const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>(); access && access->IsUnfit(*document_)) {
     return Result::kRefusedBeforeRun;
   }
@@ -196,7 +182,7 @@ Result W7SPPackage::Package() {
   if (IDataBase* database = GetDataBase(document_); database && database->File()) {
     own_files.push_back(*database->File());
   }
-  PackageFolders folders(folder_, GetCopyFonts(), own_files);
+  PackageFolders folders(GetPackageFolder(), GetCopyFonts(), own_files);
   std::optional<N4Vector<InterfacePtr<ILinkDesc>>> links;
   SavedCopyOverride saved_copy;
   Result result = RunSteps(*preflight, folders, bar, links, saved_copy);

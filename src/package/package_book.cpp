@@ -19,7 +19,6 @@
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
 #include "host/api/value_holders.h"
-#include "inventory/prefs_options.h"
 #include "package/folders.h"
 #include "package/package_steps.h"
 #include "package/restore_links.h"
@@ -30,9 +29,6 @@ namespace {
 using Option = IW7SPPrefs::Option;
 using Result = PackageResultCode;
 using Links = N4Vector<InterfacePtr<ILinkDesc>>;
-
-using inventory::GetOption;
-using inventory::SetOption;
 
 // A close that neither fails the run nor takes the code that stands.
 void CloseKeepingErrorState(InterfacePtr<IHostDocument>& document) {
@@ -78,9 +74,16 @@ struct DocumentsOutcome {
   bool links_put_back = true;  // Every document that stays open names its original links again.
 };
 
-class W7SPPackageBook final : public CVXUnknown<IW7SPPackageBook> {
+constexpr RunOptions kBookRunOptions{Option::kBookCopyFonts,
+                                     Option::kBookCopyLinks,
+                                     Option::kBookUpdateGraphicLinks,
+                                     Option::kBookIncludeHiddenLayers,
+                                     Option::kBookOpenInstructionsFile,
+                                     Option::kBookOverrideDocPreference};
+
+class W7SPPackageBook final : public PackageRun<IW7SPPackageBook> {
  public:
-  using CVXUnknown::CVXUnknown;
+  explicit W7SPPackageBook(IBossIdentity* boss) : PackageRun(boss, kBookRunOptions) {}
 
   int32_t SetBook(IHostBook* book) override {
     book_ = book;
@@ -89,22 +92,6 @@ class W7SPPackageBook final : public CVXUnknown<IW7SPPackageBook> {
     return 0;
   }
   IHostBook* GetBook() const override { return book_; }
-
-  bool GetCopyFonts() const override { return GetOption(Option::kBookCopyFonts); }
-  void SetCopyFonts(bool value) override { SetOption(Option::kBookCopyFonts, value); }
-  bool GetCopyLinks() const override { return GetOption(Option::kBookCopyLinks); }
-  void SetCopyLinks(bool value) override { SetOption(Option::kBookCopyLinks, value); }
-  bool GetUpdateGraphicLinks() const override { return GetOption(Option::kBookUpdateGraphicLinks); }
-  void SetUpdateGraphicLinks(bool value) override { SetOption(Option::kBookUpdateGraphicLinks, value); }
-  bool GetIncludeHiddenLayers() const override { return GetOption(Option::kBookIncludeHiddenLayers); }
-  void SetIncludeHiddenLayers(bool value) override { SetOption(Option::kBookIncludeHiddenLayers, value); }
-  bool GetOpenInstructionsFile() const override { return GetOption(Option::kBookOpenInstructionsFile); }
-  void SetOpenInstructionsFile(bool value) override { SetOption(Option::kBookOpenInstructionsFile, value); }
-  bool GetOverrideDocPreference() const override { return GetOption(Option::kBookOverrideDocPreference); }
-  void SetOverrideDocPreference(bool value) override { SetOption(Option::kBookOverrideDocPreference, value); }
-
-  const TRFile& GetPackageFolder() const override { return folder_; }
-  void SetPackageFolder(const TRFile& folder) override { folder_ = folder; }
 
   Result PackageBook() override;
 
@@ -116,7 +103,7 @@ class W7SPPackageBook final : public CVXUnknown<IW7SPPackageBook> {
     const VXString recorded = ticket ? ticket->Get(IJobTicket::Field::kFileName) : VXString();
     std::vector<VXString> taken{book_->Name()};
     for (const TRFile& copy : GetPackagedDocumentFiles()) taken.push_back(FileUtils::GetFileName(copy));
-    TRFile file = folder_;
+    TRFile file = GetPackageFolder();
     FileUtils::AppendPath(file, SettleInstructionsFileName(recorded, book_->Name(), taken));
     if (const auto reference = corvel::zfs::MacFileUtils::ZFileToFSRef(file)) LSOpenFSRef(*reference);
   }
@@ -144,7 +131,6 @@ class W7SPPackageBook final : public CVXUnknown<IW7SPPackageBook> {
                        const TRFile& copy_file, ISignalMgr* signals, TaskProgressBar& bar, DocumentsOutcome& outcome);
 
   IHostBook* book_ = nullptr;
-  TRFile folder_;
   N4Vector<int32_t> sizes_;
   bool use_own_list_ = false;
   IHostDocument* current_document_ = nullptr;
@@ -235,8 +221,8 @@ bool W7SPPackageBook::PackageDocument(IW7SPBookPreflight& preflight, PackageFold
   SavedCopyOverride saved_copy;
   const bool overridden = GetOverrideDocPreference() && saved_copy.Apply(*document);
   // The name that is tested is the name that is written, so no earlier copy and no file of the package is replaced.
-  TRFile target = folder_;
-  FileUtils::AppendPath(target, FreeName(folder_, document->Name()));
+  TRFile target = GetPackageFolder();
+  FileUtils::AppendPath(target, FreeName(GetPackageFolder(), document->Name()));
   if (const auto lists = Lists()) lists->AddFile(target, IPackageBookData::Kind::kDocument);
   if (const auto filing = QuerySession<IDocumentFiling>()) {
     filing->WriteCopy(GetUIDRef(document), target);
@@ -270,8 +256,8 @@ bool W7SPPackageBook::PackageDocument(IW7SPBookPreflight& preflight, PackageFold
 
 bool W7SPPackageBook::PackageDocuments(IW7SPBookPreflight& preflight, PackageFolders& folders,
                                        DocumentsOutcome& outcome) {
-  TRFile copy_file = folder_;
-  FileUtils::AppendPath(copy_file, FreeName(folder_, book_->Name()));
+  TRFile copy_file = GetPackageFolder();
+  FileUtils::AppendPath(copy_file, FreeName(GetPackageFolder(), book_->Name()));
   {
     const auto write = CmdUtils::CreateCommand(kWriteBookCopyCmdClass);
     if (!write) return false;
@@ -322,7 +308,7 @@ Result W7SPPackageBook::PackageBook() {
   const GlobalErrorStatePreserver preserved_error_state;
   // A code left standing by the caller, such as the check of a chapter that would not open, is not this run's.
   ErrorUtils::VXSetGlobalErrorCode(kSuccess);
-  if (!book_ || folder_.IsEmpty()) return Result::kFoldersFailed;
+  if (!book_ || GetPackageFolder().IsEmpty()) return Result::kFoldersFailed;
   if (const auto lists = Lists()) lists->ClearFiles();
   sizes_.clear();
 
@@ -335,7 +321,7 @@ Result W7SPPackageBook::PackageBook() {
     return ErrorUtils::StandingCode() == kCancel ? Result::kCancelled : Result::kRefusedBeforeRun;
   }
 
-  PackageFolders folders(folder_, GetCopyFonts(), OwnFiles());
+  PackageFolders folders(GetPackageFolder(), GetCopyFonts(), OwnFiles());
   bool documents_done = false;
   Result result = Result::kDone;
   {

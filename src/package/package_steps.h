@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "api/inventory.h"
+#include "api/package.h"
 #include "host/api/package_views.h"
+#include "inventory/prefs_options.h"
 
 namespace package {
 
@@ -105,6 +107,44 @@ class ListOptionsOverride {
   bool hidden_;
   bool font_problems_;
   bool link_problems_;
+};
+
+// The options of one kind of package run, among the application's package options.
+struct RunOptions {
+  IW7SPPrefs::Option copy_fonts;
+  IW7SPPrefs::Option copy_links;
+  IW7SPPrefs::Option update_graphic_links;
+  IW7SPPrefs::Option include_hidden_layers;
+  IW7SPPrefs::Option open_instructions_file;
+  IW7SPPrefs::Option override_doc_preference;
+};
+
+// The options and the folder of a document's or a book's package run, as its interface offers them: the options read
+// and written in the application's package options at each call.
+template <class Interface>
+class PackageRun : public CVXUnknown<Interface> {
+ public:
+  PackageRun(IBossIdentity* boss, const RunOptions& options) : CVXUnknown<Interface>(boss), options_(options) {}
+
+  bool GetCopyFonts() const override { return inventory::GetOption(options_.copy_fonts); }
+  void SetCopyFonts(bool value) override { inventory::SetOption(options_.copy_fonts, value); }
+  bool GetCopyLinks() const override { return inventory::GetOption(options_.copy_links); }
+  void SetCopyLinks(bool value) override { inventory::SetOption(options_.copy_links, value); }
+  bool GetUpdateGraphicLinks() const override { return inventory::GetOption(options_.update_graphic_links); }
+  void SetUpdateGraphicLinks(bool value) override { inventory::SetOption(options_.update_graphic_links, value); }
+  bool GetIncludeHiddenLayers() const override { return inventory::GetOption(options_.include_hidden_layers); }
+  void SetIncludeHiddenLayers(bool value) override { inventory::SetOption(options_.include_hidden_layers, value); }
+  bool GetOpenInstructionsFile() const override { return inventory::GetOption(options_.open_instructions_file); }
+  void SetOpenInstructionsFile(bool value) override { inventory::SetOption(options_.open_instructions_file, value); }
+  bool GetOverrideDocPreference() const override { return inventory::GetOption(options_.override_doc_preference); }
+  void SetOverrideDocPreference(bool value) override { inventory::SetOption(options_.override_doc_preference, value); }
+
+  const TRFile& GetPackageFolder() const override { return folder_; }
+  void SetPackageFolder(const TRFile& folder) override { folder_ = folder; }
+
+ private:
+  const RunOptions& options_;
+  TRFile folder_;
 };
 
 }  // namespace package

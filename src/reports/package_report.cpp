@@ -198,8 +198,7 @@ class FileList {
   }
 
   // The copied fonts, linked files and profiles, which documents and books list alike.
-  template <class Package>
-  void CopiedFiles(const Package& package) {
+  void CopiedFiles(const IPackageRun& package) {
     const TRFile& folder = package.GetPackageFolder();
     const TRFile fonts = folder.Child(package::SubfolderName(package::Subfolder::kFonts));
     for (const TRFile& file : package.GetPackagedFontFiles()) {

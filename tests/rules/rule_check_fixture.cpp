@@ -1,5 +1,7 @@
 #include "rule_check_fixture.h"
 
+#include "drawn_results.h"
+
 #include "api/facade.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
@@ -51,21 +53,7 @@ host::Document& RuleCheckTest::Open(const std::string& document, const char* rul
 }
 
 void RuleCheckTest::UseProfileWith(const char* rule_id, const Params& params) {
-  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-  IDataBase* workspace = GetDataBase(GetExecutionContextSession()->QueryAppWorkspace());
-  UID created;
-  EXPECT_EQ(
-      facade->CreateProfile(VXString::FromUtf8("Check " + std::to_string(++profiles_)), VXString(), false, &created),
-      kSuccess);
-  const UIDRef profile(workspace, created);
-  UID added;
-  EXPECT_EQ(facade->AddRule(profile, WideString(rule_id), &added), kSuccess);
-  const UIDRef rule(workspace, added);
-  EXPECT_EQ(facade->SetRuleEnabled(rule, true), kSuccess);
-  for (const auto& [key, value] : params) {
-    EXPECT_EQ(facade->SetRuleDataValue(rule, VXString::FromUtf8(key), value), kSuccess) << key;
-  }
-  EXPECT_EQ(facade->SetWorkingProfile(nullptr, profile), kSuccess);
+  UseRuleAlone(rule_id, params, ++profiles_);
 }
 
 std::vector<std::string> RuleCheckTest::Results(host::Document& document) {
