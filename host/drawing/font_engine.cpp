@@ -300,6 +300,7 @@ EngineRef<Font> EmbeddedFontOf(const PlacedText& text) {
   facts.is_cff = facts.type == FEFontType::kOpenTypeCFF || facts.type == FEFontType::kOpenTypeCID;
   facts.has_outlines = facts.type != FEFontType::kBitmap;
   if (ForbidsEmbedding(text.protection)) facts.permissions = 0;
+  facts.design_axes = text.design_axes;
   // The file embeds its font unless the application draws the text in a stand-in.
   facts.embedded = text.substitute.empty();
   facts.glyph_ranges = {{1, kLastCodePoint}};

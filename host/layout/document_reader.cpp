@@ -54,6 +54,8 @@ std::vector<JsonValue> ListOfAtMost(JsonObject& object, const char* key, int64_t
   return elements;
 }
 
+constexpr int64_t kMostDesignAxes = 16;
+
 // The codes of a font's licence.
 std::vector<int32_t> ReadProtection(JsonObject& object) {
   constexpr int64_t kMostCodes = 16;
@@ -750,6 +752,7 @@ PlacedText DocumentReader::ReadPlacedText(const JsonValue& value) {
     object.Read("fullName", text.full_name);
     object.Read("substitute", text.substitute);
     text.protection = ReadProtection(object);
+    object.Read("designAxes", text.design_axes, 0, kMostDesignAxes);
     if (const auto format = object.Find("format")) text.format = format->AsEnum(kFontFormatNames);
   });
   return text;
@@ -802,7 +805,7 @@ void DocumentReader::ReadFont(const JsonValue& value) {
     if (const auto advance = object.Find("advance")) face.declared_advance = advance->AsReal(0, 10);
     object.Read("type", face.type_number, 0, 8);
     object.Read("technology", face.technology, 0, 2);
-    object.Read("designAxes", face.design_axes, 0, 16);
+    object.Read("designAxes", face.design_axes, 0, kMostDesignAxes);
     face.protection = ReadProtection(object);
     if (const auto format = object.Find("format")) face.format = format->AsEnum(kFontFormatNames);
   });

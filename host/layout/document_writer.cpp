@@ -393,6 +393,7 @@ class DocumentWriter {
       if (!text->substitute.empty()) written["text"]["substitute"] = text->substitute;
       if (!text->protection.empty()) written["text"]["protection"] = text->protection;
       if (text->format) written["text"]["format"] = JsonNameOf(*text->format, kFontFormatNames);
+      if (text->design_axes != 0) written["text"]["designAxes"] = text->design_axes;
     }
     return written;
   }

@@ -201,8 +201,10 @@ struct PlacedText {
   std::string full_name;
   // Not empty: the file names this font without embedding it, and the text is drawn in a stand-in.
   std::string substitute;
-  std::vector<int32_t> protection;  // As a declared font's.
-  std::optional<FEFontType> format;  // As a declared font's.
+  // As a declared font's.
+  std::vector<int32_t> protection;
+  std::optional<FEFontType> format;
+  int32_t design_axes = 0;
 };
 
 struct PlacedArtwork {

@@ -144,6 +144,11 @@ TEST_F(FontFactsTest, EachFontFactThatARuleReadsComesFromTheFileOrTheDocument) {
        RuledOut("Fraunces-Bold", kPlacedPDF, "protected against embedding", kRuledOutPlaced)},
       {"a placed file's font that may be embedded", "CRVL_FontUsage", {},
        PlacedText(R"("font": "KLMNOP+Fraunces-Bold")"), {}, ""},
+      {"a placed file's multiple-master font", "CRVL_FontUsage", {{"no_MultipleMaster", true}},
+       PlacedText(R"("font": "KLMNOP+Fraunces-Bold", "designAxes": 2)"), {},
+       RuledOut("Fraunces-Bold", kPlacedPDF, "multiple master", kRuledOutPlaced)},
+      {"a placed file's font of no design axes", "CRVL_FontUsage", {{"no_MultipleMaster", true}},
+       PlacedText(R"("font": "KLMNOP+Fraunces-Bold")"), {}, ""},
       {"a placed file's Type 3 font, every technology ruled out", "CRVL_FontUsage", kEveryTechnology,
        PlacedText(R"("font": "T3Font_1", "format": "Type 3")"), {}, ""},
       // "ffi" is one glyph of the font, so the missing glyph stands at the fifth position, for the seventh character.
