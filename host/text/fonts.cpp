@@ -72,7 +72,8 @@ struct InstalledFonts {
 }  // namespace
 
 bool ForbidsEmbedding(const std::vector<int32_t>& protection) {
-  return std::ranges::any_of(protection, [](int32_t code) { return code == kNotEmbeddable || code == kNotEmbeddableEither; });
+  return std::ranges::any_of(protection,
+                             [](int32_t code) { return code == kNotEmbeddable || code == kNotEmbeddableEither; });
 }
 
 // The open faces, their shaping tables and the advances measured so far.
