@@ -261,7 +261,8 @@ class IHostFont : public IVXUnknown {
   virtual VXString FamilyName() const = 0;
   virtual VXString StyleName() const = 0;
   virtual VXString FullName() const = 0;
-  // 0 Type 1, 1 TrueType, 2 CID, 3 composite, 4 and 5 OCF, 6 OpenType Type 1, 7 OpenType CID, 8 OpenType TrueType.
+  // 0 Type 1, 1 TrueType, 2 CID, 3 composite, 4 and 5 OCF, 6 OpenType Type 1, 7 OpenType CID, 8 OpenType TrueType;
+  // -1 for a font of none of these, such as a bitmap font.
   virtual int32_t TypeNumber() const = 0;
   // 0 ordinary, 1 has a native-language full name, 2 restricted.
   virtual int32_t Technology() const = 0;

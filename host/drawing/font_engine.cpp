@@ -17,6 +17,7 @@
 #include "host/api/scope_guard.h"
 #include "host/api/vx_string.h"
 #include "host/core/host.h"
+#include "host/layout/model.h"
 #include "host/text/fonts.h"
 
 namespace host::engine {
@@ -275,27 +276,33 @@ EngineRef<Font> FontOf(const FontFace* face, const std::string& family, const st
   if (!face->files.empty()) facts = ReadFontFile(face->files.front().Path(), face->face_index);
   if (!facts) {
     facts.emplace();
-    facts->type = DeclaredType(face->type_number);
+    facts->type = face->format.value_or(DeclaredType(face->type_number));
     facts->font_name = face->family + "-" + face->style;
     facts->is_cff = facts->type == FEFontType::kOpenTypeCFF;
+    facts->has_outlines = facts->type != FEFontType::kBitmap;
     facts->design_axes = face->design_axes;
     // A declared face has every character, under its code point.
     facts->glyph_ranges = {{1, kLastCodePoint}};
   }
   if (facts->full_name.empty()) facts->full_name = WideString(face->full_name).Utf16Units();
-  if (std::ranges::find(face->protection, kNotEmbeddable) != face->protection.end()) facts->permissions = 0;
+  if (ForbidsEmbedding(face->protection)) facts->permissions = 0;
   font =
       EngineRef<Font>::Make(std::move(*facts), face->files.empty() ? "" : face->files.front().Path(), face->face_index);
   return font;
 }
 
-EngineRef<Font> EmbeddedFontOf(const std::string& name, int32_t type_number) {
+EngineRef<Font> EmbeddedFontOf(const PlacedText& text) {
   FontFacts facts;
-  facts.font_name = name;
-  facts.full_name = WideString(name).Utf16Units();
-  facts.type = DeclaredType(type_number);
+  facts.font_name = text.font;
+  facts.full_name = WideString(text.full_name).Utf16Units();
+  facts.substitute_name = text.substitute;
+  facts.type = text.format.value_or(DeclaredType(text.type_number));
   facts.is_cff = facts.type == FEFontType::kOpenTypeCFF || facts.type == FEFontType::kOpenTypeCID;
-  facts.embedded = true;
+  facts.has_outlines = facts.type != FEFontType::kBitmap;
+  if (ForbidsEmbedding(text.protection)) facts.permissions = 0;
+  facts.design_axes = text.design_axes;
+  // The file embeds its font unless the application draws the text in a stand-in.
+  facts.embedded = text.substitute.empty();
   facts.glyph_ranges = {{1, kLastCodePoint}};
   return EngineRef<Font>::Make(std::move(facts));
 }

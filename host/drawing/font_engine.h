@@ -11,6 +11,7 @@
 
 namespace host {
 struct FontFace;
+struct PlacedText;
 }  // namespace host
 
 namespace host::engine {
@@ -52,8 +53,9 @@ class Font final : public EngineObject {
 // The font of a face of the document's or the system's fonts, made once for each face in a session. Without a face the
 // font is missing, and says so.
 EngineRef<Font> FontOf(const FontFace* face, const std::string& family, const std::string& style);
-// A font that placed content embeds, of that declared type: it has every character, under its code point.
-EngineRef<Font> EmbeddedFontOf(const std::string& name, int32_t type_number);
+// The font of text in placed content, with the facts that the document records of it: it has every character, under
+// its code point.
+EngineRef<Font> EmbeddedFontOf(const PlacedText& text);
 
 // A run of glyphs of one font. The character matrix carries the type size and any scaling of the characters.
 class Text final : public EngineObject {

@@ -486,6 +486,9 @@ class Painter {
     EngineRef<engine::Font> font;
     if (shapes) font = engine::FontOf(FaceOf(spread_.document, format), format.font, format.font_style);
     std::vector<FEGlyph> glyphs;
+    const std::vector<RunGlyph> shaped =
+        shapes ? RunGlyphs(spread_.document, story, run.start, run.length, format) : std::vector<RunGlyph>{};
+    size_t next_shaped = 0;
     // Glyph positions are in ems of the unscaled characters; the character matrix widens them.
     const VXReal em = format.size * WidthScale(format);
     VXReal ems = 0;
@@ -502,7 +505,10 @@ class Painter {
         glyphs.push_back({});
         continue;
       }
-      glyphs.push_back({static_cast<int32_t>(GlyphOf(spread_.document, format, shown)), static_cast<float>(ems), 0});
+      // A ligature stands where the first of its characters would; the others draw nothing of their own.
+      for (; next_shaped < shaped.size() && shaped[next_shaped].index == index; ++next_shaped) {
+        glyphs.push_back({static_cast<int32_t>(shaped[next_shaped].glyph), static_cast<float>(ems), 0});
+      }
       ems += Measure(format, shown) / format.size + (format.tracking + format.kerning) / 1000;
     }
     if (!glyphs.empty() && !shapes) {
@@ -624,7 +630,7 @@ class Painter {
       return box;
     }
     const PlacedText& text = *mark.text;
-    const auto font = engine::EmbeddedFontOf(text.font, text.type_number);
+    const auto font = engine::EmbeddedFontOf(text);
     const WideString characters(text.characters);
     const WideString lacks(text.lacks);
     std::set<UTF32TextChar> lacked;

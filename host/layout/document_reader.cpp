@@ -54,6 +54,19 @@ std::vector<JsonValue> ListOfAtMost(JsonObject& object, const char* key, int64_t
   return elements;
 }
 
+constexpr int64_t kMostDesignAxes = 16;
+
+// The codes of a font's licence.
+std::vector<int32_t> ReadProtection(JsonObject& object) {
+  constexpr int64_t kMostCodes = 16;
+  constexpr int64_t kLargestCode = 255;
+  std::vector<int32_t> codes;
+  for (const JsonValue& code : ListOfAtMost(object, "protection", kMostCodes)) {
+    codes.push_back(static_cast<int32_t>(code.AsInteger(0, kLargestCode)));
+  }
+  return codes;
+}
+
 // Four distances, or one for all four sides.
 VXRect ReadMargins(const JsonValue& value) {
   if (value.IsNumber()) {
@@ -736,6 +749,11 @@ PlacedText DocumentReader::ReadPlacedText(const JsonValue& value) {
     if (const auto size = object.Find("size")) text.size = size->AsReal(0.1, 1296);
     if (const auto scale = object.Find("horizontalScale")) text.horizontal_scale = scale->AsReal(1, 1000);
     object.Read("lacks", text.lacks);
+    object.Read("fullName", text.full_name);
+    object.Read("substitute", text.substitute);
+    text.protection = ReadProtection(object);
+    object.Read("designAxes", text.design_axes, 0, kMostDesignAxes);
+    if (const auto format = object.Find("format")) text.format = format->AsEnum(kFontFormatNames);
   });
   return text;
 }
@@ -787,10 +805,9 @@ void DocumentReader::ReadFont(const JsonValue& value) {
     if (const auto advance = object.Find("advance")) face.declared_advance = advance->AsReal(0, 10);
     object.Read("type", face.type_number, 0, 8);
     object.Read("technology", face.technology, 0, 2);
-    object.Read("designAxes", face.design_axes, 0, 16);
-    for (const JsonValue& code : ListOfAtMost(object, "protection", 16)) {
-      face.protection.push_back(static_cast<int32_t>(code.AsInteger(0, 255)));
-    }
+    object.Read("designAxes", face.design_axes, 0, kMostDesignAxes);
+    face.protection = ReadProtection(object);
+    if (const auto format = object.Find("format")) face.format = format->AsEnum(kFontFormatNames);
   });
   document_.model_.declared_fonts.push_back(face);
   document_.text_.fonts.Declare(std::move(face));

@@ -88,6 +88,7 @@ class DocumentWriter {
                                {"technology", face.technology},
                                {"protection", face.protection}});
       if (face.design_axes != 0) file["fonts"].back()["designAxes"] = face.design_axes;
+      if (face.format) file["fonts"].back()["format"] = JsonNameOf(*face.format, kFontFormatNames);
     }
     static constexpr const char* kStyleKeys[] = {"paragraph", "character", "object", "table", "cell"};
     for (const UID uid : model_.styles) {
@@ -316,6 +317,7 @@ class DocumentWriter {
     if (format.kerning_method != "metrics") entry["kerningMethod"] = format.kerning_method;
     if (format.horizontal_scale != 100) entry["horizontalScale"] = format.horizontal_scale;
     if (format.justification_scale != 100) entry["justificationScale"] = format.justification_scale;
+    if (format.ligatures) entry["ligatures"] = true;
     if (format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.fill);
     if (format.character_style != kInvalidUID)
       entry["characterStyle"] = Record<StyleModel>(format.character_style).name;
@@ -387,6 +389,11 @@ class DocumentWriter {
                          {"size", text->size},
                          {"horizontalScale", text->horizontal_scale},
                          {"lacks", text->lacks}};
+      if (!text->full_name.empty()) written["text"]["fullName"] = text->full_name;
+      if (!text->substitute.empty()) written["text"]["substitute"] = text->substitute;
+      if (!text->protection.empty()) written["text"]["protection"] = text->protection;
+      if (text->format) written["text"]["format"] = JsonNameOf(*text->format, kFontFormatNames);
+      if (text->design_axes != 0) written["text"]["designAxes"] = text->design_axes;
     }
     return written;
   }

@@ -39,6 +39,19 @@ inline constexpr JsonName<GradientKind> kGradientNames[] = {
 inline constexpr JsonName<OPIKind> kOPINames[] = {
     {"none", OPIKind::kNone}, {"full", OPIKind::kFull}, {"proxy", OPIKind::kProxy}};
 
+// A font's format as the font engine reads it.
+inline constexpr JsonName<FEFontType> kFontFormatNames[] = {
+    {"Type 1", FEFontType::kType1},
+    {"TrueType", FEFontType::kTrueType},
+    {"CID", FEFontType::kCID},
+    {"GBX", FEFontType::kGBX},
+    {"bitmap", FEFontType::kBitmap},
+    {"OpenType CFF", FEFontType::kOpenTypeCFF},
+    {"OpenType CID", FEFontType::kOpenTypeCID},
+    {"OpenType TrueType", FEFontType::kOpenTypeTrueType},
+    {"Type 3", FEFontType::kType3},
+};
+
 // The print settings by their keys in the file.
 inline constexpr std::pair<const char*, int32_t PrintSettings::*> kPrintIntegers[] = {
     {"destination", &PrintSettings::destination},

@@ -197,6 +197,14 @@ struct PlacedText {
   VXReal size = 12;
   VXReal horizontal_scale = 100;
   std::string lacks;  // The characters that the embedded subset leaves out.
+  // The font's own full name, where the file records one apart from its name.
+  std::string full_name;
+  // Not empty: the file names this font without embedding it, and the text is drawn in a stand-in.
+  std::string substitute;
+  // As a declared font's.
+  std::vector<int32_t> protection;
+  std::optional<FEFontType> format;
+  int32_t design_axes = 0;
 };
 
 struct PlacedArtwork {
@@ -371,6 +379,8 @@ struct CharacterFormat {
   // Percentages of the characters' width: the user's horizontal scale, and the scale that justification applied.
   VXReal horizontal_scale = 100;
   VXReal justification_scale = 100;
+  // The run is shaped with its font's ligatures, so that one glyph may show several characters.
+  bool ligatures = false;
   UID fill;
   bool overprints_fill = false;
   bool overprints_stroke = false;

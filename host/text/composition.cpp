@@ -493,6 +493,34 @@ std::vector<ShownCharacter> ShownCharacters(const Document& document, const Stor
   return shown;
 }
 
+std::vector<RunGlyph> RunGlyphs(const Document& document, const StoryModel& story, int32_t start, int32_t length,
+                                const CharacterFormat& format) {
+  const std::vector<ShownCharacter> shown = ShownCharacters(document, story, start, length);
+  std::vector<RunGlyph> glyphs;
+  const FontCatalog* catalog = &document.Text().fonts;
+  const FontFace* face = catalog->Find(format.font, format.font_style);
+  if (!face) {
+    catalog = &FontCatalog::Installed();
+    face = catalog->Find(format.font, format.font_style);
+  }
+  if (!format.ligatures || !face) {
+    for (const ShownCharacter& each : shown) glyphs.push_back({each.index, GlyphOf(document, format, each.shown)});
+    return glyphs;
+  }
+  // Characters join only where they stand side by side: never across an inline or a table.
+  for (size_t first = 0; first < shown.size();) {
+    size_t end = first + 1;
+    while (end < shown.size() && shown[end].index == shown[end - 1].index + 1) ++end;
+    std::u32string characters;
+    for (size_t i = first; i < end; ++i) characters.push_back(shown[i].shown);
+    for (const FontCatalog::ShapedGlyph& glyph : catalog->ShapeWithLigatures(*face, characters)) {
+      glyphs.push_back({shown[first + glyph.first].index, glyph.glyph});
+    }
+    first = end;
+  }
+  return glyphs;
+}
+
 const FormatRun& FormatAt(const StoryModel& story, int32_t index) {
   const auto after = std::ranges::upper_bound(story.formats, index, {}, &FormatRun::start);
   return after == story.formats.begin() ? story.formats.front() : *(after - 1);

@@ -123,6 +123,17 @@ struct ShownCharacter {
 std::vector<ShownCharacter> ShownCharacters(const Document& document, const StoryModel& story, int32_t start,
                                             int32_t length);
 
+// A glyph that a run draws, and the story index of the first character that it shows.
+struct RunGlyph {
+  int32_t index;
+  uint32_t glyph;
+};
+// The glyphs of the stretch in the format's face, in the order of the characters that they show: one for each of
+// ShownCharacters or, where the format asks for ligatures, as the face's own tables shape them, so that one glyph may
+// show several characters.
+std::vector<RunGlyph> RunGlyphs(const Document& document, const StoryModel& story, int32_t start, int32_t length,
+                                const CharacterFormat& format);
+
 // Look-ups by story index, each logarithmic.
 const HolderModel* HolderAt(const Document& document, const StoryModel& story, int32_t index);
 // Its place among the story's holders.

@@ -6,9 +6,13 @@
 #include FT_TYPE1_TABLES_H
 #include FT_ADVANCES_H
 
+#include <hb.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
 
+#include "host/api/scope_guard.h"
 #include "host/core/file_system.h"
 #include "host/core/host.h"
 
@@ -18,8 +22,10 @@ namespace {
 constexpr int kDeepestFolder = 6;
 constexpr int kRestrictedLicense = 0x0002;
 
+// Outline fonts, Type 1 fonts in binary and text form, and the bitmap formats that FreeType reads.
 bool IsFontFile(const std::string& path) {
-  for (const char* ending : {".ttf", ".otf", ".ttc", ".otc", ".pfb", ".TTF", ".OTF", ".TTC"}) {
+  for (const char* ending : {".ttf", ".otf", ".ttc", ".otc", ".pfb", ".pfa", ".t1", ".pcf", ".pcf.gz", ".bdf", ".TTF",
+                             ".OTF", ".TTC", ".PFB"}) {
     if (path.ends_with(ending)) return true;
   }
   return false;
@@ -30,6 +36,7 @@ int32_t TypeNumber(FT_Face face, const std::string& path) {
   if (format == "Type 1") return 0;
   if (format == "CID Type 1") return 2;
   if (format == "CFF") return 6;
+  if (format == "PCF" || format == "BDF" || format == "Windows FNT") return kNoApplicationType;
   return path.ends_with(".otf") || path.ends_with(".OTF") ? 8 : 1;
 }
 
@@ -64,15 +71,22 @@ struct InstalledFonts {
 
 }  // namespace
 
-// The open faces and the advances measured so far.
+bool ForbidsEmbedding(const std::vector<int32_t>& protection) {
+  return std::ranges::any_of(protection,
+                             [](int32_t code) { return code == kNotEmbeddable || code == kNotEmbeddableEither; });
+}
+
+// The open faces, their shaping tables and the advances measured so far.
 struct FontCatalog::Loaded {
   ~Loaded() {
     for (const auto& [face, opened] : faces) {
       if (opened) FT_Done_Face(opened);
     }
+    for (const auto& [face, shaper] : shapers) hb_font_destroy(shaper);
   }
 
   std::unordered_map<const FontFace*, FT_Face> faces;
+  std::unordered_map<const FontFace*, hb_font_t*> shapers;  // Nil for a face without shaping tables.
   std::unordered_map<const FontFace*, std::unordered_map<char32_t, VXReal>> advances;  // In ems.
 };
 
@@ -161,6 +175,39 @@ void* FontCatalog::Open(const FontFace& face) const {
     opened = nullptr;
   }
   return opened;
+}
+
+std::vector<FontCatalog::ShapedGlyph> FontCatalog::ShapeWithLigatures(const FontFace& face,
+                                                                      std::u32string_view characters) const {
+  std::vector<ShapedGlyph> shaped;
+  const auto [known, added] = loaded_->shapers.try_emplace(&face, nullptr);
+  if (added && !face.files.empty()) {
+    hb_blob_t* blob = hb_blob_create_from_file(face.files.front().Path().c_str());
+    hb_face_t* tables = hb_face_create(blob, static_cast<unsigned>(face.face_index));
+    hb_blob_destroy(blob);
+    // Type 1 and bitmap files have no tables that HarfBuzz reads.
+    if (hb_face_get_glyph_count(tables) > 0) known->second = hb_font_create(tables);
+    hb_face_destroy(tables);
+  }
+  if (!known->second) {
+    for (size_t i = 0; i < characters.size(); ++i) shaped.push_back({GlyphOf(face, characters[i]), i});
+    return shaped;
+  }
+  hb_buffer_t* buffer = hb_buffer_create();
+  const ScopeGuard destroy_buffer([buffer] { hb_buffer_destroy(buffer); });
+  hb_buffer_set_content_type(buffer, HB_BUFFER_CONTENT_TYPE_UNICODE);
+  for (size_t i = 0; i < characters.size(); ++i) {
+    hb_buffer_add(buffer, static_cast<hb_codepoint_t>(characters[i]), static_cast<unsigned>(i));
+  }
+  hb_buffer_guess_segment_properties(buffer);
+  // Lines run left to right here, so the glyphs follow the characters.
+  hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+  const hb_feature_t ligatures{HB_TAG('l', 'i', 'g', 'a'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
+  hb_shape(known->second, buffer, &ligatures, 1);
+  unsigned count = 0;
+  const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer, &count);
+  for (unsigned i = 0; i < count; ++i) shaped.push_back({glyphs[i].codepoint, glyphs[i].cluster});
+  return shaped;
 }
 
 uint32_t FontCatalog::GlyphOf(const FontFace& face, char32_t character) const {

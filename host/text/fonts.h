@@ -4,10 +4,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/api/broker.h"
 #include "host/api/files.h"
 
 namespace host {
@@ -15,8 +17,14 @@ namespace host {
 // A font's technology as the document declares it: a restricted one may not be packaged.
 inline constexpr int32_t kOrdinaryTechnology = 0;
 inline constexpr int32_t kRestrictedTechnology = 2;
-// The protection code of a font that may not be embedded.
+// The protection codes of a font that may not be embedded.
 inline constexpr int32_t kNotEmbeddable = 3;
+inline constexpr int32_t kNotEmbeddableEither = 5;
+// The type of a font that the application has no type for, such as a bitmap font.
+inline constexpr int32_t kNoApplicationType = -1;
+
+// Whether the protection codes forbid embedding the font.
+bool ForbidsEmbedding(const std::vector<int32_t>& protection);
 
 struct FontFace {
   bool operator==(const FontFace&) const = default;
@@ -27,6 +35,8 @@ struct FontFace {
   std::vector<TRFile> files;  // None for a declared font.
   int32_t face_index = 0;
   int32_t type_number = 1;  // 0 Type 1, 1 TrueType, 2 CID, 6 OpenType Type 1, 8 OpenType TrueType.
+  // How the font engine reads a declared face; by default as its type number says. A file says for itself.
+  std::optional<FEFontType> format;
   int32_t technology = kOrdinaryTechnology;
   std::vector<int32_t> protection;  // Codes of its licence; kNotEmbeddable forbids embedding it.
   int32_t design_axes = 0;          // Of a multiple-master or variable font that is declared.
@@ -58,6 +68,16 @@ class FontCatalog {
   // their code points.
   uint32_t GlyphOf(const FontFace& face, char32_t character) const;
 
+  // The glyphs that show the characters with the face's ligatures, as its own tables shape them. Each glyph tells the
+  // first of the characters that it shows, by its place among them. A face that has no such tables, or no file, shows
+  // each character by its own glyph.
+  struct ShapedGlyph {
+    uint32_t glyph;
+    size_t first;
+  };
+  std::vector<ShapedGlyph> ShapeWithLigatures(const FontFace& face, std::u32string_view characters) const;
+
+  // FreeType gives every face's missing glyph the first glyph ID, whatever the format.
   static constexpr uint32_t kMissingGlyph = 0;
 
  private:

@@ -87,6 +87,7 @@ void DocumentReader::ReadFormat(JsonObject& object, const std::function<Characte
   }
   if (const auto scale = object.Find("horizontalScale")) format.horizontal_scale = scale->AsReal(1, 1000);
   if (const auto scale = object.Find("justificationScale")) format.justification_scale = scale->AsReal(50, 200);
+  object.Read("ligatures", format.ligatures);
   object.Read("overprintFill", format.overprints_fill);
   object.Read("overprintStroke", format.overprints_stroke);
   object.Read("language", format.language);

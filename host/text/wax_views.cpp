@@ -146,16 +146,16 @@ class WaxRun final : public IComposedRun, public IRunGlyphs, public IRunFont {
   InterfacePtr<IStoryText> QueryStory() const override { return Query<IStoryText>(place_.document, place_.story); }
   // Its index in its line.
   uint32_t Tag() const override { return index_; }
-  int32_t GlyphCount() const override { return static_cast<int32_t>(Shown().size()); }
+  int32_t GlyphCount() const override { return static_cast<int32_t>(Glyphs().size()); }
   uint32_t GlyphIDAt(int32_t position) const override {
-    const auto shown = Shown();
-    if (!Format() || position < 0 || position >= std::ssize(shown)) return 0;
-    return GlyphOf(*place_.document, *Format(), shown[position].shown);
+    const auto glyphs = Glyphs();
+    if (position < 0 || position >= std::ssize(glyphs)) return 0;
+    return glyphs[position].glyph;
   }
   int32_t CharacterOffsetOf(int32_t position, int32_t count) const override {
-    const auto shown = Shown();
-    if (count < 1 || position < 0 || position >= std::ssize(shown)) return -1;
-    return shown[position].index - run_.start;
+    const auto glyphs = Glyphs();
+    if (count < 1 || position < 0 || position >= std::ssize(glyphs)) return -1;
+    return glyphs[position].index - run_.start;
   }
 
   int16_t IsFontMissing() const override { return Format() && !FaceOf(*place_.document, *Format()) ? 1 : 0; }
@@ -169,9 +169,11 @@ class WaxRun final : public IComposedRun, public IRunGlyphs, public IRunFont {
   }
 
  private:
-  std::vector<ShownCharacter> Shown() const {
+  std::vector<RunGlyph> Glyphs() const {
     const auto* story = place_.document->Model().store.Find<StoryModel>(place_.story);
-    return story ? ShownCharacters(*place_.document, *story, run_.start, run_.length) : std::vector<ShownCharacter>{};
+    const CharacterFormat* format = Format();
+    return story && format ? RunGlyphs(*place_.document, *story, run_.start, run_.length, *format)
+                           : std::vector<RunGlyph>{};
   }
 
   const CharacterFormat* Format() const {

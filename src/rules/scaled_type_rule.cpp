@@ -16,6 +16,8 @@ using namespace RuleParams;
 constexpr char kMaxScale[] = "max_scale";
 constexpr char kIgnoreJustification[] = "ignore_justification";
 // Ratios of 1 or less are recorded as such, with a little room: the type is then wider than designed.
+// Recorded distortions are rounded to four decimal places.
+constexpr VXReal kRecordedStep = 0.0001;
 
 // How far the type is distorted, at least 1, and along which axis it is the longer.
 struct Distortion {
@@ -26,6 +28,13 @@ struct Distortion {
 Distortion DistortionOf(VXReal ratio) {
   if (ratio > kAboveOne) return {ratio, true};
   return {1 / ratio, false};
+}
+
+// The ratio as recorded. Type wider than designed is rounded through the reciprocal, the factor that the results
+// show: rounded itself, a ratio of 1 to 20,000 would come to 0.
+VXReal RecordedRatio(VXReal ratio) {
+  const auto rounded = [](VXReal value) { return std::floor(value / kRecordedStep + 0.5) * kRecordedStep; };
+  return ratio > kAboveOne ? rounded(ratio) : 1 / rounded(1 / ratio);
 }
 
 class ScaledTypeRule final : public BuiltInRule {
@@ -60,7 +69,7 @@ class ScaledTypeRule final : public BuiltInRule {
     if (ratio <= GetRealParam(data, kMaxScale, 100.0) / 100 + kComparisonSlack) return;
     const auto record = visit.NewResultRecord();
     record->SetKind(kGenericProblem);
-    record->AddReal(std::floor(y / x / 0.0001 + 0.5) * 0.0001);
+    record->AddReal(RecordedRatio(y / x));
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
