@@ -11,6 +11,7 @@
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/profile.h"
+#include "api/profile_manager.h"
 #include "api/results.h"
 #include "host/api/alerts.h"
 #include "host/api/book_views.h"
@@ -56,11 +57,26 @@ void WriteReport(IPreflightAggregatedResults& tree, const VXString& name, bool i
   if (code != kSuccess) throw host::HostError("The report " + path + " could not be written: " + host::ErrorText(code));
 }
 
+// The name of the book profile that the options choose, when the application's profiles hold none of that name; no
+// chapter can then be checked against it. Empty when the chapters run their own profiles or the profile is there.
+std::string MissingBookProfile(const IPreflightBookOptions* options, IPreflightUtils& utils) {
+  if (!options || options->GetProfileChoice() != ProfileChoice::kWorkingProfile) return {};
+  const VXString name = options->GetProfileName();
+  const auto profiles = utils.QueryProfileManager(nullptr);
+  if (profiles && profiles->GetProfileIndexByName(name) >= 0) return {};
+  return Shown(name);
+}
+
 // Why a chapter has no results, as the end of a sentence that names it.
-std::string WhyUnchecked(BookContentStatus status, const IBookEntry* entry) {
+std::string WhyUnchecked(BookContentStatus status, const IBookEntry* entry, const std::string& missing_profile) {
   switch (status) {
     case BookContentStatus::kNotOpened: return entry ? WhyNotOpened(*entry) : "is missing, damaged or cannot be opened";
-    case BookContentStatus::kCancelledOrFailed: return "could not be checked to the end";
+    case BookContentStatus::kCancelledOrFailed:
+      if (!missing_profile.empty()) {
+        return "could not be checked: the book profile \u201C" + missing_profile +
+               "\u201D is not among the application's profiles";
+      }
+      return "could not be checked to the end";
     default: return "was not checked";
   }
 }
@@ -113,6 +129,7 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
     }
     int32_t problems = 0;
     std::vector<std::string> unchecked;
+    const std::string missing_profile = MissingBookProfile(options.get(), *utils);
     for (const UID content : contents) {
       const auto entry = Query<IBookEntry>(&book, content);
       const auto record = run->QueryContentData(content);
@@ -120,7 +137,7 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
       const std::string chapter = entry ? entry->DisplayName().Utf8() : std::to_string(content.value);
       const BookContentStatus status = record ? record->GetStatus() : BookContentStatus::kNotPreflighted;
       if (status != BookContentStatus::kDone || !results) {
-        unchecked.push_back("The chapter " + chapter + " " + WhyUnchecked(status, entry.get()) + ".");
+        unchecked.push_back("The chapter " + chapter + " " + WhyUnchecked(status, entry.get(), missing_profile) + ".");
         continue;
       }
       std::cout << "\nChapter " << chapter << "\n";
