@@ -457,9 +457,7 @@ class Painter {
           const auto* cell = Model().store.Find<HolderModel>(uid);
           const ComposedFlow* cell_flow = cell && cell->row == row ? FlowOf(spread_.document, story.uid, uid) : nullptr;
           if (!cell_flow || cell_flow->parcels.empty()) continue;
-          VXReal text_height = 0;
-          for (const ComposedLine& line : cell_flow->lines) text_height += line.height;
-          height = std::max(height, text_height);
+          height = std::max(height, cell_flow->depth);
           cells.emplace_back(cell, cell_flow);
         }
         if (table->row_height > 0) height = table->row_height;
@@ -467,8 +465,10 @@ class Painter {
           const VXReal left = parcel.area.left + cell->column * column_width;
           const VXReal top = parcel.area.top + y;
           const TableScope shown(runs_told_.get(), GridAddress{cell->row, cell->column});
-          DrawLines(story, *cell_flow, cell_flow->parcels.front().key,
-                    {left, top, left + column_width * cell->column_span, top + height});
+          const VXRect area{left, top, left + column_width * cell->column_span, top + height};
+          DrawLines(story, *cell_flow, cell_flow->parcels.front().key, area);
+          // A table in the cell is drawn inside it.
+          DrawTables(story, *cell_flow, ComposedParcel{.key = cell_flow->parcels.front().key, .area = area});
         }
         y += height;
       }

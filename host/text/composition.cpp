@@ -59,10 +59,16 @@ class FlowComposer {
     }
   }
 
-  // Text that no parcel shows: its nested text is overset too.
+  // Text that no parcel shows: its nested text, and the cells of tables that stand in it, are overset too.
   void MarkOverset(const HolderModel& holder) {
+    DropTablesIn(holder);
     result_.flows[holder.uid] = {.first_overset = holder.start};
     nested_inlines_.erase(holder.uid);
+    ForEachTableIn(holder.start, holder.start + holder.length, [&](const AnchoredModel& table) {
+      for (const UID uid : table.cells) {
+        if (const auto* cell = Store().Find<HolderModel>(uid)) MarkOverset(*cell);
+      }
+    });
   }
 
  private:
@@ -131,23 +137,26 @@ class FlowComposer {
   }
 
  private:
-  // Fills the flow's parcels from `start` to `end`; with `nests`, anchored tables and footnotes are composed where
-  // their anchors fall. The inlines of main text go with the parcel that shows them, those of nested text into
-  // `nested`.
-  void Lay(ComposedFlow& flow, int32_t start, int32_t end, bool nests, std::vector<UID>* nested) {
+  // Fills the flow's parcels from `start` to `end`, and answers how deep the text reaches in the parcel where it
+  // ends. Tables are composed where their anchors fall, in cells too; with `nests` (main text), so are footnotes.
+  // The inlines of main text go with the parcel that shows them, those of nested text into `nested`.
+  VXReal Lay(ComposedFlow& flow, int32_t start, int32_t end, bool nests, std::vector<UID>* nested) {
     size_t parcel = 0;
     VXReal y = 0;
+    VXReal deepest = 0;
     int32_t index = start;
     while (index < end) {
       if (parcel >= flow.parcels.size()) break;
       ComposedParcel& into = flow.parcels[parcel];
-      const AnchoredModel* table = nests ? AnchoredAt(index) : nullptr;
+      const AnchoredModel* table = AnchoredAt(index);
       if (table && table->kind == AnchorKind::kTable) {
         const size_t slices = result_.table_frames.size();
         if (!LayTable(flow, *table, parcel, y)) break;
-        // The anchor stands where the table starts.
-        const ParcelKey first = result_.table_frames[slices].parcel;
-        PlaceLine(flow, *std::ranges::find(flow.parcels, first, &ComposedParcel::key), index, 1, 0, 0, y);
+        deepest = y;
+        // The anchor stands where the table starts. The frames of tables in its cells may come before its own.
+        const auto first = std::ranges::find(result_.table_frames.begin() + static_cast<std::ptrdiff_t>(slices),
+                                             result_.table_frames.end(), table->uid, &TableFrame::table);
+        PlaceLine(flow, *std::ranges::find(flow.parcels, first->parcel, &ComposedParcel::key), index, 1, 0, 0, y);
         ++index;
         continue;
       }
@@ -183,12 +192,14 @@ class FlowComposer {
         }
       }
       y += height;
+      deepest = y;
       index += length;
     }
     if (index < end) {
       flow.first_overset = index;
-      if (nests) OversetFrom(index, end);
+      OversetFrom(index, end);
     }
+    return deepest;
   }
 
   // A line from `start`: as many words as fit, at least one character.
@@ -248,19 +259,45 @@ class FlowComposer {
   // a row of fixed height is as tall as the row, and what does not fit is overset. Answers the height of its text.
   VXReal ComposeNested(const HolderModel& holder, const ComposedParcel& at, VXReal width = -1, int32_t slice = 0,
                        VXReal depth = kUnbounded) {
+    // A row that moves on is composed again; the tables in its cells with it.
+    DropTablesIn(holder);
     ComposedFlow& flow = result_.flows[holder.uid];
     flow = {};
     const VXReal parcel_width = width >= 0 ? width : at.area.Width();
-    flow.parcels.push_back(
-        {.key = NestedKey(holder.uid, slice), .frame = at.frame, .area = {0, 0, parcel_width, depth}});
+    const ParcelKey key = NestedKey(holder.uid, slice);
+    flow.parcels.push_back({.key = key, .frame = at.frame, .area = {0, 0, parcel_width, depth}});
+    // The inlines of a cell of a table in a cell go with the main parcel that shows the outermost table.
+    const auto outer = main_parcel_of_.find(at.key);
+    const ParcelKey main = at.box == kInvalidUID && outer != main_parcel_of_.end() ? outer->second : at.key;
+    main_parcel_of_[key] = main;
     auto& [shown_in, inlines] = nested_inlines_[holder.uid];
-    shown_in = at.key;
+    shown_in = main;
     inlines.clear();
-    Lay(flow, holder.start, holder.start + holder.length, false, &inlines);
+    flow.depth = Lay(flow, holder.start, holder.start + holder.length, false, &inlines);
     Index(flow);
-    VXReal height = 0;
-    for (const ComposedLine& line : flow.lines) height += line.height;
-    return height;
+    return flow.depth;
+  }
+
+  template <class Visit>
+  void ForEachTableIn(int32_t start, int32_t end, Visit visit) const {
+    for (auto at = anchored_.lower_bound(start); at != anchored_.end() && at->first < end; ++at) {
+      if (at->second->kind == AnchorKind::kTable) visit(*at->second);
+    }
+  }
+
+  // Forgets what an earlier composition of the holder laid out for the tables that stand in it, down to the last
+  // table nested in them.
+  void DropTablesIn(const HolderModel& holder) {
+    ForEachTableIn(holder.start, holder.start + holder.length, [&](const AnchoredModel& table) {
+      std::erase_if(result_.table_frames, [&](const TableFrame& frame) { return frame.table == table.uid; });
+      for (const UID uid : table.cells) {
+        const auto* cell = Store().Find<HolderModel>(uid);
+        if (!cell || !result_.flows.contains(uid)) continue;
+        DropTablesIn(*cell);
+        result_.flows.erase(uid);
+        nested_inlines_.erase(uid);
+      }
+    });
   }
 
   UID TableFrameUID(UID table, int32_t slice) {
@@ -281,7 +318,8 @@ class FlowComposer {
       if (const auto* cell = Store().Find<HolderModel>(uid)) rows[cell->row].push_back(cell);
     }
     int32_t slice = 0;
-    TableFrame* current = nullptr;
+    // An index, since the tables in the cells add frames of their own.
+    std::optional<size_t> current;
     for (int32_t row = 0; row < table.rows; ++row) {
       while (true) {
         if (parcel >= flow.parcels.size()) {
@@ -299,11 +337,12 @@ class FlowComposer {
         }
         if (table.row_height > 0) height = table.row_height;
         const bool fits = y + height <= into.area.Height() + kRealTolerance;
-        if (!fits && current && current->parcel == into.key && current->row_count > 0) {
+        if (!fits && current && result_.table_frames[*current].parcel == into.key &&
+            result_.table_frames[*current].row_count > 0) {
           ++parcel;
           y = 0;
           ++slice;
-          current = nullptr;
+          current.reset();
           continue;
         }
         if (!fits && !current) {
@@ -312,13 +351,14 @@ class FlowComposer {
           continue;
         }
         if (!current) {
-          current = &result_.table_frames.emplace_back(TableFrame{.uid = TableFrameUID(table.uid, slice),
-                                                                  .table = table.uid,
-                                                                  .frame = into.frame,
-                                                                  .parcel = into.key,
-                                                                  .first_row = row});
+          current = result_.table_frames.size();
+          result_.table_frames.push_back(TableFrame{.uid = TableFrameUID(table.uid, slice),
+                                                    .table = table.uid,
+                                                    .frame = into.frame,
+                                                    .parcel = into.key,
+                                                    .first_row = row});
         }
-        ++current->row_count;
+        ++result_.table_frames[*current].row_count;
         y += height;
         break;
       }
@@ -348,6 +388,7 @@ class FlowComposer {
   mutable std::unordered_map<const CharacterFormat*, std::pair<const FontCatalog*, const FontFace*>> faces_;
   std::map<int32_t, const HolderModel*> footnotes_;
   std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;
+  std::unordered_map<ParcelKey, ParcelKey> main_parcel_of_;  // For each cell's parcel, the main one that shows it.
   std::unordered_map<ParcelKey, VXReal> notes_in_parcel_;  // The height that footnotes take at a parcel's foot.  // By
                                                            // holder: its main parcel, its inlines.
 };

@@ -67,6 +67,7 @@ struct ComposedFlow {
   std::vector<size_t> showing;      // The parcels that show text, which follow each other in index order.
   std::vector<ComposedLine> lines;  // In index order.
   int32_t first_overset = -1;       // The first index that no parcel shows, or -1.
+  VXReal depth = 0;                 // Of a footnote or a cell: how deep its text and tables reach.
 };
 
 // The stretch of a table that one text frame shows.

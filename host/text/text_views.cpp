@@ -426,6 +426,12 @@ class AnchorIndex final : public IAnchorIndex {
   mutable int32_t references_ = 0;
 };
 
+// The composed text in which the index lies: the main text's, or a cell's for a table that stands in a cell.
+const ComposedFlow* FlowHolding(const Document& document, const StoryModel& story, int32_t index) {
+  const HolderModel* holder = HolderAt(document, story, index);
+  return holder ? FlowOf(document, story.uid, holder->uid) : nullptr;
+}
+
 InterfacePtr<IVXUnknown> QueryAnchorStrand(const Document& document, const StoryModel& story, VXIID iid) {
   const ModelStore& store = document.Model().store;
   std::vector<AnchorIndex::Entry> entries;
@@ -436,10 +442,10 @@ InterfacePtr<IVXUnknown> QueryAnchorStrand(const Document& document, const Story
     if (anchored->kind == AnchorKind::kInline) entries.push_back({anchored->index, uid, kInlineClass});
     if (anchored->kind == AnchorKind::kVariable) entries.push_back({anchored->index, uid, kVariableInstanceClass});
     if (anchored->kind != AnchorKind::kTable || composed == document.Text().stories.end() || !main) continue;
+    const ComposedFlow* holding = FlowHolding(document, story, anchored->index);
     for (const TableFrame& frame : composed->second.table_frames) {
-      if (frame.table != uid) continue;
-      const auto parcel = std::ranges::find(main->parcels, frame.parcel, &ComposedParcel::key);
-      if (parcel != main->parcels.end()) {
+      if (frame.table != uid || !holding) continue;
+      if (const ComposedParcel* parcel = holding->ParcelOf(frame.parcel)) {
         entries.push_back({std::max(parcel->start, anchored->index), frame.uid, kTableFrameClass});
       }
     }
@@ -491,8 +497,9 @@ class TextUtilities final : public CVXUnknown<ITextUtilities> {
       if (anchored->kind != AnchorKind::kTable) continue;
       const auto frames = frames_of.find(uid);
       if (frames == frames_of.end()) continue;
+      const ComposedFlow* holding = FlowHolding(*document, *story, anchored->index);
       for (const TableFrame* frame : frames->second) {
-        const ComposedParcel* parcel = main->ParcelOf(frame->parcel);
+        const ComposedParcel* parcel = holding ? holding->ParcelOf(frame->parcel) : nullptr;
         if (!parcel) continue;
         // A table continues into later parcels, which hold no anchor of it.
         const bool meets = parcel->start < first + length && first < parcel->start + std::max(parcel->length, 1);
