@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "api/book.h"
+#include "api/engine_ids.h"
 #include "api/facade.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
@@ -16,6 +17,7 @@
 #include "host/api/alerts.h"
 #include "host/api/book_views.h"
 #include "host/api/documents.h"
+#include "host/api/notifications.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
 #include "host/cli/chapters.h"
@@ -34,6 +36,75 @@ namespace {
 
 // Live preflight gives up on a document that has not finished in this much idle time.
 constexpr std::chrono::seconds kCompletionLimit{60};
+
+// Shows, while live preflight checks the document, what its process is doing, each time the process announces a
+// change of its state or its progress: the results panel's status, as a bar on standard error when that is a
+// terminal. The process tells its stage but not how much of it is left, so within finding and checking objects the
+// bar moves on with each slice of work, ever more slowly, and reaches the end of the stage's share only when the next
+// stage begins.
+class CheckProgress final : public CStandaloneUnknown<IObserver> {
+ public:
+  CheckProgress(const IPreflightProcess& process, const std::string& name)
+      : process_(process), bar_(VXString::FromUtf8("Checking " + name + ":")), subject_(QuerySession<ISubject>()) {
+    if (subject_) subject_->AddObserver(this, kPreflightProcessProtocol, IObserver::kIID);
+    Show();
+  }
+  CheckProgress(const CheckProgress&) = delete;
+  CheckProgress& operator=(const CheckProgress&) = delete;
+  ~CheckProgress() override {
+    if (subject_) subject_->RemoveObserver(this, kPreflightProcessProtocol, IObserver::kIID);
+  }
+
+  void Update(ClassID change, ISubject* /*subject*/, VXIID protocol, void* changed_by) override {
+    const bool ours = changed_by == static_cast<const void*>(&process_);
+    if (protocol == kPreflightProcessProtocol && change == kProcessStateChange && ours) Show();
+  }
+  void AutoAttach() override {}
+  void AutoDetach() override {}
+
+ private:
+  // Each stage's text and the share of the bar at which it begins; the slices of work after which half of a stage's
+  // share is shown.
+  struct Stage {
+    const char* text;
+    double begins;
+  };
+  static constexpr double kSlicesToHalfway = 50;
+
+  static Stage StageOf(ProcessState state) {
+    switch (state) {
+      case ProcessState::kNothingToDo:
+      case ProcessState::kInitializing: return {"setting up", 0};
+      case ProcessState::kWaitingForComposition: return {"laying out text", 0.05};
+      case ProcessState::kExpanding: return {"finding objects", 0.1};
+      case ProcessState::kVisiting: return {"checking objects", 0.5};
+      case ProcessState::kResultsComplete: return {"done", 1};
+    }
+    return {"", 0};
+  }
+
+  void Show() {
+    const ProcessState state = process_.GetState();
+    slices_ = state == state_ ? slices_ + 1 : 0;
+    state_ = state;
+    const Stage stage = StageOf(state);
+    const double next = state == ProcessState::kResultsComplete ? 1 : StageOf(NextStage(state)).begins;
+    const double fraction = stage.begins + (next - stage.begins) * slices_ / (slices_ + kSlicesToHalfway);
+    bar_.SetTaskText(VXString::FromUtf8(stage.text));
+    bar_.MoveTo(static_cast<int32_t>(fraction * 100));
+  }
+
+  static ProcessState NextStage(ProcessState state) {
+    return state >= ProcessState::kVisiting ? ProcessState::kResultsComplete
+                                            : static_cast<ProcessState>(static_cast<uint32_t>(state) + 1);
+  }
+
+  const IPreflightProcess& process_;
+  RangeProgressBar bar_;
+  InterfacePtr<ISubject> subject_;
+  ProcessState state_ = ProcessState::kNothingToDo;
+  int32_t slices_ = 0;
+};
 
 std::string Shown(VXString text) { return text.Translate().Utf8(); }
 
@@ -239,12 +310,16 @@ ExitStatus RunCheck(const Arguments& arguments) {
     if (!profile) throw host::HostError(name + " has no preflight profile to check against.");
     // Live preflight has no progress bar of its own, so Ctrl-C is heard here, or the user could not stop a long check.
     bool cancelled = false;
-    const bool complete = host::Host::Current().Idle().RunUntil(
-        [&] {
-          cancelled = cancelled || host::Host::Current().UI().CancelRequested();
-          return cancelled || facade->IsPreflightComplete(&document);
-        },
-        kCompletionLimit);
+    bool complete = false;
+    {
+      const CheckProgress progress(*process, name);
+      complete = host::Host::Current().Idle().RunUntil(
+          [&] {
+            cancelled = cancelled || host::Host::Current().UI().CancelRequested();
+            return cancelled || facade->IsPreflightComplete(&document);
+          },
+          kCompletionLimit);
+    }
     if (cancelled) throw host::HostError("The check of " + name + " was cancelled.");
     if (!complete) throw host::HostError("The check of " + name + " could not complete.");
 
