@@ -342,9 +342,18 @@ class Painter {
     auto outer_lines = std::exchange(lines_, source ? source->NewLineCursor() : nullptr);
     const auto shown_in = Query<IBossIdentity>(&document, frame->uid);
     if (runs_told_) runs_told_->PushContextObject(shown_in.get());
-    DrawLines(*story, *flow, composed->key, composed->area);
-    DrawTables(*story, *flow, *composed);
-    DrawFootnotes(*story, *composed);
+    // Besides its own parcel, the column shows the areas of paragraphs that span or split columns from it, and the
+    // parts of it below them.
+    const auto& frames = spread_.document.Text().stories.at(story->uid).frame_parcels;
+    const auto shown = frames.find(frame->uid);
+    for (size_t index = shown == frames.end() ? 0 : shown->second.first;
+         shown != frames.end() && index < shown->second.second; ++index) {
+      const ComposedParcel& part = flow->parcels[index];
+      if (part.box != parcel.uid) continue;
+      DrawLines(*story, *flow, part.key, part.area);
+      DrawTables(*story, *flow, part);
+      DrawFootnotes(*story, part);
+    }
     if (runs_told_) runs_told_->PopContextObject();
     lines_ = std::move(outer_lines);
   }

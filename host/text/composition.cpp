@@ -17,6 +17,9 @@ namespace {
 constexpr VXReal kLeading = 1.2;  // Times the largest size on the line.
 constexpr VXReal kShortestRow = 12;
 constexpr VXReal kUnbounded = 1e9;
+// A paragraph's column setting.
+constexpr int32_t kInColumns = 0;
+constexpr int32_t kSpanColumns = 1;
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
@@ -36,15 +39,18 @@ class FlowComposer {
       const auto* frame = Store().Find<ItemModel>(frame_uid);
       if (!frame || !document_.Holds(frame_uid) || frame->children.empty()) continue;
       const auto* content = Store().Find<ItemModel>(frame->children.front());
-      const size_t first = flow.parcels.size();
       for (const UID box : content->children) {
         const auto* parcel = Store().Find<ItemModel>(box);
         flow.parcels.push_back({.key = box.value, .frame = frame_uid, .box = box, .area = parcel->bounds});
       }
-      result_.frame_parcels[frame_uid] = {first, flow.parcels.size()};
     }
     Lay(flow, main.start, main.start + main.length, true, nullptr);
     Index(flow);
+    // Composition adds parcels for paragraphs that span or split columns; each frame's parcels follow each other.
+    for (size_t index = 0; index < flow.parcels.size(); ++index) {
+      auto [place, is_new] = result_.frame_parcels.try_emplace(flow.parcels[index].frame, index, index + 1);
+      if (!is_new) place->second.second = index + 1;
+    }
     // Nested text is composed again where its table continues, so its inlines are known only now.
     for (const auto& [holder, shown] : nested_inlines_) {
       auto& inlines = result_.inlines[shown.first];
@@ -145,9 +151,17 @@ class FlowComposer {
     VXReal y = 0;
     VXReal deepest = 0;
     int32_t index = start;
+    int32_t paragraph = start;  // Where the paragraph at `index` begins.
     while (index < end) {
       if (parcel >= flow.parcels.size()) break;
       ComposedParcel& into = flow.parcels[parcel];
+      // A paragraph that spans or splits the columns is laid out in an area of its own.
+      if (const int32_t setting = nests ? FormatAt(story_, paragraph).format.column_setting : kInColumns;
+          setting != kInColumns && into.column_setting == kInColumns) {
+        parcel = OpenColumnArea(flow, parcel, y, setting);
+        y = 0;
+        continue;
+      }
       const AnchoredModel* table = AnchoredAt(index);
       if (table && table->kind == AnchorKind::kTable) {
         const size_t slices = result_.table_frames.size();
@@ -173,7 +187,7 @@ class FlowComposer {
         // cannot help; what does not fit below it is overset.
         const bool last_chance = parcel + 1 == flow.parcels.size() && y == 0 && notes_here == 0;
         if (!last_chance || notes == 0 || height > into.area.Height() + kRealTolerance) {
-          ++parcel;
+          parcel = NextParcel(flow, parcel);
           y = 0;
           continue;
         }
@@ -188,12 +202,18 @@ class FlowComposer {
       PlaceLine(flow, into, index, length, width, height, y);
       for (int32_t at = index; at < index + length; ++at) {
         if (const auto* anchored = AnchoredAt(at); anchored && anchored->kind == AnchorKind::kInline) {
-          (nested ? *nested : result_.inlines[into.key]).push_back(anchored->uid);
+          (nested ? *nested : result_.inlines[into.box.value]).push_back(anchored->uid);
         }
       }
       y += height;
       deepest = y;
       index += length;
+      if (story_.text[index - 1] != kClosingCharacter) continue;
+      paragraph = index;
+      if (flow.parcels[parcel].column_setting != kInColumns && index < end) {
+        parcel = CloseColumnArea(flow, parcel, y);
+        y = 0;
+      }
     }
     if (index < end) {
       flow.first_overset = index;
@@ -248,6 +268,55 @@ class FlowComposer {
     }
   }
 
+  // The parcel where text goes on that does not fit this one. Below an area that spans the columns, the frame's
+  // columns are covered, so the text goes on in the next frame.
+  static size_t NextParcel(const ComposedFlow& flow, size_t parcel) {
+    const ComposedParcel& full = flow.parcels[parcel];
+    size_t next = parcel + 1;
+    if (full.column_setting != kSpanColumns) return next;
+    while (next < flow.parcels.size() && flow.parcels[next].frame == full.frame) ++next;
+    return next;
+  }
+
+  // Puts after the parcel, at the depth `y` in it, an area for a paragraph that spans (the column and those after it
+  // in the frame) or splits (the column) the columns; the parcel ends above it. Answers the area's index.
+  size_t OpenColumnArea(ComposedFlow& flow, size_t parcel, VXReal y, int32_t setting) {
+    ComposedParcel& column = flow.parcels[parcel];
+    VXRect area{column.area.left, column.area.top + y, column.area.right, column.area.bottom};
+    for (size_t later = parcel + 1; setting == kSpanColumns && later < flow.parcels.size(); ++later) {
+      if (flow.parcels[later].frame != column.frame) break;
+      area.right = std::max(area.right, flow.parcels[later].area.right);
+    }
+    column.area.bottom = area.top;
+    const ComposedParcel made{.key = NestedKey(column.box, ++pieces_[column.box]),
+                              .frame = column.frame,
+                              .box = column.box,
+                              .area = area,
+                              .column_setting = setting};
+    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(parcel) + 1, made);
+    return parcel + 1;
+  }
+
+  // Ends the area at the depth that its paragraph took. The text after it goes on below it in the column where it
+  // began, in a parcel of its own, and the frame's later columns that a span covers begin below it. Answers the
+  // index of the parcel below.
+  size_t CloseColumnArea(ComposedFlow& flow, size_t parcel, VXReal depth) {
+    ComposedParcel& area = flow.parcels[parcel];
+    area.area.bottom = area.area.top + depth;
+    for (size_t later = parcel + 1; area.column_setting == kSpanColumns && later < flow.parcels.size(); ++later) {
+      if (flow.parcels[later].frame != area.frame) break;
+      flow.parcels[later].area.top = std::max(flow.parcels[later].area.top, area.area.bottom);
+    }
+    const auto* box = Store().Find<ItemModel>(area.box);
+    const VXRect column = box ? box->bounds : area.area;
+    const ComposedParcel below{.key = NestedKey(area.box, ++pieces_[area.box]),
+                               .frame = area.frame,
+                               .box = area.box,
+                               .area = {column.left, area.area.bottom, column.right, column.bottom}};
+    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(parcel) + 1, below);
+    return parcel + 1;
+  }
+
   ParcelKey NestedKey(UID holder, int32_t slice) {
     TextState& text = document_.Text();
     const auto [entry, is_new] = text.nested_keys.try_emplace({holder, slice}, 0);
@@ -268,7 +337,7 @@ class FlowComposer {
     flow.parcels.push_back({.key = key, .frame = at.frame, .area = {0, 0, parcel_width, depth}});
     // The inlines of a cell of a table in a cell go with the main parcel that shows the outermost table.
     const auto outer = main_parcel_of_.find(at.key);
-    const ParcelKey main = at.box == kInvalidUID && outer != main_parcel_of_.end() ? outer->second : at.key;
+    const ParcelKey main = at.box != kInvalidUID ? at.box.value : outer != main_parcel_of_.end() ? outer->second : at.key;
     main_parcel_of_[key] = main;
     auto& [shown_in, inlines] = nested_inlines_[holder.uid];
     shown_in = main;
@@ -388,7 +457,8 @@ class FlowComposer {
   mutable std::unordered_map<const CharacterFormat*, std::pair<const FontCatalog*, const FontFace*>> faces_;
   std::map<int32_t, const HolderModel*> footnotes_;
   std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;
-  std::unordered_map<ParcelKey, ParcelKey> main_parcel_of_;  // For each cell's parcel, the main one that shows it.
+  std::unordered_map<ParcelKey, ParcelKey> main_parcel_of_;  // For each cell's parcel, the box that shows it.
+  std::unordered_map<UID, int32_t> pieces_;  // The parcels that composition added for each box so far.
   std::unordered_map<ParcelKey, VXReal> notes_in_parcel_;  // The height that footnotes take at a parcel's foot.  // By
                                                            // holder: its main parcel, its inlines.
 };

@@ -204,16 +204,8 @@ class ParcelChain final : public TextView<IParcelChain> {
     return ColumnSettingAt(parcel_index).kind != ColumnSetting::kNone;
   }
   ColumnSetting ColumnSettingAt(int32_t parcel_index) const override {
-    const StoryModel* story = StoryOfHolder();
-    if (!story || parcel_index < 0 || parcel_index >= ParcelCount()) return {};
-    const ComposedParcel& parcel = Flow()->parcels[parcel_index];
-    // The format runs that the parcel's text lies in, from the one in force at its start.
-    auto run = std::ranges::upper_bound(story->formats, parcel.start, {}, &FormatRun::start);
-    if (run != story->formats.begin()) --run;
-    for (; run != story->formats.end() && run->start < parcel.start + parcel.length; ++run) {
-      if (run->format.column_setting != ColumnSetting::kNone) return {run->format.column_setting};
-    }
-    return {};
+    if (parcel_index < 0 || parcel_index >= ParcelCount()) return {};
+    return {Flow()->parcels[parcel_index].column_setting};
   }
 };
 
@@ -262,6 +254,23 @@ class ParcelBox final : public TextView<IParcelBox> {
     return story && !story->holders.empty() ? Object<IParcelChain>(story->holders.front()) : nullptr;
   }
   ParcelKey Key() const override { return Own().value; }
+  std::vector<ParcelKey> FurtherKeys() const override {
+    const auto* box = Rec<ItemModel>(Own());
+    const auto* content = box ? Rec<ItemModel>(box->parent) : nullptr;
+    const auto* frame = content ? Rec<ItemModel>(content->parent) : nullptr;
+    const auto* story = frame ? Rec<StoryModel>(frame->story) : nullptr;
+    const ComposedFlow* flow = story ? FlowOf(*Doc(), story->uid, story->holders.front()) : nullptr;
+    if (!flow) return {};
+    const auto& frames = Doc()->Text().stories.at(story->uid).frame_parcels;
+    const auto parcels = frames.find(frame->uid);
+    std::vector<ParcelKey> keys;
+    for (size_t index = parcels == frames.end() ? 0 : parcels->second.first;
+         parcels != frames.end() && index < parcels->second.second; ++index) {
+      const ComposedParcel& parcel = flow->parcels[index];
+      if (parcel.box == Own() && parcel.key != Own().value) keys.push_back(parcel.key);
+    }
+    return keys;
+  }
 };
 
 // Where a table frame stands: its table, and its piece of the table's composition.

@@ -81,5 +81,57 @@ TEST_F(CheckedLayoutTest, ATableInACellTakesRoomInItsRow) {
                                     "      Problem: 7 characters of text do not fit and will not print\n"));
 }
 
+// A spanning heading and a split paragraph between plain paragraphs, in a frame of two columns: each is laid out in
+// an area of its own, which is all that is reported, with the fix for its own setting.
+TEST_F(CheckedLayoutTest, OnlyAParagraphThatSpansOrSplitsColumnsIsReportedWithItsOwnFix) {
+  CopyIn(Example("strict.pfprofile"), "strict.pfprofile");
+  Write("doc.json", R"({"stories": [{"uid": 200, "frames": [10], "text": "Intro\rHeading\rSplit\rBody",
+      "runs": [{"length": 6}, {"length": 8, "columnSetting": 1}, {"length": 6, "columnSetting": 2}, {"length": 5}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "columns": 2, "bounds": [0, 0, 300, 200]}]}]})");
+  const ProgramResult result = RunProgram({"check", "doc.json", "--profile", "strict.pfprofile"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_THAT(result.out,
+              HasSubstr("  Paragraphs that span or split columns [CRVL_SpanColumns]: 2\n"
+                        "    \u201CHeading \u201D (8 characters) on page 1\n"
+                        "      Problem: The paragraph spans or splits the columns of its frame\n"
+                        "      Fix: Give the spanning paragraph a frame of its own, or set it in a single column\n"
+                        "    \u201CSplit \u201D (6 characters) on page 1\n"
+                        "      Problem: The paragraph spans or splits the columns of its frame\n"
+                        "      Fix: Give the split paragraph a frame of its own, or set it in the frame's columns\n"));
+}
+
+// A heading that spans the columns takes its depth from each of them, and the text after it goes on below it; one
+// that splits its column takes room in that column alone.
+TEST_F(CheckedLayoutTest, TheTextAfterAParagraphThatSpansColumnsGoesOnBelowIt) {
+  // Five one-line paragraphs after the heading; each column has room for three lines.
+  const auto frame = [](int setting, int columns) {
+    return R"({"stories": [{"uid": 200, "frames": [10], "text": "Heading\rA\rB\rC\rD\rE",
+        "runs": [{"length": 8, "columnSetting": )" +
+           std::to_string(setting) + R"(}, {"length": 10}]}],
+      "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "columns": )" +
+           std::to_string(columns) + R"(, "bounds": [0, 0, 300, 45]}]}]})";
+  };
+  const struct {
+    const char* what;
+    std::string document;
+    int status;
+  } kCases[] = {
+      {"spanning two columns: two lines are left below it in each", frame(1, 2), 1},
+      {"splitting the first column: the second keeps its three lines", frame(2, 2), 0},
+      {"spanning one column", R"({"stories": [{"uid": 200, "frames": [10], "text": "Heading\rA\rB",
+          "runs": [{"length": 8, "columnSetting": 1}, {"length": 4}]}],
+        "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 45]}]}]})",
+       0},
+  };
+  for (const auto& [what, document, status] : kCases) {
+    SCOPED_TRACE(what);
+    const ProgramResult result = Check(document);
+    EXPECT_EQ(result.status, status) << result.out << result.err;
+    if (status == 1) {
+      EXPECT_THAT(result.out, HasSubstr("  Overset text [CRVL_OversetText]: 1\n    Text frame on page 1\n"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace test
