@@ -81,7 +81,6 @@ TEST_F(BookCheckProgramTest, AProfileFileChecksEveryChapterAgainstThatProfile) {
 // A book whose book profile the application's profiles do not hold says which profile is missing, for each chapter.
 TEST_F(BookCheckProgramTest, ABookProfileThatIsNotInTheWorkspaceIsNamed) {
   Write("choose.skr", R"(local book = app:open{file = arg[1]}
-app.profiles:create{name = "Press"}
 book.book_settings.chosen_profile = "Press"
 book.book_settings.profile_choice = enum.profile_chosen
 book:close())");
