@@ -211,7 +211,7 @@ class FlowComposer {
       if (story_.text[index - 1] != kClosingCharacter) continue;
       paragraph = index;
       if (flow.parcels[parcel].column_setting != kInColumns && index < end) {
-        parcel = CloseColumnArea(flow, parcel, y);
+        parcel = CloseColumnArea(flow, parcel, y + notes_in_parcel_[flow.parcels[parcel].key]);
         y = 0;
       }
     }
@@ -278,11 +278,13 @@ class FlowComposer {
     return next;
   }
 
-  // Puts after the parcel, at the depth `y` in it, an area for a paragraph that spans (the column and those after it
-  // in the frame) or splits (the column) the columns; the parcel ends above it. Answers the area's index.
+  // Puts after the parcel, below its text at the depth `y` and the footnotes at its foot, an area for a paragraph
+  // that spans (the column and those after it in the frame) or splits (the column) the columns; the parcel ends above
+  // it. Answers the area's index.
   size_t OpenColumnArea(ComposedFlow& flow, size_t parcel, VXReal y, int32_t setting) {
     ComposedParcel& column = flow.parcels[parcel];
-    VXRect area{column.area.left, column.area.top + y, column.area.right, column.area.bottom};
+    const VXReal top = std::min(column.area.top + y + notes_in_parcel_[column.key], column.area.bottom);
+    VXRect area{column.area.left, top, column.area.right, column.area.bottom};
     for (size_t later = parcel + 1; setting == kSpanColumns && later < flow.parcels.size(); ++later) {
       if (flow.parcels[later].frame != column.frame) break;
       area.right = std::max(area.right, flow.parcels[later].area.right);
@@ -408,14 +410,14 @@ class FlowComposer {
         const bool fits = y + height <= into.area.Height() + kRealTolerance;
         if (!fits && current && result_.table_frames[*current].parcel == into.key &&
             result_.table_frames[*current].row_count > 0) {
-          ++parcel;
+          parcel = NextParcel(flow, parcel);
           y = 0;
           ++slice;
           current.reset();
           continue;
         }
         if (!fits && !current) {
-          ++parcel;
+          parcel = NextParcel(flow, parcel);
           y = 0;
           continue;
         }
