@@ -638,6 +638,7 @@ Document& OpenChapter(Book& book, UID chapter) {
     if (document->HasFileAt(file, file.CanonicalPath())) open = document.get();
   }
   Document& document = open ? *open : OpenDocument(file);
+  MakeFrontDocument(document);
   const auto command = CmdUtils::CreateCommand(kOpenChapterCmdClass);
   command->SetItemList(UIDList(UIDRef(&document, document.RootObject())));
   CmdUtils::ProcessCommand(*command);

@@ -97,9 +97,9 @@ void RemoveChapter(Book& book, UID chapter);
 // book's observers hear of, with the chapter as its stored reference. Throws HostError for a file that is another
 // chapter already, and then changes nothing.
 void ReplaceChapter(Book& book, UID chapter, const TRFile& file);
-// Opens the chapter's document, or finds it open, as a double click in the book panel does: the book becomes the
-// current one, and the observers of the documents hear that the document was opened from it. Throws HostError as
-// OpenDocument does.
+// Opens the chapter's document, or brings it to the front when it is open, as a double click in the book panel does:
+// the book becomes the current one, and the observers of the documents hear that the document was opened from it.
+// Throws HostError as OpenDocument does.
 Document& OpenChapter(Book& book, UID chapter);
 // Writes the book file, with its entries' UIDs and the plug-in's data, through a temporary file and a rename; paths
 // lead from the target's folder to the same files. Throws HostError with the system's reason.

@@ -1,6 +1,7 @@
 // The host's books in the object model: the application's open books, each book's chapters, and saving and closing a
-// book. A chapter is added, opened, replaced and removed as the book panel does it. Like a document's, a book's script object is made anew for each lookup and finds its book by database, so a
-// script that holds one after the book closed is told that it is gone.
+// book. A chapter is added, opened, replaced and removed as the book panel does it. Like a document's, a book's script
+// object is made anew for each lookup and finds its book by database, so a script that holds one after the book closed
+// is told that it is gone.
 #include "host/script/book_script.h"
 
 #include "host/api/book_views.h"

@@ -6,7 +6,7 @@
 namespace host {
 class Book;
 class Document;
-}
+}  // namespace host
 
 namespace host::script {
 

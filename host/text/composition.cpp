@@ -339,7 +339,9 @@ class FlowComposer {
     flow.parcels.push_back({.key = key, .frame = at.frame, .area = {0, 0, parcel_width, depth}});
     // The inlines of a cell of a table in a cell go with the main parcel that shows the outermost table.
     const auto outer = main_parcel_of_.find(at.key);
-    const ParcelKey main = at.box != kInvalidUID ? at.box.value : outer != main_parcel_of_.end() ? outer->second : at.key;
+    const ParcelKey main = at.box != kInvalidUID            ? at.box.value
+                           : outer != main_parcel_of_.end() ? outer->second
+                                                            : at.key;
     main_parcel_of_[key] = main;
     auto& [shown_in, inlines] = nested_inlines_[holder.uid];
     shown_in = main;
@@ -460,7 +462,7 @@ class FlowComposer {
   std::map<int32_t, const HolderModel*> footnotes_;
   std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;
   std::unordered_map<ParcelKey, ParcelKey> main_parcel_of_;  // For each cell's parcel, the box that shows it.
-  std::unordered_map<UID, int32_t> pieces_;  // The parcels that composition added for each box so far.
+  std::unordered_map<UID, int32_t> pieces_;                  // The parcels that composition added for each box so far.
   std::unordered_map<ParcelKey, VXReal> notes_in_parcel_;  // The height that footnotes take at a parcel's foot.  // By
                                                            // holder: its main parcel, its inlines.
 };

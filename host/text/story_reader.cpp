@@ -209,8 +209,8 @@ void DocumentReader::ReadStory(const JsonValue& value) {
         table->uid = ReadUID(fields);
         // A table may stand in the cell of an earlier one.
         table->index = ReadAnchor(fields, *story, static_cast<int32_t>(story->text.size()), claimed);
-        const auto after = std::ranges::upper_bound(cells_read, table->index, {},
-                                                    [](const auto& cell) { return cell.first->start; });
+        const auto after =
+            std::ranges::upper_bound(cells_read, table->index, {}, [](const auto& cell) { return cell.first->start; });
         if (after != cells_read.begin()) {
           const auto& [cell, cell_depth] = *(after - 1);
           if (table->index < cell->start + cell->length) depth = cell_depth + 1;

@@ -305,8 +305,8 @@ local ok, failure = pcall(function() book.chapters[1]:replace{file = arg[3]} end
 print(ok, failure)
 )");
   const auto failure = host::script::RunScriptFile(
-      File("panel.skr"), {File("book.json").Path(), File("chapters/quay-revised.json").Path(),
-                          File("chapters/extra.json").Path()});
+      File("panel.skr"),
+      {File("book.json").Path(), File("chapters/quay-revised.json").Path(), File("chapters/extra.json").Path()});
   ASSERT_FALSE(failure) << failure->Sentence();
 
   const UIDList now = Chapters();

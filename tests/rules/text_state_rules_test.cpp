@@ -112,20 +112,22 @@ TEST_F(TextStateRulesTest, AParagraphThatSpansOrSplitsColumnsIsReportedAsItsText
   // The heading's closing character is its own; the story's closing character would be left out.
   const char* heading = "  \u201CHeading \u201D (8 characters) \"1\"";
   const std::string criteria = "Paragraphs that span or split columns";
-  CheckEach("CRVL_SpanColumns",
-            {
-                {"no setting", Columns(0), {}, {}},
-                {"spanning", Columns(1), {}, {criteria, heading, problem, span_fix}},
-                {"split", Columns(2), {}, {criteria, heading, problem, split_fix}},
-                // The paragraph after the heading finds no room below it.
-                {"spanning, in a frame too short for what follows", Columns(1, 15), {}, {criteria, heading, problem,
-                                                                                        span_fix}},
-                {"a split paragraph after a spanning one, between plain ones",
-                 kMixedColumns,
-                 {},
-                 {criteria, heading, problem, span_fix, "  \u201CSplit \u201D (6 characters) \"1\"", problem,
-                  split_fix}},
-            });
+  CheckEach(
+      "CRVL_SpanColumns",
+      {
+          {"no setting", Columns(0), {}, {}},
+          {"spanning", Columns(1), {}, {criteria, heading, problem, span_fix}},
+          {"split", Columns(2), {}, {criteria, heading, problem, split_fix}},
+          // The paragraph after the heading finds no room below it.
+          {"spanning, in a frame too short for what follows",
+           Columns(1, 15),
+           {},
+           {criteria, heading, problem, span_fix}},
+          {"a split paragraph after a spanning one, between plain ones",
+           kMixedColumns,
+           {},
+           {criteria, heading, problem, span_fix, "  \u201CSplit \u201D (6 characters) \"1\"", problem, split_fix}},
+      });
 }
 
 }  // namespace

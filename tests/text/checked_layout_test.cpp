@@ -19,7 +19,7 @@ class CheckedLayoutTest : public FolderTest {
 // cell, in a row of fixed height, starts with an image whose file is missing and has a second paragraph that does
 // not fit. The frames are given as JSON.
 std::string NestedTables(int levels, const std::string& frames, const std::string& items) {
-  constexpr int kMainLength = 2;  // The anchor of the outermost table and the closing character.
+  constexpr int kMainLength = 2;    // The anchor of the outermost table and the closing character.
   constexpr int kLevelLength = 10;  // "Level N ", the next table's anchor and the closing character.
   std::string tables;
   for (int level = 0; level < levels; ++level) {
@@ -28,8 +28,8 @@ std::string NestedTables(int levels, const std::string& frames, const std::strin
     const std::string uid = std::to_string(300 + 10 * level);
     const std::string text = innermost ? R"(\ufffc\rHidden)" : "Level " + std::to_string(level) + R"( \ufffc)";
     tables += std::string(level == 0 ? "" : ", ") + R"({"uid": )" + uid + R"(, "at": )" + std::to_string(at) +
-              R"(, "rows": 1, "columns": 1, )" + (innermost ? R"("rowHeight": 20, )" : "") +
-              R"("cells": [{"uid": )" + uid + R"(1, "row": 0, "column": 0, "text": ")" + text + R"("}]})";
+              R"(, "rows": 1, "columns": 1, )" + (innermost ? R"("rowHeight": 20, )" : "") + R"("cells": [{"uid": )" +
+              uid + R"(1, "row": 0, "column": 0, "text": ")" + text + R"("}]})";
   }
   const int image_at = kMainLength + (levels - 1) * kLevelLength;
   return R"({"stories": [{"uid": 200, "frames": )" + frames + R"(, "text": "\ufffc", "tables": [)" + tables +
