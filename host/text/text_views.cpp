@@ -259,7 +259,8 @@ class ParcelBox final : public TextView<IParcelBox> {
     const auto* content = box ? Rec<ItemModel>(box->parent) : nullptr;
     const auto* frame = content ? Rec<ItemModel>(content->parent) : nullptr;
     const auto* story = frame ? Rec<StoryModel>(frame->story) : nullptr;
-    const ComposedFlow* flow = story ? FlowOf(*Doc(), story->uid, story->holders.front()) : nullptr;
+    const ComposedFlow* flow =
+        story && !story->holders.empty() ? FlowOf(*Doc(), story->uid, story->holders.front()) : nullptr;
     if (!flow) return {};
     const auto& frames = Doc()->Text().stories.at(story->uid).frame_parcels;
     const auto parcels = frames.find(frame->uid);
