@@ -632,13 +632,13 @@ Document& OpenChapter(Book& book, UID chapter) {
   const BookEntryModel* entry = book.Entry(chapter);
   if (!entry) throw HostError("The book " + book.Name().Wide().Utf8() + " has no such chapter.");
   const TRFile file = entry->file;
-  TheList().current = &book;
   Document* open = nullptr;
   for (const auto& document : OpenDocumentList()) {
     if (document->HasFileAt(file, file.CanonicalPath())) open = document.get();
   }
   Document& document = open ? *open : OpenDocument(file);
   MakeFrontDocument(document);
+  TheList().current = &book;
   const auto command = CmdUtils::CreateCommand(kOpenChapterCmdClass);
   command->SetItemList(UIDList(UIDRef(&document, document.RootObject())));
   CmdUtils::ProcessCommand(*command);

@@ -301,8 +301,7 @@ book.chapters["quay.json"]:replace{file = arg[2]}
 local added = book.chapters:create{file = arg[3]}
 book.chapters["lanterns.json"]:remove()
 print(#book.chapters, added.name, book.chapters[2].name, book.modified)
-local ok, failure = pcall(function() book.chapters[1]:replace{file = arg[3]} end)
-print(ok, failure)
+print(pcall(function() book.chapters[1]:replace{file = arg[3]} end))
 )");
   const auto failure = host::script::RunScriptFile(
       File("panel.skr"),
@@ -313,6 +312,8 @@ print(ok, failure)
   ASSERT_EQ(now.Count(), 3);
   EXPECT_EQ(now[1], chapters[1]);
   EXPECT_EQ(book_->Entry(now[1])->file, File("chapters/quay-revised.json"));
+  // A file that is another chapter already is refused.
+  EXPECT_EQ(book_->Entry(now[0])->file, File("chapters/arrival.json"));
   const auto replaced = run->QueryContentData(chapters[1]);
   ASSERT_TRUE(replaced);
   EXPECT_EQ(replaced->GetStatus(), Status::kOutOfDate);
