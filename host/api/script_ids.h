@@ -18,6 +18,9 @@ inline constexpr ScriptID kSaveMethod = ScriptCode("save");
 inline constexpr ScriptID kCloseMethod = ScriptCode("clos");
 // Makes an element of a collection; it goes to the provider of the element's type, with the parent as target.
 inline constexpr ScriptID kCreateMethod = ScriptCode("crel");
+// A chapter of a book: another document file in its place, and leaving the book.
+inline constexpr ScriptID kReplaceMethod = ScriptCode("rplc");
+inline constexpr ScriptID kRemoveMethod = ScriptCode("remv");
 
 // The host's proxy for both kinds of check settings. It reports the type it was made with and its parent's database.
 inline constexpr ClassID kOptionsProxyClass{30474};

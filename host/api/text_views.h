@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "host/api/database.h"
 #include "host/api/vx_string.h"
@@ -88,9 +89,9 @@ class IParcelChain : public IVXUnknown {
   virtual InterfacePtr<IParcelBox> QueryBox(ParcelKey key) const = 0;
   // -1 for a key that is not one of its parcels.
   virtual int32_t IndexOfKey(ParcelKey key) const = 0;
-  // Whether the parcel shows a paragraph that spans or splits columns; such a paragraph needs a parcel of its own.
+  // Whether the parcel is the area laid out for a paragraph that spans or splits the columns of its frame.
   virtual bool SpansOrSplitsColumns(int32_t parcel_index) const = 0;
-  // The setting of the first such paragraph in the parcel.
+  // That paragraph's setting; kNone for a column.
   struct ColumnSetting {
     enum Kind : int32_t { kNone = 0, kSpan = 1, kSplit = 2 };
     int32_t kind = kNone;
@@ -127,6 +128,9 @@ class IParcelBox : public IVXUnknown {
   // The holder whose text the box shows; it answers IParcelRanges too.
   virtual InterfacePtr<IParcelChain> QueryHolder() const = 0;
   virtual ParcelKey Key() const = 0;
+  // The parcels that composition laid out from the box's column besides its own, in text order: the areas of
+  // paragraphs that span or split the columns, and the parts of the column below them.
+  virtual std::vector<ParcelKey> FurtherKeys() const = 0;
 };
 
 // On a story: its characters and the formats that they are set in.

@@ -7,14 +7,17 @@
 #include <optional>
 
 #include "api/book.h"
+#include "api/engine_ids.h"
 #include "api/facade.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/profile.h"
+#include "api/profile_manager.h"
 #include "api/results.h"
 #include "host/api/alerts.h"
 #include "host/api/book_views.h"
 #include "host/api/documents.h"
+#include "host/api/notifications.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
 #include "host/cli/chapters.h"
@@ -33,6 +36,75 @@ namespace {
 
 // Live preflight gives up on a document that has not finished in this much idle time.
 constexpr std::chrono::seconds kCompletionLimit{60};
+
+// Shows, while live preflight checks the document, what its process is doing, each time the process announces a
+// change of its state or its progress: the results panel's status, as a bar on standard error when that is a
+// terminal. The process tells its stage but not how much of it is left, so within finding and checking objects the
+// bar moves on with each slice of work, ever more slowly, and reaches the end of the stage's share only when the next
+// stage begins.
+class CheckProgress final : public CStandaloneUnknown<IObserver> {
+ public:
+  CheckProgress(const IPreflightProcess& process, const std::string& name)
+      : process_(process), bar_(VXString::FromUtf8("Checking " + name + ":")), subject_(QuerySession<ISubject>()) {
+    if (subject_) subject_->AddObserver(this, kPreflightProcessProtocol, IObserver::kIID);
+    Show();
+  }
+  CheckProgress(const CheckProgress&) = delete;
+  CheckProgress& operator=(const CheckProgress&) = delete;
+  ~CheckProgress() override {
+    if (subject_) subject_->RemoveObserver(this, kPreflightProcessProtocol, IObserver::kIID);
+  }
+
+  void Update(ClassID change, ISubject* /*subject*/, VXIID protocol, void* changed_by) override {
+    const bool ours = changed_by == static_cast<const void*>(&process_);
+    if (protocol == kPreflightProcessProtocol && change == kProcessStateChange && ours) Show();
+  }
+  void AutoAttach() override {}
+  void AutoDetach() override {}
+
+ private:
+  // Each stage's text and the share of the bar at which it begins; the slices of work after which half of a stage's
+  // share is shown.
+  struct Stage {
+    const char* text;
+    double begins;
+  };
+  static constexpr double kSlicesToHalfway = 50;
+
+  static Stage StageOf(ProcessState state) {
+    switch (state) {
+      case ProcessState::kNothingToDo:
+      case ProcessState::kInitializing: return {"setting up", 0};
+      case ProcessState::kWaitingForComposition: return {"laying out text", 0.05};
+      case ProcessState::kExpanding: return {"finding objects", 0.1};
+      case ProcessState::kVisiting: return {"checking objects", 0.5};
+      case ProcessState::kResultsComplete: return {"done", 1};
+    }
+    return {"", 0};
+  }
+
+  void Show() {
+    const ProcessState state = process_.GetState();
+    slices_ = state == state_ ? slices_ + 1 : 0;
+    state_ = state;
+    const Stage stage = StageOf(state);
+    const double next = state == ProcessState::kResultsComplete ? 1 : StageOf(NextStage(state)).begins;
+    const double fraction = stage.begins + (next - stage.begins) * slices_ / (slices_ + kSlicesToHalfway);
+    bar_.SetTaskText(VXString::FromUtf8(stage.text));
+    bar_.MoveTo(static_cast<int32_t>(fraction * 100));
+  }
+
+  static ProcessState NextStage(ProcessState state) {
+    return state >= ProcessState::kVisiting ? ProcessState::kResultsComplete
+                                            : static_cast<ProcessState>(static_cast<uint32_t>(state) + 1);
+  }
+
+  const IPreflightProcess& process_;
+  RangeProgressBar bar_;
+  InterfacePtr<ISubject> subject_;
+  ProcessState state_ = ProcessState::kNothingToDo;
+  int32_t slices_ = 0;
+};
 
 std::string Shown(VXString text) { return text.Translate().Utf8(); }
 
@@ -56,11 +128,26 @@ void WriteReport(IPreflightAggregatedResults& tree, const VXString& name, bool i
   if (code != kSuccess) throw host::HostError("The report " + path + " could not be written: " + host::ErrorText(code));
 }
 
+// The name of the book profile that the options choose, when the application's profiles hold none of that name; no
+// chapter can then be checked against it. Empty when the chapters run their own profiles or the profile is there.
+std::string MissingBookProfile(const IPreflightBookOptions* options, IPreflightUtils& utils) {
+  if (!options || options->GetProfileChoice() != ProfileChoice::kWorkingProfile) return {};
+  const VXString name = options->GetProfileName();
+  const auto profiles = utils.QueryProfileManager(nullptr);
+  if (profiles && profiles->GetProfileIndexByName(name) >= 0) return {};
+  return Shown(name);
+}
+
 // Why a chapter has no results, as the end of a sentence that names it.
-std::string WhyUnchecked(BookContentStatus status, const IBookEntry* entry) {
+std::string WhyUnchecked(BookContentStatus status, const IBookEntry* entry, const std::string& missing_profile) {
   switch (status) {
     case BookContentStatus::kNotOpened: return entry ? WhyNotOpened(*entry) : "is missing, damaged or cannot be opened";
-    case BookContentStatus::kCancelledOrFailed: return "could not be checked to the end";
+    case BookContentStatus::kCancelledOrFailed:
+      if (!missing_profile.empty()) {
+        return "could not be checked: the book profile \u201C" + missing_profile +
+               "\u201D is not among the application's profiles";
+      }
+      return "could not be checked to the end";
     default: return "was not checked";
   }
 }
@@ -113,6 +200,7 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
     }
     int32_t problems = 0;
     std::vector<std::string> unchecked;
+    const std::string missing_profile = MissingBookProfile(options.get(), *utils);
     for (const UID content : contents) {
       const auto entry = Query<IBookEntry>(&book, content);
       const auto record = run->QueryContentData(content);
@@ -120,7 +208,7 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
       const std::string chapter = entry ? entry->DisplayName().Utf8() : std::to_string(content.value);
       const BookContentStatus status = record ? record->GetStatus() : BookContentStatus::kNotPreflighted;
       if (status != BookContentStatus::kDone || !results) {
-        unchecked.push_back("The chapter " + chapter + " " + WhyUnchecked(status, entry.get()) + ".");
+        unchecked.push_back("The chapter " + chapter + " " + WhyUnchecked(status, entry.get(), missing_profile) + ".");
         continue;
       }
       std::cout << "\nChapter " << chapter << "\n";
@@ -222,12 +310,16 @@ ExitStatus RunCheck(const Arguments& arguments) {
     if (!profile) throw host::HostError(name + " has no preflight profile to check against.");
     // Live preflight has no progress bar of its own, so Ctrl-C is heard here, or the user could not stop a long check.
     bool cancelled = false;
-    const bool complete = host::Host::Current().Idle().RunUntil(
-        [&] {
-          cancelled = cancelled || host::Host::Current().UI().CancelRequested();
-          return cancelled || facade->IsPreflightComplete(&document);
-        },
-        kCompletionLimit);
+    bool complete = false;
+    {
+      const CheckProgress progress(*process, name);
+      complete = host::Host::Current().Idle().RunUntil(
+          [&] {
+            cancelled = cancelled || host::Host::Current().UI().CancelRequested();
+            return cancelled || facade->IsPreflightComplete(&document);
+          },
+          kCompletionLimit);
+    }
     if (cancelled) throw host::HostError("The check of " + name + " was cancelled.");
     if (!complete) throw host::HostError("The check of " + name + " could not complete.");
 

@@ -342,9 +342,18 @@ class Painter {
     auto outer_lines = std::exchange(lines_, source ? source->NewLineCursor() : nullptr);
     const auto shown_in = Query<IBossIdentity>(&document, frame->uid);
     if (runs_told_) runs_told_->PushContextObject(shown_in.get());
-    DrawLines(*story, *flow, composed->key, composed->area);
-    DrawTables(*story, *flow, *composed);
-    DrawFootnotes(*story, *composed);
+    // Besides its own parcel, the column shows the areas of paragraphs that span or split columns from it, and the
+    // parts of it below them.
+    const auto& frames = spread_.document.Text().stories.at(story->uid).frame_parcels;
+    const auto shown = frames.find(frame->uid);
+    for (size_t index = shown == frames.end() ? 0 : shown->second.first;
+         shown != frames.end() && index < shown->second.second; ++index) {
+      const ComposedParcel& part = flow->parcels[index];
+      if (part.box != parcel.uid) continue;
+      DrawLines(*story, *flow, part.key, part.area);
+      DrawTables(*story, *flow, part);
+      DrawFootnotes(*story, part);
+    }
     if (runs_told_) runs_told_->PopContextObject();
     lines_ = std::move(outer_lines);
   }
@@ -457,9 +466,7 @@ class Painter {
           const auto* cell = Model().store.Find<HolderModel>(uid);
           const ComposedFlow* cell_flow = cell && cell->row == row ? FlowOf(spread_.document, story.uid, uid) : nullptr;
           if (!cell_flow || cell_flow->parcels.empty()) continue;
-          VXReal text_height = 0;
-          for (const ComposedLine& line : cell_flow->lines) text_height += line.height;
-          height = std::max(height, text_height);
+          height = std::max(height, cell_flow->depth);
           cells.emplace_back(cell, cell_flow);
         }
         if (table->row_height > 0) height = table->row_height;
@@ -467,8 +474,10 @@ class Painter {
           const VXReal left = parcel.area.left + cell->column * column_width;
           const VXReal top = parcel.area.top + y;
           const TableScope shown(runs_told_.get(), GridAddress{cell->row, cell->column});
-          DrawLines(story, *cell_flow, cell_flow->parcels.front().key,
-                    {left, top, left + column_width * cell->column_span, top + height});
+          const VXRect area{left, top, left + column_width * cell->column_span, top + height};
+          DrawLines(story, *cell_flow, cell_flow->parcels.front().key, area);
+          // A table in the cell is drawn inside it.
+          DrawTables(story, *cell_flow, ComposedParcel{.key = cell_flow->parcels.front().key, .area = area});
         }
         y += height;
       }

@@ -39,6 +39,8 @@ std::string RelativeTo(const TRFile& file, const std::filesystem::path& folder) 
 inline constexpr auto kBookEntryClass = ClassID::Named("book entry");
 inline constexpr ClassID kAddChaptersCmdClass{65545};
 inline constexpr ClassID kRemoveChapterCmdClass{65546};
+inline constexpr auto kReplaceChapterCmdClass = ClassID::Named("replace chapter command");
+inline constexpr auto kOpenChapterCmdClass = ClassID::Named("open chapter command");
 
 struct OpenBooks {
   std::vector<std::unique_ptr<Book>> books;
@@ -510,6 +512,34 @@ class RemoveChapterCommand final : public ChangeChaptersCommand {
   void Notify() override { Announce(kBookContentsRemovedChange); }
 };
 
+// Its stored reference names the chapter, which names the new file when the book hears of it.
+class ReplaceChapterCommand final : public ChangeChaptersCommand {
+ public:
+  using ChangeChaptersCommand::ChangeChaptersCommand;
+
+  void Execute() override {
+    const auto chapter = Query<IStoredRef>(this);
+    Book* book = chapter ? AsBook(chapter->DataBase()) : nullptr;
+    if (!book || !book->RepointEntry(chapter->Value().GetUID(), file)) ErrorUtils::VXSetGlobalErrorCode(kFailure);
+  }
+  void Notify() override { Announce(kBookContentReplacedChange); }
+
+  TRFile file;
+};
+
+// Tells the observers of the documents that the document in its item list was opened from the current book.
+class OpenChapterCommand final : public Command {
+ public:
+  explicit OpenChapterCommand(IBossIdentity* boss) : Command(boss) { SetUndoability(false); }
+
+  void Execute() override {
+    const auto application = Query<IHostApplication>(Host::Current().Application());
+    if (const auto subject = Query<ISubject>(application ? application->QueryOpenDocuments() : nullptr)) {
+      subject->Announce(kDocumentOpenedFromBookChange, kDocumentListProtocol, static_cast<ICommand*>(this));
+    }
+  }
+};
+
 void CloseAll() {
   while (!TheList().books.empty()) CloseBook(*TheList().books.back());
 }
@@ -530,6 +560,8 @@ const ClassTable kBookClasses{
     {kRepointBookEntryCmdClass, {Bind<RepointBookEntryCommand>(), kStoredRefImpl, kStoredFileImpl, kStoredStringImpl}},
     {kAddChaptersCmdClass, {Bind<AddChaptersCommand>()}},
     {kRemoveChapterCmdClass, {Bind<RemoveChapterCommand>()}},
+    {kReplaceChapterCmdClass, {Bind<ReplaceChapterCommand>(), kStoredRefImpl}},
+    {kOpenChapterCmdClass, {Bind<OpenChapterCommand>()}},
 };
 
 }  // namespace
@@ -581,6 +613,36 @@ void RemoveChapter(Book& book, UID chapter) {
   const auto command = CmdUtils::CreateCommand(kRemoveChapterCmdClass);
   command->SetItemList(UIDList(UIDRef(&book, chapter)));
   CmdUtils::ProcessCommand(*command);
+}
+
+void ReplaceChapter(Book& book, UID chapter, const TRFile& file) {
+  if (!book.Entry(chapter)) throw HostError("The book " + book.Name().Wide().Utf8() + " has no such chapter.");
+  if (const UID other = book.FindEntry(file); other != kInvalidUID && other != chapter) {
+    throw HostError(file.Path() + " is already a chapter of " + book.Name().Wide().Utf8() + ".");
+  }
+  const auto command = CmdUtils::CreateCommand(kReplaceChapterCmdClass);
+  auto& replacing = static_cast<ReplaceChapterCommand&>(*command);
+  replacing.file = file;
+  Query<IStoredRef>(command)->Store(UIDRef(&book, chapter));
+  command->SetItemList(UIDList(UIDRef(&book, chapter)));
+  CmdUtils::ProcessCommand(*command);
+}
+
+Document& OpenChapter(Book& book, UID chapter) {
+  const BookEntryModel* entry = book.Entry(chapter);
+  if (!entry) throw HostError("The book " + book.Name().Wide().Utf8() + " has no such chapter.");
+  const TRFile file = entry->file;
+  Document* open = nullptr;
+  for (const auto& document : OpenDocumentList()) {
+    if (document->HasFileAt(file, file.CanonicalPath())) open = document.get();
+  }
+  Document& document = open ? *open : OpenDocument(file);
+  MakeFrontDocument(document);
+  TheList().current = &book;
+  const auto command = CmdUtils::CreateCommand(kOpenChapterCmdClass);
+  command->SetItemList(UIDList(UIDRef(&document, document.RootObject())));
+  CmdUtils::ProcessCommand(*command);
+  return document;
 }
 
 void SaveBook(Book& book, const TRFile& target) {

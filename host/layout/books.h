@@ -10,6 +10,10 @@
 #include "host/layout/model.h"
 
 namespace host {
+class Document;
+}
+
+namespace host {
 
 // One chapter of a book: the entry's object in the book's database and the document file it names.
 struct BookEntryModel {
@@ -89,6 +93,14 @@ void CloseBook(Book& book);
 // after the chapter has gone. Adding throws HostError for a file that is a chapter already, and then adds nothing.
 std::vector<UID> AddChapters(Book& book, const std::vector<TRFile>& files);
 void RemoveChapter(Book& book, UID chapter);
+// Points the chapter at another document file, as the book panel's replace does: one command outside undo that the
+// book's observers hear of, with the chapter as its stored reference. Throws HostError for a file that is another
+// chapter already, and then changes nothing.
+void ReplaceChapter(Book& book, UID chapter, const TRFile& file);
+// Opens the chapter's document, or brings it to the front when it is open, as a double click in the book panel does:
+// the book becomes the current one, and the observers of the documents hear that the document was opened from it.
+// Throws HostError as OpenDocument does.
+Document& OpenChapter(Book& book, UID chapter);
 // Writes the book file, with its entries' UIDs and the plug-in's data, through a temporary file and a rename; paths
 // lead from the target's folder to the same files. Throws HostError with the system's reason.
 void SaveBook(Book& book, const TRFile& target);

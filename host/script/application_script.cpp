@@ -83,11 +83,15 @@ class DocumentScript final : public CVXUnknown<IScript> {
   bool HasBeenDeleted(const ScriptInfo::RequestContext&) const override { return DocumentOf(*this) == nullptr; }
 };
 
+}  // namespace
+
 InterfacePtr<IScript> ScriptOf(Document& document) {
   auto script = CreateObject<IScript>(kDocumentScriptClass);
   Query<IScriptedDocument>(script)->SetDocument(&document);
   return script;
 }
+
+namespace {
 
 // A book that is open already is not opened twice: its chapters' records and options live with the open one.
 Book& OpenOrFindBook(const TRFile& file) {

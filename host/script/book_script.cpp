@@ -1,6 +1,7 @@
 // The host's books in the object model: the application's open books, each book's chapters, and saving and closing a
-// book. Like a document's, a book's script object is made anew for each lookup and finds its book by database, so a
-// script that holds one after the book closed is told that it is gone.
+// book. A chapter is added, opened, replaced and removed as the book panel does it. Like a document's, a book's script
+// object is made anew for each lookup and finds its book by database, so a script that holds one after the book closed
+// is told that it is gone.
 #include "host/script/book_script.h"
 
 #include "host/api/book_views.h"
@@ -145,13 +146,29 @@ class BookScriptProvider final : public RepresentScriptProvider {
         {kBookScriptType, kBookEntryScriptType, Kind::kCollection},
         {kBookEntryScriptType, kNameProperty, Kind::kProperty},
         {kBookEntryScriptType, kFileProperty, Kind::kProperty},
+        {kBookEntryScriptType, kOpenMethod, Kind::kMethod},
+        {kBookEntryScriptType, kReplaceMethod, Kind::kMethod},
+        {kBookEntryScriptType, kRemoveMethod, Kind::kMethod},
     };
   }
 
-  // Saving writes the book's file, or a copy under the name given; closing writes a changed book first.
+  // Saving writes the book's file, or a copy under the name given; closing writes a changed book first. Creating a
+  // chapter adds the file at the end of the book.
   ErrorCode HandleMethod(ScriptID method, IScriptRequestData& request, IScript& target) override {
+    if (target.GetObjectType(request.GetContext()) == kBookEntryScriptType) {
+      return HandleChapterMethod(method, request, target);
+    }
     Book* book = target.GetObjectType(request.GetContext()) == kBookScriptType ? BookOf(target) : nullptr;
     if (!book) return RepresentScriptProvider::HandleMethod(method, request, target);
+    if (method == kCreateMethod) {
+      TRFile file;
+      const ErrorCode code = ReadFileParameter(request, file);
+      if (code == kScriptMissingParameterError) return Reporter()->ReportMissingParameter(request, kFileProperty);
+      if (code != kSuccess) return code;
+      const std::vector<UID> added = AddChapters(*book, {file});
+      request.AddResult(&target, method, ScriptData::Object(ScriptOfEntry(*book, added.front())));
+      return kSuccess;
+    }
     if (method == kCloseMethod) {
       CloseBook(*book);
       return kSuccess;
@@ -165,6 +182,29 @@ class BookScriptProvider final : public RepresentScriptProvider {
       return code;
     }
     SaveBook(*book, file);
+    return kSuccess;
+  }
+
+  // Opening hands out the chapter's document; replacing needs the new file.
+  ErrorCode HandleChapterMethod(ScriptID method, IScriptRequestData& request, IScript& target) {
+    const auto scripted = Query<IScriptedBook>(target);
+    Book* book = BookOf(target);
+    if (!book || !EntryOf(target)) return kScriptUnavailableError;
+    const UID chapter = scripted->GetEntry();
+    if (method == kOpenMethod) {
+      request.AddResult(&target, method, ScriptData::Object(ScriptOf(OpenChapter(*book, chapter))));
+      return kSuccess;
+    }
+    if (method == kRemoveMethod) {
+      RemoveChapter(*book, chapter);
+      return kSuccess;
+    }
+    if (method != kReplaceMethod) return RepresentScriptProvider::HandleMethod(method, request, target);
+    TRFile file;
+    const ErrorCode code = ReadFileParameter(request, file);
+    if (code == kScriptMissingParameterError) return Reporter()->ReportMissingParameter(request, kFileProperty);
+    if (code != kSuccess) return code;
+    ReplaceChapter(*book, chapter, file);
     return kSuccess;
   }
 

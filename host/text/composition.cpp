@@ -17,6 +17,9 @@ namespace {
 constexpr VXReal kLeading = 1.2;  // Times the largest size on the line.
 constexpr VXReal kShortestRow = 12;
 constexpr VXReal kUnbounded = 1e9;
+// A paragraph's column setting.
+constexpr int32_t kInColumns = 0;
+constexpr int32_t kSpanColumns = 1;
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
@@ -36,15 +39,18 @@ class FlowComposer {
       const auto* frame = Store().Find<ItemModel>(frame_uid);
       if (!frame || !document_.Holds(frame_uid) || frame->children.empty()) continue;
       const auto* content = Store().Find<ItemModel>(frame->children.front());
-      const size_t first = flow.parcels.size();
       for (const UID box : content->children) {
         const auto* parcel = Store().Find<ItemModel>(box);
         flow.parcels.push_back({.key = box.value, .frame = frame_uid, .box = box, .area = parcel->bounds});
       }
-      result_.frame_parcels[frame_uid] = {first, flow.parcels.size()};
     }
     Lay(flow, main.start, main.start + main.length, true, nullptr);
     Index(flow);
+    // Composition adds parcels for paragraphs that span or split columns; each frame's parcels follow each other.
+    for (size_t index = 0; index < flow.parcels.size(); ++index) {
+      auto [place, is_new] = result_.frame_parcels.try_emplace(flow.parcels[index].frame, index, index + 1);
+      if (!is_new) place->second.second = index + 1;
+    }
     // Nested text is composed again where its table continues, so its inlines are known only now.
     for (const auto& [holder, shown] : nested_inlines_) {
       auto& inlines = result_.inlines[shown.first];
@@ -59,10 +65,16 @@ class FlowComposer {
     }
   }
 
-  // Text that no parcel shows: its nested text is overset too.
+  // Text that no parcel shows: its nested text, and the cells of tables that stand in it, are overset too.
   void MarkOverset(const HolderModel& holder) {
+    DropTablesIn(holder);
     result_.flows[holder.uid] = {.first_overset = holder.start};
     nested_inlines_.erase(holder.uid);
+    ForEachTableIn(holder.start, holder.start + holder.length, [&](const AnchoredModel& table) {
+      for (const UID uid : table.cells) {
+        if (const auto* cell = Store().Find<HolderModel>(uid)) MarkOverset(*cell);
+      }
+    });
   }
 
  private:
@@ -131,23 +143,34 @@ class FlowComposer {
   }
 
  private:
-  // Fills the flow's parcels from `start` to `end`; with `nests`, anchored tables and footnotes are composed where
-  // their anchors fall. The inlines of main text go with the parcel that shows them, those of nested text into
-  // `nested`.
-  void Lay(ComposedFlow& flow, int32_t start, int32_t end, bool nests, std::vector<UID>* nested) {
+  // Fills the flow's parcels from `start` to `end`, and answers how deep the text reaches in the parcel where it
+  // ends. Tables are composed where their anchors fall, in cells too; with `nests` (main text), so are footnotes.
+  // The inlines of main text go with the parcel that shows them, those of nested text into `nested`.
+  VXReal Lay(ComposedFlow& flow, int32_t start, int32_t end, bool nests, std::vector<UID>* nested) {
     size_t parcel = 0;
     VXReal y = 0;
+    VXReal deepest = 0;
     int32_t index = start;
+    int32_t paragraph = start;  // Where the paragraph at `index` begins.
     while (index < end) {
       if (parcel >= flow.parcels.size()) break;
       ComposedParcel& into = flow.parcels[parcel];
-      const AnchoredModel* table = nests ? AnchoredAt(index) : nullptr;
+      // A paragraph that spans or splits the columns is laid out in an area of its own.
+      if (const int32_t setting = nests ? FormatAt(story_, paragraph).format.column_setting : kInColumns;
+          setting != kInColumns && into.column_setting == kInColumns) {
+        parcel = OpenColumnArea(flow, parcel, y, setting);
+        y = 0;
+        continue;
+      }
+      const AnchoredModel* table = AnchoredAt(index);
       if (table && table->kind == AnchorKind::kTable) {
         const size_t slices = result_.table_frames.size();
         if (!LayTable(flow, *table, parcel, y)) break;
-        // The anchor stands where the table starts.
-        const ParcelKey first = result_.table_frames[slices].parcel;
-        PlaceLine(flow, *std::ranges::find(flow.parcels, first, &ComposedParcel::key), index, 1, 0, 0, y);
+        deepest = y;
+        // The anchor stands where the table starts. The frames of tables in its cells may come before its own.
+        const auto first = std::ranges::find(result_.table_frames.begin() + static_cast<std::ptrdiff_t>(slices),
+                                             result_.table_frames.end(), table->uid, &TableFrame::table);
+        PlaceLine(flow, *std::ranges::find(flow.parcels, first->parcel, &ComposedParcel::key), index, 1, 0, 0, y);
         ++index;
         continue;
       }
@@ -164,7 +187,7 @@ class FlowComposer {
         // cannot help; what does not fit below it is overset.
         const bool last_chance = parcel + 1 == flow.parcels.size() && y == 0 && notes_here == 0;
         if (!last_chance || notes == 0 || height > into.area.Height() + kRealTolerance) {
-          ++parcel;
+          parcel = NextParcel(flow, parcel);
           y = 0;
           continue;
         }
@@ -179,16 +202,24 @@ class FlowComposer {
       PlaceLine(flow, into, index, length, width, height, y);
       for (int32_t at = index; at < index + length; ++at) {
         if (const auto* anchored = AnchoredAt(at); anchored && anchored->kind == AnchorKind::kInline) {
-          (nested ? *nested : result_.inlines[into.key]).push_back(anchored->uid);
+          (nested ? *nested : result_.inlines[into.box.value]).push_back(anchored->uid);
         }
       }
       y += height;
+      deepest = y;
       index += length;
+      if (story_.text[index - 1] != kClosingCharacter) continue;
+      paragraph = index;
+      if (flow.parcels[parcel].column_setting != kInColumns && index < end) {
+        parcel = CloseColumnArea(flow, parcel, y + notes_in_parcel_[flow.parcels[parcel].key]);
+        y = 0;
+      }
     }
     if (index < end) {
       flow.first_overset = index;
-      if (nests) OversetFrom(index, end);
+      OversetFrom(index, end);
     }
+    return deepest;
   }
 
   // A line from `start`: as many words as fit, at least one character.
@@ -237,6 +268,57 @@ class FlowComposer {
     }
   }
 
+  // The parcel where text goes on that does not fit this one. Below an area that spans the columns, the frame's
+  // columns are covered, so the text goes on in the next frame.
+  static size_t NextParcel(const ComposedFlow& flow, size_t parcel) {
+    const ComposedParcel& full = flow.parcels[parcel];
+    size_t next = parcel + 1;
+    if (full.column_setting != kSpanColumns) return next;
+    while (next < flow.parcels.size() && flow.parcels[next].frame == full.frame) ++next;
+    return next;
+  }
+
+  // Puts after the parcel, below its text at the depth `y` and the footnotes at its foot, an area for a paragraph
+  // that spans (the column and those after it in the frame) or splits (the column) the columns; the parcel ends above
+  // it. Answers the area's index.
+  size_t OpenColumnArea(ComposedFlow& flow, size_t parcel, VXReal y, int32_t setting) {
+    ComposedParcel& column = flow.parcels[parcel];
+    const VXReal top = std::min(column.area.top + y + notes_in_parcel_[column.key], column.area.bottom);
+    VXRect area{column.area.left, top, column.area.right, column.area.bottom};
+    for (size_t later = parcel + 1; setting == kSpanColumns && later < flow.parcels.size(); ++later) {
+      if (flow.parcels[later].frame != column.frame) break;
+      area.right = std::max(area.right, flow.parcels[later].area.right);
+    }
+    column.area.bottom = area.top;
+    const ComposedParcel made{.key = NestedKey(column.box, ++pieces_[column.box]),
+                              .frame = column.frame,
+                              .box = column.box,
+                              .area = area,
+                              .column_setting = setting};
+    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(parcel) + 1, made);
+    return parcel + 1;
+  }
+
+  // Ends the area at the depth that its paragraph took. The text after it goes on below it in the column where it
+  // began, in a parcel of its own, and the frame's later columns that a span covers begin below it. Answers the
+  // index of the parcel below.
+  size_t CloseColumnArea(ComposedFlow& flow, size_t parcel, VXReal depth) {
+    ComposedParcel& area = flow.parcels[parcel];
+    area.area.bottom = area.area.top + depth;
+    for (size_t later = parcel + 1; area.column_setting == kSpanColumns && later < flow.parcels.size(); ++later) {
+      if (flow.parcels[later].frame != area.frame) break;
+      flow.parcels[later].area.top = std::max(flow.parcels[later].area.top, area.area.bottom);
+    }
+    const auto* box = Store().Find<ItemModel>(area.box);
+    const VXRect column = box ? box->bounds : area.area;
+    const ComposedParcel below{.key = NestedKey(area.box, ++pieces_[area.box]),
+                               .frame = area.frame,
+                               .box = area.box,
+                               .area = {column.left, area.area.bottom, column.right, column.bottom}};
+    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(parcel) + 1, below);
+    return parcel + 1;
+  }
+
   ParcelKey NestedKey(UID holder, int32_t slice) {
     TextState& text = document_.Text();
     const auto [entry, is_new] = text.nested_keys.try_emplace({holder, slice}, 0);
@@ -248,19 +330,47 @@ class FlowComposer {
   // a row of fixed height is as tall as the row, and what does not fit is overset. Answers the height of its text.
   VXReal ComposeNested(const HolderModel& holder, const ComposedParcel& at, VXReal width = -1, int32_t slice = 0,
                        VXReal depth = kUnbounded) {
+    // A row that moves on is composed again; the tables in its cells with it.
+    DropTablesIn(holder);
     ComposedFlow& flow = result_.flows[holder.uid];
     flow = {};
     const VXReal parcel_width = width >= 0 ? width : at.area.Width();
-    flow.parcels.push_back(
-        {.key = NestedKey(holder.uid, slice), .frame = at.frame, .area = {0, 0, parcel_width, depth}});
+    const ParcelKey key = NestedKey(holder.uid, slice);
+    flow.parcels.push_back({.key = key, .frame = at.frame, .area = {0, 0, parcel_width, depth}});
+    // The inlines of a cell of a table in a cell go with the main parcel that shows the outermost table.
+    const auto outer = main_parcel_of_.find(at.key);
+    const ParcelKey main = at.box != kInvalidUID            ? at.box.value
+                           : outer != main_parcel_of_.end() ? outer->second
+                                                            : at.key;
+    main_parcel_of_[key] = main;
     auto& [shown_in, inlines] = nested_inlines_[holder.uid];
-    shown_in = at.key;
+    shown_in = main;
     inlines.clear();
-    Lay(flow, holder.start, holder.start + holder.length, false, &inlines);
+    flow.depth = Lay(flow, holder.start, holder.start + holder.length, false, &inlines);
     Index(flow);
-    VXReal height = 0;
-    for (const ComposedLine& line : flow.lines) height += line.height;
-    return height;
+    return flow.depth;
+  }
+
+  template <class Visit>
+  void ForEachTableIn(int32_t start, int32_t end, Visit visit) const {
+    for (auto at = anchored_.lower_bound(start); at != anchored_.end() && at->first < end; ++at) {
+      if (at->second->kind == AnchorKind::kTable) visit(*at->second);
+    }
+  }
+
+  // Forgets what an earlier composition of the holder laid out for the tables that stand in it, down to the last
+  // table nested in them.
+  void DropTablesIn(const HolderModel& holder) {
+    ForEachTableIn(holder.start, holder.start + holder.length, [&](const AnchoredModel& table) {
+      std::erase_if(result_.table_frames, [&](const TableFrame& frame) { return frame.table == table.uid; });
+      for (const UID uid : table.cells) {
+        const auto* cell = Store().Find<HolderModel>(uid);
+        if (!cell || !result_.flows.contains(uid)) continue;
+        DropTablesIn(*cell);
+        result_.flows.erase(uid);
+        nested_inlines_.erase(uid);
+      }
+    });
   }
 
   UID TableFrameUID(UID table, int32_t slice) {
@@ -281,7 +391,8 @@ class FlowComposer {
       if (const auto* cell = Store().Find<HolderModel>(uid)) rows[cell->row].push_back(cell);
     }
     int32_t slice = 0;
-    TableFrame* current = nullptr;
+    // An index, since the tables in the cells add frames of their own.
+    std::optional<size_t> current;
     for (int32_t row = 0; row < table.rows; ++row) {
       while (true) {
         if (parcel >= flow.parcels.size()) {
@@ -299,26 +410,28 @@ class FlowComposer {
         }
         if (table.row_height > 0) height = table.row_height;
         const bool fits = y + height <= into.area.Height() + kRealTolerance;
-        if (!fits && current && current->parcel == into.key && current->row_count > 0) {
-          ++parcel;
+        if (!fits && current && result_.table_frames[*current].parcel == into.key &&
+            result_.table_frames[*current].row_count > 0) {
+          parcel = NextParcel(flow, parcel);
           y = 0;
           ++slice;
-          current = nullptr;
+          current.reset();
           continue;
         }
         if (!fits && !current) {
-          ++parcel;
+          parcel = NextParcel(flow, parcel);
           y = 0;
           continue;
         }
         if (!current) {
-          current = &result_.table_frames.emplace_back(TableFrame{.uid = TableFrameUID(table.uid, slice),
-                                                                  .table = table.uid,
-                                                                  .frame = into.frame,
-                                                                  .parcel = into.key,
-                                                                  .first_row = row});
+          current = result_.table_frames.size();
+          result_.table_frames.push_back(TableFrame{.uid = TableFrameUID(table.uid, slice),
+                                                    .table = table.uid,
+                                                    .frame = into.frame,
+                                                    .parcel = into.key,
+                                                    .first_row = row});
         }
-        ++current->row_count;
+        ++result_.table_frames[*current].row_count;
         y += height;
         break;
       }
@@ -348,6 +461,8 @@ class FlowComposer {
   mutable std::unordered_map<const CharacterFormat*, std::pair<const FontCatalog*, const FontFace*>> faces_;
   std::map<int32_t, const HolderModel*> footnotes_;
   std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;
+  std::unordered_map<ParcelKey, ParcelKey> main_parcel_of_;  // For each cell's parcel, the box that shows it.
+  std::unordered_map<UID, int32_t> pieces_;                  // The parcels that composition added for each box so far.
   std::unordered_map<ParcelKey, VXReal> notes_in_parcel_;  // The height that footnotes take at a parcel's foot.  // By
                                                            // holder: its main parcel, its inlines.
 };

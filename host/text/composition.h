@@ -17,7 +17,7 @@ namespace host {
 class Document;
 
 // Stable while the parcel lives; the parcel boxes of frames use their UIDs, footnote and cell parcels lie above all
-// UIDs.
+// UIDs, and so do the areas of paragraphs that span or split columns and the parts of columns below them.
 using ParcelKey = uint32_t;
 
 struct ComposedRun {
@@ -44,6 +44,9 @@ struct ComposedParcel {
   int32_t start = 0;
   int32_t length = 0;
   VXRect area;
+  // Of the area laid out for a paragraph that spans (1) or splits (2) its frame's columns; 0 for a column, or the
+  // part of one below such an area.
+  int32_t column_setting = 0;
 };
 
 // The composed text of one holder.
@@ -67,6 +70,7 @@ struct ComposedFlow {
   std::vector<size_t> showing;      // The parcels that show text, which follow each other in index order.
   std::vector<ComposedLine> lines;  // In index order.
   int32_t first_overset = -1;       // The first index that no parcel shows, or -1.
+  VXReal depth = 0;                 // Of a footnote or a cell: how deep its text and tables reach.
 };
 
 // The stretch of a table that one text frame shows.

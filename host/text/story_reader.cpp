@@ -13,6 +13,7 @@ constexpr int32_t kLongestStory = 10000000;
 constexpr int64_t kMostAnchored = 100000;
 constexpr int32_t kLargestTable = 10000;
 constexpr VXReal kLargestRow = 15552;  // As tall as the largest page.
+constexpr int32_t kDeepestTable = 30;  // Tables in cells of tables, counting the outermost.
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
@@ -199,13 +200,25 @@ void DocumentReader::ReadStory(const JsonValue& value) {
     };
     nested("footnotes", HolderKind::kFootnote);
 
+    // Each cell read so far, in index order, with the depth of its table.
+    std::vector<std::pair<const HolderModel*, int32_t>> cells_read;
     for (const JsonValue& entry : ListOfAtMost(object, "tables", kMostAnchored)) {
       AnchoredModel* table = Stage(AnchoredModel{.kind = AnchorKind::kTable});
       std::vector<HolderModel*> cells;
+      int32_t depth = 1;
       entry.ReadObject([&](JsonObject& fields) {
         table->uid = ReadUID(fields);
         // A table may stand in the cell of an earlier one.
         table->index = ReadAnchor(fields, *story, static_cast<int32_t>(story->text.size()), claimed);
+        const auto after =
+            std::ranges::upper_bound(cells_read, table->index, {}, [](const auto& cell) { return cell.first->start; });
+        if (after != cells_read.begin()) {
+          const auto& [cell, cell_depth] = *(after - 1);
+          if (table->index < cell->start + cell->length) depth = cell_depth + 1;
+        }
+        if (depth > kDeepestTable) {
+          fields.Require("at").Fail("tables are nested more than " + std::to_string(kDeepestTable) + " deep");
+        }
         table->rows = static_cast<int32_t>(fields.Require("rows").AsInteger(1, kLargestTable));
         table->columns = static_cast<int32_t>(fields.Require("columns").AsInteger(1, 1000));
         if (const auto row_height = fields.Find("rowHeight")) table->row_height = row_height->AsReal(1, kLargestRow);
@@ -232,6 +245,7 @@ void DocumentReader::ReadStory(const JsonValue& value) {
           }
           cells.push_back(cell);
           holders.push_back(cell);
+          cells_read.emplace_back(cell, depth);
         }
       });
       links_.push_back([table, cells, story] {

@@ -204,16 +204,8 @@ class ParcelChain final : public TextView<IParcelChain> {
     return ColumnSettingAt(parcel_index).kind != ColumnSetting::kNone;
   }
   ColumnSetting ColumnSettingAt(int32_t parcel_index) const override {
-    const StoryModel* story = StoryOfHolder();
-    if (!story || parcel_index < 0 || parcel_index >= ParcelCount()) return {};
-    const ComposedParcel& parcel = Flow()->parcels[parcel_index];
-    // The format runs that the parcel's text lies in, from the one in force at its start.
-    auto run = std::ranges::upper_bound(story->formats, parcel.start, {}, &FormatRun::start);
-    if (run != story->formats.begin()) --run;
-    for (; run != story->formats.end() && run->start < parcel.start + parcel.length; ++run) {
-      if (run->format.column_setting != ColumnSetting::kNone) return {run->format.column_setting};
-    }
-    return {};
+    if (parcel_index < 0 || parcel_index >= ParcelCount()) return {};
+    return {Flow()->parcels[parcel_index].column_setting};
   }
 };
 
@@ -262,6 +254,24 @@ class ParcelBox final : public TextView<IParcelBox> {
     return story && !story->holders.empty() ? Object<IParcelChain>(story->holders.front()) : nullptr;
   }
   ParcelKey Key() const override { return Own().value; }
+  std::vector<ParcelKey> FurtherKeys() const override {
+    const auto* box = Rec<ItemModel>(Own());
+    const auto* content = box ? Rec<ItemModel>(box->parent) : nullptr;
+    const auto* frame = content ? Rec<ItemModel>(content->parent) : nullptr;
+    const auto* story = frame ? Rec<StoryModel>(frame->story) : nullptr;
+    const ComposedFlow* flow =
+        story && !story->holders.empty() ? FlowOf(*Doc(), story->uid, story->holders.front()) : nullptr;
+    if (!flow) return {};
+    const auto& frames = Doc()->Text().stories.at(story->uid).frame_parcels;
+    const auto parcels = frames.find(frame->uid);
+    std::vector<ParcelKey> keys;
+    for (size_t index = parcels == frames.end() ? 0 : parcels->second.first;
+         parcels != frames.end() && index < parcels->second.second; ++index) {
+      const ComposedParcel& parcel = flow->parcels[index];
+      if (parcel.box == Own() && parcel.key != Own().value) keys.push_back(parcel.key);
+    }
+    return keys;
+  }
 };
 
 // Where a table frame stands: its table, and its piece of the table's composition.
@@ -426,6 +436,12 @@ class AnchorIndex final : public IAnchorIndex {
   mutable int32_t references_ = 0;
 };
 
+// The composed text in which the index lies: the main text's, or a cell's for a table that stands in a cell.
+const ComposedFlow* FlowHolding(const Document& document, const StoryModel& story, int32_t index) {
+  const HolderModel* holder = HolderAt(document, story, index);
+  return holder ? FlowOf(document, story.uid, holder->uid) : nullptr;
+}
+
 InterfacePtr<IVXUnknown> QueryAnchorStrand(const Document& document, const StoryModel& story, VXIID iid) {
   const ModelStore& store = document.Model().store;
   std::vector<AnchorIndex::Entry> entries;
@@ -436,10 +452,10 @@ InterfacePtr<IVXUnknown> QueryAnchorStrand(const Document& document, const Story
     if (anchored->kind == AnchorKind::kInline) entries.push_back({anchored->index, uid, kInlineClass});
     if (anchored->kind == AnchorKind::kVariable) entries.push_back({anchored->index, uid, kVariableInstanceClass});
     if (anchored->kind != AnchorKind::kTable || composed == document.Text().stories.end() || !main) continue;
+    const ComposedFlow* holding = FlowHolding(document, story, anchored->index);
     for (const TableFrame& frame : composed->second.table_frames) {
-      if (frame.table != uid) continue;
-      const auto parcel = std::ranges::find(main->parcels, frame.parcel, &ComposedParcel::key);
-      if (parcel != main->parcels.end()) {
+      if (frame.table != uid || !holding) continue;
+      if (const ComposedParcel* parcel = holding->ParcelOf(frame.parcel)) {
         entries.push_back({std::max(parcel->start, anchored->index), frame.uid, kTableFrameClass});
       }
     }
@@ -491,8 +507,9 @@ class TextUtilities final : public CVXUnknown<ITextUtilities> {
       if (anchored->kind != AnchorKind::kTable) continue;
       const auto frames = frames_of.find(uid);
       if (frames == frames_of.end()) continue;
+      const ComposedFlow* holding = FlowHolding(*document, *story, anchored->index);
       for (const TableFrame* frame : frames->second) {
-        const ComposedParcel* parcel = main->ParcelOf(frame->parcel);
+        const ComposedParcel* parcel = holding ? holding->ParcelOf(frame->parcel) : nullptr;
         if (!parcel) continue;
         // A table continues into later parcels, which hold no anchor of it.
         const bool meets = parcel->start < first + length && first < parcel->start + std::max(parcel->length, 1);

@@ -27,7 +27,9 @@ InterfacePtr<IViewSelection> QueryClearedSelection(const IDataBase* database);
 bool SelectTextRange(const UIDRef& story, int32_t index, int32_t length);
 // The OTTextParcel of one parcel of a holder; its offset is 0 and its length the parcel's span.
 PreflightObjectID MakeTextParcelID(AnyInterface holder, uint32_t parcel_key, uint32_t document_number);
-PreflightObjectID MakeParcelIDFromParcel(const IParcelBox& parcel, uint32_t document_number);
+// Those of every parcel that the box's column shows: its own, then the areas of paragraphs that span or split columns
+// and the parts of the column below them.
+std::vector<PreflightObjectID> MakeParcelIDsOfBox(const IParcelBox& parcel, uint32_t document_number);
 // A text range or character at a story index, named by the parcel that shows it; nil outside any flow.
 PreflightObjectID MakeTextPositionID(ObjectTypeID type, const UIDRef& story, int32_t index, int32_t length);
 // The characters that the host ignores are taken out; answers how many.

@@ -55,7 +55,9 @@ class DrawIteratorClient final : public ICallback {
       }
     }
     if (const auto parcel = Query<IParcelBox>(item); parcel && helper_.IsTypeRelevant(kOTTextParcel)) {
-      helper_.AddFallbackChildObject(MakeParcelIDFromParcel(*parcel, NumberOf(helper_)));
+      for (const PreflightObjectID& id : MakeParcelIDsOfBox(*parcel, NumberOf(helper_))) {
+        helper_.AddFallbackChildObject(id);
+      }
     }
   }
 

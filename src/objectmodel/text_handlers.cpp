@@ -225,8 +225,11 @@ PreflightObjectID MakeTextParcelID(AnyInterface holder, uint32_t parcel_key, uin
   return PreflightObjectID::Of(kOTTextParcel, document_number, record);
 }
 
-PreflightObjectID MakeParcelIDFromParcel(const IParcelBox& parcel, uint32_t document_number) {
-  return MakeTextParcelID(parcel.QueryHolder(), parcel.Key(), document_number);
+std::vector<PreflightObjectID> MakeParcelIDsOfBox(const IParcelBox& parcel, uint32_t document_number) {
+  const auto holder = parcel.QueryHolder();
+  std::vector<PreflightObjectID> ids{MakeTextParcelID(holder, parcel.Key(), document_number)};
+  for (const ParcelKey key : parcel.FurtherKeys()) ids.push_back(MakeTextParcelID(holder, key, document_number));
+  return ids;
 }
 
 PreflightObjectID MakeTextPositionID(ObjectTypeID type, const UIDRef& story, int32_t index, int32_t length) {
@@ -241,7 +244,9 @@ PreflightObjectID MakeTextPositionID(ObjectTypeID type, const UIDRef& story, int
 
 void NativeObjectHandler_TextContent::AddHostChildObject(IPreflightExpansionHelper& helper, IVXUnknown* child) const {
   if (const auto parcel = Query<IParcelBox>(child)) {
-    helper.AddChildObject(MakeParcelIDFromParcel(*parcel, helper.GetObjectID().DocumentNumber()));
+    for (const PreflightObjectID& id : MakeParcelIDsOfBox(*parcel, helper.GetObjectID().DocumentNumber())) {
+      helper.AddChildObject(id);
+    }
   }
   NativeObjectHandler_UIDBased::AddHostChildObject(helper, child);
 }

@@ -1,5 +1,5 @@
-// Reports text whose paragraph spans or splits columns in a parcel that also shows other text: such a paragraph
-// needs a parcel of its own, or it does not print as it is set.
+// Reports text whose paragraph spans or splits the columns of its frame, as the layout flags the area that it laid out
+// for such a paragraph.
 #include <algorithm>
 #include <optional>
 

@@ -233,6 +233,12 @@ TEST_F(DocumentsTest, AMalformedFileIsRefusedWithItsNameAndThePlace) {
   for (int page = 1; page <= 100; ++page) many_pages += ",{}";
   std::string deep_items = R"({"kind": "group"})";
   for (int level = 0; level < 31; ++level) deep_items = R"({"kind": "group", "items": [)" + deep_items + "]}";
+  // Each table stands in the cell of the one before, whose text is its anchor alone.
+  std::string deep_tables;
+  for (int level = 0; level < 31; ++level) {
+    deep_tables += std::string(level == 0 ? "" : ", ") + R"({"at": )" + std::to_string(level == 0 ? 0 : 2 * level) +
+                   R"(, "rows": 1, "columns": 1, "cells": [{"row": 0, "column": 0, "text": "\uFFFC"}]})";
+  }
   const auto on_spread = [](const std::string& item) {
     return R"({"spreads": [{"pages": [{}], "items": [)" + item + "]}]}";
   };
@@ -267,6 +273,8 @@ TEST_F(DocumentsTest, AMalformedFileIsRefusedWithItsNameAndThePlace) {
        "at spreads[0].items[0].link: the key \"path\" is missing"},
       {on_spread(R"({"kind": "group", "bounds": [10, 0, 0, 10]})"), "the right and bottom lie before the left and top"},
       {on_spread(deep_items), "items are nested more than 30 deep"},
+      {R"({"stories": [{"text": "\uFFFC", "tables": [)" + deep_tables + "]}]}",
+       "at stories[0].tables[30].at: tables are nested more than 30 deep"},
       {R"({"stories": [{"text": "a\uFFFCb"}]})", "at stories[0]: nothing is anchored at the anchor character 1"},
       {R"({"stories": [{"text": "ab", "footnotes": [{"at": 1, "text": "x"}]}]})",
        "at stories[0].footnotes[0].at: the text has no anchor character (U+FFFC) there"},

@@ -78,6 +78,23 @@ TEST_F(BookCheckProgramTest, AProfileFileChecksEveryChapterAgainstThatProfile) {
   }
 }
 
+// A book whose book profile the application's profiles do not hold says which profile is missing, for each chapter.
+TEST_F(BookCheckProgramTest, ABookProfileThatIsNotInTheWorkspaceIsNamed) {
+  Write("choose.skr", R"(local book = app:open{file = arg[1]}
+book.book_settings.chosen_profile = "Press"
+book.book_settings.profile_choice = enum.profile_chosen
+book:close())");
+  ASSERT_EQ(RunProgram({"script", "choose.skr", "book.json"}).status, 0);
+  // Each run has a fresh workspace, which has no profile "Press".
+  const ProgramResult result = RunProgram({"check", "book.json"});
+  EXPECT_EQ(result.status, 2);
+  for (const char* chapter : {"arrival.json", "quay.json", "lanterns.json"}) {
+    EXPECT_THAT(result.err, HasSubstr(std::string("The chapter ") + chapter +
+                                      " could not be checked: the book profile \u201CPress\u201D is not among the "
+                                      "application's profiles.\n"));
+  }
+}
+
 // The report of a book has every chapter in book order, with its results below it, and names the book profile.
 TEST_F(BookCheckProgramTest, TheReportOfABookHasEveryChapter) {
   const ProgramResult result = RunProgram({"check", "book.json", "--report", "report.txt"});

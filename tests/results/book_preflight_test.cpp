@@ -14,6 +14,7 @@
 #include "host/core/idle_loop.h"
 #include "host/layout/books.h"
 #include "host/layout/documents.h"
+#include "host/script/lua_binding.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -283,6 +284,75 @@ TEST_F(BookPreflightTest, ChaptersThatLeaveOrJoinTheBookLoseOrGetTheirRecords) {
   }
   EXPECT_EQ(Chapters().Count(), 4);
   EXPECT_THROW(host::AddChapters(*book_, {File("chapters/quay.json")}), host::HostError);
+}
+
+// A script drives the book as the book panel does: a chapter whose file is replaced loses what its record held, one
+// that is added starts as not preflighted, and one that is removed takes its record with it.
+TEST_F(BookPreflightTest, ChaptersThatAScriptReplacesAddsOrRemovesChangeTheirRecords) {
+  const auto run = Run();
+  ASSERT_TRUE(run);
+  const UIDList chapters = Chapters();
+  const uint32_t replaced_process = run->QueryContentData(chapters[1])->GetProcessID();
+  ASSERT_NE(replaced_process, 0U);
+  Write("chapters/extra.json", Read("chapters/arrival.json"));
+  Write("chapters/quay-revised.json", Read("chapters/quay.json"));
+  Write("panel.skr", R"(local book = app:open{file = arg[1]}
+book.chapters["quay.json"]:replace{file = arg[2]}
+local added = book.chapters:create{file = arg[3]}
+book.chapters["lanterns.json"]:remove()
+print(#book.chapters, added.name, book.chapters[2].name, book.modified)
+print(pcall(function() book.chapters[1]:replace{file = arg[3]} end))
+)");
+  const auto failure = host::script::RunScriptFile(
+      File("panel.skr"),
+      {File("book.json").Path(), File("chapters/quay-revised.json").Path(), File("chapters/extra.json").Path()});
+  ASSERT_FALSE(failure) << failure->Sentence();
+
+  const UIDList now = Chapters();
+  ASSERT_EQ(now.Count(), 3);
+  EXPECT_EQ(now[1], chapters[1]);
+  EXPECT_EQ(book_->Entry(now[1])->file, File("chapters/quay-revised.json"));
+  // A file that is another chapter already is refused.
+  EXPECT_EQ(book_->Entry(now[0])->file, File("chapters/arrival.json"));
+  const auto replaced = run->QueryContentData(chapters[1]);
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(replaced->GetStatus(), Status::kOutOfDate);
+  EXPECT_EQ(replaced->GetProcessID(), 0U);
+  // No open book refers to the process that checked the old file any more.
+  EXPECT_LT(Utils()->QueryProcessManager()->GetProcessIndexByID(replaced_process), 0);
+  EXPECT_EQ(run->QueryContentData(chapters[0])->GetStatus(), Status::kDone);
+  EXPECT_EQ(run->QueryContentData(now[2])->GetStatus(), Status::kNotPreflighted);
+  EXPECT_FALSE(run->QueryContentData(chapters[2]));
+  EXPECT_TRUE(book_->NeedsSaving());
+}
+
+// A chapter that a script opens from the book, as the book panel does, takes the book's options when its own disagree
+// with them; its record then names the document's own process, as one checked with those options.
+TEST_F(BookPreflightTest, AChapterOpenedFromTheBookTakesTheBookOptions) {
+  Write("open.skr", R"(local book = app:open{file = arg[1]}
+app.profiles:create().name = "Press"
+book.book_settings.chosen_profile = "Press"
+book.book_settings.profile_choice = enum.profile_chosen
+book:check_and_report{}
+print(book.chapters["quay.json"]:open().name, #app.documents)
+)");
+  const auto failure = host::script::RunScriptFile(File("open.skr"), {File("book.json").Path()});
+  ASSERT_FALSE(failure) << failure->Sentence();
+
+  ASSERT_EQ(host::OpenDocumentList().size(), 1U);
+  host::Document& document = *host::OpenDocumentList()[0];
+  EXPECT_EQ(document.File(), File("chapters/quay.json"));
+  const auto process = Utils()->QueryDocumentProcess(&document);
+  ASSERT_TRUE(process);
+  EXPECT_EQ(process->QueryProfile()->GetName(), VXString::FromUtf8("Press"));
+  EXPECT_EQ(process->QueryOptions()->GetPageScope(), PageScope::kAllPages);
+  const auto run = Books()->QueryBookPreflight(Book());
+  ASSERT_TRUE(run);
+  const auto record = run->QueryContentData(Chapters()[1]);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->GetProcessID(), process->GetProcessID());
+  EXPECT_EQ(record->GetStatus(), Status::kDone);
+  EXPECT_TRUE(process->GetFlagA());
 }
 
 // Renames of the book profile, and their undo, are followed by the run copy of the options; the options stored with

@@ -1,4 +1,10 @@
 // `preflight check` and `preflight rules` as a user runs them.
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -155,6 +161,46 @@ TEST_F(CheckProgramTest, ACheckThatCtrlCStopsSaysSoAndFails) {
     EXPECT_THAT(result.out, IsEmpty());
     EXPECT_EQ(result.err, sentence);
   }
+}
+
+// Runs the program in the folder with standard error on a terminal of its own; answers all that the terminal showed.
+std::string ErrorsOnATerminal(const std::filesystem::path& folder, std::vector<std::string> words) {
+  int terminal = -1;
+  int far_end = -1;
+  if (openpty(&terminal, &far_end, nullptr, nullptr, nullptr) != 0) return "no terminal";
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, far_end, STDERR_FILENO);
+  pid_t child = 0;
+  const bool spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(far_end);
+  std::string shown;
+  char buffer[4096];
+  // Once the program has ended and nothing holds the terminal's far end, reading fails.
+  for (ssize_t got = 0; spawned && (got = read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
+  close(terminal);
+  int status = 0;
+  if (spawned) waitpid(child, &status, 0);
+  return shown;
+}
+
+// On a terminal the check shows what the process is doing while it runs and clears its line at the end; elsewhere
+// standard error stays empty.
+TEST_F(CheckProgramTest, ACheckShowsItsProgressOnlyOnATerminal) {
+  CopyIn(Example("Links"), "Links");
+  CopyIn(Example("brochure.json"), "brochure.json");
+  const std::string shown =
+      ErrorsOnATerminal(File(".").Path(), {Built("bin/preflight").Path(), "check", "brochure.json"});
+  EXPECT_THAT(shown, HasSubstr("] Checking brochure.json: setting up"));
+  EXPECT_THAT(shown, HasSubstr("] Checking brochure.json: checking objects"));
+  EXPECT_THAT(shown, testing::EndsWith("\r\033[K"));
+  EXPECT_THAT(RunProgram({"check", "brochure.json"}).err, IsEmpty());
 }
 
 // A report named like a file that the command reads would destroy it: the command refuses, and every file stays.

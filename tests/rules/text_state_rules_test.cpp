@@ -99,28 +99,34 @@ std::string Columns(int setting, int height = 200) {
          std::to_string(height) + "]}]}]}";
 }
 
-TEST_F(TextStateRulesTest, TextInAParcelWithASpanningOrSplitParagraphIsReportedAsTextRanges) {
-  const auto reported = [](const char* text, const char* fix) {
-    return Lines{"Paragraphs that span or split columns", std::string("  ") + text,
-                 "    Problem: The paragraph spans or splits columns, but shares its column area with other text",
-                 std::string("    Fix: ") + fix};
-  };
-  const char* span_fix = "Give the spanning paragraph a frame of its own, or set it in a single column";
-  // Every run of the column is reported; the story's closing character is left out.
-  const char* whole_column = "\u201CHeading Body\u201D (12 characters) \"1\"";
+// A spanning heading and a split paragraph between plain ones, in a frame of two columns.
+constexpr char kMixedColumns[] = R"({"stories": [{"uid": 200, "frames": [10], "text": "Intro\rHeading\rSplit\rBody",
+    "runs": [{"length": 6}, {"length": 8, "columnSetting": 1}, {"length": 6, "columnSetting": 2}, {"length": 5}]}],
+  "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "columns": 2, "bounds": [0, 0, 300, 200]}]}]})";
+
+// Each such paragraph is laid out in an area of its own, which the layout flags; the text around it is not.
+TEST_F(TextStateRulesTest, AParagraphThatSpansOrSplitsColumnsIsReportedAsItsTextRange) {
+  const char* problem = "    Problem: The paragraph spans or splits the columns of its frame";
+  const char* span_fix = "    Fix: Give the spanning paragraph a frame of its own, or set it in a single column";
+  const char* split_fix = "    Fix: Give the split paragraph a frame of its own, or set it in the frame's columns";
+  // The heading's closing character is its own; the story's closing character would be left out.
+  const char* heading = "  \u201CHeading \u201D (8 characters) \"1\"";
+  const std::string criteria = "Paragraphs that span or split columns";
   CheckEach(
       "CRVL_SpanColumns",
       {
           {"no setting", Columns(0), {}, {}},
-          {"spanning", Columns(1), {}, reported(whole_column, span_fix)},
-          {"split",
-           Columns(2),
-           {},
-           reported(whole_column, "Give the split paragraph a frame of its own, or set it in the frame's columns")},
-          {"spanning, with the next paragraph in the next column",
+          {"spanning", Columns(1), {}, {criteria, heading, problem, span_fix}},
+          {"split", Columns(2), {}, {criteria, heading, problem, split_fix}},
+          // The paragraph after the heading finds no room below it.
+          {"spanning, in a frame too short for what follows",
            Columns(1, 15),
            {},
-           reported("\u201CHeading \u201D (8 characters) \"1\"", span_fix)},
+           {criteria, heading, problem, span_fix}},
+          {"a split paragraph after a spanning one, between plain ones",
+           kMixedColumns,
+           {},
+           {criteria, heading, problem, span_fix, "  \u201CSplit \u201D (6 characters) \"1\"", problem, split_fix}},
       });
 }
 
