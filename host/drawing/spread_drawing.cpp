@@ -737,10 +737,19 @@ class Painter {
   const std::vector<UID>* overridden_ = nullptr;  // The page's own copies of master items.
 };
 
-// A judge that stops for every reason; it is only handed out while the idle tasks run.
+// Stops for the reasons that the workspace's settings allow; it is only handed out while the idle tasks run.
 class InterruptJudge final : public CStandaloneUnknown<IInterruptJudge> {
  public:
-  bool WantsStop(InterruptReason) const override { return true; }
+  bool WantsStop(InterruptReason reason) const override {
+    const InterruptSettings& stops = Host::Current().GetSettings().interrupts;
+    switch (reason) {
+      case InterruptReason::kCommandPeriod: return stops.command_period;
+      case InterruptReason::kCommandWithoutCharacters: return stops.command_without_characters;
+      case InterruptReason::kOtherKey: return stops.other_key;
+      case InterruptReason::kMouseDown: return stops.mouse_down;
+    }
+    return true;
+  }
 };
 
 }  // namespace
