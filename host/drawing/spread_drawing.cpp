@@ -38,6 +38,10 @@ constexpr VXReal kBaselineShare = 0.8;
 constexpr VXReal kTextLineShare = 1.0 / 20;
 constexpr VXReal kUnderlineShare = 1.0 / 8;
 constexpr VXReal kStrikethroughShare = 1.0 / 4;
+// The weight of a paragraph rule that sets none.
+constexpr VXReal kParagraphRuleShare = 1.0 / 12;
+constexpr VXReal kPointsPerInch = 72;
+constexpr int32_t kBitsPerByte = 8;
 // A colour at its full strength, in percent.
 constexpr VXReal kFullTint = 100;
 // As composition lays out table rows.
@@ -598,19 +602,22 @@ class Painter {
     if (format.on.contains("underline")) {
       const RunScope shown(*this, run, kUnderlineAdornmentClass);
       DrawTextLine(format, format.underline, paint, run_box, x, run.width,
-                   baseline + format.underline.offset.value_or(format.size * kUnderlineShare), "underline");
+                   baseline + format.underline.offset.value_or(format.size * kUnderlineShare), kTextLineShare,
+                   "underline");
     }
     if (format.on.contains("strikethrough")) {
       const RunScope shown(*this, run, kStrikethroughAdornmentClass);
       DrawTextLine(format, format.strikethrough, paint, run_box, x, run.width,
-                   baseline - format.strikethrough.offset.value_or(format.size * kStrikethroughShare), "strikethrough");
+                   baseline - format.strikethrough.offset.value_or(format.size * kStrikethroughShare), kTextLineShare,
+                   "strikethrough");
     }
   }
 
-  // An underline or strikethrough across the run at the height given: its gaps first, then its stroke over them.
+  // A line of the text across the width at the height given, by default a share of the type size heavy: its gaps
+  // first, then its stroke over them.
   void DrawTextLine(const CharacterFormat& format, const TextLineFormat& line, const EngineRef<Paint>& text_paint,
-                    const VXRect& run_box, VXReal x, VXReal width, VXReal y, const std::string& name) {
-    const VXReal weight = line.weight.value_or(format.size * kTextLineShare);
+                    const VXRect& run_box, VXReal x, VXReal width, VXReal y, VXReal share, const std::string& name) {
+    const VXReal weight = line.weight.value_or(format.size * share);
     if (const auto gap = SwatchPaint(line.gap_color, run_box)) {
       Mark(Path::Line({x, y}, {x + width, y}, weight), gap, 1, format.on.contains(name + "OverprintGap"));
     }
@@ -648,16 +655,16 @@ class Painter {
     if (!paint) return;
     const bool starts = line.start == 0 || story.text[line.start - 1] == kClosingCharacter;
     const bool ends = story.text[line.start + line.length - 1] == kClosingCharacter;
-    const VXReal weight = format.size / 12;
+    const VXRect box{area.left, top, area.right, top + line.height};
     if (starts && format.on.contains("ruleAbove")) {
       const RunScope shown(*this, line.runs.front(), kRuleAboveAdornmentClass);
-      Mark(Path::Line({area.left, top}, {area.right, top}, weight), paint, 1,
-           format.on.contains("ruleAboveOverprintStroke"));
+      DrawTextLine(format, format.rule_above, paint, box, area.left, area.Width(),
+                   top - format.rule_above.offset.value_or(0), kParagraphRuleShare, "ruleAbove");
     }
     if (ends && format.on.contains("ruleBelow")) {
       const RunScope shown(*this, line.runs.back(), kRuleBelowAdornmentClass);
-      Mark(Path::Line({area.left, top + line.height}, {area.right, top + line.height}, weight), paint, 1,
-           format.on.contains("ruleBelowOverprintStroke"));
+      DrawTextLine(format, format.rule_below, paint, box, area.left, area.Width(),
+                   top + line.height + format.rule_below.offset.value_or(0), kParagraphRuleShare, "ruleBelow");
     }
   }
 
@@ -703,8 +710,34 @@ class Painter {
     port_.Draw(NewMark(std::move(path), std::move(paint), alpha, overprint));
   }
 
-  // A pattern's graphics lie in a group of their own under the identity; the mark's paint matrix places them.
+  // Pixels over the box, as many per inch as given at 100 %; the host holds none of them.
+  static EngineRef<Paint> ImagePaint(EngineRef<ColorSpace> space, const VXRect& box, VXReal ppi_x, VXReal ppi_y,
+                                     int32_t bits_per_channel, EngineRef<engine::OPIData> opi = {}) {
+    const VXReal scale_x = ppi_x > 0 ? kPointsPerInch / ppi_x : 1;
+    const VXReal scale_y = ppi_y > 0 ? kPointsPerInch / ppi_y : 1;
+    const int32_t channels = space->ColorComponents();
+    const int32_t bits = bits_per_channel == 1 && channels == 1 ? 1 : kBitsPerByte * channels;
+    const auto width = static_cast<int32_t>(std::ceil(box.Width() / scale_x));
+    const auto height = static_cast<int32_t>(std::ceil(box.Height() / scale_y));
+    auto image = EngineRef<Image>::Make(0, 0, width, height, bits);
+    image->byte_width = (width * bits + kBitsPerByte - 1) / kBitsPerByte;
+    image->opi = std::move(opi);
+    const VXMatrix pixels_to_box = VXMatrix::Scaling(scale_x, scale_y) * VXMatrix::Translation(box.left, box.top);
+    return Paint::OfImage(std::move(space), std::move(image), pixels_to_box);
+  }
+
+  // A pattern's graphics lie in a group of their own under the identity, or are recorded to be played; the mark's
+  // paint matrix places them.
   static EngineRef<Paint> ArtworkPaint(const PlacedArtwork& mark, float alpha) {
+    if (mark.image) {
+      return ImagePaint(SpaceOf(mark.space, mark.colorant), mark.box, mark.image->ppi_x, mark.image->ppi_y,
+                        mark.image->bits_per_channel);
+    }
+    if (mark.recorded_pattern) {
+      auto recorded = EngineRef<engine::DisplayList>::Make();
+      recorded->graphics = ArtworkOf(mark.pattern, alpha);
+      return Paint::Pattern(std::move(recorded));
+    }
     if (mark.pattern.empty()) {
       std::vector<float> values = ValuesOf(mark.space, mark.components);
       // A spot mark that records no tint prints its colorant solid.
@@ -755,8 +788,14 @@ class Painter {
           graphics.emplace_back(
               EngineRef<engine::Metadata>::Make(element.group.c_str(), EngineRef<engine::Dictionary>()));
           break;
-        case PlacedArtwork::Kind::kMark:
-          graphics.emplace_back(NewMark(ArtworkPath(element), ArtworkPaint(element, alpha), alpha, element.overprint));
+        case PlacedArtwork::Kind::kMark: {
+          auto leaf = NewMark(ArtworkPath(element), ArtworkPaint(element, alpha), alpha, element.overprint);
+          if (const auto& mask = element.soft_mask) {
+            leaf->alpha_paint = ImagePaint(ColorSpace::Process(RNDColorFamily::kGray), element.box, mask->ppi_x,
+                                           mask->ppi_y, mask->bits_per_channel);
+          }
+          graphics.emplace_back(std::move(leaf));
+        }
       }
     }
     return graphics;
@@ -774,22 +813,12 @@ class Painter {
     const float alpha = static_cast<float>(item.appearance.opacity / 100);
     const PlacedFacts& facts = item.facts;
     if (is_image) {
-      const VXReal scale_x = facts.ppi_x > 0 ? 72 / facts.ppi_x : 1;
-      const VXReal scale_y = facts.ppi_y > 0 ? 72 / facts.ppi_y : 1;
-      auto space = PixelSpaceOf(facts);
-      const int32_t channels = space->ColorComponents();
-      const int32_t bits = facts.bits_per_channel == 1 && channels == 1 ? 1 : 8 * channels;
-      const auto width = static_cast<int32_t>(std::ceil(item.bounds.Width() / scale_x));
-      const auto height = static_cast<int32_t>(std::ceil(item.bounds.Height() / scale_y));
-      auto image = EngineRef<Image>::Make(0, 0, width, height, bits);
-      image->byte_width = (width * bits + 7) / 8;
-      image->opi = OPIOf(facts);
-      const VXMatrix pixels_to_item =
-          VXMatrix::Scaling(scale_x, scale_y) * VXMatrix::Translation(item.bounds.left, item.bounds.top);
-      auto leaf =
-          NewMark(Path::Rectangle(item.bounds), Paint::OfImage(std::move(space), image, pixels_to_item), alpha, false);
+      auto paint =
+          ImagePaint(PixelSpaceOf(facts), item.bounds, facts.ppi_x, facts.ppi_y, facts.bits_per_channel, OPIOf(facts));
+      auto leaf = NewMark(Path::Rectangle(item.bounds), paint, alpha, false);
       if (facts.soft_mask) {
-        leaf->alpha_paint = Paint::OfImage(ColorSpace::Process(RNDColorFamily::kGray), image, pixels_to_item);
+        leaf->alpha_paint = Paint::OfImage(ColorSpace::Process(RNDColorFamily::kGray),
+                                           EngineRef<Image>(paint->GetImage()), paint->ImageMatrix());
       }
       port_.Draw(std::move(leaf));
     } else if (item.kind == ItemKind::kEPS) {

@@ -682,12 +682,7 @@ void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
     object.Read("spotChannels", facts.spot_channels, 0, 8);
     for (const JsonValue& name : ListOfAtMost(object, "spotNames", 8)) facts.spot_names.push_back(name.AsString());
     object.Read("bitsPerChannel", facts.bits_per_channel, 1, 32);
-    if (const auto ppi = object.Find("ppi")) {
-      const std::vector<JsonValue> both = ppi->AsArray();
-      if (both.size() != 2) ppi->Fail("expected the horizontal and the vertical resolution");
-      facts.ppi_x = both[0].AsReal(0, 100000);
-      facts.ppi_y = both[1].AsReal(0, 100000);
-    }
+    if (const auto ppi = object.Find("ppi")) std::tie(facts.ppi_x, facts.ppi_y) = ReadResolution(*ppi);
     object.Read("profile", facts.profile);
     object.Read("profileUsage", facts.profile_usage, 0, 3);
     object.Read("ownProfile", facts.has_own_profile);
@@ -754,8 +749,28 @@ void DocumentReader::ReadArtwork(const JsonValue& value, std::vector<PlacedArtwo
       if (const auto text = object.Find("text")) element.text = ReadPlacedText(*text);
       for (const JsonValue& tile : ListOfAtMost(object, "pattern", 10000))
         ReadArtwork(tile, element.pattern, depth + 1);
+      object.Read("recordedPattern", element.recorded_pattern);
+      for (auto [key, member] : {std::pair("image", &PlacedArtwork::image), std::pair("softMask", &PlacedArtwork::soft_mask)}) {
+        if (const auto pixels = object.Find(key)) element.*member = ReadPixels(*pixels);
+      }
     }
   });
+}
+
+std::pair<VXReal, VXReal> DocumentReader::ReadResolution(const JsonValue& value) {
+  constexpr double kFinest = 100000;
+  const std::vector<JsonValue> both = value.AsArray();
+  if (both.size() != 2) value.Fail("expected the horizontal and the vertical resolution");
+  return {both[0].AsReal(0, kFinest), both[1].AsReal(0, kFinest)};
+}
+
+PlacedPixels DocumentReader::ReadPixels(const JsonValue& value) {
+  PlacedPixels pixels;
+  value.ReadObject([&](JsonObject& object) {
+    if (const auto ppi = object.Find("ppi")) std::tie(pixels.ppi_x, pixels.ppi_y) = ReadResolution(*ppi);
+    object.Read("bitsPerChannel", pixels.bits_per_channel, 1, 32);
+  });
+  return pixels;
 }
 
 PlacedText DocumentReader::ReadPlacedText(const JsonValue& value) {

@@ -55,6 +55,8 @@ class DocumentReader {
   void ReadFacts(const JsonValue& value, PlacedFacts& facts);
   void ReadArtwork(const JsonValue& value, std::vector<PlacedArtwork>& artwork, int depth = 0);
   PlacedText ReadPlacedText(const JsonValue& value);
+  static PlacedPixels ReadPixels(const JsonValue& value);
+  static std::pair<VXReal, VXReal> ReadResolution(const JsonValue& value);
   // A graphic, media item or story: its UID, and where it keeps its link.
   struct LinkOwner {
     UID* uid = nullptr;

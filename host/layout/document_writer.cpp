@@ -337,7 +337,9 @@ class DocumentWriter {
     if (format.stroke != kInvalidUID) entry["stroke"] = NameOfSwatch(format.stroke);
     if (format.stroke_weight != 0) entry["strokeWeight"] = format.stroke_weight;
     for (auto [prefix, line] : {std::pair(std::string("underline"), &format.underline),
-                                std::pair(std::string("strikethrough"), &format.strikethrough)}) {
+                                std::pair(std::string("strikethrough"), &format.strikethrough),
+                                std::pair(std::string("ruleAbove"), &format.rule_above),
+                                std::pair(std::string("ruleBelow"), &format.rule_below)}) {
       if (line->weight) entry[prefix + "Weight"] = *line->weight;
       if (line->offset) entry[prefix + "Offset"] = *line->offset;
       if (line->color != kInvalidUID) entry[prefix + "Color"] = NameOfSwatch(line->color);
@@ -407,6 +409,12 @@ class DocumentWriter {
     if (element.space == ColorSpace::kSpot) written["colorant"] = element.colorant;
     for (const PlacedArtwork& tile : element.pattern) written["pattern"].push_back(Artwork(tile));
     if (element.stroke_weight > 0) written["strokeWeight"] = element.stroke_weight;
+    if (element.recorded_pattern) written["recordedPattern"] = true;
+    for (auto [key, pixels] : {std::pair("image", &element.image), std::pair("softMask", &element.soft_mask)}) {
+      if (*pixels) {
+        written[key] = {{"ppi", {(*pixels)->ppi_x, (*pixels)->ppi_y}}, {"bitsPerChannel", (*pixels)->bits_per_channel}};
+      }
+    }
     if (const auto& text = element.text) {
       written["text"] = {{"characters", text->characters},
                          {"font", text->font},

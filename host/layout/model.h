@@ -206,6 +206,15 @@ struct PlacedText {
   std::string lacks;  // The characters that the embedded subset leaves out.
 };
 
+// Pixels that a placed file draws over a mark's box: as many per inch at 100 %, of that depth.
+struct PlacedPixels {
+  bool operator==(const PlacedPixels&) const = default;
+
+  VXReal ppi_x = 300;
+  VXReal ppi_y = 300;
+  int32_t bits_per_channel = 8;
+};
+
 struct PlacedArtwork {
   bool operator==(const PlacedArtwork&) const = default;
 
@@ -219,6 +228,9 @@ struct PlacedArtwork {
   std::string colorant = "Spot 1";  // The ink that a mark in "spot" space prints on.
   bool overprint = false;
   std::vector<PlacedArtwork> pattern;  // Not empty: the mark is painted with a pattern whose tile draws these.
+  bool recorded_pattern = false;       // The tile is recorded graphics, played where the pattern is drawn.
+  std::optional<PlacedPixels> image;   // The mark paints an image of its space over its box.
+  std::optional<PlacedPixels> soft_mask;  // The mark shows through gray pixels over its box.
   VXReal stroke_weight = 0;            // Above 0: the box is stroked, not filled.
   std::optional<PlacedText> text;      // The mark draws this text instead of its box.
 };
@@ -369,12 +381,15 @@ inline constexpr char32_t kAnchorCharacter = U'\uFFFC';
 
 enum class StyleKind : uint8_t { kParagraph, kCharacter, kObject, kTable, kCell };
 
-// An underline or a strikethrough as a run sets it; what it leaves out follows from the type size and the text's fill.
+// An underline, strikethrough or paragraph rule as a run sets it; what it leaves out follows from the type size and the
+// text's fill.
 struct TextLineFormat {
   bool operator==(const TextLineFormat&) const = default;
 
   std::optional<VXReal> weight;
-  std::optional<VXReal> offset;  // From the baseline: down for an underline, up for a strikethrough.
+  // Down from the baseline for an underline, up from it for a strikethrough; up from the top of the paragraph's first
+  // line for a rule above, down from the foot of its last for a rule below.
+  std::optional<VXReal> offset;
   UID color;                     // None: the text's fill.
   UID gap_color;                 // The gaps of the line are painted with it; none: they are not painted.
 };
@@ -401,6 +416,8 @@ struct CharacterFormat {
   bool overprints_stroke = false;
   TextLineFormat underline;
   TextLineFormat strikethrough;
+  TextLineFormat rule_above;
+  TextLineFormat rule_below;
   std::string language = "English: USA";
   UID character_style;
   UID paragraph_style;

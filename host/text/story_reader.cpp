@@ -127,7 +127,9 @@ void DocumentReader::ReadFormat(JsonObject& object, const std::function<Characte
   }
   if (const auto weight = object.Find("strokeWeight")) format.stroke_weight = weight->AsReal(0, 1000);
   for (auto [prefix, line] : {std::pair(std::string("underline"), &CharacterFormat::underline),
-                              std::pair(std::string("strikethrough"), &CharacterFormat::strikethrough)}) {
+                              std::pair(std::string("strikethrough"), &CharacterFormat::strikethrough),
+                              std::pair(std::string("ruleAbove"), &CharacterFormat::rule_above),
+                              std::pair(std::string("ruleBelow"), &CharacterFormat::rule_below)}) {
     if (const auto weight = object.Find((prefix + "Weight").c_str())) (format.*line).weight = weight->AsReal(0, 1000);
     if (const auto offset = object.Find((prefix + "Offset").c_str())) (format.*line).offset = offset->AsReal(-1000, 1000);
     for (auto [key, member] : {std::pair(prefix + "Color", &TextLineFormat::color),
