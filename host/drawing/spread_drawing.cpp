@@ -42,8 +42,9 @@ constexpr VXReal kStrikethroughShare = 1.0 / 4;
 constexpr VXReal kParagraphRuleShare = 1.0 / 12;
 constexpr VXReal kPointsPerInch = 72;
 constexpr int32_t kBitsPerByte = 8;
-// A colour at its full strength, in percent.
+// A whole in percent, such as a colour at its full strength.
 constexpr VXReal kFullTint = 100;
+constexpr VXReal kDegreesPerHalfTurn = 180;
 // As composition lays out table rows.
 constexpr VXReal kShortestRow = 12;
 
@@ -103,7 +104,7 @@ std::vector<float> ValuesOf(host::ColorSpace space, const std::vector<VXReal>& c
 // A colour at a tint lies that far from paper towards the colour: inks print less, light spaces lighten.
 std::vector<float> TintedValuesOf(host::ColorSpace space, const std::vector<VXReal>& components, VXReal tint) {
   std::vector<float> values = ValuesOf(space, components);
-  const auto share = static_cast<float>(tint / 100);
+  const auto share = static_cast<float>(tint / kFullTint);
   for (size_t i = 0; i < values.size(); ++i) {
     switch (space) {
       case host::ColorSpace::kGray:
@@ -118,7 +119,7 @@ std::vector<float> TintedValuesOf(host::ColorSpace space, const std::vector<VXRe
 // A gradient spans the bounds of the item that it paints; a spot colour prints on `colorant`, its own name or that of
 // the colour that it is a tint of.
 EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds, const std::string& colorant) {
-  const auto tint = static_cast<float>(swatch.tint / 100);
+  const auto tint = static_cast<float>(swatch.tint / kFullTint);
   if (swatch.is_built_in && swatch.name == "Registration") return Paint::Constant(ColorSpace::Separation("All"), {tint});
   if (swatch.is_spot || swatch.space == host::ColorSpace::kSpot) {
     return Paint::Constant(ColorSpace::Separation(colorant), {tint});
@@ -133,14 +134,14 @@ EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds, const 
         {static_cast<float>(stop.location / 100), TintedValuesOf(swatch.space, stop.components, swatch.tint)});
   }
   if (swatch.gradient == GradientKind::kRadial) {
-    const VXPoint center{bounds.left + bounds.Width() * swatch.gradient_center.x / 100,
-                         bounds.top + bounds.Height() * swatch.gradient_center.y / 100};
+    const VXPoint center{bounds.left + bounds.Width() * swatch.gradient_center.x / kFullTint,
+                         bounds.top + bounds.Height() * swatch.gradient_center.y / kFullTint};
     return Paint::Radial(SpaceOf(swatch.space), center, 0, center, std::max(bounds.Width(), bounds.Height()) / 2,
                          std::move(stops));
   }
   // Along its angle, counter-clockwise from left to right, the ramp spans the bounds from corner to corner.
   const VXPoint center{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
-  const VXReal angle = swatch.gradient_angle * std::numbers::pi / 180;
+  const VXReal angle = swatch.gradient_angle * std::numbers::pi / kDegreesPerHalfTurn;
   const VXPoint along{std::cos(angle), -std::sin(angle)};
   const VXReal half = (std::abs(bounds.Width() * along.x) + std::abs(bounds.Height() * along.y)) / 2;
   return Paint::Axial(SpaceOf(swatch.space), {center.x - along.x * half, center.y - along.y * half},
