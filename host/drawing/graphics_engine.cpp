@@ -155,7 +155,8 @@ std::optional<ColorSpace::Channel> ColorSpace::ChannelOf(int32_t component) cons
     case RNDColorFamily::kDeviceN:
       if (!list_) {
         const ColorSpace& channel = *separations_[component];
-        if (channel.family_ != RNDColorFamily::kSeparation) return Channel{separations_[component], components_[component]};
+        if (channel.family_ != RNDColorFamily::kSeparation)
+          return Channel{separations_[component], components_[component]};
         return channel.ChannelOf(0);
       }
       for (const auto& listed : list_->spaces) {

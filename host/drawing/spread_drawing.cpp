@@ -78,7 +78,8 @@ EngineRef<ColorSpace> SpaceOf(host::ColorSpace space, const std::string& coloran
     case host::ColorSpace::kLab: return ColorSpace::Process(RNDColorFamily::kLab);
     case host::ColorSpace::kRGB: return ColorSpace::Process(RNDColorFamily::kRGB);
     case host::ColorSpace::kSpot:
-      return ColorSpace::IsProcessColorant(colorant) ? ColorSpace::DeviceN({colorant}) : ColorSpace::Separation(colorant);
+      return ColorSpace::IsProcessColorant(colorant) ? ColorSpace::DeviceN({colorant})
+                                                     : ColorSpace::Separation(colorant);
     case host::ColorSpace::kNone: return ColorSpace::Separation(kNoColorant);
   }
   return ColorSpace::Process(RNDColorFamily::kRGB);
@@ -120,7 +121,8 @@ std::vector<float> TintedValuesOf(host::ColorSpace space, const std::vector<VXRe
 // the colour that it is a tint of.
 EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds, const std::string& colorant) {
   const auto tint = static_cast<float>(swatch.tint / kFullTint);
-  if (swatch.is_built_in && swatch.name == "Registration") return Paint::Constant(ColorSpace::Separation("All"), {tint});
+  if (swatch.is_built_in && swatch.name == "Registration")
+    return Paint::Constant(ColorSpace::Separation("All"), {tint});
   if (swatch.is_spot || swatch.space == host::ColorSpace::kSpot) {
     return Paint::Constant(ColorSpace::Separation(colorant), {tint});
   }
@@ -519,8 +521,8 @@ class Painter {
         y += shown_row.height;
       }
       if (rows_shown.empty()) continue;
-      const VXRect whole{parcel.area.left, rows_shown.front().top,
-                         parcel.area.left + column_width * table->columns, parcel.area.top + y};
+      const VXRect whole{parcel.area.left, rows_shown.front().top, parcel.area.left + column_width * table->columns,
+                         parcel.area.top + y};
       DrawTableFill(table->paint, whole, table->on.contains("tableFillOverprint"));
       for (size_t index = 0; index < rows_shown.size(); ++index) {
         for (const auto& [cell, cell_flow] : rows_shown[index].cells) {

@@ -750,7 +750,8 @@ void DocumentReader::ReadArtwork(const JsonValue& value, std::vector<PlacedArtwo
       for (const JsonValue& tile : ListOfAtMost(object, "pattern", 10000))
         ReadArtwork(tile, element.pattern, depth + 1);
       object.Read("recordedPattern", element.recorded_pattern);
-      for (auto [key, member] : {std::pair("image", &PlacedArtwork::image), std::pair("softMask", &PlacedArtwork::soft_mask)}) {
+      for (auto [key, member] :
+           {std::pair("image", &PlacedArtwork::image), std::pair("softMask", &PlacedArtwork::soft_mask)}) {
         if (const auto pixels = object.Find(key)) element.*member = ReadPixels(*pixels);
       }
     }

@@ -224,15 +224,15 @@ struct PlacedArtwork {
   std::string group;  // The marked group's name, such as "OPI_13".
   VXRect box;         // A mark's rectangle, in the placed content's coordinates; it may be absurd.
   ColorSpace space = ColorSpace::kCMYK;
-  std::vector<VXReal> components;  // As a swatch of that space gives them.
+  std::vector<VXReal> components;   // As a swatch of that space gives them.
   std::string colorant = "Spot 1";  // The ink that a mark in "spot" space prints on.
   bool overprint = false;
-  std::vector<PlacedArtwork> pattern;  // Not empty: the mark is painted with a pattern whose tile draws these.
-  bool recorded_pattern = false;       // The tile is recorded graphics, played where the pattern is drawn.
-  std::optional<PlacedPixels> image;   // The mark paints an image of its space over its box.
+  std::vector<PlacedArtwork> pattern;     // Not empty: the mark is painted with a pattern whose tile draws these.
+  bool recorded_pattern = false;          // The tile is recorded graphics, played where the pattern is drawn.
+  std::optional<PlacedPixels> image;      // The mark paints an image of its space over its box.
   std::optional<PlacedPixels> soft_mask;  // The mark shows through gray pixels over its box.
-  VXReal stroke_weight = 0;            // Above 0: the box is stroked, not filled.
-  std::optional<PlacedText> text;      // The mark draws this text instead of its box.
+  VXReal stroke_weight = 0;               // Above 0: the box is stroked, not filled.
+  std::optional<PlacedText> text;         // The mark draws this text instead of its box.
 };
 
 enum class OPIKind : uint8_t { kNone, kFull, kProxy };
@@ -295,10 +295,10 @@ struct ItemModel {
   bool legacy_media = false;
   bool animated = false;
   bool has_states = false;  // Buttons: it is also a multi-state object.
-  std::string eps_font;  // An EPS text item's one font.
-  UID story;             // Text frames: the story that they show.
-  UID path_text;         // The text frame of the text on its path; its parent, but not among its children.
-  int32_t columns = 1;   // Text frames.
+  std::string eps_font;     // An EPS text item's one font.
+  UID story;                // Text frames: the story that they show.
+  UID path_text;            // The text frame of the text on its path; its parent, but not among its children.
+  int32_t columns = 1;      // Text frames.
   VXReal gutter = 12;
 };
 
@@ -368,10 +368,10 @@ struct SwatchModel {
   // A gradient runs across the painted item's bounds, left to right or from the centre out.
   GradientKind gradient = GradientKind::kNone;
   std::vector<GradientStop> stops;
-  VXReal gradient_angle = 0;            // Degrees counter-clockwise of a linear gradient; 0 runs left to right.
-  VXPoint gradient_center{50, 50};      // Of a radial gradient, in percent of the painted bounds.
-  VXReal tint = 100;  // Percent of the colour; a spot colour prints its ink at this screen.
-  UID tint_of;        // A tint swatch: the swatch whose colour it takes, and whose ink a spot tint prints on.
+  VXReal gradient_angle = 0;        // Degrees counter-clockwise of a linear gradient; 0 runs left to right.
+  VXPoint gradient_center{50, 50};  // Of a radial gradient, in percent of the painted bounds.
+  VXReal tint = 100;                // Percent of the colour; a spot colour prints its ink at this screen.
+  UID tint_of;  // A tint swatch: the swatch whose colour it takes, and whose ink a spot tint prints on.
 };
 
 // Text. A story's index space holds its main text first, then each footnote, cell and hidden text as one range; each
@@ -390,8 +390,8 @@ struct TextLineFormat {
   // Down from the baseline for an underline, up from it for a strikethrough; up from the top of the paragraph's first
   // line for a rule above, down from the foot of its last for a rule below.
   std::optional<VXReal> offset;
-  UID color;                     // None: the text's fill.
-  UID gap_color;                 // The gaps of the line are painted with it; none: they are not painted.
+  UID color;      // None: the text's fill.
+  UID gap_color;  // The gaps of the line are painted with it; none: they are not painted.
 };
 
 // The attributes in force over a stretch of text.

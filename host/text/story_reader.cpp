@@ -131,7 +131,8 @@ void DocumentReader::ReadFormat(JsonObject& object, const std::function<Characte
                               std::pair(std::string("ruleAbove"), &CharacterFormat::rule_above),
                               std::pair(std::string("ruleBelow"), &CharacterFormat::rule_below)}) {
     if (const auto weight = object.Find((prefix + "Weight").c_str())) (format.*line).weight = weight->AsReal(0, 1000);
-    if (const auto offset = object.Find((prefix + "Offset").c_str())) (format.*line).offset = offset->AsReal(-1000, 1000);
+    if (const auto offset = object.Find((prefix + "Offset").c_str()))
+      (format.*line).offset = offset->AsReal(-1000, 1000);
     for (auto [key, member] : {std::pair(prefix + "Color", &TextLineFormat::color),
                                std::pair(prefix + "GapColor", &TextLineFormat::gap_color)}) {
       if (const auto name = object.Find(key.c_str())) {
@@ -140,7 +141,8 @@ void DocumentReader::ReadFormat(JsonObject& object, const std::function<Characte
       }
     }
   }
-  for (auto [key, member] : {std::pair("fill", &CharacterFormat::fill), std::pair("stroke", &CharacterFormat::stroke)}) {
+  for (auto [key, member] :
+       {std::pair("fill", &CharacterFormat::fill), std::pair("stroke", &CharacterFormat::stroke)}) {
     if (const auto name = object.Find(key)) {
       SwatchModel* swatch = FindSwatch(*name);
       links_.push_back([target, member, swatch] { target().*member = swatch->uid; });

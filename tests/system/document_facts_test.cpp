@@ -94,9 +94,9 @@ std::string Bound(const char* binding, int left) {
                   "[]", std::string(R"("binding": )") + binding + ", ", R"({"facingPages": true})");
 }
 
-const std::vector<std::string> kWhiteFill = {
-    "White set to overprint [CRVL_WhiteOverprint]: 1", "    Graphic frame on page 1",
-    "      Problem: Fill is white and set to overprint, so it will not print"};
+const std::vector<std::string> kWhiteFill = {"White set to overprint [CRVL_WhiteOverprint]: 1",
+                                             "    Graphic frame on page 1",
+                                             "      Problem: Fill is white and set to overprint, so it will not print"};
 
 std::vector<std::string> ThinStroke(const std::string& object, const std::string& weight, const std::string& fix) {
   return {"Strokes too thin to print [CRVL_StrokeRequirements]: 1", "    " + object + " on page 1",
@@ -128,8 +128,8 @@ class DocumentFactsTest : public FolderTest {
 <interchange type="preflight-snippet/1">
   <?pgx snippet-type="PreflightProfile"?>
   <profile name="One rule" description="">
-    <builtin_instance id=")") + c.rule + R"(" state="state_error" marked="false">)" +
-                                 c.parameters + R"(</builtin_instance>
+    <builtin_instance id=")") + c.rule +
+                                 R"(" state="state_error" marked="false">)" + c.parameters + R"(</builtin_instance>
   </profile>
 </interchange>
 )");
@@ -154,25 +154,32 @@ TEST_F(DocumentFactsTest, SpotTintsAreDrawnAtTheirTint) {
        Document(Frame(R"("fill": "No Varnish", "overprintFill": true)")), kWhiteFill},
       {"a spot swatch at 0 %", "CRVL_WhiteOverprint", "",
        Document(Frame(R"("fill": "Unscreened", "overprintFill": true)")), kWhiteFill},
-      {"a tint swatch of a spot at its full strength", "CRVL_WhiteOverprint", "",
-       Document(Frame(R"("fill": "Full Varnish", "overprintFill": true)")), {}},
+      {"a tint swatch of a spot at its full strength",
+       "CRVL_WhiteOverprint",
+       "",
+       Document(Frame(R"("fill": "Full Varnish", "overprintFill": true)")),
+       {}},
   });
 }
 
 // A placed file's marks in spot or no colour used to be drawn as RGB, so that the document seemed to hold RGB.
 TEST_F(DocumentFactsTest, APlacedFilesMarksAreDrawnInTheirOwnSpace) {
   CheckEach({
-      {"a spot mark, against RGB", "CRVL_Colorspace", Flag("no_rgb"),
-       PlacedArtwork(R"({"box": [0, 0, 50, 50], "space": "spot", "colorant": "Gold", "components": [100]})"), {}},
+      {"a spot mark, against RGB",
+       "CRVL_Colorspace",
+       Flag("no_rgb"),
+       PlacedArtwork(R"({"box": [0, 0, 50, 50], "space": "spot", "colorant": "Gold", "components": [100]})"),
+       {}},
       {"a spot mark, against spot colours", "CRVL_Colorspace", Flag("no_spot"),
        PlacedArtwork(R"({"box": [0, 0, 50, 50], "space": "spot", "colorant": "Gold", "components": [100]})"),
        Uses("art.pdf", "Spot colour")},
-      {"a mark of no colour, against every space", "CRVL_Colorspace",
+      {"a mark of no colour, against every space",
+       "CRVL_Colorspace",
        Flag("no_rgb") + Flag("no_cmyk") + Flag("no_gray") + Flag("no_lab") + Flag("no_spot"),
-       PlacedArtwork(R"({"box": [0, 0, 50, 50], "space": "none"})"), {}},
+       PlacedArtwork(R"({"box": [0, 0, 50, 50], "space": "none"})"),
+       {}},
       {"an RGB mark, against RGB", "CRVL_Colorspace", Flag("no_rgb"),
-       PlacedArtwork(R"({"box": [0, 0, 50, 50], "space": "rgb", "components": [255, 0, 0]})"),
-       Uses("art.pdf", "RGB")},
+       PlacedArtwork(R"({"box": [0, 0, 50, 50], "space": "rgb", "components": [255, 0, 0]})"), Uses("art.pdf", "RGB")},
   });
 }
 
@@ -185,9 +192,14 @@ TEST_F(DocumentFactsTest, TablesAndCellsAreFilledAndStroked) {
        Table(R"("stroke": "Screen Red", "strokeWeight": 1, )", ""), Uses("Table", "RGB")},
       {"a thin cell stroke", "CRVL_StrokeRequirements", "", Table("", R"("stroke": "Ink Red", "strokeWeight": 0.1)"),
        ThinStroke("Table cell", "0.1", "Make the stroke heavier, or undo the scaling of its frame or group")},
-      {"a cell stroke heavy enough", "CRVL_StrokeRequirements", "",
-       Table("", R"("stroke": "Ink Red", "strokeWeight": 0.5)"), {}},
-      {"a cell filled at no tint, overprinting", "CRVL_WhiteOverprint", "",
+      {"a cell stroke heavy enough",
+       "CRVL_StrokeRequirements",
+       "",
+       Table("", R"("stroke": "Ink Red", "strokeWeight": 0.5)"),
+       {}},
+      {"a cell filled at no tint, overprinting",
+       "CRVL_WhiteOverprint",
+       "",
        Table("", R"("fill": "Ink Red", "fillTint": 0, "on": ["fillOverprint"])"),
        {"White set to overprint [CRVL_WhiteOverprint]: 1", "    Table cell on page 1"}},
       {"a cell filled at no tint", "CRVL_WhiteOverprint", "", Table("", R"("fill": "Ink Red", "fillTint": 0)"), {}},
@@ -200,8 +212,11 @@ TEST_F(DocumentFactsTest, TextStrokesAndTheLinesOfTextAreDrawnAsTheRunSetsThem) 
       {"a thin stroke on text", "CRVL_StrokeRequirements", "", Text(R"("stroke": "Ink Red", "strokeWeight": 0.1)"),
        ThinStroke("“Hello ” (6 characters)", "0.1",
                   "Make the stroke heavier, or undo the scaling of its frame or group")},
-      {"a stroke on text heavy enough", "CRVL_StrokeRequirements", "",
-       Text(R"("stroke": "Ink Red", "strokeWeight": 0.5)"), {}},
+      {"a stroke on text heavy enough",
+       "CRVL_StrokeRequirements",
+       "",
+       Text(R"("stroke": "Ink Red", "strokeWeight": 0.5)"),
+       {}},
       {"a thin underline", "CRVL_StrokeRequirements", "", Text(R"("on": ["underline"], "underlineWeight": 0.1)"),
        ThinStroke("“Hello ” (6 characters)", "0.1", under_strike)},
       {"an underline of the type size's weight", "CRVL_StrokeRequirements", "", Text(R"("on": ["underline"])"), {}},
@@ -213,14 +228,20 @@ TEST_F(DocumentFactsTest, TextStrokesAndTheLinesOfTextAreDrawnAsTheRunSetsThem) 
        ThinStroke("“Hello ” (6 characters)", "0.1", "Make the paragraph rule heavier in the paragraph's settings")},
       {"a rule below of the type size's weight", "CRVL_StrokeRequirements", "", Text(R"("on": ["ruleBelow"])"), {}},
       {"an underline in RGB", "CRVL_Colorspace", Flag("no_rgb"),
-       Text(R"("on": ["underline"], "underlineColor": "Screen Red")"), Uses("“Hello ” (6 characters)", "RGB", "Underline")},
+       Text(R"("on": ["underline"], "underlineColor": "Screen Red")"),
+       Uses("“Hello ” (6 characters)", "RGB", "Underline")},
       {"an underline in the text's colour", "CRVL_Colorspace", Flag("no_rgb"), Text(R"("on": ["underline"])"), {}},
-      {"a strikethrough whose gaps are white and overprint", "CRVL_WhiteOverprint", "",
+      {"a strikethrough whose gaps are white and overprint",
+       "CRVL_WhiteOverprint",
+       "",
        Text(R"("on": ["strikethrough", "strikethroughOverprintGap"], "strikethroughGapColor": "No Varnish")"),
        {"White set to overprint [CRVL_WhiteOverprint]: 1", "    “Hello ” (6 characters) on page 1",
         "      Problem: Strikethrough is white and set to overprint, so it will not print"}},
-      {"a strikethrough whose gaps overprint but are not painted", "CRVL_WhiteOverprint", "",
-       Text(R"("on": ["strikethrough", "strikethroughOverprintGap"])"), {}},
+      {"a strikethrough whose gaps overprint but are not painted",
+       "CRVL_WhiteOverprint",
+       "",
+       Text(R"("on": ["strikethrough", "strikethroughOverprintGap"])"),
+       {}},
   });
 }
 
@@ -232,12 +253,18 @@ TEST_F(DocumentFactsTest, GradientsRunAtTheirAngleAndFromTheirCentre) {
   CheckEach({
       {"a linear gradient from left to right", "CRVL_CMYPlates", "",
        Document(Frame(R"("shape": "oval", "fill": "Red Start")")), inks},
-      {"a linear gradient at 45 degrees", "CRVL_CMYPlates", "",
-       Document(Frame(R"("shape": "oval", "fill": "Red Start At 45")")), {}},
+      {"a linear gradient at 45 degrees",
+       "CRVL_CMYPlates",
+       "",
+       Document(Frame(R"("shape": "oval", "fill": "Red Start At 45")")),
+       {}},
       {"a radial gradient from the centre", "CRVL_CMYPlates", "",
        Document(Frame(R"("shape": "oval", "fill": "Red Core")")), inks},
-      {"a radial gradient from the corner", "CRVL_CMYPlates", "",
-       Document(Frame(R"("shape": "oval", "fill": "Red Core In The Corner")")), {}},
+      {"a radial gradient from the corner",
+       "CRVL_CMYPlates",
+       "",
+       Document(Frame(R"("shape": "oval", "fill": "Red Core In The Corner")")),
+       {}},
   });
 }
 
@@ -249,17 +276,25 @@ TEST_F(DocumentFactsTest, APlacedFileDrawsItsImagesSoftMasksAndPatterns) {
   CheckEach({
       {"two coarse images in one file", "CRVL_ImageResolution", "", PlacedArtwork(two_images),
        Resolution("Colour images must be at least 250 ppi", "100 ppi (lowest)")},
-      {"two fine images in one file", "CRVL_ImageResolution", Flag("color_max_enabled"),
-       PlacedArtwork(two_fine_images), Resolution("Colour images must be at most 1200 ppi", "1500 ppi (highest)")},
-      {"one image in the file", "CRVL_ImageResolution", "",
-       PlacedArtwork(R"({"box": [0, 0, 50, 50], "space": "rgb", "image": {"ppi": [300, 300]}})"), {}},
+      {"two fine images in one file", "CRVL_ImageResolution", Flag("color_max_enabled"), PlacedArtwork(two_fine_images),
+       Resolution("Colour images must be at most 1200 ppi", "1500 ppi (highest)")},
+      {"one image in the file",
+       "CRVL_ImageResolution",
+       "",
+       PlacedArtwork(R"({"box": [0, 0, 50, 50], "space": "rgb", "image": {"ppi": [300, 300]}})"),
+       {}},
       {"a flat colour through a 1-bit soft mask", "CRVL_ImageResolution", "",
        PlacedArtwork(R"({"box": [0, 0, 50, 50], "components": [0, 0, 0, 100],
                          "softMask": {"ppi": [300, 300], "bitsPerChannel": 1}})"),
        Resolution("Black-and-white images must be at least 800 ppi", "300 ppi")},
-      {"a flat colour through an 8-bit soft mask", "CRVL_ImageResolution", "",
-       PlacedArtwork(R"({"box": [0, 0, 50, 50], "components": [0, 0, 0, 100], "softMask": {"ppi": [300, 300]}})"), {}},
-      {"an image of one colorant that prints on the black plate", "CRVL_ImageResolution", Real("gray_min_res", "150"),
+      {"a flat colour through an 8-bit soft mask",
+       "CRVL_ImageResolution",
+       "",
+       PlacedArtwork(R"({"box": [0, 0, 50, 50], "components": [0, 0, 0, 100], "softMask": {"ppi": [300, 300]}})"),
+       {}},
+      {"an image of one colorant that prints on the black plate",
+       "CRVL_ImageResolution",
+       Real("gray_min_res", "150"),
        PlacedArtwork(R"({"box": [0, 0, 50, 50], "space": "spot", "colorant": "Black", "image": {"ppi": [200, 200]}})"),
        {}},
       {"an image of one spot colorant", "CRVL_ImageResolution", Real("gray_min_res", "150"),
@@ -270,7 +305,9 @@ TEST_F(DocumentFactsTest, APlacedFileDrawsItsImagesSoftMasksAndPatterns) {
        PlacedArtwork(R"({"box": [0, 0, 50, 50], "recordedPattern": true,
                          "pattern": [{"box": [0, 0, 5, 5], "space": "rgb", "components": [0, 0, 255]}]})"),
        Uses("art.pdf", "RGB")},
-      {"a recorded pattern of CMYK", "CRVL_Colorspace", Flag("no_rgb"),
+      {"a recorded pattern of CMYK",
+       "CRVL_Colorspace",
+       Flag("no_rgb"),
        PlacedArtwork(R"({"box": [0, 0, 50, 50], "recordedPattern": true,
                          "pattern": [{"box": [0, 0, 5, 5], "components": [100, 0, 0, 0]}]})"),
        {}},
@@ -279,17 +316,24 @@ TEST_F(DocumentFactsTest, APlacedFileDrawsItsImagesSoftMasksAndPatterns) {
 
 TEST_F(DocumentFactsTest, ItemKindsComeFromTheDocumentAndTheFile) {
   CheckEach({
-      {"an image of a format with layers", "CRVL_LayerVisibility", "", LayeredImage("Photoshop"),
-       {"Layers shown otherwise than the placed file saved them [CRVL_LayerVisibility]: 1",
-        "    photo.psd on page 1"}},
+      {"an image of a format with layers",
+       "CRVL_LayerVisibility",
+       "",
+       LayeredImage("Photoshop"),
+       {"Layers shown otherwise than the placed file saved them [CRVL_LayerVisibility]: 1", "    photo.psd on page 1"}},
       {"an image of a format without layers", "CRVL_LayerVisibility", "", LayeredImage("TIFF"), {}},
-      {"a button with states", "CRVL_InteractiveContent", "",
+      {"a button with states",
+       "CRVL_InteractiveContent",
+       "",
        Document(R"({"kind": "button", "multiState": true, "bounds": [0, 0, 50, 50]})"),
        {"Interactive element [CRVL_InteractiveContent]: 2", "    Button on page 1",
         "      Problem: The button only works in interactive documents; print shows one still state",
         "      Fix: Convert the button back to ordinary objects, or keep it for interactive exports only",
         "    Button on page 1", "      Problem: Only the shown state of the multi-state object prints"}},
-      {"a plain button", "CRVL_InteractiveContent", "", Document(R"({"kind": "button", "bounds": [0, 0, 50, 50]})"),
+      {"a plain button",
+       "CRVL_InteractiveContent",
+       "",
+       Document(R"({"kind": "button", "bounds": [0, 0, 50, 50]})"),
        {"Interactive element [CRVL_InteractiveContent]: 1", "    Button on page 1",
         "      Problem: The button only works in interactive documents; print shows one still state",
         "      Fix: Convert the button back to ordinary objects, or keep it for interactive exports only\n"}},
@@ -307,8 +351,11 @@ TEST_F(DocumentFactsTest, ASpreadIsBoundByDefaultOrAfterItsLastPage) {
       {"beyond a spread bound after its last page", "CRVL_BleedTrimHazard", parameters, Bound("-2", 10), {}},
       {"in the outside margin of a spread bound after its last page", "CRVL_BleedTrimHazard", parameters,
        Bound("-2", -1194), hazard},
-      {"as far in from the edge of a spread bound before its first page", "CRVL_BleedTrimHazard", parameters,
-       Bound("0", 30), {}},
+      {"as far in from the edge of a spread bound before its first page",
+       "CRVL_BleedTrimHazard",
+       parameters,
+       Bound("0", 30),
+       {}},
   });
 }
 
