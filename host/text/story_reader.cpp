@@ -125,6 +125,10 @@ void DocumentReader::ReadFormat(JsonObject& object, const std::function<Characte
     }
     format.conditions.push_back(name);
   }
+  if (const auto fill = object.Find("fill")) {
+    SwatchModel* swatch = FindSwatch(*fill);
+    links_.push_back([target, swatch] { target().fill = swatch->uid; });
+  }
   if (const auto weight = object.Find("strokeWeight")) format.stroke_weight = weight->AsReal(0, 1000);
   for (auto [prefix, line] : {std::pair(std::string("underline"), &CharacterFormat::underline),
                               std::pair(std::string("strikethrough"), &CharacterFormat::strikethrough),
@@ -141,12 +145,9 @@ void DocumentReader::ReadFormat(JsonObject& object, const std::function<Characte
       }
     }
   }
-  for (auto [key, member] :
-       {std::pair("fill", &CharacterFormat::fill), std::pair("stroke", &CharacterFormat::stroke)}) {
-    if (const auto name = object.Find(key)) {
-      SwatchModel* swatch = FindSwatch(*name);
-      links_.push_back([target, member, swatch] { target().*member = swatch->uid; });
-    }
+  if (const auto stroke = object.Find("stroke")) {
+    SwatchModel* swatch = FindSwatch(*stroke);
+    links_.push_back([target, swatch] { target().stroke = swatch->uid; });
   }
   for (auto [key, kind, member] :
        {std::tuple("characterStyle", StyleKind::kCharacter, &CharacterFormat::character_style),
