@@ -4,6 +4,8 @@
 #include "host/api/ids.h"
 
 struct VXPoint {
+  bool operator==(const VXPoint&) const = default;
+
   VXReal x = 0;
   VXReal y = 0;
 };

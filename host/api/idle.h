@@ -55,18 +55,26 @@ class UserEvent {
   static constexpr uint32_t kCommandModifier = 0x100000;
 
   explicit UserEvent(Kind kind, uint32_t modifiers = 0, WideString characters = {})
-      : kind_(kind), modifiers_(modifiers), characters_(std::move(characters)) {}
+      : kind_(kind), modifiers_(modifiers), characters_(std::move(characters)), has_characters_(true) {}
+  // A key event that carries no characters at all, as a bare modifier key gives; not the same as an empty text.
+  static UserEvent WithoutCharacters(Kind kind, uint32_t modifiers) {
+    UserEvent event(kind, modifiers);
+    event.has_characters_ = false;
+    return event;
+  }
 
   Kind GetKind() const { return kind_; }
   // The low 16 bits mean nothing.
   uint32_t Modifiers() const { return modifiers_; }
-  // What was typed, ignoring the modifiers.
+  // What was typed, ignoring the modifiers; empty when the event carries none.
   const WideString& PlainCharacters() const { return characters_; }
+  bool HasCharacters() const { return has_characters_; }
 
  private:
   Kind kind_;
   uint32_t modifiers_;
   WideString characters_;
+  bool has_characters_;
 };
 
 // The next pending event of that kind. It does not wait, and the event stays queued.

@@ -10,6 +10,15 @@ void UnitSettings::Read(const JsonValue& value) {
   });
 }
 
+void InterruptSettings::Read(const JsonValue& value) {
+  value.ReadObject([this](JsonObject& object) {
+    object.Read("commandPeriod", command_period);
+    object.Read("commandWithoutCharacters", command_without_characters);
+    object.Read("otherKey", other_key);
+    object.Read("mouseDown", mouse_down);
+  });
+}
+
 void Settings::Read(const JsonValue& value) {
   constexpr int kMinutesPerDay = 24 * 60;
   value.ReadObject([this](JsonObject& object) {
@@ -25,6 +34,7 @@ void Settings::Read(const JsonValue& value) {
     }
     if (const auto clock = object.Find("wallClock")) wall_clock = clock->AsInteger(0, INT64_MAX / 2);
     if (const auto found = object.Find("units")) units.Read(*found);
+    if (const auto found = object.Find("interruptsDrawing")) interrupts.Read(*found);
     object.Read("pagesCountFromStart", pages_count_from_start);
     object.Read("checksSpellingWhileTyping", checks_spelling_while_typing);
     object.Read("marksMisspellings", marks_misspellings);

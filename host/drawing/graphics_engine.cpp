@@ -36,6 +36,10 @@ VXReal DistanceToSegment(VXPoint point, VXPoint from, VXPoint to) {
   return std::hypot(point.x - (from.x + t * dx), point.y - (from.y + t * dy));
 }
 
+// The process inks in the order of a CMYK space's components: a DeviceN colorant of one of these names prints on
+// that process plate.
+constexpr std::string_view kProcessColorants[] = {"Cyan", "Magenta", "Yellow", "Black"};
+
 int32_t ProcessComponents(RNDColorFamily family) {
   switch (family) {
     case RNDColorFamily::kGray: return 1;
@@ -80,8 +84,21 @@ EngineRef<ColorSpace> ColorSpace::Separation(const std::string& colorant) {
 EngineRef<ColorSpace> ColorSpace::DeviceN(const std::vector<std::string>& colorants) {
   auto space = EngineRef<ColorSpace>::Make(RNDColorFamily::kDeviceN);
   space->colorants_ = colorants;
-  for (const std::string& colorant : colorants) space->separations_.push_back(Separation(colorant));
+  for (const std::string& colorant : colorants) {
+    const auto* process = std::ranges::find(kProcessColorants, colorant);
+    if (process == std::end(kProcessColorants)) {
+      space->separations_.push_back(Separation(colorant));
+      space->components_.push_back(0);
+    } else {
+      space->separations_.push_back(Process(RNDColorFamily::kCMYK));
+      space->components_.push_back(static_cast<int32_t>(process - std::begin(kProcessColorants)));
+    }
+  }
   return space;
+}
+
+bool ColorSpace::IsProcessColorant(const std::string& colorant) {
+  return std::ranges::find(kProcessColorants, colorant) != std::end(kProcessColorants);
 }
 
 EngineRef<ColorSpace> ColorSpace::NChannel(EngineRef<ColorSpaceList> list, bool with_alpha) {
@@ -117,6 +134,7 @@ EngineRef<ColorSpace> ColorSpace::WithAlpha(bool alpha) const {
   copy->alpha_ = alpha;
   copy->colorants_ = colorants_;
   copy->separations_ = separations_;
+  copy->components_ = components_;
   copy->list_ = list_;
   copy->base_ = base_;
   copy->table_ = table_;
@@ -135,7 +153,12 @@ std::optional<ColorSpace::Channel> ColorSpace::ChannelOf(int32_t component) cons
       if (colorants_.front() == "None") return std::nullopt;
       return Channel{EngineRef<ColorSpace>(self), 0};
     case RNDColorFamily::kDeviceN:
-      if (!list_) return separations_[component]->ChannelOf(0);
+      if (!list_) {
+        const ColorSpace& channel = *separations_[component];
+        if (channel.family_ != RNDColorFamily::kSeparation)
+          return Channel{separations_[component], components_[component]};
+        return channel.ChannelOf(0);
+      }
       for (const auto& listed : list_->spaces) {
         if (component < listed->ColorComponents()) return listed->ChannelOf(component);
         component -= listed->ColorComponents();

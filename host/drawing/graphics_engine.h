@@ -43,7 +43,9 @@ class ColorSpace final : public EngineObject {
   static EngineRef<ColorSpace> Process(RNDColorFamily family);
   // "All" is registration; "None" paints nothing and has no channel space.
   static EngineRef<ColorSpace> Separation(const std::string& colorant);
+  // A colorant named as a process ink, "Cyan" to "Black", is that component of a CMYK space.
   static EngineRef<ColorSpace> DeviceN(const std::vector<std::string>& colorants);
+  static bool IsProcessColorant(const std::string& colorant);
   static EngineRef<ColorSpace> NChannel(EngineRef<ColorSpaceList> list, bool with_alpha = false);
   // `table` holds entries × the base's components bytes.
   static EngineRef<ColorSpace> Indexed(EngineRef<ColorSpace> base, std::vector<uint8_t> table);
@@ -68,7 +70,9 @@ class ColorSpace final : public EngineObject {
   RNDColorFamily family_;
   bool alpha_ = false;
   std::vector<std::string> colorants_;
-  std::vector<EngineRef<ColorSpace>> separations_;  // One for each colorant of a DeviceN space.
+  // One for each colorant of a DeviceN space: its separation, or the CMYK space and the component that it stands for.
+  std::vector<EngineRef<ColorSpace>> separations_;
+  std::vector<int32_t> components_;
   EngineRef<ColorSpaceList> list_;
   EngineRef<ColorSpace> base_;
   std::vector<uint8_t> table_;

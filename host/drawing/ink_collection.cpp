@@ -119,6 +119,9 @@ void InkPort::AddInksOf(const engine::Paint& paint) {
       return;
     case RNDPaintType::kPattern:
       if (paint.PatternGroup()) Draw(EngineRef<engine::Graphic>(paint.PatternGroup()));
+      if (paint.PatternList()) {
+        for (const auto& graphic : paint.PatternList()->graphics) Draw(graphic);
+      }
       return;
     case RNDPaintType::kEPS:
       if (paint.EPS() && !paint.EPS()->artwork.empty()) {

@@ -27,8 +27,24 @@ using engine::Leaf;
 using engine::Paint;
 using engine::Path;
 
+// The colorant of a spot channel or mark that the file does not name, and the one that paints nothing.
+constexpr char kFirstSpotName[] = "Spot 1";
+constexpr char kNoColorant[] = "None";
+
 // Where the baseline lies in a line, from its top.
 constexpr VXReal kBaselineShare = 0.8;
+// Of the type size, where a run sets nothing else: the weight of its underline and strikethrough, how far below the
+// baseline the underline lies and how far above it the strikethrough.
+constexpr VXReal kTextLineShare = 1.0 / 20;
+constexpr VXReal kUnderlineShare = 1.0 / 8;
+constexpr VXReal kStrikethroughShare = 1.0 / 4;
+// The weight of a paragraph rule that sets none.
+constexpr VXReal kParagraphRuleShare = 1.0 / 12;
+constexpr VXReal kPointsPerInch = 72;
+constexpr int32_t kBitsPerByte = 8;
+// A whole in percent, such as a colour at its full strength.
+constexpr VXReal kFullTint = 100;
+constexpr VXReal kDegreesPerHalfTurn = 180;
 // As composition lays out table rows.
 constexpr VXReal kShortestRow = 12;
 
@@ -54,13 +70,19 @@ const ClassTable kAdornmentClasses{
     {kStrikethroughAdornmentClass, {Bind<DrawnAdornment>()}},
 };
 
-EngineRef<ColorSpace> SpaceOf(host::ColorSpace space) {
+// A spot colour prints on its colorant; "none" paints with the colorant that puts no ink anywhere.
+EngineRef<ColorSpace> SpaceOf(host::ColorSpace space, const std::string& colorant = kFirstSpotName) {
   switch (space) {
     case host::ColorSpace::kGray: return ColorSpace::Process(RNDColorFamily::kGray);
     case host::ColorSpace::kCMYK: return ColorSpace::Process(RNDColorFamily::kCMYK);
     case host::ColorSpace::kLab: return ColorSpace::Process(RNDColorFamily::kLab);
-    default: return ColorSpace::Process(RNDColorFamily::kRGB);
+    case host::ColorSpace::kRGB: return ColorSpace::Process(RNDColorFamily::kRGB);
+    case host::ColorSpace::kSpot:
+      return ColorSpace::IsProcessColorant(colorant) ? ColorSpace::DeviceN({colorant})
+                                                     : ColorSpace::Separation(colorant);
+    case host::ColorSpace::kNone: return ColorSpace::Separation(kNoColorant);
   }
+  return ColorSpace::Process(RNDColorFamily::kRGB);
 }
 
 // The engine's form of a colour: components from 0 to 1, Lab's lightness too, but a and b as they are.
@@ -80,26 +102,52 @@ std::vector<float> ValuesOf(host::ColorSpace space, const std::vector<VXReal>& c
   return values;
 }
 
-// A gradient spans the bounds of the item that it paints.
-EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds) {
-  if (swatch.is_built_in && swatch.name == "Registration") return Paint::Constant(ColorSpace::Separation("All"), {1});
+// A colour at a tint lies that far from paper towards the colour: inks print less, light spaces lighten.
+std::vector<float> TintedValuesOf(host::ColorSpace space, const std::vector<VXReal>& components, VXReal tint) {
+  std::vector<float> values = ValuesOf(space, components);
+  const auto share = static_cast<float>(tint / kFullTint);
+  for (size_t i = 0; i < values.size(); ++i) {
+    switch (space) {
+      case host::ColorSpace::kGray:
+      case host::ColorSpace::kRGB: values[i] = 1 - (1 - values[i]) * share; break;
+      case host::ColorSpace::kLab: values[i] = i == 0 ? 1 - (1 - values[i]) * share : values[i] * share; break;
+      default: values[i] *= share;
+    }
+  }
+  return values;
+}
+
+// A gradient spans the bounds of the item that it paints; a spot colour prints on `colorant`, its own name or that of
+// the colour that it is a tint of.
+EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds, const std::string& colorant) {
+  const auto tint = static_cast<float>(swatch.tint / kFullTint);
+  if (swatch.is_built_in && swatch.name == "Registration")
+    return Paint::Constant(ColorSpace::Separation("All"), {tint});
   if (swatch.is_spot || swatch.space == host::ColorSpace::kSpot) {
-    return Paint::Constant(ColorSpace::Separation(swatch.name), {1});
+    return Paint::Constant(ColorSpace::Separation(colorant), {tint});
   }
   if (swatch.space == host::ColorSpace::kNone) return {};
   if (swatch.gradient == GradientKind::kNone) {
-    return Paint::Constant(SpaceOf(swatch.space), ValuesOf(swatch.space, swatch.components));
+    return Paint::Constant(SpaceOf(swatch.space), TintedValuesOf(swatch.space, swatch.components, swatch.tint));
   }
   std::vector<engine::ShadingStop> stops;
   for (const GradientStop& stop : swatch.stops) {
-    stops.push_back({static_cast<float>(stop.location / 100), ValuesOf(swatch.space, stop.components)});
+    stops.push_back(
+        {static_cast<float>(stop.location / 100), TintedValuesOf(swatch.space, stop.components, swatch.tint)});
   }
-  const VXPoint center{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
   if (swatch.gradient == GradientKind::kRadial) {
+    const VXPoint center{bounds.left + bounds.Width() * swatch.gradient_center.x / kFullTint,
+                         bounds.top + bounds.Height() * swatch.gradient_center.y / kFullTint};
     return Paint::Radial(SpaceOf(swatch.space), center, 0, center, std::max(bounds.Width(), bounds.Height()) / 2,
                          std::move(stops));
   }
-  return Paint::Axial(SpaceOf(swatch.space), {bounds.left, center.y}, {bounds.right, center.y}, std::move(stops));
+  // Along its angle, counter-clockwise from left to right, the ramp spans the bounds from corner to corner.
+  const VXPoint center{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  const VXReal angle = swatch.gradient_angle * std::numbers::pi / kDegreesPerHalfTurn;
+  const VXPoint along{std::cos(angle), -std::sin(angle)};
+  const VXReal half = (std::abs(bounds.Width() * along.x) + std::abs(bounds.Height() * along.y)) / 2;
+  return Paint::Axial(SpaceOf(swatch.space), {center.x - along.x * half, center.y - along.y * half},
+                      {center.x + along.x * half, center.y + along.y * half}, std::move(stops));
 }
 
 // Process channels with spot channels after them make an NChannel space; spot channels alone a separation or a
@@ -111,7 +159,7 @@ EngineRef<ColorSpace> PixelSpaceOf(const PlacedFacts& facts) {
                                                            : "Spot " + std::to_string(channel + 1));
   }
   if (facts.color_space == host::ColorSpace::kSpot && !spots.empty()) {
-    return spots.size() == 1 ? ColorSpace::Separation(spots.front()) : ColorSpace::DeviceN(spots);
+    return spots.size() == 1 ? SpaceOf(host::ColorSpace::kSpot, spots.front()) : ColorSpace::DeviceN(spots);
   }
   EngineRef<ColorSpace> process = SpaceOf(facts.color_space);
   if (!facts.palette.empty()) {
@@ -459,29 +507,61 @@ class Painter {
         if (line.parcel == parcel.key && line.start < table->index) y = std::max(y, line.top + line.height);
       }
       const VXReal column_width = parcel.area.Width() / table->columns;
-      for (int32_t row = slice.first_row; row < slice.first_row + slice.row_count; ++row) {
+      // The rows of the stretch, each with its top and height, and the cells that start in it.
+      struct Row {
+        VXReal top = 0;
         VXReal height = kShortestRow;
         std::vector<std::pair<const HolderModel*, const ComposedFlow*>> cells;
+      };
+      std::vector<Row> rows_shown;
+      for (int32_t row = slice.first_row; row < slice.first_row + slice.row_count; ++row) {
+        Row& shown_row = rows_shown.emplace_back();
+        shown_row.top = parcel.area.top + y;
         for (const UID uid : table->cells) {
           const auto* cell = Model().store.Find<HolderModel>(uid);
           const ComposedFlow* cell_flow = cell && cell->row == row ? FlowOf(spread_.document, story.uid, uid) : nullptr;
           if (!cell_flow || cell_flow->parcels.empty()) continue;
-          height = std::max(height, cell_flow->depth);
-          cells.emplace_back(cell, cell_flow);
+          shown_row.height = std::max(shown_row.height, cell_flow->depth);
+          shown_row.cells.emplace_back(cell, cell_flow);
         }
-        if (table->row_height > 0) height = table->row_height;
-        for (const auto& [cell, cell_flow] : cells) {
-          const VXReal left = parcel.area.left + cell->column * column_width;
-          const VXReal top = parcel.area.top + y;
-          const TableScope shown(runs_told_.get(), GridAddress{cell->row, cell->column});
-          const VXRect area{left, top, left + column_width * cell->column_span, top + height};
-          DrawLines(story, *cell_flow, cell_flow->parcels.front().key, area);
-          // A table in the cell is drawn inside it.
-          DrawTables(story, *cell_flow, ComposedParcel{.key = cell_flow->parcels.front().key, .area = area});
-        }
-        y += height;
+        if (table->row_height > 0) shown_row.height = table->row_height;
+        y += shown_row.height;
       }
+      if (rows_shown.empty()) continue;
+      const VXRect whole{parcel.area.left, rows_shown.front().top, parcel.area.left + column_width * table->columns,
+                         parcel.area.top + y};
+      DrawTableFill(table->paint, whole, table->on.contains("tableFillOverprint"));
+      for (size_t index = 0; index < rows_shown.size(); ++index) {
+        for (const auto& [cell, cell_flow] : rows_shown[index].cells) {
+          VXReal height = 0;
+          for (size_t spanned = index; spanned < rows_shown.size() && spanned < index + cell->row_span; ++spanned)
+            height += rows_shown[spanned].height;
+          const VXReal left = parcel.area.left + cell->column * column_width;
+          const VXRect box{left, rows_shown[index].top, left + column_width * cell->column_span,
+                           rows_shown[index].top + height};
+          const TableScope shown(runs_told_.get(), GridAddress{cell->row, cell->column});
+          DrawTableFill(cell->paint, box, cell->on.contains("fillOverprint"));
+          DrawLines(story, *cell_flow, cell_flow->parcels.front().key, box);
+          // A table in the cell is drawn inside it.
+          DrawTables(story, *cell_flow, ComposedParcel{.key = cell_flow->parcels.front().key, .area = box});
+          DrawTableStroke(cell->paint, box, cell->on.contains("edgeStrokeOverprint"));
+        }
+      }
+      DrawTableStroke(table->paint, whole, table->on.contains("tableStrokeOverprint"));
     }
+  }
+
+  void DrawTableFill(const TablePaint& look, const VXRect& box, bool overprint) {
+    if (const auto fill = SwatchPaint(look.fill, box, look.fill_tint)) Mark(Path::Rectangle(box), fill, 1, overprint);
+  }
+
+  // Around the box, centred on its edges.
+  void DrawTableStroke(const TablePaint& look, const VXRect& box, bool overprint) {
+    const auto stroke = SwatchPaint(look.stroke, box, look.stroke_tint);
+    if (!stroke || look.stroke_weight <= 0) return;
+    auto edges = Path::Rectangle(box);
+    edges->Stroke(look.stroke_weight);
+    Mark(std::move(edges), stroke, 1, overprint);
   }
 
   void DrawRun(const StoryModel& story, const ComposedRun& run, VXReal x, VXReal baseline) {
@@ -529,19 +609,38 @@ class Painter {
                                                 VXRect{0, -kBaselineShare, ems, 1 - kBaselineShare});
       // Scaled characters keep their height.
       text->char_matrix.PostConcat(VXMatrix::Scaling(WidthScale(format), 1));
-      Mark(Path::OfText(std::move(text), VXMatrix::Translation(x, baseline)), paint, 1, format.overprints_fill);
+      const VXMatrix at = VXMatrix::Translation(x, baseline);
+      Mark(Path::OfText(text, at), paint, 1, format.overprints_fill);
+      if (const auto stroke = SwatchPaint(format.stroke, run_box); stroke && format.stroke_weight > 0) {
+        auto outline = Path::OfText(std::move(text), at);
+        outline->Stroke(format.stroke_weight);
+        Mark(std::move(outline), stroke, 1, format.overprints_stroke);
+      }
     }
-    const VXReal weight = format.size / 20;
     if (format.on.contains("underline")) {
       const RunScope shown(*this, run, kUnderlineAdornmentClass);
-      Mark(Path::Line({x, baseline + format.size / 8}, {x + run.width, baseline + format.size / 8}, weight), paint, 1,
-           format.on.contains("underlineOverprintStroke"));
+      DrawTextLine(format, format.underline, paint, run_box, x, run.width,
+                   baseline + format.underline.offset.value_or(format.size * kUnderlineShare), kTextLineShare,
+                   "underline");
     }
     if (format.on.contains("strikethrough")) {
       const RunScope shown(*this, run, kStrikethroughAdornmentClass);
-      Mark(Path::Line({x, baseline - format.size / 4}, {x + run.width, baseline - format.size / 4}, weight), paint, 1,
-           format.on.contains("strikethroughOverprintStroke"));
+      DrawTextLine(format, format.strikethrough, paint, run_box, x, run.width,
+                   baseline - format.strikethrough.offset.value_or(format.size * kStrikethroughShare), kTextLineShare,
+                   "strikethrough");
     }
+  }
+
+  // A line of the text across the width at the height given, by default a share of the type size heavy: its gaps
+  // first, then its stroke over them.
+  void DrawTextLine(const CharacterFormat& format, const TextLineFormat& line, const EngineRef<Paint>& text_paint,
+                    const VXRect& run_box, VXReal x, VXReal width, VXReal y, VXReal share, const std::string& name) {
+    const VXReal weight = line.weight.value_or(format.size * share);
+    if (const auto gap = SwatchPaint(line.gap_color, run_box)) {
+      Mark(Path::Line({x, y}, {x + width, y}, weight), gap, 1, format.on.contains(name + "OverprintGap"));
+    }
+    const auto paint = line.color != kInvalidUID ? SwatchPaint(line.color, run_box) : text_paint;
+    if (paint) Mark(Path::Line({x, y}, {x + width, y}, weight), paint, 1, format.on.contains(name + "OverprintStroke"));
   }
 
   bool IsFootnoteAt(const StoryModel& story, int32_t index) const {
@@ -574,16 +673,16 @@ class Painter {
     if (!paint) return;
     const bool starts = line.start == 0 || story.text[line.start - 1] == kClosingCharacter;
     const bool ends = story.text[line.start + line.length - 1] == kClosingCharacter;
-    const VXReal weight = format.size / 12;
+    const VXRect box{area.left, top, area.right, top + line.height};
     if (starts && format.on.contains("ruleAbove")) {
       const RunScope shown(*this, line.runs.front(), kRuleAboveAdornmentClass);
-      Mark(Path::Line({area.left, top}, {area.right, top}, weight), paint, 1,
-           format.on.contains("ruleAboveOverprintStroke"));
+      DrawTextLine(format, format.rule_above, paint, box, area.left, area.Width(),
+                   top - format.rule_above.offset.value_or(0), kParagraphRuleShare, "ruleAbove");
     }
     if (ends && format.on.contains("ruleBelow")) {
       const RunScope shown(*this, line.runs.back(), kRuleBelowAdornmentClass);
-      Mark(Path::Line({area.left, top + line.height}, {area.right, top + line.height}, weight), paint, 1,
-           format.on.contains("ruleBelowOverprintStroke"));
+      DrawTextLine(format, format.rule_below, paint, box, area.left, area.Width(),
+                   top + line.height + format.rule_below.offset.value_or(0), kParagraphRuleShare, "ruleBelow");
     }
   }
 
@@ -592,7 +691,7 @@ class Painter {
     if (format.fill != kInvalidUID) return SwatchPaint(format.fill, bounds);
     for (const UID uid : Model().swatches) {
       const auto* swatch = Model().store.Find<SwatchModel>(uid);
-      if (swatch && swatch->is_built_in && swatch->name == "Black") return PaintOf(*swatch, bounds);
+      if (swatch && swatch->is_built_in && swatch->name == "Black") return PaintOf(*swatch, bounds, swatch->name);
     }
     return {};
   }
@@ -605,9 +704,15 @@ class Painter {
     return face ? FontCatalog::Installed().Advance(*face, c, format.size) : 0.5 * format.size;
   }
 
-  EngineRef<Paint> SwatchPaint(UID swatch, const VXRect& bounds) const {
+  // At the swatch's own tint, and at `tint` percent of that.
+  EngineRef<Paint> SwatchPaint(UID swatch, const VXRect& bounds, VXReal tint = kFullTint) const {
     const auto* found = swatch != kInvalidUID ? Model().store.Find<SwatchModel>(swatch) : nullptr;
-    return found ? PaintOf(*found, bounds) : EngineRef<Paint>();
+    if (!found) return {};
+    const auto* base = found->tint_of != kInvalidUID ? Model().store.Find<SwatchModel>(found->tint_of) : nullptr;
+    if (tint == kFullTint) return PaintOf(*found, bounds, base ? base->name : found->name);
+    SwatchModel tinted = *found;
+    tinted.tint = found->tint * tint / kFullTint;
+    return PaintOf(tinted, bounds, base ? base->name : found->name);
   }
 
   static EngineRef<Leaf> NewMark(EngineRef<Path> path, EngineRef<Paint> paint, float alpha, bool overprint) {
@@ -623,9 +728,40 @@ class Painter {
     port_.Draw(NewMark(std::move(path), std::move(paint), alpha, overprint));
   }
 
-  // A pattern's graphics lie in a group of their own under the identity; the mark's paint matrix places them.
+  // Pixels over the box, as many per inch as given at 100 %; the host holds none of them.
+  static EngineRef<Paint> ImagePaint(EngineRef<ColorSpace> space, const VXRect& box, VXReal ppi_x, VXReal ppi_y,
+                                     int32_t bits_per_channel, EngineRef<engine::OPIData> opi = {}) {
+    const VXReal scale_x = ppi_x > 0 ? kPointsPerInch / ppi_x : 1;
+    const VXReal scale_y = ppi_y > 0 ? kPointsPerInch / ppi_y : 1;
+    const int32_t channels = space->ColorComponents();
+    const int32_t bits = bits_per_channel == 1 && channels == 1 ? 1 : kBitsPerByte * channels;
+    const auto width = static_cast<int32_t>(std::ceil(box.Width() / scale_x));
+    const auto height = static_cast<int32_t>(std::ceil(box.Height() / scale_y));
+    auto image = EngineRef<Image>::Make(0, 0, width, height, bits);
+    image->byte_width = (width * bits + kBitsPerByte - 1) / kBitsPerByte;
+    image->opi = std::move(opi);
+    const VXMatrix pixels_to_box = VXMatrix::Scaling(scale_x, scale_y) * VXMatrix::Translation(box.left, box.top);
+    return Paint::OfImage(std::move(space), std::move(image), pixels_to_box);
+  }
+
+  // A pattern's graphics lie in a group of their own under the identity, or are recorded to be played; the mark's
+  // paint matrix places them.
   static EngineRef<Paint> ArtworkPaint(const PlacedArtwork& mark, float alpha) {
-    if (mark.pattern.empty()) return Paint::Constant(SpaceOf(mark.space), ValuesOf(mark.space, mark.components));
+    if (mark.image) {
+      return ImagePaint(SpaceOf(mark.space, mark.colorant), mark.box, mark.image->ppi_x, mark.image->ppi_y,
+                        mark.image->bits_per_channel);
+    }
+    if (mark.recorded_pattern) {
+      auto recorded = EngineRef<engine::DisplayList>::Make();
+      recorded->graphics = ArtworkOf(mark.pattern, alpha);
+      return Paint::Pattern(std::move(recorded));
+    }
+    if (mark.pattern.empty()) {
+      std::vector<float> values = ValuesOf(mark.space, mark.components);
+      // A spot mark that records no tint prints its colorant solid.
+      if (values.empty() && mark.space == host::ColorSpace::kSpot) values = {1};
+      return Paint::Constant(SpaceOf(mark.space, mark.colorant), std::move(values));
+    }
     auto tile = EngineRef<engine::Group>::Make();
     tile->children = ArtworkOf(mark.pattern, alpha);
     return Paint::Pattern(std::move(tile));
@@ -670,8 +806,14 @@ class Painter {
           graphics.emplace_back(
               EngineRef<engine::Metadata>::Make(element.group.c_str(), EngineRef<engine::Dictionary>()));
           break;
-        case PlacedArtwork::Kind::kMark:
-          graphics.emplace_back(NewMark(ArtworkPath(element), ArtworkPaint(element, alpha), alpha, element.overprint));
+        case PlacedArtwork::Kind::kMark: {
+          auto leaf = NewMark(ArtworkPath(element), ArtworkPaint(element, alpha), alpha, element.overprint);
+          if (const auto& mask = element.soft_mask) {
+            leaf->alpha_paint = ImagePaint(ColorSpace::Process(RNDColorFamily::kGray), element.box, mask->ppi_x,
+                                           mask->ppi_y, mask->bits_per_channel);
+          }
+          graphics.emplace_back(std::move(leaf));
+        }
       }
     }
     return graphics;
@@ -689,29 +831,19 @@ class Painter {
     const float alpha = static_cast<float>(item.appearance.opacity / 100);
     const PlacedFacts& facts = item.facts;
     if (is_image) {
-      const VXReal scale_x = facts.ppi_x > 0 ? 72 / facts.ppi_x : 1;
-      const VXReal scale_y = facts.ppi_y > 0 ? 72 / facts.ppi_y : 1;
-      auto space = PixelSpaceOf(facts);
-      const int32_t channels = space->ColorComponents();
-      const int32_t bits = facts.bits_per_channel == 1 && channels == 1 ? 1 : 8 * channels;
-      const auto width = static_cast<int32_t>(std::ceil(item.bounds.Width() / scale_x));
-      const auto height = static_cast<int32_t>(std::ceil(item.bounds.Height() / scale_y));
-      auto image = EngineRef<Image>::Make(0, 0, width, height, bits);
-      image->byte_width = (width * bits + 7) / 8;
-      image->opi = OPIOf(facts);
-      const VXMatrix pixels_to_item =
-          VXMatrix::Scaling(scale_x, scale_y) * VXMatrix::Translation(item.bounds.left, item.bounds.top);
-      auto leaf =
-          NewMark(Path::Rectangle(item.bounds), Paint::OfImage(std::move(space), image, pixels_to_item), alpha, false);
+      auto paint =
+          ImagePaint(PixelSpaceOf(facts), item.bounds, facts.ppi_x, facts.ppi_y, facts.bits_per_channel, OPIOf(facts));
+      auto leaf = NewMark(Path::Rectangle(item.bounds), paint, alpha, false);
       if (facts.soft_mask) {
-        leaf->alpha_paint = Paint::OfImage(ColorSpace::Process(RNDColorFamily::kGray), image, pixels_to_item);
+        leaf->alpha_paint = Paint::OfImage(ColorSpace::Process(RNDColorFamily::kGray),
+                                           EngineRef<Image>(paint->GetImage()), paint->ImageMatrix());
       }
       port_.Draw(std::move(leaf));
     } else if (item.kind == ItemKind::kEPS) {
       auto container = EngineRef<EPSContainer>::Make();
       container->artwork = ArtworkOf(facts.artwork, alpha);
       container->opi = OPIOf(facts);
-      Mark(Path::Rectangle(item.bounds), Paint::OfEPS(SpaceOf(facts.color_space), std::move(container)), alpha, false);
+      Mark(Path::Rectangle(item.bounds), Paint::OfEPS(PixelSpaceOf(facts), std::move(container)), alpha, false);
     } else {
       // In a group of its own the file's marked groups pair only among themselves: an end that the file did not
       // begin cannot close what the drawing around it began, such as the bracket of a preview, and a begin that
@@ -752,10 +884,19 @@ class Painter {
   const std::vector<UID>* overridden_ = nullptr;  // The page's own copies of master items.
 };
 
-// A judge that stops for every reason; it is only handed out while the idle tasks run.
+// Stops for the reasons that the workspace's settings allow; it is only handed out while the idle tasks run.
 class InterruptJudge final : public CStandaloneUnknown<IInterruptJudge> {
  public:
-  bool WantsStop(InterruptReason) const override { return true; }
+  bool WantsStop(InterruptReason reason) const override {
+    const InterruptSettings& stops = Host::Current().GetSettings().interrupts;
+    switch (reason) {
+      case InterruptReason::kCommandPeriod: return stops.command_period;
+      case InterruptReason::kCommandWithoutCharacters: return stops.command_without_characters;
+      case InterruptReason::kOtherKey: return stops.other_key;
+      case InterruptReason::kMouseDown: return stops.mouse_down;
+    }
+    return true;
+  }
 };
 
 }  // namespace

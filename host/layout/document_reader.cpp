@@ -4,6 +4,7 @@
 #include <set>
 
 #include "host/api/layout_ids.h"
+#include "host/api/layout_views.h"
 #include "host/core/plug_in_data.h"
 #include "host/layout/file_names.h"
 
@@ -130,6 +131,7 @@ void DocumentReader::Read() {
     if (layers_.empty()) layers_.push_back(Stage(LayerModel{.name = "Layer 1"}));
     for (const JsonValue& ink : ListOfAtMost(object, "inks", kMostColors)) ReadInk(ink);
     for (const JsonValue& swatch : ListOfAtMost(object, "swatches", kMostColors)) ReadSwatch(swatch);
+    ResolveTints();
     AddBuiltInColors();
     if (const auto styles = object.Find("styles")) {
       styles->ReadObject([&](JsonObject& kinds) {
@@ -288,7 +290,7 @@ void DocumentReader::ReadSpread(const JsonValue& value, bool is_master) {
     for (const JsonValue& page : listed) ReadPage(page, *spread);
 
     if (const auto value = object.Find("binding")) {
-      binding = static_cast<int32_t>(value->AsInteger(0, static_cast<int64_t>(listed.size())));
+      binding = static_cast<int32_t>(value->AsInteger(ISpreadBinding::kAfterLastPage, std::ssize(listed)));
     }
     const std::vector<SpreadLayerModel*> layers = ReadSpreadLayers(object, *spread);
     for (const JsonValue& item : ListOfAtMost(object, "items", kMostItems)) ReadItem(item, {.layers = &layers}, 0);
@@ -461,7 +463,15 @@ void DocumentReader::ReadSwatch(const JsonValue& value) {
     }
     object.Read("spot", swatch->is_spot);
     object.Read("builtIn", swatch->is_built_in);
+    if (const auto tint = object.Find("tint")) swatch->tint = tint->AsReal(0, 100);
+    if (const auto base = object.Find("tintOf")) tints_.emplace_back(swatch, *base);
     object.Read("gradient", swatch->gradient, kGradientNames);
+    if (const auto angle = object.Find("angle")) swatch->gradient_angle = angle->AsReal(-360, 360);
+    if (const auto center = object.Find("center")) {
+      const std::vector<JsonValue> point = center->AsArray();
+      if (point.size() != 2) center->Fail("expected x and y");
+      swatch->gradient_center = {point[0].AsReal(0, 100), point[1].AsReal(0, 100)};
+    }
     for (const JsonValue& stop : ListOfAtMost(object, "stops", 64)) {
       stop.ReadObject([&](JsonObject& fields) {
         GradientStop& entry = swatch->stops.emplace_back();
@@ -479,6 +489,22 @@ void DocumentReader::ReadSwatch(const JsonValue& value) {
     value.Fail("another swatch is named " + Quoted(swatch->name));
   }
   links_.push_back([this, swatch] { document_.model_.swatches.push_back(swatch->uid); });
+}
+
+// A tint swatch takes its colour from its base and prints on the base's inks.
+void DocumentReader::ResolveTints() {
+  for (const auto& [swatch, name] : tints_) {
+    SwatchModel* base = FindSwatch(name);
+    if (base == swatch || std::ranges::any_of(tints_, [base](const auto& tint) { return tint.first == base; })) {
+      name.Fail("the base of a tint swatch is a colour, not a tint of one");
+    }
+    swatch->space = base->space;
+    swatch->components = base->components;
+    swatch->is_spot = base->is_spot;
+    swatch->gradient = base->gradient;
+    swatch->stops = base->stops;
+    links_.push_back([swatch, base] { swatch->tint_of = base->uid; });
+  }
 }
 
 // The process inks, an ink of its own name for each spot colour, and the colours that every document has.
@@ -499,7 +525,10 @@ void DocumentReader::AddBuiltInColors() {
   for (const auto& [name, swatch] : swatches_by_name_) {
     std::vector<InkModel*> inks;
     if (swatch->is_spot) {
-      InkModel* ink = inks_by_name_.contains(name) ? inks_by_name_.at(name) : AddInk({.name = name, .is_spot = true});
+      const auto base = std::ranges::find_if(tints_, [swatch](const auto& tint) { return tint.first == swatch; });
+      const std::string& ink_name = base == tints_.end() ? name : base->second.AsString();
+      InkModel* ink =
+          inks_by_name_.contains(ink_name) ? inks_by_name_.at(ink_name) : AddInk({.name = ink_name, .is_spot = true});
       inks.push_back(ink);
     } else if (name == "Registration") {
       inks = process;
@@ -587,6 +616,7 @@ ItemModel* DocumentReader::ReadItem(const JsonValue& value, Holder holder, int d
       object.Read("legacy", item->legacy_media);
     }
     object.Read("animated", item->animated);
+    if (item->kind == ItemKind::kButton) object.Read("multiState", item->has_states);
     if (item->kind == ItemKind::kEPSText) object.Read("font", item->eps_font);
     if (const auto link = object.Find("link")) ReadLink(*link, {&item->uid, &item->link}, nullptr, 0);
     if (item->kind == ItemKind::kTextFrame) ReadTextFrame(object, *item);
@@ -665,12 +695,7 @@ void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
     object.Read("spotChannels", facts.spot_channels, 0, 8);
     for (const JsonValue& name : ListOfAtMost(object, "spotNames", 8)) facts.spot_names.push_back(name.AsString());
     object.Read("bitsPerChannel", facts.bits_per_channel, 1, 32);
-    if (const auto ppi = object.Find("ppi")) {
-      const std::vector<JsonValue> both = ppi->AsArray();
-      if (both.size() != 2) ppi->Fail("expected the horizontal and the vertical resolution");
-      facts.ppi_x = both[0].AsReal(0, 100000);
-      facts.ppi_y = both[1].AsReal(0, 100000);
-    }
+    if (const auto ppi = object.Find("ppi")) std::tie(facts.ppi_x, facts.ppi_y) = ReadResolution(*ppi);
     object.Read("profile", facts.profile);
     object.Read("profileUsage", facts.profile_usage, 0, 3);
     object.Read("ownProfile", facts.has_own_profile);
@@ -731,13 +756,35 @@ void DocumentReader::ReadArtwork(const JsonValue& value, std::vector<PlacedArtwo
       for (const JsonValue& component : ListOfAtMost(object, "components", 16)) {
         element.components.push_back(component.AsReal(-128, 255));
       }
+      object.Read("colorant", element.colorant);
       object.Read("overprint", element.overprint);
       if (const auto weight = object.Find("strokeWeight")) element.stroke_weight = weight->AsReal(0, 1000);
       if (const auto text = object.Find("text")) element.text = ReadPlacedText(*text);
       for (const JsonValue& tile : ListOfAtMost(object, "pattern", 10000))
         ReadArtwork(tile, element.pattern, depth + 1);
+      object.Read("recordedPattern", element.recorded_pattern);
+      for (auto [key, member] :
+           {std::pair("image", &PlacedArtwork::image), std::pair("softMask", &PlacedArtwork::soft_mask)}) {
+        if (const auto pixels = object.Find(key)) element.*member = ReadPixels(*pixels);
+      }
     }
   });
+}
+
+std::pair<VXReal, VXReal> DocumentReader::ReadResolution(const JsonValue& value) {
+  constexpr double kFinest = 100000;
+  const std::vector<JsonValue> both = value.AsArray();
+  if (both.size() != 2) value.Fail("expected the horizontal and the vertical resolution");
+  return {both[0].AsReal(0, kFinest), both[1].AsReal(0, kFinest)};
+}
+
+PlacedPixels DocumentReader::ReadPixels(const JsonValue& value) {
+  PlacedPixels pixels;
+  value.ReadObject([&](JsonObject& object) {
+    if (const auto ppi = object.Find("ppi")) std::tie(pixels.ppi_x, pixels.ppi_y) = ReadResolution(*ppi);
+    object.Read("bitsPerChannel", pixels.bits_per_channel, 1, 32);
+  });
+  return pixels;
 }
 
 PlacedText DocumentReader::ReadPlacedText(const JsonValue& value) {
@@ -894,7 +941,7 @@ void LayOutSpreadPages(Document& document) {
     for (const UID uid : *spreads) {
       SpreadModel& spread = *model.store.Find<SpreadModel>(uid);
       VXReal x = 0;
-      for (int32_t index = 0; index < spread.first_right_page; ++index) {
+      for (int32_t index = 0; index < spread.BindingIndex(); ++index) {
         x -= model.store.Find<PageModel>(spread.pages[index])->width;
       }
       for (const UID page_uid : spread.pages) {

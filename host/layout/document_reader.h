@@ -40,6 +40,7 @@ class DocumentReader {
   std::vector<SpreadLayerModel*> ReadSpreadLayers(JsonObject& object, SpreadModel& spread);
   void ReadInk(const JsonValue& value);
   void ReadSwatch(const JsonValue& value);
+  void ResolveTints();
   void AddBuiltInColors();
   InkModel* AddInk(InkModel ink);
   // What an item goes into: a spread layer that the item names among `layers`, or else `uid` and its `children`.
@@ -54,6 +55,8 @@ class DocumentReader {
   void ReadFacts(const JsonValue& value, PlacedFacts& facts);
   void ReadArtwork(const JsonValue& value, std::vector<PlacedArtwork>& artwork, int depth = 0);
   PlacedText ReadPlacedText(const JsonValue& value);
+  static PlacedPixels ReadPixels(const JsonValue& value);
+  static std::pair<VXReal, VXReal> ReadResolution(const JsonValue& value);
   // A graphic, media item or story: its UID, and where it keeps its link.
   struct LinkOwner {
     UID* uid = nullptr;
@@ -66,6 +69,7 @@ class DocumentReader {
   void ReadStory(const JsonValue& value);
   // Appends a range of nested or main text, with its closing character and formats; answers its start.
   int32_t ReadText(JsonObject& object, StoryModel& story, int32_t most);
+  void ReadTablePaint(JsonObject& object, TablePaint& paint);
   void ReadFormat(JsonObject& object, StoryModel& story, size_t run);
   // `target` finds the format again when the links are made, since lists of formats may move until then.
   void ReadFormat(JsonObject& object, const std::function<CharacterFormat&()>& target);
@@ -98,6 +102,7 @@ class DocumentReader {
   std::set<std::string> page_names_;
   std::vector<std::pair<PageModel*, JsonValue>> named_pages_;
   std::map<std::string, SwatchModel*> swatches_by_name_;
+  std::vector<std::pair<SwatchModel*, JsonValue>> tints_;  // Tint swatches and the names of their bases.
   std::map<std::string, InkModel*> inks_by_name_;
   size_t item_count_ = 0;
   std::map<std::string, StyleModel*> styles_by_name_;

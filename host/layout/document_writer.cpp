@@ -71,9 +71,15 @@ class DocumentWriter {
                                   {"components", swatch.components},
                                   {"spot", swatch.is_spot},
                                   {"builtIn", swatch.is_built_in}});
+      if (swatch.tint != 100) file["swatches"].back()["tint"] = swatch.tint;
+      if (swatch.tint_of != kInvalidUID) file["swatches"].back()["tintOf"] = NameOfSwatch(swatch.tint_of);
       if (swatch.gradient != GradientKind::kNone) {
         json& written = file["swatches"].back();
         written["gradient"] = JsonNameOf(swatch.gradient, kGradientNames);
+        if (swatch.gradient_angle != 0) written["angle"] = swatch.gradient_angle;
+        if (swatch.gradient_center != VXPoint{50, 50}) {
+          written["center"] = {swatch.gradient_center.x, swatch.gradient_center.y};
+        }
         for (const GradientStop& stop : swatch.stops) {
           written["stops"].push_back({{"at", stop.location}, {"components", stop.components}});
         }
@@ -199,6 +205,7 @@ class DocumentWriter {
       written["legacy"] = item.legacy_media;
     }
     if (item.kind == ItemKind::kEPSText) written["font"] = item.eps_font;
+    if (item.has_states) written["multiState"] = true;
     if (item.link != kInvalidUID) written["link"] = Link(item.link);
     if (item.path_text != kInvalidUID) written["pathText"] = Item(item.path_text);
     if (item.kind == ItemKind::kTextFrame) {
@@ -253,11 +260,13 @@ class DocumentWriter {
         entry["columns"] = anchored.columns;
         if (anchored.row_height > 0) entry["rowHeight"] = anchored.row_height;
         entry["on"] = anchored.on;
+        TablePaintOf(entry, anchored.paint);
         for (const UID cell_uid : anchored.cells) {
           const auto& cell = Record<HolderModel>(cell_uid);
           json cell_entry = {{"uid", cell_uid.value},          {"row", cell.row},
                              {"column", cell.column},          {"rowSpan", cell.row_span},
                              {"columnSpan", cell.column_span}, {"on", cell.on}};
+          TablePaintOf(cell_entry, cell.paint);
           Text(cell_entry, story, cell);
           entry["cells"].push_back(cell_entry);
         }
@@ -299,6 +308,14 @@ class DocumentWriter {
     }
   }
 
+  void TablePaintOf(json& written, const TablePaint& paint) const {
+    if (paint.fill != kInvalidUID) written["fill"] = NameOfSwatch(paint.fill);
+    if (paint.stroke != kInvalidUID) written["stroke"] = NameOfSwatch(paint.stroke);
+    if (paint.stroke_weight != 0) written["strokeWeight"] = paint.stroke_weight;
+    if (paint.fill_tint != 100) written["fillTint"] = paint.fill_tint;
+    if (paint.stroke_tint != 100) written["strokeTint"] = paint.stroke_tint;
+  }
+
   json Format(const CharacterFormat& format) const {
     json entry = {{"font", format.font},
                   {"fontStyle", format.font_style},
@@ -319,6 +336,17 @@ class DocumentWriter {
     if (format.justification_scale != 100) entry["justificationScale"] = format.justification_scale;
     if (format.ligatures) entry["ligatures"] = true;
     if (format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.fill);
+    if (format.stroke != kInvalidUID) entry["stroke"] = NameOfSwatch(format.stroke);
+    if (format.stroke_weight != 0) entry["strokeWeight"] = format.stroke_weight;
+    for (auto [prefix, line] : {std::pair(std::string("underline"), &format.underline),
+                                std::pair(std::string("strikethrough"), &format.strikethrough),
+                                std::pair(std::string("ruleAbove"), &format.rule_above),
+                                std::pair(std::string("ruleBelow"), &format.rule_below)}) {
+      if (line->weight) entry[prefix + "Weight"] = *line->weight;
+      if (line->offset) entry[prefix + "Offset"] = *line->offset;
+      if (line->color != kInvalidUID) entry[prefix + "Color"] = NameOfSwatch(line->color);
+      if (line->gap_color != kInvalidUID) entry[prefix + "GapColor"] = NameOfSwatch(line->gap_color);
+    }
     if (format.character_style != kInvalidUID)
       entry["characterStyle"] = Record<StyleModel>(format.character_style).name;
     if (format.paragraph_style != kInvalidUID)
@@ -380,8 +408,15 @@ class DocumentWriter {
                     {"space", JsonNameOf(element.space, kColorSpaceNames)},
                     {"components", element.components},
                     {"overprint", element.overprint}};
+    if (element.space == ColorSpace::kSpot) written["colorant"] = element.colorant;
     for (const PlacedArtwork& tile : element.pattern) written["pattern"].push_back(Artwork(tile));
     if (element.stroke_weight > 0) written["strokeWeight"] = element.stroke_weight;
+    if (element.recorded_pattern) written["recordedPattern"] = true;
+    for (auto [key, pixels] : {std::pair("image", &element.image), std::pair("softMask", &element.soft_mask)}) {
+      if (*pixels) {
+        written[key] = {{"ppi", {(*pixels)->ppi_x, (*pixels)->ppi_y}}, {"bitsPerChannel", (*pixels)->bits_per_channel}};
+      }
+    }
     if (const auto& text = element.text) {
       written["text"] = {{"characters", text->characters},
                          {"font", text->font},

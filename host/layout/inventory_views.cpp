@@ -235,10 +235,17 @@ class ImageKind final : public CVXUnknown<IImageKind> {
  public:
   using CVXUnknown::CVXUnknown;
 
+  // A layered image is one of a format that keeps layers, whether or not this file has any.
   ClassID KindClass() const override {
     const auto* item = RecordOf<ItemModel>(this);
-    return item && !item->facts.layers.empty() ? kLayeredImage : kImageClass;
+    const Document* document = DocumentOf(this);
+    const auto* link = item && document ? document->Model().store.Find<LinkModel>(item->link) : nullptr;
+    const auto* resource = link ? document->Model().store.Find<LinkResourceModel>(link->resource) : nullptr;
+    return resource && resource->format == kLayeredImageFormat ? kLayeredImage : kImageClass;
   }
+
+ private:
+  static constexpr std::string_view kLayeredImageFormat = "Photoshop";
 };
 
 // A placed PDF's fonts are those it needs and then those it includes, in file order.

@@ -256,8 +256,7 @@ class PageFacts final : public CVXUnknown<IPageFacts> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  // Half its pages lie left of it.
-  int32_t DefaultBinding(const IPageSpread& spread) const override { return spread.PageCount() / 2; }
+  int32_t DefaultBinding(const IPageSpread& spread) const override { return DefaultBindingOf(spread.PageCount()); }
 
   VXString DescribeSize(const PageSizeRecord& size) const override {
     VXString text = VXString::FromUtf8(FormatLength(size.width) + " x " + FormatLength(size.height) + " pt");
@@ -736,8 +735,10 @@ class ItemKinds final : public CVXUnknown<IItemKinds> {
   bool IsButtonItem(AnyInterface item) const override {
     return KindIs(item, [](ItemKind kind) { return kind == ItemKind::kButton; });
   }
+  // A button may have states of its own, and is then a multi-state object as well.
   bool IsMultiStateItem(AnyInterface item) const override {
-    return KindIs(item, [](ItemKind kind) { return kind == ItemKind::kMultiState; });
+    const auto* record = ItemOf(item);
+    return record && (record->kind == ItemKind::kMultiState || record->has_states);
   }
   bool IsFormFieldItem(AnyInterface item) const override {
     return KindIs(item, [](ItemKind kind) { return kind == ItemKind::kFormField; });

@@ -43,9 +43,9 @@ class Walker {
     if (master->based_on != kInvalidUID) Master(page, master->based_on, depth + 1);
     const auto* spread = store_.Find<SpreadModel>(page.spread);
     const auto position = std::ranges::find(spread->pages, page.uid) - spread->pages.begin();
-    const bool is_left = position < spread->first_right_page;
+    const bool is_left = position < spread->BindingIndex();
     const size_t master_index =
-        is_left || master->pages.size() < 2 ? 0 : std::min<size_t>(master->first_right_page, master->pages.size() - 1);
+        is_left || master->pages.size() < 2 ? 0 : std::min<size_t>(master->BindingIndex(), master->pages.size() - 1);
     const auto* master_page = store_.Find<PageModel>(master->pages[master_index]);
     const VXMatrix onto_page = master_page->to_spread.Inverse() * page.to_spread;
     overridden_ = &page.overridden;

@@ -1,4 +1,5 @@
 #include "host/api/layout_ids.h"
+#include "host/api/layout_views.h"
 #include "host/layout/file_names.h"
 
 namespace host {
@@ -8,6 +9,15 @@ bool IsPlacedGraphic(ItemKind kind) { return kind >= ItemKind::kImage && kind <=
 bool IsShapeFrame(ItemKind kind) {
   return kind == ItemKind::kGraphicFrame || kind == ItemKind::kButton || kind == ItemKind::kMultiState ||
          kind == ItemKind::kFormField;
+}
+
+int32_t SpreadModel::BindingIndex() const {
+  const auto count = static_cast<int32_t>(pages.size());
+  switch (first_right_page) {
+    case ISpreadBinding::kAfterLastPage: return count;
+    case ISpreadBinding::kDefaultBinding: return DefaultBindingOf(count);
+    default: return first_right_page;
+  }
 }
 
 ClassID ClassOfKind(ItemKind kind) {

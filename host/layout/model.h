@@ -141,7 +141,12 @@ struct SpreadModel {
   UID based_on;  // Master spreads only: the master whose items it shows too.
   std::vector<UID> pages;
   std::vector<UID> layers;  // One spread layer for each document layer, in the document's layer order.
+  // As the file gives it: a page's index, or one of the binding's two special values, after the last page and the
+  // default binding.
   int32_t first_right_page = 0;
+
+  // The index of the first page right of the binding, with the special values resolved.
+  int32_t BindingIndex() const;
 };
 
 // Page items and what lies inside them. The kind decides the item's class.
@@ -164,6 +169,8 @@ enum class ItemKind : uint8_t {
 };
 
 bool IsPlacedGraphic(ItemKind kind);
+// Where the binding of a spread of that many pages lies when it is left to the default: half its pages lie left of it.
+constexpr int32_t DefaultBindingOf(int32_t page_count) { return page_count / 2; }
 // Graphic frames, and the interactive items that behave as one.
 bool IsShapeFrame(ItemKind kind);
 
@@ -207,6 +214,15 @@ struct PlacedText {
   int32_t design_axes = 0;
 };
 
+// Pixels that a placed file draws over a mark's box: as many per inch at 100 %, of that depth.
+struct PlacedPixels {
+  bool operator==(const PlacedPixels&) const = default;
+
+  VXReal ppi_x = 300;
+  VXReal ppi_y = 300;
+  int32_t bits_per_channel = 8;
+};
+
 struct PlacedArtwork {
   bool operator==(const PlacedArtwork&) const = default;
 
@@ -216,11 +232,15 @@ struct PlacedArtwork {
   std::string group;  // The marked group's name, such as "OPI_13".
   VXRect box;         // A mark's rectangle, in the placed content's coordinates; it may be absurd.
   ColorSpace space = ColorSpace::kCMYK;
-  std::vector<VXReal> components;  // As a swatch of that space gives them.
+  std::vector<VXReal> components;   // As a swatch of that space gives them.
+  std::string colorant = "Spot 1";  // The ink that a mark in "spot" space prints on.
   bool overprint = false;
-  std::vector<PlacedArtwork> pattern;  // Not empty: the mark is painted with a pattern whose tile draws these.
-  VXReal stroke_weight = 0;            // Above 0: the box is stroked, not filled.
-  std::optional<PlacedText> text;      // The mark draws this text instead of its box.
+  std::vector<PlacedArtwork> pattern;     // Not empty: the mark is painted with a pattern whose tile draws these.
+  bool recorded_pattern = false;          // The tile is recorded graphics, played where the pattern is drawn.
+  std::optional<PlacedPixels> image;      // The mark paints an image of its space over its box.
+  std::optional<PlacedPixels> soft_mask;  // The mark shows through gray pixels over its box.
+  VXReal stroke_weight = 0;               // Above 0: the box is stroked, not filled.
+  std::optional<PlacedText> text;         // The mark draws this text instead of its box.
 };
 
 enum class OPIKind : uint8_t { kNone, kFull, kProxy };
@@ -282,10 +302,11 @@ struct ItemModel {
   int32_t media_kind = 0;
   bool legacy_media = false;
   bool animated = false;
-  std::string eps_font;  // An EPS text item's one font.
-  UID story;             // Text frames: the story that they show.
-  UID path_text;         // The text frame of the text on its path; its parent, but not among its children.
-  int32_t columns = 1;   // Text frames.
+  bool has_states = false;  // Buttons: it is also a multi-state object.
+  std::string eps_font;     // An EPS text item's one font.
+  UID story;                // Text frames: the story that they show.
+  UID path_text;            // The text frame of the text on its path; its parent, but not among its children.
+  int32_t columns = 1;      // Text frames.
   VXReal gutter = 12;
 };
 
@@ -355,6 +376,10 @@ struct SwatchModel {
   // A gradient runs across the painted item's bounds, left to right or from the centre out.
   GradientKind gradient = GradientKind::kNone;
   std::vector<GradientStop> stops;
+  VXReal gradient_angle = 0;        // Degrees counter-clockwise of a linear gradient; 0 runs left to right.
+  VXPoint gradient_center{50, 50};  // Of a radial gradient, in percent of the painted bounds.
+  VXReal tint = 100;                // Percent of the colour; a spot colour prints its ink at this screen.
+  UID tint_of;  // A tint swatch: the swatch whose colour it takes, and whose ink a spot tint prints on.
 };
 
 // Text. A story's index space holds its main text first, then each footnote, cell and hidden text as one range; each
@@ -363,6 +388,19 @@ inline constexpr char32_t kClosingCharacter = U'\r';
 inline constexpr char32_t kAnchorCharacter = U'\uFFFC';
 
 enum class StyleKind : uint8_t { kParagraph, kCharacter, kObject, kTable, kCell };
+
+// An underline, strikethrough or paragraph rule as a run sets it; what it leaves out follows from the type size and the
+// text's fill.
+struct TextLineFormat {
+  bool operator==(const TextLineFormat&) const = default;
+
+  std::optional<VXReal> weight;
+  // Down from the baseline for an underline, up from it for a strikethrough; up from the top of the paragraph's first
+  // line for a rule above, down from the foot of its last for a rule below.
+  std::optional<VXReal> offset;
+  UID color;      // None: the text's fill.
+  UID gap_color;  // The gaps of the line are painted with it; none: they are not painted.
+};
 
 // The attributes in force over a stretch of text.
 struct CharacterFormat {
@@ -382,8 +420,14 @@ struct CharacterFormat {
   // The run is shaped with its font's ligatures, so that one glyph may show several characters.
   bool ligatures = false;
   UID fill;
+  UID stroke;  // Around each character, `stroke_weight` wide.
+  VXReal stroke_weight = 0;
   bool overprints_fill = false;
   bool overprints_stroke = false;
+  TextLineFormat underline;
+  TextLineFormat strikethrough;
+  TextLineFormat rule_above;
+  TextLineFormat rule_below;
   std::string language = "English: USA";
   UID character_style;
   UID paragraph_style;
@@ -449,6 +493,17 @@ struct StoryModel {
   UID link;                                                  // A story placed from a text file.
 };
 
+// How a table cell is filled and stroked around its edges, or a whole table filled and stroked around its border.
+struct TablePaint {
+  bool operator==(const TablePaint&) const = default;
+
+  UID fill;
+  VXReal fill_tint = 100;  // Percent of the swatch's colour.
+  UID stroke;
+  VXReal stroke_weight = 0;
+  VXReal stroke_tint = 100;
+};
+
 enum class HolderKind : uint8_t { kMainText, kFootnote, kCell, kHiddenText };
 
 // The main chain, a footnote, a cell's content or a hidden text. Footnotes and hidden texts are anchored in the main
@@ -468,6 +523,7 @@ struct HolderModel {
   int32_t row_span = 1;
   int32_t column_span = 1;
   std::set<std::string> on;  // Cells: the yes/no attributes of kTableFlagNames that are on.
+  TablePaint paint;          // Cells.
 };
 
 enum class AnchorKind : uint8_t { kInline, kTable, kVariable };
@@ -487,6 +543,7 @@ struct AnchoredModel {
   VXReal row_height = 0;     // Every row exactly this tall, so text that does not fit is overset; 0: rows grow.
   std::vector<UID> cells;    // Row by row; a merged cell once, at its first address.
   std::set<std::string> on;  // Tables: the yes/no attributes of kTableFlagNames that are on.
+  TablePaint paint;          // Tables: their fill behind the cells and their border.
 };
 
 // The yes/no attributes of tables and cells: overprints of their strokes, gaps and fills.

@@ -131,6 +131,26 @@ void DocumentReader::ReadFormat(JsonObject& object, const std::function<Characte
     SwatchModel* swatch = FindSwatch(*fill);
     links_.push_back([target, swatch] { target().fill = swatch->uid; });
   }
+  if (const auto weight = object.Find("strokeWeight")) format.stroke_weight = weight->AsReal(0, 1000);
+  for (auto [prefix, line] : {std::pair(std::string("underline"), &CharacterFormat::underline),
+                              std::pair(std::string("strikethrough"), &CharacterFormat::strikethrough),
+                              std::pair(std::string("ruleAbove"), &CharacterFormat::rule_above),
+                              std::pair(std::string("ruleBelow"), &CharacterFormat::rule_below)}) {
+    if (const auto weight = object.Find((prefix + "Weight").c_str())) (format.*line).weight = weight->AsReal(0, 1000);
+    if (const auto offset = object.Find((prefix + "Offset").c_str()))
+      (format.*line).offset = offset->AsReal(-1000, 1000);
+    for (auto [key, member] : {std::pair(prefix + "Color", &TextLineFormat::color),
+                               std::pair(prefix + "GapColor", &TextLineFormat::gap_color)}) {
+      if (const auto name = object.Find(key.c_str())) {
+        SwatchModel* swatch = FindSwatch(*name);
+        links_.push_back([target, line, member, swatch] { (target().*line).*member = swatch->uid; });
+      }
+    }
+  }
+  if (const auto stroke = object.Find("stroke")) {
+    SwatchModel* swatch = FindSwatch(*stroke);
+    links_.push_back([target, swatch] { target().stroke = swatch->uid; });
+  }
   for (auto [key, kind, member] :
        {std::tuple("characterStyle", StyleKind::kCharacter, &CharacterFormat::character_style),
         std::tuple("paragraphStyle", StyleKind::kParagraph, &CharacterFormat::paragraph_style)}) {
@@ -140,6 +160,18 @@ void DocumentReader::ReadFormat(JsonObject& object, const std::function<Characte
       links_.push_back([target, member, style = found->second] { target().*member = style->uid; });
     }
   }
+}
+
+void DocumentReader::ReadTablePaint(JsonObject& object, TablePaint& paint) {
+  for (auto [key, member] : {std::pair("fill", &TablePaint::fill), std::pair("stroke", &TablePaint::stroke)}) {
+    if (const auto name = object.Find(key)) {
+      SwatchModel* swatch = FindSwatch(*name);
+      links_.push_back([&paint, member, swatch] { paint.*member = swatch->uid; });
+    }
+  }
+  if (const auto weight = object.Find("strokeWeight")) paint.stroke_weight = weight->AsReal(0, 1000);
+  if (const auto tint = object.Find("fillTint")) paint.fill_tint = tint->AsReal(0, 100);
+  if (const auto tint = object.Find("strokeTint")) paint.stroke_tint = tint->AsReal(0, 100);
 }
 
 int32_t DocumentReader::ReadText(JsonObject& object, StoryModel& story, int32_t most) {
@@ -223,6 +255,7 @@ void DocumentReader::ReadStory(const JsonValue& value) {
         table->columns = static_cast<int32_t>(fields.Require("columns").AsInteger(1, 1000));
         if (const auto row_height = fields.Find("rowHeight")) table->row_height = row_height->AsReal(1, kLargestRow);
         ReadTableFlags(fields, table->on);
+        ReadTablePaint(fields, table->paint);
         std::vector<char> covered(static_cast<size_t>(table->rows) * table->columns);
         for (const JsonValue& cell_value : ListOfAtMost(fields, "cells", static_cast<int64_t>(covered.size()))) {
           HolderModel* cell = Stage(HolderModel{.kind = HolderKind::kCell, .anchor = table->index});
@@ -233,6 +266,7 @@ void DocumentReader::ReadStory(const JsonValue& value) {
             cell_fields.Read("rowSpan", cell->row_span, 1, table->rows - cell->row);
             cell_fields.Read("columnSpan", cell->column_span, 1, table->columns - cell->column);
             ReadTableFlags(cell_fields, cell->on);
+            ReadTablePaint(cell_fields, cell->paint);
             cell->start = ReadText(cell_fields, *story, kLongestStory);
           });
           cell->length = static_cast<int32_t>(story->text.size()) - cell->start;

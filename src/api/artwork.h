@@ -81,6 +81,12 @@ struct PreflightTableGroupInfo {
 
 class PreflightArtworkTree;
 
+// Marks an artwork group object as a group; it has no operations of its own.
+class IPreflightArtworkGroupInfo : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IPreflightArtworkGroupInfo");
+};
+
 // A node of one tree; the tree lives while a node names it.
 struct ArtworkNodeRef {
   PreflightArtworkTree* tree = nullptr;
@@ -167,6 +173,8 @@ class IPreflightArtworkImage : public IVXUnknown {
   virtual uint32_t GetPixelStride() const = 0;
   virtual uint32_t GetRowBytes() const = 0;
   virtual const std::byte* GetLineAddress(uint32_t y) const = 0;
+  // Keeps the slot that the interface has always had here; it does nothing.
+  virtual void EmptyOperation() const = 0;
   virtual uint32_t GetNumComponents() const = 0;
 
   virtual void SetColorSpaceInfo(const IPreflightArtworkCSInfo* space) = 0;
@@ -254,6 +262,8 @@ class IPreflightArtworkMarkInfo : public IVXUnknown {
   // The groups the mark lies in, the nearest applied first.
   virtual void GetParentMatrix(VXMatrix& matrix) = 0;
   virtual void GetMarkMatrix(VXMatrix& matrix) = 0;
+  // Keeps the slot that the interface has always had here; it answers false.
+  virtual bool QueryReserved() const = 0;
   // The mark alone rendered under the device matrix; none when it cannot be.
   virtual InterfacePtr<IPreflightArtworkImage> CreateArtworkImage(const VXMatrix& device, bool with_alpha) = 0;
 };

@@ -10,6 +10,7 @@ inline constexpr ImplementationID kPreflightArtworkMarkInfoImpl{80590};
 inline constexpr ImplementationID kPreflightArtworkPaintInfoImpl{80595};
 inline constexpr ImplementationID kPreflightArtworkCSInfoImpl{80597};
 inline constexpr ImplementationID kPreflightArtworkNodeInfoImpl{80605};
+inline constexpr ImplementationID kPreflightArtworkGroupInfoImpl{80589};
 inline constexpr ImplementationID kPreflightArtworkContextImpl{80608};
 inline constexpr ImplementationID kPreflightArtworkShapeContextImpl{80483};
 inline constexpr ImplementationID kPreflightArtworkOPIContextImpl{80554};

@@ -31,6 +31,11 @@ class PreflightArtworkNodeInfo final : public CVXUnknown<IPreflightArtworkNodeIn
   uint32_t node_ = 0;
 };
 
+class PreflightArtworkGroupInfo final : public CVXUnknown<IPreflightArtworkGroupInfo> {
+ public:
+  using CVXUnknown::CVXUnknown;
+};
+
 ArtworkNodeRef NodeOf(AnyInterface object) {
   const auto info = Query<IPreflightArtworkNodeInfo>(object);
   return info ? info->GetNode() : ArtworkNodeRef{};
@@ -279,6 +284,7 @@ class PreflightArtworkOPIContext final : public CVXUnknown<IPreflightArtworkOPIC
 };
 
 const Implementation<PreflightArtworkNodeInfo> kNodeInfoFactory{kPreflightArtworkNodeInfoImpl};
+const Implementation<PreflightArtworkGroupInfo> kGroupInfoFactory{kPreflightArtworkGroupInfoImpl};
 const Implementation<PreflightArtworkContext> kContextFactory{kPreflightArtworkContextImpl};
 const Implementation<PreflightArtworkShapeContext> kShapeContextFactory{kPreflightArtworkShapeContextImpl};
 const Implementation<PreflightArtworkOPIContext> kOPIContextFactory{kPreflightArtworkOPIContextImpl};
@@ -289,7 +295,7 @@ const ClassTable kArtworkObjectClasses{
     {kArtworkMarkClass,
      {kPreflightObjectImpl, kPreflightArtworkNodeInfoImpl, kPreflightArtworkMarkInfoImpl, kPreflightArtworkTextInfoImpl,
       kPreflightArtworkContextImpl}},
-    {kArtworkGroupClass, {kPreflightObjectImpl, kPreflightArtworkNodeInfoImpl}},
+    {kArtworkGroupClass, {kPreflightObjectImpl, kPreflightArtworkNodeInfoImpl, kPreflightArtworkGroupInfoImpl}},
     {kArtworkContextClass,
      {kPreflightObjectImpl, kPreflightArtworkNodeInfoImpl, kPreflightArtworkContextImpl,
       kPreflightArtworkShapeContextImpl, kPreflightArtworkTextContextImpl, kPreflightArtworkTableContextImpl,

@@ -319,6 +319,7 @@ class PreflightArtworkImage final : public CVXUnknown<IPreflightArtworkImage> {
   const std::byte* GetLineAddress(uint32_t y) const override {
     return GetPixelAddress(0, static_cast<uint32_t>(bounds_[1]), y);
   }
+  void EmptyOperation() const override {}
   uint32_t GetNumComponents() const override { return space_ ? space_->GetNumComponents() : 0; }
 
   void SetColorSpaceInfo(const IPreflightArtworkCSInfo* space) override {
@@ -596,6 +597,7 @@ class PreflightArtworkMarkInfo final : public CVXUnknown<IPreflightArtworkMarkIn
     const ArtworkNodeRef node = Node();
     matrix = node.tree ? node.tree->GetNodeMatrix(node.node) : VXMatrix();
   }
+  bool QueryReserved() const override { return false; }
 
   InterfacePtr<IPreflightArtworkImage> CreateArtworkImage(const VXMatrix& device, bool with_alpha) override {
     Load();

@@ -52,6 +52,7 @@ class MyRedrawInterrupter final : public DrawInterrupter {
  private:
   static InterruptReason ReasonOf(const UserEvent& key) {
     if ((key.Modifiers() & ~0xFFFFU) != UserEvent::kCommandModifier) return InterruptReason::kOtherKey;
+    if (!key.HasCharacters()) return InterruptReason::kCommandWithoutCharacters;
     return key.PlainCharacters().Find(WideString(".")) >= 0 ? InterruptReason::kCommandPeriod
                                                             : InterruptReason::kOtherKey;
   }

@@ -276,6 +276,57 @@ TEST_F(ArtworkTest, PendingInputInterruptsADrawingInIdleTimeOnly) {
   EXPECT_FALSE(later->objects.empty());
 }
 
+// Each reason for an interruption is judged by the workspace's setting for it; a Command key that carries no
+// characters is a reason of its own, apart from one whose text is empty.
+TEST_F(ArtworkTest, TheWorkspaceDecidesWhichPendingInputInterruptsADrawing) {
+  struct Case {
+    const char* what;
+    UserEvent event;
+    bool host::InterruptSettings::*setting;
+  };
+  const Case cases[] = {
+      {"Command-period", UserEvent(UserEvent::Kind::kKeyDown, UserEvent::kCommandModifier, WideString(".")),
+       &host::InterruptSettings::command_period},
+      {"Command alone", UserEvent::WithoutCharacters(UserEvent::Kind::kKeyDown, UserEvent::kCommandModifier),
+       &host::InterruptSettings::command_without_characters},
+      {"Command with an empty text", UserEvent(UserEvent::Kind::kKeyDown, UserEvent::kCommandModifier),
+       &host::InterruptSettings::other_key},
+      {"a plain key", UserEvent(UserEvent::Kind::kKeyDown, 0, WideString("a")), &host::InterruptSettings::other_key},
+      {"a click", UserEvent(UserEvent::Kind::kLeftMouseDown), &host::InterruptSettings::mouse_down},
+  };
+  auto& idle = TheHost().Idle();
+  const auto task = CreateObject<IIdleTask>(ClassID::Named("artwork slice"));
+  for (const Case& c : cases) {
+    for (const bool stops : {true, false}) {
+      TheHost().GetSettings().interrupts = {};
+      TheHost().GetSettings().interrupts.*c.setting = stops;
+      std::optional<ArtworkExpansion> drawn;
+      SliceTask::work = [&] {
+        idle.PostUserEvent(c.event);
+        drawn = Expand();
+      };
+      task->InstallTask(0);
+      ASSERT_TRUE(idle.RunUntil([&] { return drawn.has_value(); }, std::chrono::milliseconds(100))) << c.what;
+      EXPECT_EQ(drawn->postponed, stops ? 1 : 0) << c.what << (stops ? " stops" : " does not stop");
+      idle.RunUntil([] { return false; }, std::chrono::milliseconds(10));
+    }
+  }
+}
+
+// The slots that the interfaces keep do nothing, and only a group carries the group's marker.
+TEST_F(ArtworkTest, ReservedSlotsAnswerNothingAndGroupsAreMarked) {
+  const ArtworkExpansion expansion = Expand();
+  const auto mark = QueryArtwork<IPreflightArtworkMarkInfo>(MarksOf(expansion, 110).at(0).first);
+  EXPECT_FALSE(mark->QueryReserved());
+  const auto image = mark->CreateArtworkImage(VXMatrix(), false);
+  ASSERT_TRUE(image);
+  image->EmptyOperation();
+  EXPECT_EQ(image->GetPixelStride(), 4U);
+  EXPECT_TRUE(QueryArtwork<IPreflightArtworkGroupInfo>(expansion.OfType(kOTArtworkGroup).at(0)));
+  EXPECT_FALSE(QueryArtwork<IPreflightArtworkGroupInfo>(MarksOf(expansion, 110).at(0).first));
+  EXPECT_FALSE(QueryArtwork<IPreflightArtworkGroupInfo>(expansion.OfType(kOTArtworkContext).at(0)));
+}
+
 TEST_F(ArtworkTest, ExpandingAgainGivesANewContextIndexAndDropsTheOldObjects) {
   const ArtworkExpansion first = Expand();
   const ArtworkExpansion second = Expand();

@@ -36,6 +36,17 @@ TEST_F(ProgramTest, KeepsItsWorkspaceInTheFolderItIsGiven) {
   EXPECT_EQ(Snapshot("kept"), first);
 }
 
+// Which pending input stops a drawing is the application's preference, read with the others.
+TEST_F(ProgramTest, TheSettingsSayWhichInputInterruptsADrawing) {
+  Write("ws/settings.json", R"({"interruptsDrawing": {"commandPeriod": false, "mouseDown": false}})");
+  const ProgramResult read = RunProgram({"--workspace", "ws"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  Write("ws/settings.json", R"({"interruptsDrawing": {"mouseDown": "no"}})");
+  const ProgramResult wrong = RunProgram({"--workspace", "ws"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_THAT(wrong.err, testing::EndsWith("settings.json, at interruptsDrawing.mouseDown: expected true or false.\n"));
+}
+
 TEST_F(ProgramTest, AWorkspaceThatIsDamagedOrCannotBeWrittenStopsTheProgram) {
   const std::string truncated = host::ToBase64(std::string_view("\x01\0\0\0\x05\0", 6));
   struct Case {

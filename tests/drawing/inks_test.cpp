@@ -53,5 +53,33 @@ TEST_F(InksTest, VisibleContentLeavesOutHiddenLayersAndNonPrintingItems) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"Process Black"}));
 }
 
+// A tint of a spot colour prints on the spot colour's ink, unless it is a tint of nothing; the tile of a recorded
+// pattern prints on its inks.
+TEST_F(InksTest, TintsPrintOnTheirBasesInkAndRecordedPatternsOnTheirTilesInks) {
+  auto& tints = host::OpenDocument(Write("tints.json", R"({
+    "inks": [{"name": "Silver", "spot": true}],
+    "swatches": [{"name": "Gold", "space": "lab", "components": [80, 5, 70], "spot": true},
+                 {"name": "Pale Gold", "tintOf": "Gold", "tint": 30}, {"name": "No Gold", "tintOf": "Gold", "tint": 0}],
+    "spreads": [{"pages": [{}, {}], "items": [
+      {"kind": "graphicFrame", "bounds": [10, 0, 50, 40], "fill": "Pale Gold"},
+      {"kind": "graphicFrame", "bounds": [60, 0, 90, 40], "fill": "No Gold"},
+      {"kind": "graphicFrame", "bounds": [700, 0, 750, 40], "items": [{"kind": "pdf", "bounds": [700, 0, 750, 40],
+        "link": {"path": "art.pdf"}, "facts": {"artwork": [{"box": [700, 0, 750, 40], "recordedPattern": true,
+          "pattern": [{"box": [0, 0, 5, 5], "space": "spot", "colorant": "Silver"}]}]}}]}]}]})"));
+  const auto drawer = CreateObject<IPageInkDrawer>(kDrawDriverClass);
+  const auto names = [&] {
+    std::vector<std::string> found;
+    for (int32_t i = 0; i < inks_->Count(); ++i) {
+      found.push_back(Query<IPrintingInk>(UIDRef(&tints, inks_->At(i)))->Name().Utf8());
+    }
+    return found;
+  };
+  drawer->DrawPageForInks({&tints, tints.Model().pages[0]}, *inks_, kAllInks);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Gold"}));
+  inks_->Clear();
+  drawer->DrawPageForInks({&tints, tints.Model().pages[1]}, *inks_, kAllInks);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Silver"}));
+}
+
 }  // namespace
 }  // namespace test

@@ -1,5 +1,6 @@
 #include "host/api/host_ids.h"
 #include "host/api/layout_ids.h"
+#include "host/api/layout_views.h"
 #include "host/core/file_system.h"
 #include "host/layout/documents.h"
 #include "tests/support/host_fixture.h"
@@ -173,6 +174,37 @@ TEST_F(ContentTest, SavingAndOpeningAgainGivesTheSameDocument) {
   EXPECT_EQ(again.Model(), document_.Model());
   host::SaveDocument(again, File("again.json"));
   EXPECT_EQ(Read("again.json"), Read("saved.json"));
+}
+
+// What the document states of tints, gradients, lines of text, tables, placed marks, buttons and bindings is written
+// back as it was read.
+TEST_F(ContentTest, DrawnFactsOutlastSavingAndOpening) {
+  host::Document& stated = host::OpenDocument(Write("stated.json", R"({
+    "swatches": [{"name": "Gold", "space": "cmyk", "components": [0, 20, 80, 0], "spot": true},
+                 {"name": "Pale Gold", "tintOf": "Gold", "tint": 30},
+                 {"name": "Glow", "space": "rgb", "gradient": "radial", "center": [10, 90],
+                  "stops": [{"at": 0, "components": [255, 0, 0]}, {"at": 100, "components": [0, 0, 0]}]},
+                 {"name": "Slant", "space": "cmyk", "gradient": "linear", "angle": 30, "tint": 50,
+                  "stops": [{"at": 0, "components": [0, 0, 0, 100]}, {"at": 100, "components": [0, 0, 0, 0]}]}],
+    "spreads": [{"binding": -1, "pages": [{}, {}], "items": [
+      {"kind": "button", "multiState": true, "bounds": [0, 0, 10, 10]},
+      {"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 200]},
+      {"kind": "graphicFrame", "bounds": [0, 0, 50, 50], "items": [{"kind": "pdf", "bounds": [0, 0, 50, 50],
+        "link": {"path": "Links/drawing.pdf"}, "facts": {"artwork": [
+          {"box": [0, 0, 5, 5], "space": "spot", "colorant": "Gold", "image": {"ppi": [72, 96], "bitsPerChannel": 1},
+           "softMask": {"ppi": [300, 300]}},
+          {"box": [0, 0, 5, 5], "recordedPattern": true, "pattern": [{"box": [0, 0, 1, 1], "space": "none"}]}]}}]}]}],
+    "stories": [{"frames": [10], "text": "Hi\ufffc", "runs": [{"length": 2, "stroke": "Gold", "strokeWeight": 0.3,
+      "on": ["underline", "ruleAbove"], "underlineWeight": 2, "underlineOffset": 3, "underlineColor": "Glow",
+      "underlineGapColor": "Pale Gold", "ruleAboveWeight": 1, "strikethroughOffset": 4}],
+      "tables": [{"at": 2, "rows": 1, "columns": 1, "stroke": "Gold", "strokeWeight": 2, "strokeTint": 40,
+                  "fill": "Slant", "fillTint": 60,
+                  "cells": [{"row": 0, "column": 0, "fill": "Pale Gold", "stroke": "Gold", "strokeWeight": 0.5}]}]}]})"));
+  host::SaveDocument(stated, File("stated-saved.json"));
+  const host::Document& again = host::OpenDocument(File("stated-saved.json"));
+  EXPECT_EQ(again.Model(), stated.Model());
+  EXPECT_EQ(again.Model().store.Find<host::SpreadModel>(again.Model().spreads.front())->first_right_page,
+            ISpreadBinding::kDefaultBinding);
 }
 
 TEST_F(ContentTest, WhatThePlugInKeepsOnADocumentAndItsItemsOutlastsSavingAndOpening) {

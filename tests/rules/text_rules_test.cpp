@@ -112,7 +112,8 @@ TEST_F(TextRulesTest, OverprintListsEachPartAndPaintThatTheSettingsMakeOverprint
   EXPECT_EQ(Validate("CRVL_Overprint", "anything", ScriptData(int32_t{3})), kSuccess);
 }
 
-// A graphic frame holding a placed graphic of that kind whose file's layers the document shows as the pairs say.
+// A graphic frame holding a placed graphic of that kind whose file's layers the document shows as the pairs say; an
+// image is of a format that keeps layers.
 std::string Layered(const std::string& kind, const std::vector<std::pair<bool, bool>>& layers) {
   std::string listed;
   for (const auto& [in_file, in_document] : layers) {
@@ -121,7 +122,8 @@ std::string Layered(const std::string& kind, const std::vector<std::pair<bool, b
               (in_document ? "true" : "false") + "}";
   }
   return Spread(R"({"kind": "graphicFrame", "uid": 20, "bounds": [0, 0, 100, 100], "items": [{"kind": ")" + kind +
-                R"(", "uid": 21, "bounds": [0, 0, 100, 100], "link": {"path": "Links/art.pdf"},
+                R"(", "uid": 21, "bounds": [0, 0, 100, 100], "link": {"path": "Links/art.pdf")" +
+                (kind == "image" ? R"(, "format": "Photoshop")" : "") + R"(},
                 "facts": {"layers": [)" +
                 listed + "]}}]}");
 }
