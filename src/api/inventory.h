@@ -333,7 +333,11 @@ class IW7SPBookPreflight : public IVXUnknown {
   // Kept without a reference.
   virtual void SetBook(IHostBook* book) = 0;
   virtual IHostBook* GetBook() const = 0;
+  // The documents that a run over the book walks, from the list that GetUseOwnDocumentList chooses.
   virtual int32_t GetDocumentCount() const = 0;
+  // Binds a document summary preflight to each open document of the book, as the application does before it shows
+  // them; nothing is kept.
+  virtual void TouchDocuments() const = 0;
   // True when the book has entries and none of their files is missing or unreadable.
   virtual bool SetBookAndCheckDocuments(IHostBook* book) = 0;
   // Runs the book inventory; the application's book target must name the book.
@@ -363,6 +367,10 @@ class IW7SPBookPreflight : public IVXUnknown {
   virtual N4Vector<IInkDesc*> GetInkDescs() const = 0;
   // New descriptors of one open document's links, filtered by the book options.
   virtual N4Vector<InterfacePtr<ILinkDesc>> GetDocumentLinkDescs(IHostDocument& document) const = 0;
+  // New descriptors of every link of one open document, read from the document itself and in its order, with no page
+  // test: a graphic on the pasteboard is in. Without hidden content, those on hidden or non-printing layers and
+  // those in hidden text are left out.
+  virtual N4Vector<InterfacePtr<ILinkDesc>> CreateLinkDescsForDocument(IHostDocument& document) const = 0;
   virtual const N4Vector<UID>& GetLinkProblemEntries() const = 0;
   virtual N4Vector<UID> GetSkippedEntries() const = 0;
 
@@ -424,6 +432,11 @@ class IW7SPUtils : public IVXUnknown {
  public:
   static constexpr VXIID kIID = kW7SPUtilsIID;
 
+  // The book's entries that name a document file, in book order.
+  virtual N4Vector<UID> GetBookDocumentFiles(const IHostBook& book) const = 0;
+  // The names of the plug-ins that the document records, in its order, separated by "; " and ended by "."; a
+  // recorded plug-in that cannot be found adds nothing.
+  virtual VXString GetPlugInListText(const IHostDocument& document) const = 0;
   // The page that holds the item, master pages included; kInvalidUID on the pasteboard and off the spreads.
   virtual UID GetPageOfItem(const IDataBase* database, UID item) const = 0;
   virtual bool IsOnPageOrMaster(UID item, const IHostDocument& document) const = 0;

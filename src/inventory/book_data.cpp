@@ -29,24 +29,10 @@ IHostBook* TargetBook() {
   return target && target->IsBook() ? target->Book() : nullptr;
 }
 
-// The book's entries: the application's list, or with the book's own-list flag only those whose file is there.
+// The book's entries, from the source that the book's own-list flag chooses.
 N4Vector<UID> BookEntries(IHostBook& book) {
-  N4Vector<UID> list;
-  const auto entries = Query<IBookEntries>(&book);
-  if (!entries) return list;
   const auto own_list = Query<IStoredFlag>(&book, kBookOwnListFlagIID);
-  const bool only_resolved = own_list && own_list->Value();
-  IDataBase* database = GetDataBase(&book);
-  for (int32_t i = 0; i < entries->Count(); ++i) {
-    const UID entry = entries->At(i);
-    if (only_resolved) {
-      const auto content = Query<IBookEntry>(database, entry);
-      TRFile file;
-      if (!content || !content->DocumentFile(file) || !FileUtils::DoesFileExist(file)) continue;
-    }
-    list.push_back(entry);
-  }
-  return list;
+  return inventory::BookDocuments(book, own_list && own_list->Value());
 }
 
 // The open, usable documents of the book's entries.

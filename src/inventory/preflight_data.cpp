@@ -306,6 +306,11 @@ void PreflightData::PreflightDocument() {
   cancelled_ = false;
   const auto document = Query<IHostDocument>(this);
   if (!document) return;
+  // The frame of each text run, and so whether its fonts lie on a visible layer, is known only once the text is
+  // composed; a document that has just opened has not been yet.
+  if (const auto roster = QueryRoot<IStoryRoster>(Database()); roster && roster->HasPendingComposition()) {
+    if (const auto typesetter = Query<IDocumentTypesetter>(roster)) typesetter->ComposeNow();
+  }
   TaskProgressBar bar("W7PreflightDocument", 4);
   bar.DoTask("W7TraversingSpreadsEmbedded");
   TraverseSpreads(*document, bar);
