@@ -261,6 +261,8 @@ class IHostFont : public IVXUnknown {
   virtual VXString FamilyName() const = 0;
   virtual VXString StyleName() const = 0;
   virtual VXString FullName() const = 0;
+  // The full name in the font's native language, for a font of technology 1.
+  virtual VXString AlternateFullName() const = 0;
   // 0 Type 1, 1 TrueType, 2 CID, 3 composite, 4 and 5 OCF, 6 OpenType Type 1, 7 OpenType CID, 8 OpenType TrueType.
   virtual int32_t TypeNumber() const = 0;
   // 0 ordinary, 1 has a native-language full name, 2 restricted.
@@ -268,6 +270,10 @@ class IHostFont : public IVXUnknown {
   virtual N4Vector<TRFile> Files() const = 0;
   // 3 or 5 forbids embedding.
   virtual N4Vector<int32_t> ProtectionCodes() const = 0;
+  // 0 to 4: ordinary files, all of which must be there. With Revision only compared, to tell that two fonts found
+  // under different names are one.
+  virtual int32_t StorageKind() const = 0;
+  virtual VXString Revision() const = 0;
   // The glyph that stands for a character the font lacks; the font engine's notdef glyph.
   virtual uint32_t MissingGlyphID() const = 0;
 };
@@ -338,6 +344,10 @@ class IFontCatalog : public IVXUnknown {
 
   // Never nil: an unknown name gives an unavailable font that carries the name.
   virtual InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const = 0;
+  // The second look-up, by a name that a placed file gives as the font's other name; never nil either.
+  virtual InterfacePtr<IHostFont> QueryFontByAlternateName(const VXString& name) const = 0;
+  // Asked on a document, for an incomplete font: whether a file that the font lists is not there.
+  virtual bool LacksListedFile(const IHostFont& font) const = 0;
   // The font that the user interface shows text of that script in, by a name that QueryFontNamed finds; empty when
   // no font is installed.
   virtual std::string FontNameForScript(int32_t script) const = 0;

@@ -791,6 +791,15 @@ void DocumentReader::ReadFont(const JsonValue& value) {
     for (const JsonValue& code : ListOfAtMost(object, "protection", 16)) {
       face.protection.push_back(static_cast<int32_t>(code.AsInteger(0, 255)));
     }
+    for (const JsonValue& listed : ListOfAtMost(object, "files", 16)) {
+      const std::string path = listed.AsString();
+      const std::optional<TRFile> file = document_.File();
+      face.listed_files.emplace_back(path.starts_with('/') || !file ? path : file->Parent().Path() + "/" + path);
+    }
+    face.alternate_full_name = face.full_name;
+    object.Read("alternateFullName", face.alternate_full_name);
+    object.Read("storageKind", face.storage_kind, 0, 255);
+    object.Read("revision", face.revision);
   });
   document_.model_.declared_fonts.push_back(face);
   document_.text_.fonts.Declare(std::move(face));

@@ -1,5 +1,6 @@
 #include "host/layout/document_writer.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "host/core/plug_in_data.h"
@@ -87,7 +88,12 @@ class DocumentWriter {
                                {"type", face.type_number},
                                {"technology", face.technology},
                                {"protection", face.protection}});
-      if (face.design_axes != 0) file["fonts"].back()["designAxes"] = face.design_axes;
+      json& written = file["fonts"].back();
+      if (face.design_axes != 0) written["designAxes"] = face.design_axes;
+      if (face.alternate_full_name != face.full_name) written["alternateFullName"] = face.alternate_full_name;
+      if (face.storage_kind != 0) written["storageKind"] = face.storage_kind;
+      if (!face.revision.empty()) written["revision"] = face.revision;
+      for (const TRFile& listed : face.listed_files) written["files"].push_back(PathFromTarget(listed));
     }
     static constexpr const char* kStyleKeys[] = {"paragraph", "character", "object", "table", "cell"};
     for (const UID uid : model_.styles) {
@@ -120,6 +126,12 @@ class DocumentWriter {
   }
 
  private:
+  // A file as the written document names it: from the target's folder.
+  std::string PathFromTarget(const TRFile& file) const {
+    const std::filesystem::path path = std::filesystem::absolute(file.Path()).lexically_normal();
+    const std::filesystem::path folder = std::filesystem::absolute(target_.Parent().Path()).lexically_normal();
+    return path.lexically_relative(folder).generic_string();
+  }
   template <class T>
   const T& Record(UID uid) const {
     return *model_.store.Find<T>(uid);

@@ -34,6 +34,9 @@ enum class FontStatus : int32_t {
   kInPlacedPDF = 4,
 };
 
+// The technology that a font record has until the host names the font's own.
+inline constexpr int32_t kAnyFontTechnology = 0x40000000;
+
 // One font of the inventory: what the host knows of it, where it was first used, and whether it is usable for output.
 // The inventory record owns it; readers hold plain pointers until the record's next reset.
 struct FontDesc {
@@ -48,6 +51,7 @@ struct FontDesc {
   UIDRef family;         // Fonts not known by family carry the document's database with kInvalidUID.
   VXString family_name;  // Of a font known by family and style.
   UID first_use_item;
+  int32_t technology = kAnyFontTechnology;  // The host font's, for a font known by family and style.
   bool has_missing_files = false;
   N4Vector<TRFile> stored_files;  // Only the copies that a book inventory makes fill it.
 

@@ -127,7 +127,8 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   }
   FontDesc* FindByFamilyAndStyle(const VXString& family, const VXString& style) {
     CatchUpFontIndex();
-    const auto found = by_family_.find(VXString(family).Append("\t").Append(style));
+    // Two plain style names name one style, so records are found by the family and told apart by the style.
+    const auto found = by_family_.find(family);
     if (found == by_family_.end()) return nullptr;
     for (FontDesc* record : found->second) {
       if (record->MatchesFamilyAndStyle(family, style)) return record;
@@ -140,7 +141,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
       FontDesc* record = fonts_[indexed_fonts_].get();
       by_name_[record->name].push_back(record);
       if (!record->family_name.IsNull()) {
-        by_family_[VXString(record->family_name).Append("\t").Append(record->style_name)].push_back(record);
+        by_family_[record->family_name].push_back(record);
       }
     }
   }

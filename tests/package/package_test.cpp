@@ -165,6 +165,28 @@ TEST_F(PackageTest, TheProgramTellsWhatIsMissingAndRefusesAFileForItsFolder) {
   EXPECT_THAT(again.out, Not(HasSubstr("Copied link Links/story.txt")));
 }
 
+// A font that lists a file which is not there is incomplete: the files that are there go into the package, as for
+// a Type 1 font, and the program names the font as not copied whole.
+TEST_F(PackageTest, AFontWhoseFilesAreNotAllThereIsNamedAsNotCopied) {
+  Write("fonts/doc.json", R"({"fonts": [
+      {"family": "Kestrel", "type": 0, "files": ["type/Kestrel.pfb", "type/Kestrel.afm"]},
+      {"family": "Merlin", "type": 1, "files": ["type/Merlin.ttf"]},
+      {"family": "Osprey", "type": 1, "files": ["type/Osprey.ttf"]}],
+    "stories": [{"frames": [20], "text": "Kestrel Merlin Osprey", "runs": [
+      {"length": 8, "font": "Kestrel", "fontStyle": "Regular"}, {"length": 7, "font": "Merlin", "fontStyle": "Regular"},
+      {"length": 6, "font": "Osprey", "fontStyle": "Regular"}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 20, "bounds": [36, 36, 300, 100]}]}]})");
+  Write("fonts/type/Kestrel.pfb", "outlines");
+  Write("fonts/type/Osprey.ttf", "outlines");
+  const ProgramResult packaged = RunProgram({"package", "fonts/doc.json", "out"});
+  EXPECT_EQ(packaged.status, 1) << packaged.out << packaged.err;
+  EXPECT_THAT(packaged.out, HasSubstr("Copied font Document fonts/Kestrel.pfb\n"));
+  EXPECT_THAT(packaged.out, HasSubstr("Copied font Document fonts/Osprey.ttf\n"));
+  EXPECT_THAT(packaged.out, HasSubstr("Not copied: font Kestrel Regular has files missing\n"));
+  EXPECT_THAT(packaged.out, HasSubstr("Not copied: font Merlin Regular has files missing\n"));
+  EXPECT_THAT(packaged.out, Not(HasSubstr("font Osprey Regular")));
+}
+
 // The document records this plug-in and another that the host lacks: only the other is named, before the
 // non-opaque objects.
 TEST_F(PackageTest, TheInstructionsNameTheRecordedPlugInThatTheHostLacks) {
