@@ -298,6 +298,8 @@ void W7SPPreflightBookData::MergeFonts(const IPreflightData& data, IDataBase* da
     copy->components_text = VXString();
     const bool keep_files = record->status != FontStatus::kMissing && !record->IsEmbedded();
     copy->stored_files = keep_files ? font.files : N4Vector<TRFile>{};
+    // The package judges the copy's licence by it, since the copy cannot look the font up in its document.
+    if (font.available) copy->technology = font.technology;
     OwnedFont owned{std::move(copy), inventory::IsRestrictedTechnology(font.technology)};
     (record->IsFirstUseVisible() ? visible_fonts_ : hidden_fonts_).push_back(std::move(owned));
   }
