@@ -54,6 +54,20 @@ class IImageMeasures : public IVXUnknown {
 
   // 0 on success; pixels per inch in 16.16 fixed point.
   virtual int32_t ReadResolution(const UIDRef& image, int32_t& horizontal, int32_t& vertical) const = 0;
+  // The number of the image's spot channels; asked when the resolution cannot be read.
+  virtual void ReadChannels(const UIDRef& image, int32_t& spot_channels) const = 0;
+};
+
+// On placed graphics that are not bitmaps: the colour and resolution that the application learned of the file.
+class IVectorGraphicColor : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{26125};
+
+  virtual bool HasOwnProfile() const = 0;
+  // A colour-space code as IBitmapFacts gives it, with the number of spot channels besides; 0 for none.
+  virtual int32_t ColorSpaceCode(int32_t& spot_channels) const = 0;
+  // Pixels per inch of the file's own images, when it has any.
+  virtual bool Resolution(VXReal& horizontal, VXReal& vertical) const = 0;
 };
 
 // From the object's own coordinates to the pasteboard's, through all its ancestors.
@@ -165,6 +179,10 @@ class IPrintingInk : public IVXUnknown {
   virtual bool Prints() const = 0;
   // Whether it is meant to repeat another ink; exempts its swatch from the duplicate count.
   virtual bool SharesPlate() const = 0;
+  // Two values and a switch that the application keeps with an ink and passes on to the ink's readers as they are.
+  virtual VXReal ValueA() const = 0;
+  virtual VXReal ValueB() const = 0;
+  virtual bool Option() const = 0;
 };
 
 // On the document workspace.
@@ -418,6 +436,7 @@ class IWorkspaceProfiles : public IVXUnknown {
   struct Profile {
     int32_t kind = 0;
     TRFile file;  // For kind 1.
+    VXString name;
   };
   // Negative when the document has none for the role.
   virtual int32_t PositionOf(Role role) const = 0;

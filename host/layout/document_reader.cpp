@@ -425,6 +425,9 @@ void DocumentReader::ReadInk(const JsonValue& value) {
     if (const auto frequency = object.Find("frequency")) ink.frequency = frequency->AsReal(1, 1000);
     object.Read("prints", ink.prints);
     object.Read("sharesPlate", ink.shares_plate);
+    if (const auto value = object.Find("valueA")) ink.value_a = value->AsReal(-1e6, 1e6);
+    if (const auto value = object.Find("valueB")) ink.value_b = value->AsReal(-1e6, 1e6);
+    object.Read("option", ink.option);
   });
   if (inks_by_name_.contains(ink.name)) value.Fail("another ink is named " + Quoted(ink.name));
   AddInk(std::move(ink));

@@ -63,6 +63,9 @@ class DocumentWriter {
                               {"frequency", ink.frequency},
                               {"prints", ink.prints},
                               {"sharesPlate", ink.shares_plate}});
+      if (ink.value_a != 0) file["inks"].back()["valueA"] = ink.value_a;
+      if (ink.value_b != 0) file["inks"].back()["valueB"] = ink.value_b;
+      if (ink.option) file["inks"].back()["option"] = ink.option;
     }
     for (const UID uid : model_.swatches) {
       const auto& swatch = Record<SwatchModel>(uid);

@@ -322,6 +322,10 @@ struct InkModel {
   VXReal frequency = 150;
   bool prints = true;
   bool shares_plate = false;
+  // Kept with the ink for its readers, which pass them on as they are.
+  VXReal value_a = 0;
+  VXReal value_b = 0;
+  bool option = false;
 };
 
 // One colour of a gradient, in the gradient swatch's space, at a place from 0 to 100 along the ramp.

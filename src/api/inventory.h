@@ -120,6 +120,15 @@ class ILinkDesc : public IVXUnknown {
   virtual UIDRef GetLinkRef() const = 0;
   // The linked file as it was when the descriptor was made; empty for a stored link.
   virtual URI GetOriginalURI() const = 0;
+  // The placed item or text that owns the link.
+  virtual UID GetItemUID() const = 0;
+  // Whether the owner takes its content from another document of the host.
+  virtual bool IsSpecialLinkType() const = 0;
+  // Kept for the descriptor's user; the book inventory keeps the book entry of the link's document in it.
+  virtual UID GetTag() const = 0;
+  virtual void SetTag(UID tag) = 0;
+  // Fills the descriptor for a graphic stored in the document, which has no link of its own to read.
+  virtual bool InitFromEmbeddedItem(const UIDRef& item) = 0;
 };
 
 // One ink of the inventory as report values.
@@ -129,12 +138,38 @@ class IInkDesc : public IVXUnknown {
 
   enum class InkKind : int32_t { kNotFound = 0, kProcessName = 1, kSpot = 2, kProcess = 3 };
 
-  virtual bool Init(const UIDRef& ink, const IHostDocument& document, bool used) = 0;
+  // The usage code is the inventory's: 1 when visible content draws the ink. With the flag, a spot ink is marked.
+  virtual bool Init(const UIDRef& ink, const IHostDocument& document, int32_t usage, bool flag) = 0;
   virtual VXString GetName() const = 0;
   virtual VXReal GetScreenAngle() const = 0;
   virtual VXReal GetScreenFrequency() const = 0;
   virtual InkKind GetInkKind() const = 0;
   virtual bool IsUsed() const = 0;
+  // What the host keeps with the ink, as it was at Init.
+  virtual VXReal GetInkValueA() const = 0;
+  virtual VXReal GetInkValueB() const = 0;
+  virtual bool GetInkOption() const = 0;
+  // A spot ink initialised with the flag.
+  virtual bool IsFlaggedSpot() const = 0;
+  virtual UIDRef GetInkRef() const = 0;
+  // Whether it names an ink at all.
+  virtual bool IsValid() const = 0;
+};
+
+// One colour profile of a document's workspace as report values.
+class IICCProfileDesc : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID = kICCProfileDescIID;
+
+  enum class State : int32_t { kNone = 0, kBuiltIn = 1, kFileMissing = 2, kFilePresent = 3 };
+
+  // The profile at a position of the document's profiles; false when there is none there.
+  virtual bool InitFromIndex(int32_t index, const IHostDocument* document) = 0;
+  virtual VXString GetName() const = 0;
+  // Empty unless the profile's file is there.
+  virtual TRFile GetFile() const = 0;
+  virtual State GetState() const = 0;
+  virtual bool IsFileFound() const = 0;
 };
 
 // The inventory of one document, on the document. Not persistent: a document opened anew has none.
@@ -253,6 +288,7 @@ class IW7SPPreflight : public IVXUnknown {
   virtual bool IsPreflighted() const = 0;
   virtual void ResetPreflightData() = 0;
   virtual void MarkPreflighted() = 0;
+  virtual void ClearFontRecords() = 0;
   virtual bool HasHiddenOrNonPrintingLayers() const = 0;
 
   virtual bool GetIncludeHiddenContent() const = 0;
@@ -261,6 +297,17 @@ class IW7SPPreflight : public IVXUnknown {
   virtual void SetLinkProblemsOnly(bool value) = 0;
   virtual bool GetFontProblemsOnly() const = 0;
   virtual void SetFontProblemsOnly(bool value) = 0;
+
+  // The inventory's items one by one, unfiltered and in its order. The descriptors are new; nil before the document
+  // is inventoried and past the end. A font record is borrowed, as in GetFontRecords.
+  virtual int32_t GetLinkCount() const = 0;
+  virtual InterfacePtr<ILinkDesc> CreateLinkDesc(int32_t index) const = 0;
+  virtual int32_t GetInkCount() const = 0;
+  virtual InterfacePtr<IInkDesc> CreateInkDesc(int32_t index) const = 0;
+  virtual int32_t GetFontCount() const = 0;
+  virtual const FontDesc* GetFontRecord(int32_t index) const = 0;
+  // A profile of the document's workspace, by its position; needs no inventory.
+  virtual InterfacePtr<IICCProfileDesc> CreateICCProfileDesc(int32_t index) const = 0;
 
   // None before the document is inventoried or when it has no item of the kind.
   virtual std::optional<N4Vector<InterfacePtr<ILinkDesc>>> GetLinkDescs() const = 0;
@@ -276,6 +323,9 @@ class IW7SPPreflight : public IVXUnknown {
   virtual VXString GetNonOpaqueObjectsText() const = 0;
   // Plug-ins that the document records and the host lacks, last recorded first.
   virtual N4Vector<PluginID> GetMissingPlugIns() const = 0;
+  virtual bool AreLinksOK() const = 0;
+  virtual bool AreFontsOK() const = 0;
+  virtual bool AreColorsOK() const = 0;
   virtual bool IsAllOK() const = 0;
 };
 

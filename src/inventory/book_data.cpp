@@ -262,14 +262,14 @@ void W7SPPreflightBookData::Merge(IHostDocument& document, UID entry, const Prog
   CountNonOpaqueObjects(document);
   CollectMissingPlugIns(*preflight, document);
 
-  for (int32_t i = 0; i < data->GetInkCount(); ++i) {
-    auto ink = CreateObject<IInkDesc>(kInkDescClass);
-    if (!ink || !ink->Init(data->GetInkUIDRef(i), document, data->GetInkUsage(i) == 1)) continue;
+  for (int32_t i = 0; i < preflight->GetInkCount(); ++i) {
+    auto ink = preflight->CreateInkDesc(i);
+    if (!ink) continue;
     (ink->IsUsed() ? used_inks_ : unused_inks_).push_back(std::move(ink));
   }
-  for (int32_t i = 0; i < data->GetLinkCount(); ++i) {
-    auto link = CreateObject<ILinkDesc>(kLinkDescClass);
-    if (!link || !link->InitFromLink(data->GetLinkUIDRef(i))) continue;
+  for (int32_t i = 0; i < preflight->GetLinkCount(); ++i) {
+    auto link = preflight->CreateLinkDesc(i);
+    if (!link) continue;
     const ILinkDesc::Status status = link->GetStatus();
     if ((status == ILinkDesc::Status::kOutOfDate || status == ILinkDesc::Status::kMissing) &&
         std::ranges::find(link_problem_entries_, entry) == link_problem_entries_.end()) {
