@@ -527,4 +527,6 @@ class IPDFFontAccess : public IVXUnknown {
   // None when the font cannot be described.
   virtual std::optional<FontFacts> Describe(const UIDRef& item, int32_t font) const = 0;
   virtual bool IsIncluded(const UIDRef& item, int32_t font) const = 0;
+  // The other name under which the file knows the font; none when it gives none.
+  virtual std::optional<std::string> AlternateName(const UIDRef& item, int32_t font) const = 0;
 };

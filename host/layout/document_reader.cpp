@@ -684,7 +684,22 @@ void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
     }
     for (auto [key, names] :
          {std::pair("fontsUsed", &facts.fonts_used), std::pair("fontsIncluded", &facts.fonts_included)}) {
-      for (const JsonValue& name : ListOfAtMost(object, key, 10000)) names->push_back(name.AsString());
+      for (const JsonValue& entry : ListOfAtMost(object, key, 10000)) {
+        if (!entry.IsObject()) {
+          names->push_back(entry.AsString());
+          continue;
+        }
+        PlacedFacts::FontFacts font;
+        std::string name;
+        entry.ReadObject([&](JsonObject& fields) {
+          name = fields.Require("name").AsString();
+          fields.Read("subtype", font.subtype);
+          fields.Read("style", font.style);
+          fields.Read("alternateName", font.alternate_name);
+        });
+        names->push_back(name);
+        facts.font_facts[name] = std::move(font);
+      }
     }
     for (const JsonValue& entry : ListOfAtMost(object, "palette", 256)) {
       std::vector<uint8_t>& bytes = facts.palette.emplace_back();

@@ -129,6 +129,21 @@ class DocumentWriter {
   }
 
  private:
+  // A font's name, or the name with what the file tells of the font besides.
+  static json FontEntries(const PlacedFacts& facts, const std::vector<std::string>& names) {
+    json entries = json::array();
+    for (const std::string& name : names) {
+      const auto told = facts.font_facts.find(name);
+      if (told == facts.font_facts.end()) {
+        entries.push_back(name);
+        continue;
+      }
+      const PlacedFacts::FontFacts& font = told->second;
+      entries.push_back(
+          {{"name", name}, {"subtype", font.subtype}, {"style", font.style}, {"alternateName", font.alternate_name}});
+    }
+    return entries;
+  }
   // A file as the written document names it: from the target's folder.
   std::string PathFromTarget(const TRFile& file) const {
     const std::filesystem::path path = std::filesystem::absolute(file.Path()).lexically_normal();
@@ -418,8 +433,8 @@ class DocumentWriter {
                     {"ignoresCMYKProfiles", facts.ignores_cmyk_profiles},
                     {"transparency", facts.has_transparency},
                     {"toneInks", facts.tone_inks},
-                    {"fontsUsed", facts.fonts_used},
-                    {"fontsIncluded", facts.fonts_included},
+                    {"fontsUsed", FontEntries(facts, facts.fonts_used)},
+                    {"fontsIncluded", FontEntries(facts, facts.fonts_included)},
                     {"layers", json::array()}};
     for (const PlacedFacts::Layer& layer : facts.layers) {
       written["layers"].push_back(

@@ -291,13 +291,25 @@ class PDFFontAccess final : public CVXUnknown<IPDFFontAccess> {
     const auto& used = pdf->facts.fonts_used;
     const auto& included = pdf->facts.fonts_included;
     const auto index = static_cast<size_t>(font);
-    if (index < used.size()) return FontFacts{.name = used[index]};
-    if (index < used.size() + included.size()) return FontFacts{.name = included[index - used.size()]};
-    return std::nullopt;
+    const std::string* name = index < used.size()                   ? &used[index]
+                              : index < used.size() + included.size() ? &included[index - used.size()]
+                                                                      : nullptr;
+    if (!name) return std::nullopt;
+    const auto told = pdf->facts.font_facts.find(*name);
+    if (told == pdf->facts.font_facts.end()) return FontFacts{.name = *name};
+    return FontFacts{.name = *name, .subtype = told->second.subtype, .style = told->second.style};
   }
   bool IsIncluded(const UIDRef& item, int32_t font) const override {
     const ItemModel* pdf = PDF(item);
     return pdf && font >= static_cast<int32_t>(pdf->facts.fonts_used.size());
+  }
+  std::optional<std::string> AlternateName(const UIDRef& item, int32_t font) const override {
+    const ItemModel* pdf = PDF(item);
+    const std::optional<FontFacts> facts = Describe(item, font);
+    if (!pdf || !facts) return std::nullopt;
+    const auto told = pdf->facts.font_facts.find(facts->name);
+    if (told == pdf->facts.font_facts.end() || told->second.alternate_name.empty()) return std::nullopt;
+    return told->second.alternate_name;
   }
 
  private:

@@ -357,6 +357,8 @@ class IW7SPPreflightBookData : public IVXUnknown {
   virtual bool AreLinksOK() const = 0;
   virtual bool AreColorsOK() const = 0;
   virtual int32_t GetFontCount() const = 0;
+  // The documents' own records, in the order met; nil past the end and for a record whose document is no longer open.
+  virtual const FontDesc* GetFontRecord(int32_t index) const = 0;
   virtual InkCounters GetInkCounters() const = 0;
   virtual bool GetIncludeHiddenContent() const = 0;
 
@@ -387,6 +389,8 @@ class IW7SPBookPreflight : public IVXUnknown {
   // Kept without a reference.
   virtual void SetBook(IHostBook* book) = 0;
   virtual IHostBook* GetBook() const = 0;
+  // A record of one of the book's documents as the document holds it; nil past the end and once it has closed.
+  virtual const FontDesc* GetFontRecord(int32_t index) const = 0;
   // The documents that a run over the book walks, from the list that GetUseOwnDocumentList chooses.
   virtual int32_t GetDocumentCount() const = 0;
   // Binds a document summary preflight to each open document of the book, as the application does before it shows

@@ -60,6 +60,7 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
   bool AreLinksOK() const override { return links_ok_; }
   bool AreColorsOK() const override { return colors_ok_; }
   int32_t GetFontCount() const override { return font_count_; }
+  const FontDesc* GetFontRecord(int32_t index) const override;
   InkCounters GetInkCounters() const override { return inks_; }
   bool GetIncludeHiddenContent() const override { return inventory::GetOption(Option::kBookIncludeHiddenContent); }
 
@@ -112,6 +113,12 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
   bool colors_ok_ = true;
   int32_t font_count_ = 0;
   InkCounters inks_;
+  // A document's own record, by its place in the document's inventory: the record itself goes with its document.
+  struct DocumentFont {
+    const IDataBase* document;
+    int32_t index;
+  };
+  std::vector<DocumentFont> document_fonts_;
   std::vector<OwnedFont> visible_fonts_;
   std::vector<OwnedFont> hidden_fonts_;
   std::vector<InterfacePtr<IInkDesc>> used_inks_;
@@ -128,6 +135,7 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
 };
 
 void W7SPPreflightBookData::ClearBookLists() {
+  document_fonts_.clear();
   visible_fonts_.clear();
   hidden_fonts_.clear();
   used_inks_.clear();
@@ -241,11 +249,28 @@ InterfacePtr<IHostDocument> W7SPPreflightBookData::OpenBookDocument(const TRFile
   return document;
 }
 
+const FontDesc* W7SPPreflightBookData::GetFontRecord(int32_t index) const {
+  if (index < 0 || index >= static_cast<int32_t>(document_fonts_.size())) return nullptr;
+  const DocumentFont& font = document_fonts_[index];
+  // A document that the run opened is closed again, and its records with it.
+  const auto application = QueryApplication<IHostApplication>();
+  const auto open = application ? application->QueryOpenDocuments() : nullptr;
+  for (int32_t i = 0; open && i < open->Count(); ++i) {
+    IHostDocument* document = open->At(i);
+    if (!document || GetDataBase(document) != font.document) continue;
+    const auto data = Query<IPreflightData>(document);
+    return data ? data->GetFontRecord(font.index) : nullptr;
+  }
+  return nullptr;
+}
+
 void W7SPPreflightBookData::Merge(IHostDocument& document, UID entry, const ProgressBar& bar) {
   const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
   const auto data = Query<IPreflightData>(&document);
   if (!preflight || !data) return;
   preflight->SetDocument(&document);
+  // Whatever the inventory changes in the document is one step that undo takes back whole.
+  const CommandSequence sequence = CmdUtils::BeginAutoUndoSequence();
   if (!bar.CancelRequested()) preflight->Preflight();
   if (bar.CancelRequested()) {
     ErrorUtils::VXSetGlobalErrorCode(kCancel);
@@ -270,6 +295,7 @@ void W7SPPreflightBookData::Merge(IHostDocument& document, UID entry, const Prog
   for (int32_t i = 0; i < preflight->GetLinkCount(); ++i) {
     auto link = preflight->CreateLinkDesc(i);
     if (!link) continue;
+    link->SetTag(entry);
     const ILinkDesc::Status status = link->GetStatus();
     if ((status == ILinkDesc::Status::kOutOfDate || status == ILinkDesc::Status::kMissing) &&
         std::ranges::find(link_problem_entries_, entry) == link_problem_entries_.end()) {
@@ -289,6 +315,7 @@ void W7SPPreflightBookData::MergeFonts(const IPreflightData& data, IDataBase* da
   for (int32_t i = 0; i < data.GetFontCount(); ++i) {
     const FontDesc* record = data.GetFontRecord(i);
     if (!record) continue;
+    document_fonts_.push_back({database, i});
     const inventory::HostFontFacts font = inventory::LookUpFont(database, record->name);
     auto copy = std::make_unique<FontDesc>(*record);
     // The copy outlives the document: nothing in it may lead back into the document's database.

@@ -35,6 +35,10 @@ class W7SPBookPreflight final : public CVXUnknown<IW7SPBookPreflight> {
 
   void SetBook(IHostBook* book) override { book_ = book; }
   IHostBook* GetBook() const override { return book_; }
+  const FontDesc* GetFontRecord(int32_t index) const override {
+    const auto data = Data();
+    return data ? data->GetFontRecord(index) : nullptr;
+  }
   int32_t GetDocumentCount() const override {
     return book_ ? static_cast<int32_t>(inventory::BookDocuments(*book_, use_own_list_).size()) : 0;
   }

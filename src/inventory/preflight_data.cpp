@@ -455,7 +455,14 @@ void PreflightData::AddPDFFont(const IPDFFontAccess& access, UID item, int32_t f
     ++font_counts_.embedded;
     return;
   }
-  const inventory::HostFontFacts host_font = inventory::LookUpFont(Database(), name);
+  inventory::HostFontFacts host_font = inventory::LookUpFont(Database(), name);
+  // A TrueType or Type 1 font of a PDF may be known to the host under the other name that the file gives it.
+  if (!host_font.available && (facts->subtype == "TrueType" || facts->subtype == "Type1")) {
+    if (const std::optional<std::string> alternate = access.AlternateName(pdf, font)) {
+      host_font = inventory::LookUpFontByAlternateName(Database(), VXString::FromUtf8(*alternate));
+      if (!host_font.available) host_font.name = name;
+    }
+  }
   if (host_font.available && !host_font.family.IsNull()) {
     AddFontUse(host_font.family, host_font.style, item);
     return;
