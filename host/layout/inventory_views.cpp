@@ -291,7 +291,7 @@ class PDFFontAccess final : public CVXUnknown<IPDFFontAccess> {
     const auto& used = pdf->facts.fonts_used;
     const auto& included = pdf->facts.fonts_included;
     const auto index = static_cast<size_t>(font);
-    const std::string* name = index < used.size()                   ? &used[index]
+    const std::string* name = index < used.size()                     ? &used[index]
                               : index < used.size() + included.size() ? &included[index - used.size()]
                                                                       : nullptr;
     if (!name) return std::nullopt;

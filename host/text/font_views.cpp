@@ -108,9 +108,7 @@ class SessionFontCatalog final : public CVXUnknown<IFontCatalog> {
     return MakeFont(name, FindNamed(FontCatalog::Installed(), name.Utf8()));
   }
   // A placed file's other name for a font follows the same rules as its own.
-  InterfacePtr<IHostFont> QueryFontByAlternateName(const VXString& name) const override {
-    return QueryFontNamed(name);
-  }
+  InterfacePtr<IHostFont> QueryFontByAlternateName(const VXString& name) const override { return QueryFontNamed(name); }
   bool LacksListedFile(const IHostFont& font) const override { return LacksAFile(font); }
   std::string FontNameForScript(int32_t /*script*/) const override { return InterfaceFontName(); }
 };
@@ -129,9 +127,7 @@ class DocumentFontCatalog final : public CVXUnknown<IFontCatalog> {
     }
     return MakeFont(name, face ? face : FindNamed(FontCatalog::Installed(), name.Utf8()));
   }
-  InterfacePtr<IHostFont> QueryFontByAlternateName(const VXString& name) const override {
-    return QueryFontNamed(name);
-  }
+  InterfacePtr<IHostFont> QueryFontByAlternateName(const VXString& name) const override { return QueryFontNamed(name); }
   bool LacksListedFile(const IHostFont& font) const override { return LacksAFile(font); }
   std::string FontNameForScript(int32_t /*script*/) const override { return InterfaceFontName(); }
 };

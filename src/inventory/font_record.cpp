@@ -105,8 +105,8 @@ bool CheckFilesComplete(const HostFontFacts& font, FontType record_type) {
   int32_t storage_kind = font.storage_kind;
   if (files.empty()) {
     const HostFontFacts same = LookUpInstalledFont(font.name);
-    if (same.available && TypeFromHostType(same.type_number) == record_type &&
-        same.storage_kind == font.storage_kind && same.revision == font.revision) {
+    if (same.available && TypeFromHostType(same.type_number) == record_type && same.storage_kind == font.storage_kind &&
+        same.revision == font.revision) {
       files = same.files;
       storage_kind = same.storage_kind;
     }
@@ -170,9 +170,8 @@ void FillFromFont(FontDesc& record, const UIDRef& document, const VXString& fami
   }
   record.technology = font.technology;
   record.full_name = FullNameOf(font);
-  record.embeddable = std::ranges::none_of(font.protection, [](int32_t code) {
-    return std::ranges::find(kNoEmbedding, code) != std::end(kNoEmbedding);
-  });
+  record.embeddable = std::ranges::none_of(
+      font.protection, [](int32_t code) { return std::ranges::find(kNoEmbedding, code) != std::end(kNoEmbedding); });
   FillAvailable(record, font);
 }
 

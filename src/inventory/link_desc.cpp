@@ -292,8 +292,8 @@ void LinkDesc::InitGraphicData(IDataBase* database) {
   layer_overrides_text_ = Translated("W7NA");
   const auto layers = Query<IPlacedLayers>(database, item_);
   const auto image_kind = Query<IImageKind>(database, item_);
-  const bool layered = (image_kind && image_kind->KindClass() == IImageKind::kLayeredImage) ||
-                       Query<IPlacedPageMarker>(database, item_);
+  const bool layered =
+      (image_kind && image_kind->KindClass() == IImageKind::kLayeredImage) || Query<IPlacedPageMarker>(database, item_);
   if (!layers || !layered) return;
   for (int32_t i = 0; layers->HasLayers() && i < layers->Count(); ++i) {
     if (layers->VisibilityInFile(i) != layers->VisibilityInDocument(i)) ++layer_overrides_;

@@ -185,7 +185,8 @@ TEST_F(DescriptorsTest, ALinkDescriptorTellsTheColourKindAndOwnerOfAnyPlacedFile
     Write(name, "file");
   }
   const auto frame = [](int32_t uid, const std::string& kind, const std::string& link, const std::string& facts) {
-    const std::string bounds = "[0, " + std::to_string((uid - 40) * 20) + ", 100, " + std::to_string((uid - 40) * 20 + 10) + "]";
+    const std::string bounds =
+        "[0, " + std::to_string((uid - 40) * 20) + ", 100, " + std::to_string((uid - 40) * 20 + 10) + "]";
     return R"({"kind": "graphicFrame", "bounds": )" + bounds + R"(, "items": [{"kind": ")" + kind + R"(", "uid": )" +
            std::to_string(uid) + R"(, "bounds": )" + bounds + R"(, "link": )" + link + R"(, "facts": )" + facts + "}]}";
   };
@@ -196,8 +197,7 @@ TEST_F(DescriptorsTest, ALinkDescriptorTellsTheColourKindAndOwnerOfAnyPlacedFile
             ", " +
             frame(42, "eps", R"({"path": "Links/logo.eps", "format": "Encapsulated PostScript"})",
                   R"({"colorSpace": "gray"})") +
-            ", " +
-            frame(43, "nativeDocument", R"({"path": "Links/insert.json", "format": "Trelmo Document"})", "{}") +
+            ", " + frame(43, "nativeDocument", R"({"path": "Links/insert.json", "format": "Trelmo Document"})", "{}") +
             ", " + frame(44, "nativeDocument", R"({"path": "Links/photo.json", "format": "JPEG"})", "{}") + ", " +
             frame(45, "pdf", R"({"path": "Links/map.pdf", "format": "Portable Document Format", "stored": true})",
                   R"({"colorSpace": "lab"})") +

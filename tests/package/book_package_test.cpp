@@ -105,9 +105,10 @@ TEST_F(BookPackageTest, AnImageOnThePasteboardIsPackagedWithItsChapter) {
        "link": {"path": "../Links/quay.ppm", "format": "PPM", "size": 57}}]}]}]})");
   CopyIn(Example("Links/quay.ppm"), "side/Links/quay.ppm");
   Write("side/book.json", R"({"chapters": ["chapters/side.json"]})");
-  Write("pasteboard.skr", "local book = app:open{file = arg[1]}\n"
-                          "book.book_settings.check_pasteboard = true\n"
-                          "book:save{}\n");
+  Write("pasteboard.skr",
+        "local book = app:open{file = arg[1]}\n"
+        "book.book_settings.check_pasteboard = true\n"
+        "book:save{}\n");
   ASSERT_EQ(RunProgram({"script", "pasteboard.skr", "side/book.json"}).status, 0);
   const ProgramResult packaged = RunProgram({"package", "side/book.json", "out"});
   ASSERT_EQ(packaged.status, 0) << packaged.out << packaged.err;

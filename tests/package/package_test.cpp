@@ -203,7 +203,8 @@ std::string RenamedFont(const std::string& family, bool restricted) {
     return utf16;
   };
   for (const auto& [from, to] : {std::pair{old_family, family}, std::pair{wide(old_family), wide(family)}}) {
-    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at)) bytes.replace(at, from.size(), to);
+    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at))
+      bytes.replace(at, from.size(), to);
   }
   // The licence bits (fsType) stand 8 bytes into the OS/2 table; 2 restricts the font.
   const auto number = [&bytes](size_t at, int size) {

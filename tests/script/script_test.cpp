@@ -224,8 +224,7 @@ TEST_F(ScriptProgramTest, ADocumentJustOpenedIsPackagedWithTheFontsOfItsText) {
   Write("package.skr",
         "local doc = app:open{file = arg[1]}\n"
         "print(doc:make_package{folder = 'Package', with_hidden_layers = false})\n");
-  const ProgramResult result =
-      RunProgram({"script", File("package.skr").Path(), File("chapters/quay.json").Path()});
+  const ProgramResult result = RunProgram({"script", File("package.skr").Path(), File("chapters/quay.json").Path()});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "true\n");
   EXPECT_TRUE(Snapshot().contains("Package/Document fonts/DejaVuSans-Bold.ttf"));
