@@ -87,6 +87,15 @@ class IBookDocumentAccess : public IVXUnknown {
   virtual bool IsUnfit(const IHostDocument& document) const = 0;
 };
 
+// A utility, which a host may lack: the documents of a book as the application lists them.
+class IBookEntryListing : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{39953};
+
+  // Every entry, in book order.
+  virtual N4Vector<UID> ListEntries(const IHostBook& book) const = 0;
+};
+
 // On the command that opens a document. Its item list then holds the document's root, or nothing when it failed.
 class IOpenDocumentData : public IVXUnknown {
  public:

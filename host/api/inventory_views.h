@@ -54,6 +54,20 @@ class IImageMeasures : public IVXUnknown {
 
   // 0 on success; pixels per inch in 16.16 fixed point.
   virtual int32_t ReadResolution(const UIDRef& image, int32_t& horizontal, int32_t& vertical) const = 0;
+  // The number of the image's spot channels; asked when the resolution cannot be read.
+  virtual void ReadChannels(const UIDRef& image, int32_t& spot_channels) const = 0;
+};
+
+// On placed graphics that are not bitmaps: the colour and resolution that the application learned of the file.
+class IVectorGraphicColor : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID{26125};
+
+  virtual bool HasOwnProfile() const = 0;
+  // A colour-space code as IBitmapFacts gives it, with the number of spot channels besides; 0 for none.
+  virtual int32_t ColorSpaceCode(int32_t& spot_channels) const = 0;
+  // Pixels per inch of the file's own images, when it has any.
+  virtual bool Resolution(VXReal& horizontal, VXReal& vertical) const = 0;
 };
 
 // From the object's own coordinates to the pasteboard's, through all its ancestors.
@@ -165,6 +179,10 @@ class IPrintingInk : public IVXUnknown {
   virtual bool Prints() const = 0;
   // Whether it is meant to repeat another ink; exempts its swatch from the duplicate count.
   virtual bool SharesPlate() const = 0;
+  // Two values and a switch that the application keeps with an ink and passes on to the ink's readers as they are.
+  virtual VXReal ValueA() const = 0;
+  virtual VXReal ValueB() const = 0;
+  virtual bool Option() const = 0;
 };
 
 // On the document workspace.
@@ -261,6 +279,8 @@ class IHostFont : public IVXUnknown {
   virtual VXString FamilyName() const = 0;
   virtual VXString StyleName() const = 0;
   virtual VXString FullName() const = 0;
+  // The full name in the font's native language, for a font of technology 1.
+  virtual VXString AlternateFullName() const = 0;
   // 0 Type 1, 1 TrueType, 2 CID, 3 composite, 4 and 5 OCF, 6 OpenType Type 1, 7 OpenType CID, 8 OpenType TrueType;
   // -1 for a font of none of these, such as a bitmap font.
   virtual int32_t TypeNumber() const = 0;
@@ -269,6 +289,10 @@ class IHostFont : public IVXUnknown {
   virtual N4Vector<TRFile> Files() const = 0;
   // 3 or 5 forbids embedding.
   virtual N4Vector<int32_t> ProtectionCodes() const = 0;
+  // 0 to 4: ordinary files, all of which must be there. With Revision only compared, to tell that two fonts found
+  // under different names are one.
+  virtual int32_t StorageKind() const = 0;
+  virtual VXString Revision() const = 0;
   // The glyph that stands for a character the font lacks; the font engine's notdef glyph.
   virtual uint32_t MissingGlyphID() const = 0;
 };
@@ -339,6 +363,10 @@ class IFontCatalog : public IVXUnknown {
 
   // Never nil: an unknown name gives an unavailable font that carries the name.
   virtual InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const = 0;
+  // The second look-up, by a name that a placed file gives as the font's other name; never nil either.
+  virtual InterfacePtr<IHostFont> QueryFontByAlternateName(const VXString& name) const = 0;
+  // Asked on a document, for an incomplete font: whether a file that the font lists is not there.
+  virtual bool LacksListedFile(const IHostFont& font) const = 0;
   // The font that the user interface shows text of that script in, by a name that QueryFontNamed finds; empty when
   // no font is installed.
   virtual std::string FontNameForScript(int32_t script) const = 0;
@@ -409,6 +437,7 @@ class IWorkspaceProfiles : public IVXUnknown {
   struct Profile {
     int32_t kind = 0;
     TRFile file;  // For kind 1.
+    VXString name;
   };
   // Negative when the document has none for the role.
   virtual int32_t PositionOf(Role role) const = 0;
@@ -499,4 +528,6 @@ class IPDFFontAccess : public IVXUnknown {
   // None when the font cannot be described.
   virtual std::optional<FontFacts> Describe(const UIDRef& item, int32_t font) const = 0;
   virtual bool IsIncluded(const UIDRef& item, int32_t font) const = 0;
+  // The other name under which the file knows the font; none when it gives none.
+  virtual std::optional<std::string> AlternateName(const UIDRef& item, int32_t font) const = 0;
 };

@@ -369,6 +369,11 @@ class ILinkLookup : public IVXUnknown {
   virtual bool IsStored(const UIDRef& item) const = 0;
   // Whether it has a linked file, also a missing one. A graphic frame answers for its placed content.
   virtual bool FileOfItem(const UIDRef& item, TRFile& file) const = 0;
+  // Whether the link's file is in a format other than the host's own documents; false for a placed document of the
+  // host, whose format name holds kNativeFormatWord.
+  virtual bool IsForeignFormat(const UIDRef& link) const = 0;
+
+  static constexpr const char* kNativeFormatWord = "Trelmo";
 };
 
 // On a link.

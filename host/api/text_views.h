@@ -274,6 +274,8 @@ class ITextUtilities : public IVXUnknown {
   virtual std::vector<UID> CollectAnchored(const IStoryText& story, int32_t first, int32_t length) const = 0;
   // Asked for a font of a restricted technology (IFontTechnologyTools): whether its files may go into a package.
   virtual bool MayCopyFont(const IHostFont& font) const = 0;
+  // Two style names that both pass name one style: "Regular", "Roman", "Plain" and "Normal".
+  virtual bool IsPlainStyleName(const VXString& style) const = 0;
 };
 
 // On a cross-reference source: a range of text that refers to something else.

@@ -87,6 +87,11 @@ std::set<std::string> FilesIn(const TRFile& folder) {
   return files;
 }
 
+// A font that the host lacks, or one whose files are not all there: what of it the package lacks.
+std::string NotCopiedFont(const FontDesc& font) {
+  return "Not copied: font " + font.name.Utf8() + (font.IsMissing() ? " is missing" : " has files missing");
+}
+
 // The book is inventoried first, as the application does before it packages a book, so that its fonts are known;
 // each chapter is then opened in turn, copied with its links, and closed again unless it was open before. Files
 // that chapters share are copied and listed once.
@@ -132,7 +137,7 @@ ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder) {
     const TRFile book_folder = TRFile(book_file.CanonicalPath()).Parent();
     for (const FontDesc* font : preflight->GetFontRecords()) {
       if (font->status != FontStatus::kMissing && !font->has_missing_files) continue;
-      std::cout << "Not copied: font " << font->name.Utf8() << " is missing\n";
+      std::cout << NotCopiedFont(*font) << "\n";
       missing = true;
     }
     for (ILinkDesc* link : preflight->GetUniqueLinkDescs()) {
@@ -208,7 +213,7 @@ ExitStatus RunPackage(const Arguments& arguments) {
     if (const auto fonts = preflight->GetFontRecords()) {
       for (const FontDesc* font : *fonts) {
         if (font->status != FontStatus::kMissing && !font->has_missing_files) continue;
-        std::cout << "Not copied: font " << font->name.Utf8() << " is missing\n";
+        std::cout << NotCopiedFont(*font) << "\n";
         missing = true;
       }
     }

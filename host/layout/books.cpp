@@ -540,6 +540,18 @@ class OpenChapterCommand final : public Command {
   }
 };
 
+class BookEntryListing final : public CVXUnknown<IBookEntryListing> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  N4Vector<UID> ListEntries(const IHostBook& book) const override {
+    N4Vector<UID> list;
+    const auto entries = Query<IBookEntries>(&book);
+    for (int32_t i = 0; entries && i < entries->Count(); ++i) list.push_back(entries->At(i));
+    return list;
+  }
+};
+
 void CloseAll() {
   while (!TheList().books.empty()) CloseBook(*TheList().books.back());
 }
@@ -553,7 +565,7 @@ const ClassTable kBookClasses{
     {kBookEntryClass, {Bind<BookEntry>()}},
     {kSessionClass, {Bind<OpenBookList>(), Bind<OpenedDocumentSink>()}},
     {kApplicationClass, {Bind<BookTarget>()}},
-    {kUtilsClass, {Bind<BookDocumentAccess>()}},
+    {kUtilsClass, {Bind<BookDocumentAccess>(), Bind<BookEntryListing>()}},
     {kCloseBookCmdClass, {Bind<CloseBookCommand>(), Bind<CloseBookRequest>()}},
     {kOpenBookCmdClass, {Bind<OpenBookCommand>(), Bind<OpenBookRequest>()}},
     {kWriteBookCopyCmdClass, {Bind<WriteBookCopyCommand>(), kStoredFileImpl}},

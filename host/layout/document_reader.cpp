@@ -440,6 +440,9 @@ void DocumentReader::ReadInk(const JsonValue& value) {
     if (const auto frequency = object.Find("frequency")) ink.frequency = frequency->AsReal(1, 1000);
     object.Read("prints", ink.prints);
     object.Read("sharesPlate", ink.shares_plate);
+    if (const auto value = object.Find("valueA")) ink.value_a = value->AsReal(-1e6, 1e6);
+    if (const auto value = object.Find("valueB")) ink.value_b = value->AsReal(-1e6, 1e6);
+    object.Read("option", ink.option);
   });
   if (inks_by_name_.contains(ink.name)) value.Fail("another ink is named " + Quoted(ink.name));
   AddInk(std::move(ink));
@@ -719,7 +722,22 @@ void DocumentReader::ReadFacts(const JsonValue& value, PlacedFacts& facts) {
     }
     for (auto [key, names] :
          {std::pair("fontsUsed", &facts.fonts_used), std::pair("fontsIncluded", &facts.fonts_included)}) {
-      for (const JsonValue& name : ListOfAtMost(object, key, 10000)) names->push_back(name.AsString());
+      for (const JsonValue& entry : ListOfAtMost(object, key, 10000)) {
+        if (!entry.IsObject()) {
+          names->push_back(entry.AsString());
+          continue;
+        }
+        PlacedFacts::FontFacts font;
+        std::string name;
+        entry.ReadObject([&](JsonObject& fields) {
+          name = fields.Require("name").AsString();
+          fields.Read("subtype", font.subtype);
+          fields.Read("style", font.style);
+          fields.Read("alternateName", font.alternate_name);
+        });
+        names->push_back(name);
+        facts.font_facts[name] = std::move(font);
+      }
     }
     for (const JsonValue& entry : ListOfAtMost(object, "palette", 256)) {
       std::vector<uint8_t>& bytes = facts.palette.emplace_back();
@@ -855,6 +873,15 @@ void DocumentReader::ReadFont(const JsonValue& value) {
     object.Read("designAxes", face.design_axes, 0, kMostDesignAxes);
     face.protection = ReadProtection(object);
     if (const auto format = object.Find("format")) face.format = format->AsEnum(kFontFormatNames);
+    for (const JsonValue& listed : ListOfAtMost(object, "files", 16)) {
+      const std::string path = listed.AsString();
+      const std::optional<TRFile> file = document_.File();
+      face.listed_files.emplace_back(path.starts_with('/') || !file ? path : file->Parent().Path() + "/" + path);
+    }
+    face.alternate_full_name = face.full_name;
+    object.Read("alternateFullName", face.alternate_full_name);
+    object.Read("storageKind", face.storage_kind, 0, 255);
+    object.Read("revision", face.revision);
   });
   document_.model_.declared_fonts.push_back(face);
   document_.text_.fonts.Declare(std::move(face));

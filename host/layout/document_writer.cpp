@@ -1,5 +1,6 @@
 #include "host/layout/document_writer.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "host/core/plug_in_data.h"
@@ -62,6 +63,9 @@ class DocumentWriter {
                               {"frequency", ink.frequency},
                               {"prints", ink.prints},
                               {"sharesPlate", ink.shares_plate}});
+      if (ink.value_a != 0) file["inks"].back()["valueA"] = ink.value_a;
+      if (ink.value_b != 0) file["inks"].back()["valueB"] = ink.value_b;
+      if (ink.option) file["inks"].back()["option"] = ink.option;
     }
     for (const UID uid : model_.swatches) {
       const auto& swatch = Record<SwatchModel>(uid);
@@ -93,8 +97,13 @@ class DocumentWriter {
                                {"type", face.type_number},
                                {"technology", face.technology},
                                {"protection", face.protection}});
-      if (face.design_axes != 0) file["fonts"].back()["designAxes"] = face.design_axes;
-      if (face.format) file["fonts"].back()["format"] = JsonNameOf(*face.format, kFontFormatNames);
+      json& written = file["fonts"].back();
+      if (face.design_axes != 0) written["designAxes"] = face.design_axes;
+      if (face.format) written["format"] = JsonNameOf(*face.format, kFontFormatNames);
+      if (face.alternate_full_name != face.full_name) written["alternateFullName"] = face.alternate_full_name;
+      if (face.storage_kind != 0) written["storageKind"] = face.storage_kind;
+      if (!face.revision.empty()) written["revision"] = face.revision;
+      for (const TRFile& listed : face.listed_files) written["files"].push_back(PathFromTarget(listed));
     }
     static constexpr const char* kStyleKeys[] = {"paragraph", "character", "object", "table", "cell"};
     for (const UID uid : model_.styles) {
@@ -127,6 +136,27 @@ class DocumentWriter {
   }
 
  private:
+  // A font's name, or the name with what the file tells of the font besides.
+  static json FontEntries(const PlacedFacts& facts, const std::vector<std::string>& names) {
+    json entries = json::array();
+    for (const std::string& name : names) {
+      const auto told = facts.font_facts.find(name);
+      if (told == facts.font_facts.end()) {
+        entries.push_back(name);
+        continue;
+      }
+      const PlacedFacts::FontFacts& font = told->second;
+      entries.push_back(
+          {{"name", name}, {"subtype", font.subtype}, {"style", font.style}, {"alternateName", font.alternate_name}});
+    }
+    return entries;
+  }
+  // A file as the written document names it: from the target's folder.
+  std::string PathFromTarget(const TRFile& file) const {
+    const std::filesystem::path path = std::filesystem::absolute(file.Path()).lexically_normal();
+    const std::filesystem::path folder = std::filesystem::absolute(target_.Parent().Path()).lexically_normal();
+    return path.lexically_relative(folder).generic_string();
+  }
   template <class T>
   const T& Record(UID uid) const {
     return *model_.store.Find<T>(uid);
@@ -445,8 +475,8 @@ class DocumentWriter {
                     {"ignoresCMYKProfiles", facts.ignores_cmyk_profiles},
                     {"transparency", facts.has_transparency},
                     {"toneInks", facts.tone_inks},
-                    {"fontsUsed", facts.fonts_used},
-                    {"fontsIncluded", facts.fonts_included},
+                    {"fontsUsed", FontEntries(facts, facts.fonts_used)},
+                    {"fontsIncluded", FontEntries(facts, facts.fonts_included)},
                     {"layers", json::array()}};
     for (const PlacedFacts::Layer& layer : facts.layers) {
       written["layers"].push_back(

@@ -138,6 +138,11 @@ class ImageMeasures final : public CVXUnknown<IImageMeasures> {
     vertical = fixed(item->facts.ppi_y);
     return kSuccess;
   }
+  void ReadChannels(const UIDRef& image, int32_t& spot_channels) const override {
+    const Document* document = AsDocument(image.GetDataBase());
+    const auto* item = document ? document->Model().store.Find<ItemModel>(image.GetUID()) : nullptr;
+    if (item) spot_channels = item->facts.spot_channels;
+  }
 };
 
 class PlacedPageMarker final : public CVXUnknown<IPlacedPageMarker> {
@@ -161,6 +166,32 @@ int32_t ColorSpaceCode(const PlacedFacts& facts) {
   }
   return 0;
 }
+
+class VectorGraphicColor final : public CVXUnknown<IVectorGraphicColor> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  bool HasOwnProfile() const override { return Facts().has_own_profile; }
+  int32_t ColorSpaceCode(int32_t& spot_channels) const override {
+    const PlacedFacts& facts = Facts();
+    const int32_t code = host::ColorSpaceCode(facts);
+    // Spot channels alone are a colour space of so many inks; beside process channels they are counted apart.
+    if (code != 0 && facts.color_space != ColorSpace::kSpot) spot_channels = facts.spot_channels;
+    return code;
+  }
+  bool Resolution(VXReal& horizontal, VXReal& vertical) const override {
+    horizontal = Facts().ppi_x;
+    vertical = Facts().ppi_y;
+    return true;
+  }
+
+ private:
+  const PlacedFacts& Facts() const {
+    static const PlacedFacts kNone;
+    const auto* item = RecordOf<ItemModel>(this);
+    return item ? item->facts : kNone;
+  }
+};
 
 class ToneInks final : public CVXUnknown<IToneInks> {
  public:
@@ -200,8 +231,10 @@ class ImageProfile final : public CVXUnknown<IAssignedProfile> {
     // A path is taken from the document's folder, as a link's is.
     const Document& document = *DocumentOf(this);
     const bool relative = !profile.path.empty() && profile.path.front() != '/';
-    if (!relative || !document.File()) return IWorkspaceProfiles::Profile{profile.kind, TRFile(profile.path)};
-    return IWorkspaceProfiles::Profile{profile.kind, TRFile(document.File()->Parent().Path() + "/" + profile.path)};
+    const VXString name = VXString::FromUtf8(profile.name);
+    if (!relative || !document.File()) return IWorkspaceProfiles::Profile{profile.kind, TRFile(profile.path), name};
+    return IWorkspaceProfiles::Profile{profile.kind, TRFile(document.File()->Parent().Path() + "/" + profile.path),
+                                       name};
   }
 };
 
@@ -265,13 +298,25 @@ class PDFFontAccess final : public CVXUnknown<IPDFFontAccess> {
     const auto& used = pdf->facts.fonts_used;
     const auto& included = pdf->facts.fonts_included;
     const auto index = static_cast<size_t>(font);
-    if (index < used.size()) return FontFacts{.name = used[index]};
-    if (index < used.size() + included.size()) return FontFacts{.name = included[index - used.size()]};
-    return std::nullopt;
+    const std::string* name = index < used.size()                     ? &used[index]
+                              : index < used.size() + included.size() ? &included[index - used.size()]
+                                                                      : nullptr;
+    if (!name) return std::nullopt;
+    const auto told = pdf->facts.font_facts.find(*name);
+    if (told == pdf->facts.font_facts.end()) return FontFacts{.name = *name};
+    return FontFacts{.name = *name, .subtype = told->second.subtype, .style = told->second.style};
   }
   bool IsIncluded(const UIDRef& item, int32_t font) const override {
     const ItemModel* pdf = PDF(item);
     return pdf && font >= static_cast<int32_t>(pdf->facts.fonts_used.size());
+  }
+  std::optional<std::string> AlternateName(const UIDRef& item, int32_t font) const override {
+    const ItemModel* pdf = PDF(item);
+    const std::optional<FontFacts> facts = Describe(item, font);
+    if (!pdf || !facts) return std::nullopt;
+    const auto told = pdf->facts.font_facts.find(facts->name);
+    if (told == pdf->facts.font_facts.end() || told->second.alternate_name.empty()) return std::nullopt;
+    return told->second.alternate_name;
   }
 
  private:
@@ -524,7 +569,8 @@ class WorkspaceProfiles final : public CVXUnknown<IWorkspaceProfiles> {
     const Document& document = *DocumentOf(this);
     const TRFile folder = document.File() ? document.File()->Parent() : TRFile();
     const bool relative = !profile->path.empty() && profile->path.front() != '/';
-    return {profile->kind, relative ? TRFile(FolderPrefix(folder) + profile->path) : TRFile(profile->path)};
+    return {profile->kind, relative ? TRFile(FolderPrefix(folder) + profile->path) : TRFile(profile->path),
+            VXString::FromUtf8(profile->name)};
   }
 
  private:
@@ -587,6 +633,9 @@ class PrintingInk final : public CVXUnknown<IPrintingInk> {
   VXReal ScreenFrequency() const override { return Ink().frequency; }
   bool Prints() const override { return Ink().prints; }
   bool SharesPlate() const override { return Ink().shares_plate; }
+  VXReal ValueA() const override { return Ink().value_a; }
+  VXReal ValueB() const override { return Ink().value_b; }
+  bool Option() const override { return Ink().option; }
 
  private:
   const InkModel& Ink() const {
@@ -659,13 +708,14 @@ const ClassTable kInventoryItemClasses{
       Bind<ImageKind>(), Bind<PlacedLayers>(), Bind<ToneInks>()}},
     {kPlacedPDFClass,
      {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(),
-      Bind<PlacedLayers>()}},
+      Bind<PlacedLayers>(), Bind<VectorGraphicColor>()}},
     {kPlacedNativeDocumentClass,
      {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<PlacedPageMarker>(), Bind<PlacedFontNames>(),
-      Bind<PlacedLayers>()}},
+      Bind<PlacedLayers>(), Bind<VectorGraphicColor>()}},
     {kPlacedEPSClass,
-     {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<EPSFontNames>(), Bind<PlacedFontNames>()}},
-    {kOtherGraphicClass, {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>()}},
+     {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<EPSFontNames>(), Bind<PlacedFontNames>(),
+      Bind<VectorGraphicColor>()}},
+    {kOtherGraphicClass, {Bind<PlacedGraphic>(), Bind<CVXUnknown<IAnchorableMarker>>(), Bind<VectorGraphicColor>()}},
     {kEPSTextClass, {Bind<PlacedFontNames>()}},
 };
 

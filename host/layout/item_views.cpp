@@ -909,6 +909,12 @@ class LinkLookup final : public CVXUnknown<ILinkLookup> {
     file = Locate(item.GetDataBase(), item.GetUID()).document->LinkedFile(*resource);
     return true;
   }
+  bool IsForeignFormat(const UIDRef& link) const override {
+    const Located at = Locate(link.GetDataBase(), link.GetUID());
+    const auto* record = at.Rec<LinkModel>();
+    const auto* resource = record ? Located{at.document, record->resource}.Rec<LinkResourceModel>() : nullptr;
+    return !resource || resource->format.find(kNativeFormatWord) == std::string::npos;
+  }
 
  private:
   // The item itself, or for a graphic frame the placed file or media that it holds.

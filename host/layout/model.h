@@ -2,6 +2,7 @@
 // an object of the document's database under the same UID.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -272,6 +273,15 @@ struct PlacedFacts {
   std::vector<Layer> layers;
   std::vector<std::string> fonts_used;
   std::vector<std::string> fonts_included;
+  // What a placed PDF tells of a font besides its name, by that name.
+  struct FontFacts {
+    bool operator==(const FontFacts&) const = default;
+
+    std::string subtype;
+    std::string style;
+    std::string alternate_name;  // The font's other name, which the second look-up takes; empty for none.
+  };
+  std::map<std::string, FontFacts> font_facts;
   // An indexed image: one entry of bytes, one for each component of the colour space, per palette index.
   std::vector<std::vector<uint8_t>> palette;
   OPIKind opi = OPIKind::kNone;
@@ -351,6 +361,10 @@ struct InkModel {
   VXReal frequency = 150;
   bool prints = true;
   bool shares_plate = false;
+  // Kept with the ink for its readers, which pass them on as they are.
+  VXReal value_a = 0;
+  VXReal value_b = 0;
+  bool option = false;
 };
 
 // One colour of a gradient, in the gradient swatch's space, at a place from 0 to 100 along the ramp.

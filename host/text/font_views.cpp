@@ -7,6 +7,7 @@
 #include "host/api/layout_ids.h"
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
+#include "host/core/file_system.h"
 #include "host/layout/document.h"
 #include "host/text/composition.h"
 
@@ -31,10 +32,16 @@ class HostFont final : public CVXUnknown<IHostFont> {
   VXString FamilyName() const override { return VXString::FromUtf8(face_.family); }
   VXString StyleName() const override { return VXString::FromUtf8(face_.style); }
   VXString FullName() const override { return VXString::FromUtf8(face_.full_name); }
+  VXString AlternateFullName() const override {
+    return VXString::FromUtf8(face_.alternate_full_name.empty() ? face_.full_name : face_.alternate_full_name);
+  }
   int32_t TypeNumber() const override { return face_.type_number; }
   int32_t Technology() const override { return face_.technology; }
-  N4Vector<TRFile> Files() const override { return face_.files; }
+  // A declared font has no file to read, but may list the files that it would have.
+  N4Vector<TRFile> Files() const override { return face_.files.empty() ? face_.listed_files : face_.files; }
   N4Vector<int32_t> ProtectionCodes() const override { return face_.protection; }
+  int32_t StorageKind() const override { return face_.storage_kind; }
+  VXString Revision() const override { return VXString::FromUtf8(face_.revision); }
   uint32_t MissingGlyphID() const override { return FontCatalog::kMissingGlyph; }
 
  private:
@@ -83,6 +90,10 @@ std::string InterfaceFontName() {
   return face.full_name.empty() ? face.family + " " + face.style : face.full_name;
 }
 
+bool LacksAFile(const IHostFont& font) {
+  return std::ranges::any_of(font.Files(), [](const TRFile& file) { return !FileSystem::Inspect(file); });
+}
+
 InterfacePtr<IHostFont> MakeFont(const VXString& name, const FontFace* face) {
   auto font = CreateObject<HostFont>(kHostFontClass, IHostFont::kIID);
   font->Become(name, face);
@@ -96,6 +107,9 @@ class SessionFontCatalog final : public CVXUnknown<IFontCatalog> {
   InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const override {
     return MakeFont(name, FindNamed(FontCatalog::Installed(), name.Utf8()));
   }
+  // A placed file's other name for a font follows the same rules as its own.
+  InterfacePtr<IHostFont> QueryFontByAlternateName(const VXString& name) const override { return QueryFontNamed(name); }
+  bool LacksListedFile(const IHostFont& font) const override { return LacksAFile(font); }
   std::string FontNameForScript(int32_t /*script*/) const override { return InterfaceFontName(); }
 };
 
@@ -113,6 +127,8 @@ class DocumentFontCatalog final : public CVXUnknown<IFontCatalog> {
     }
     return MakeFont(name, face ? face : FindNamed(FontCatalog::Installed(), name.Utf8()));
   }
+  InterfacePtr<IHostFont> QueryFontByAlternateName(const VXString& name) const override { return QueryFontNamed(name); }
+  bool LacksListedFile(const IHostFont& font) const override { return LacksAFile(font); }
   std::string FontNameForScript(int32_t /*script*/) const override { return InterfaceFontName(); }
 };
 

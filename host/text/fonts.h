@@ -41,6 +41,12 @@ struct FontFace {
   std::vector<int32_t> protection;  // Codes of its licence; kNotEmbeddable forbids embedding it.
   int32_t design_axes = 0;          // Of a multiple-master or variable font that is declared.
   VXReal declared_advance = 0.6;    // In ems, for each character of a declared font.
+  // What a declared font tells beyond its shape: the files that it lists, which need not be there; its full name in
+  // the native language, where its technology has one; and two facts that only tell two fonts apart.
+  std::vector<TRFile> listed_files;
+  std::string alternate_full_name;
+  int32_t storage_kind = 0;  // 0 to 4: ordinary files, all of which must be there.
+  std::string revision;
 };
 
 // One set of faces: the installed ones, or those of one document.

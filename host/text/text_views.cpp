@@ -474,6 +474,8 @@ class FontTechnologyTools final : public CVXUnknown<IFontTechnologyTools> {
   bool IsRestricted(int8_t technology) const override { return technology == kRestrictedTechnology; }
 };
 
+constexpr const char* kPlainStyleNames[] = {"Regular", "Roman", "Plain", "Normal"};
+
 class TextUtilities final : public CVXUnknown<ITextUtilities> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -481,6 +483,10 @@ class TextUtilities final : public CVXUnknown<ITextUtilities> {
   // The application's setting, for every font alike.
   bool MayCopyFont(const IHostFont& /*font*/) const override {
     return Host::Current().GetSettings().copy_restricted_fonts;
+  }
+
+  bool IsPlainStyleName(const VXString& style) const override {
+    return std::ranges::any_of(kPlainStyleNames, [&style](const char* plain) { return style == VXString(plain); });
   }
 
   std::vector<UID> CollectAnchored(const IStoryText& text, int32_t first, int32_t length) const override {

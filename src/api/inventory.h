@@ -34,6 +34,9 @@ enum class FontStatus : int32_t {
   kInPlacedPDF = 4,
 };
 
+// The technology that a font record has until the host names the font's own.
+inline constexpr int32_t kAnyFontTechnology = 0x40000000;
+
 // One font of the inventory: what the host knows of it, where it was first used, and whether it is usable for output.
 // The inventory record owns it; readers hold plain pointers until the record's next reset.
 struct FontDesc {
@@ -48,6 +51,7 @@ struct FontDesc {
   UIDRef family;         // Fonts not known by family carry the document's database with kInvalidUID.
   VXString family_name;  // Of a font known by family and style.
   UID first_use_item;
+  int32_t technology = kAnyFontTechnology;  // The host font's, for a font known by family and style.
   bool has_missing_files = false;
   N4Vector<TRFile> stored_files;  // Only the copies that a book inventory makes fill it.
 
@@ -116,6 +120,15 @@ class ILinkDesc : public IVXUnknown {
   virtual UIDRef GetLinkRef() const = 0;
   // The linked file as it was when the descriptor was made; empty for a stored link.
   virtual URI GetOriginalURI() const = 0;
+  // The placed item or text that owns the link.
+  virtual UID GetItemUID() const = 0;
+  // Whether the owner takes its content from another document of the host.
+  virtual bool IsSpecialLinkType() const = 0;
+  // Kept for the descriptor's user; the book inventory keeps the book entry of the link's document in it.
+  virtual UID GetTag() const = 0;
+  virtual void SetTag(UID tag) = 0;
+  // Fills the descriptor for a graphic stored in the document, which has no link of its own to read.
+  virtual bool InitFromEmbeddedItem(const UIDRef& item) = 0;
 };
 
 // One ink of the inventory as report values.
@@ -125,12 +138,38 @@ class IInkDesc : public IVXUnknown {
 
   enum class InkKind : int32_t { kNotFound = 0, kProcessName = 1, kSpot = 2, kProcess = 3 };
 
-  virtual bool Init(const UIDRef& ink, const IHostDocument& document, bool used) = 0;
+  // The usage code is the inventory's: 1 when visible content draws the ink. With the flag, a spot ink is marked.
+  virtual bool Init(const UIDRef& ink, const IHostDocument& document, int32_t usage, bool flag) = 0;
   virtual VXString GetName() const = 0;
   virtual VXReal GetScreenAngle() const = 0;
   virtual VXReal GetScreenFrequency() const = 0;
   virtual InkKind GetInkKind() const = 0;
   virtual bool IsUsed() const = 0;
+  // What the host keeps with the ink, as it was at Init.
+  virtual VXReal GetInkValueA() const = 0;
+  virtual VXReal GetInkValueB() const = 0;
+  virtual bool GetInkOption() const = 0;
+  // A spot ink initialised with the flag.
+  virtual bool IsFlaggedSpot() const = 0;
+  virtual UIDRef GetInkRef() const = 0;
+  // Whether it names an ink at all.
+  virtual bool IsValid() const = 0;
+};
+
+// One colour profile of a document's workspace as report values.
+class IICCProfileDesc : public IVXUnknown {
+ public:
+  static constexpr VXIID kIID = kICCProfileDescIID;
+
+  enum class State : int32_t { kNone = 0, kBuiltIn = 1, kFileMissing = 2, kFilePresent = 3 };
+
+  // The profile at a position of the document's profiles; false when there is none there.
+  virtual bool InitFromIndex(int32_t index, const IHostDocument* document) = 0;
+  virtual VXString GetName() const = 0;
+  // Empty unless the profile's file is there.
+  virtual TRFile GetFile() const = 0;
+  virtual State GetState() const = 0;
+  virtual bool IsFileFound() const = 0;
 };
 
 // The inventory of one document, on the document. Not persistent: a document opened anew has none.
@@ -249,6 +288,7 @@ class IW7SPPreflight : public IVXUnknown {
   virtual bool IsPreflighted() const = 0;
   virtual void ResetPreflightData() = 0;
   virtual void MarkPreflighted() = 0;
+  virtual void ClearFontRecords() = 0;
   virtual bool HasHiddenOrNonPrintingLayers() const = 0;
 
   virtual bool GetIncludeHiddenContent() const = 0;
@@ -257,6 +297,17 @@ class IW7SPPreflight : public IVXUnknown {
   virtual void SetLinkProblemsOnly(bool value) = 0;
   virtual bool GetFontProblemsOnly() const = 0;
   virtual void SetFontProblemsOnly(bool value) = 0;
+
+  // The inventory's items one by one, unfiltered and in its order. The descriptors are new; nil before the document
+  // is inventoried and past the end. A font record is borrowed, as in GetFontRecords.
+  virtual int32_t GetLinkCount() const = 0;
+  virtual InterfacePtr<ILinkDesc> CreateLinkDesc(int32_t index) const = 0;
+  virtual int32_t GetInkCount() const = 0;
+  virtual InterfacePtr<IInkDesc> CreateInkDesc(int32_t index) const = 0;
+  virtual int32_t GetFontCount() const = 0;
+  virtual const FontDesc* GetFontRecord(int32_t index) const = 0;
+  // A profile of the document's workspace, by its position; needs no inventory.
+  virtual InterfacePtr<IICCProfileDesc> CreateICCProfileDesc(int32_t index) const = 0;
 
   // None before the document is inventoried or when it has no item of the kind.
   virtual std::optional<N4Vector<InterfacePtr<ILinkDesc>>> GetLinkDescs() const = 0;
@@ -272,6 +323,9 @@ class IW7SPPreflight : public IVXUnknown {
   virtual VXString GetNonOpaqueObjectsText() const = 0;
   // Plug-ins that the document records and the host lacks, last recorded first.
   virtual N4Vector<PluginID> GetMissingPlugIns() const = 0;
+  virtual bool AreLinksOK() const = 0;
+  virtual bool AreFontsOK() const = 0;
+  virtual bool AreColorsOK() const = 0;
   virtual bool IsAllOK() const = 0;
 };
 
@@ -303,6 +357,8 @@ class IW7SPPreflightBookData : public IVXUnknown {
   virtual bool AreLinksOK() const = 0;
   virtual bool AreColorsOK() const = 0;
   virtual int32_t GetFontCount() const = 0;
+  // The documents' own records, in the order met; nil past the end and for a record whose document is no longer open.
+  virtual const FontDesc* GetFontRecord(int32_t index) const = 0;
   virtual InkCounters GetInkCounters() const = 0;
   virtual bool GetIncludeHiddenContent() const = 0;
 
@@ -333,7 +389,13 @@ class IW7SPBookPreflight : public IVXUnknown {
   // Kept without a reference.
   virtual void SetBook(IHostBook* book) = 0;
   virtual IHostBook* GetBook() const = 0;
+  // A record of one of the book's documents as the document holds it; nil past the end and once it has closed.
+  virtual const FontDesc* GetFontRecord(int32_t index) const = 0;
+  // The documents that a run over the book walks, from the list that GetUseOwnDocumentList chooses.
   virtual int32_t GetDocumentCount() const = 0;
+  // Binds a document summary preflight to each open document of the book, as the application does before it shows
+  // them; nothing is kept.
+  virtual void TouchDocuments() const = 0;
   // True when the book has entries and none of their files is missing or unreadable.
   virtual bool SetBookAndCheckDocuments(IHostBook* book) = 0;
   // Runs the book inventory; the application's book target must name the book.
@@ -363,6 +425,10 @@ class IW7SPBookPreflight : public IVXUnknown {
   virtual N4Vector<IInkDesc*> GetInkDescs() const = 0;
   // New descriptors of one open document's links, filtered by the book options.
   virtual N4Vector<InterfacePtr<ILinkDesc>> GetDocumentLinkDescs(IHostDocument& document) const = 0;
+  // New descriptors of every link of one open document, read from the document itself and in its order, with no page
+  // test: a graphic on the pasteboard is in. Without hidden content, those on hidden or non-printing layers and
+  // those in hidden text are left out.
+  virtual N4Vector<InterfacePtr<ILinkDesc>> CreateLinkDescsForDocument(IHostDocument& document) const = 0;
   virtual const N4Vector<UID>& GetLinkProblemEntries() const = 0;
   virtual N4Vector<UID> GetSkippedEntries() const = 0;
 
@@ -424,6 +490,11 @@ class IW7SPUtils : public IVXUnknown {
  public:
   static constexpr VXIID kIID = kW7SPUtilsIID;
 
+  // The book's entries that name a document file, in book order.
+  virtual N4Vector<UID> GetBookDocumentFiles(const IHostBook& book) const = 0;
+  // The names of the plug-ins that the document records, in its order, separated by "; " and ended by "."; a
+  // recorded plug-in that cannot be found adds nothing.
+  virtual VXString GetPlugInListText(const IHostDocument& document) const = 0;
   // The page that holds the item, master pages included; kInvalidUID on the pasteboard and off the spreads.
   virtual UID GetPageOfItem(const IDataBase* database, UID item) const = 0;
   virtual bool IsOnPageOrMaster(UID item, const IHostDocument& document) const = 0;

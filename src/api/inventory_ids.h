@@ -4,6 +4,7 @@
 #include "host/api/ids.h"
 
 inline constexpr ImplementationID kW7SPPrefsImpl{80386};
+inline constexpr ImplementationID kICCProfileDescImpl{80388};
 inline constexpr ImplementationID kInkDescImpl{80389};
 inline constexpr ImplementationID kLinkDescImpl{80391};
 inline constexpr ImplementationID kPrintSettingsDescImpl{80392};
@@ -15,6 +16,7 @@ inline constexpr ImplementationID kW7SPPreflightBookDataImpl{80402};
 inline constexpr ImplementationID kW7SPBookPreflightImpl{80403};
 
 inline constexpr VXIID kW7SPPrefsIID{80385};
+inline constexpr VXIID kICCProfileDescIID{80387};
 inline constexpr VXIID kInkDescIID{80388};
 inline constexpr VXIID kLinkDescIID{80390};
 inline constexpr VXIID kPrintSettingsDescIID{80391};
@@ -26,6 +28,7 @@ inline constexpr VXIID kW7SPPreflightBookDataIID{80398};
 inline constexpr VXIID kW7SPBookPreflightIID{80399};
 
 // Transient objects, made with CreateObject and released by their maker.
+inline constexpr ClassID kICCProfileDescClass{80388};
 inline constexpr ClassID kInkDescClass{80389};
 inline constexpr ClassID kLinkDescClass{80391};
 inline constexpr ClassID kPrintSettingsDescClass{80390};

@@ -29,24 +29,10 @@ IHostBook* TargetBook() {
   return target && target->IsBook() ? target->Book() : nullptr;
 }
 
-// The book's entries: the application's list, or with the book's own-list flag only those whose file is there.
+// The book's entries, from the source that the book's own-list flag chooses.
 N4Vector<UID> BookEntries(IHostBook& book) {
-  N4Vector<UID> list;
-  const auto entries = Query<IBookEntries>(&book);
-  if (!entries) return list;
   const auto own_list = Query<IStoredFlag>(&book, kBookOwnListFlagIID);
-  const bool only_resolved = own_list && own_list->Value();
-  IDataBase* database = GetDataBase(&book);
-  for (int32_t i = 0; i < entries->Count(); ++i) {
-    const UID entry = entries->At(i);
-    if (only_resolved) {
-      const auto content = Query<IBookEntry>(database, entry);
-      TRFile file;
-      if (!content || !content->DocumentFile(file) || !FileUtils::DoesFileExist(file)) continue;
-    }
-    list.push_back(entry);
-  }
-  return list;
+  return inventory::BookDocuments(book, own_list && own_list->Value());
 }
 
 // The open, usable documents of the book's entries.
@@ -74,6 +60,7 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
   bool AreLinksOK() const override { return links_ok_; }
   bool AreColorsOK() const override { return colors_ok_; }
   int32_t GetFontCount() const override { return font_count_; }
+  const FontDesc* GetFontRecord(int32_t index) const override;
   InkCounters GetInkCounters() const override { return inks_; }
   bool GetIncludeHiddenContent() const override { return inventory::GetOption(Option::kBookIncludeHiddenContent); }
 
@@ -126,6 +113,12 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
   bool colors_ok_ = true;
   int32_t font_count_ = 0;
   InkCounters inks_;
+  // A document's own record, by its place in the document's inventory: the record itself goes with its document.
+  struct DocumentFont {
+    const IDataBase* document;
+    int32_t index;
+  };
+  std::vector<DocumentFont> document_fonts_;
   std::vector<OwnedFont> visible_fonts_;
   std::vector<OwnedFont> hidden_fonts_;
   std::vector<InterfacePtr<IInkDesc>> used_inks_;
@@ -142,6 +135,7 @@ class W7SPPreflightBookData final : public CVXUnknown<IW7SPPreflightBookData> {
 };
 
 void W7SPPreflightBookData::ClearBookLists() {
+  document_fonts_.clear();
   visible_fonts_.clear();
   hidden_fonts_.clear();
   used_inks_.clear();
@@ -255,11 +249,28 @@ InterfacePtr<IHostDocument> W7SPPreflightBookData::OpenBookDocument(const TRFile
   return document;
 }
 
+const FontDesc* W7SPPreflightBookData::GetFontRecord(int32_t index) const {
+  if (index < 0 || index >= static_cast<int32_t>(document_fonts_.size())) return nullptr;
+  const DocumentFont& font = document_fonts_[index];
+  // A document that the run opened is closed again, and its records with it.
+  const auto application = QueryApplication<IHostApplication>();
+  const auto open = application ? application->QueryOpenDocuments() : nullptr;
+  for (int32_t i = 0; open && i < open->Count(); ++i) {
+    IHostDocument* document = open->At(i);
+    if (!document || GetDataBase(document) != font.document) continue;
+    const auto data = Query<IPreflightData>(document);
+    return data ? data->GetFontRecord(font.index) : nullptr;
+  }
+  return nullptr;
+}
+
 void W7SPPreflightBookData::Merge(IHostDocument& document, UID entry, const ProgressBar& bar) {
   const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
   const auto data = Query<IPreflightData>(&document);
   if (!preflight || !data) return;
   preflight->SetDocument(&document);
+  // Whatever the inventory changes in the document is one step that undo takes back whole.
+  const CommandSequence sequence = CmdUtils::BeginAutoUndoSequence();
   if (!bar.CancelRequested()) preflight->Preflight();
   if (bar.CancelRequested()) {
     ErrorUtils::VXSetGlobalErrorCode(kCancel);
@@ -276,14 +287,15 @@ void W7SPPreflightBookData::Merge(IHostDocument& document, UID entry, const Prog
   CountNonOpaqueObjects(document);
   CollectMissingPlugIns(*preflight, document);
 
-  for (int32_t i = 0; i < data->GetInkCount(); ++i) {
-    auto ink = CreateObject<IInkDesc>(kInkDescClass);
-    if (!ink || !ink->Init(data->GetInkUIDRef(i), document, data->GetInkUsage(i) == 1)) continue;
+  for (int32_t i = 0; i < preflight->GetInkCount(); ++i) {
+    auto ink = preflight->CreateInkDesc(i);
+    if (!ink) continue;
     (ink->IsUsed() ? used_inks_ : unused_inks_).push_back(std::move(ink));
   }
-  for (int32_t i = 0; i < data->GetLinkCount(); ++i) {
-    auto link = CreateObject<ILinkDesc>(kLinkDescClass);
-    if (!link || !link->InitFromLink(data->GetLinkUIDRef(i))) continue;
+  for (int32_t i = 0; i < preflight->GetLinkCount(); ++i) {
+    auto link = preflight->CreateLinkDesc(i);
+    if (!link) continue;
+    link->SetTag(entry);
     const ILinkDesc::Status status = link->GetStatus();
     if ((status == ILinkDesc::Status::kOutOfDate || status == ILinkDesc::Status::kMissing) &&
         std::ranges::find(link_problem_entries_, entry) == link_problem_entries_.end()) {
@@ -303,6 +315,7 @@ void W7SPPreflightBookData::MergeFonts(const IPreflightData& data, IDataBase* da
   for (int32_t i = 0; i < data.GetFontCount(); ++i) {
     const FontDesc* record = data.GetFontRecord(i);
     if (!record) continue;
+    document_fonts_.push_back({database, i});
     const inventory::HostFontFacts font = inventory::LookUpFont(database, record->name);
     auto copy = std::make_unique<FontDesc>(*record);
     // The copy outlives the document: nothing in it may lead back into the document's database.
@@ -312,6 +325,8 @@ void W7SPPreflightBookData::MergeFonts(const IPreflightData& data, IDataBase* da
     copy->components_text = VXString();
     const bool keep_files = record->status != FontStatus::kMissing && !record->IsEmbedded();
     copy->stored_files = keep_files ? font.files : N4Vector<TRFile>{};
+    // The package judges the copy's licence by it, since the copy cannot look the font up in its document.
+    if (font.available) copy->technology = font.technology;
     OwnedFont owned{std::move(copy), inventory::IsRestrictedTechnology(font.technology)};
     (record->IsFirstUseVisible() ? visible_fonts_ : hidden_fonts_).push_back(std::move(owned));
   }

@@ -7,9 +7,11 @@
 #include "host/api/book_views.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
+#include "host/api/inventory_views.h"
 #include "host/api/session.h"
 #include "host/api/value_holders.h"
 #include "inventory/link_summary.h"
+#include "inventory/placement.h"
 #include "inventory/prefs_options.h"
 
 namespace {
@@ -33,10 +35,14 @@ class W7SPBookPreflight final : public CVXUnknown<IW7SPBookPreflight> {
 
   void SetBook(IHostBook* book) override { book_ = book; }
   IHostBook* GetBook() const override { return book_; }
-  int32_t GetDocumentCount() const override {
-    const auto entries = Query<IBookEntries>(book_);
-    return entries ? entries->Count() : 0;
+  const FontDesc* GetFontRecord(int32_t index) const override {
+    const auto data = Data();
+    return data ? data->GetFontRecord(index) : nullptr;
   }
+  int32_t GetDocumentCount() const override {
+    return book_ ? static_cast<int32_t>(inventory::BookDocuments(*book_, use_own_list_).size()) : 0;
+  }
+  void TouchDocuments() const override;
   bool SetBookAndCheckDocuments(IHostBook* book) override;
   void Preflight() override {
     const auto data = Data();
@@ -73,6 +79,7 @@ class W7SPBookPreflight final : public CVXUnknown<IW7SPBookPreflight> {
   N4Vector<const FontDesc*> GetFontRecords() const override;
   N4Vector<IInkDesc*> GetInkDescs() const override;
   N4Vector<InterfacePtr<ILinkDesc>> GetDocumentLinkDescs(IHostDocument& document) const override;
+  N4Vector<InterfacePtr<ILinkDesc>> CreateLinkDescsForDocument(IHostDocument& document) const override;
   const N4Vector<UID>& GetLinkProblemEntries() const override {
     static const N4Vector<UID> kNone;
     const auto data = Data();
@@ -123,6 +130,18 @@ bool W7SPBookPreflight::SetBookAndCheckDocuments(IHostBook* book) {
     if (state == BookEntryState::kMissing || state == BookEntryState::kUnreadable) return false;
   }
   return true;
+}
+
+void W7SPBookPreflight::TouchDocuments() const {
+  const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>();
+  if (!book_ || !access) return;
+  for (const UID entry : inventory::BookDocuments(*book_, use_own_list_)) {
+    TRFile file;
+    bool unusable = false;
+    IHostDocument* document = access->FindOpenDocument(GetDataBase(book_), entry, file, unusable);
+    const auto preflight = document ? CreateObject<IW7SPPreflight>(kW7SPPreflightClass) : nullptr;
+    if (preflight) preflight->SetDocument(document);
+  }
 }
 
 N4Vector<ILinkDesc*> W7SPBookPreflight::GetLinkDescs() const {
@@ -215,6 +234,21 @@ N4Vector<InterfacePtr<ILinkDesc>> W7SPBookPreflight::GetDocumentLinkDescs(IHostD
     list.push_back(std::move(link));
   }
   std::ranges::stable_sort(list, [](const auto& a, const auto& b) { return ByNames(a.get(), b.get()); });
+  return list;
+}
+
+N4Vector<InterfacePtr<ILinkDesc>> W7SPBookPreflight::CreateLinkDescsForDocument(IHostDocument& document) const {
+  N4Vector<InterfacePtr<ILinkDesc>> list;
+  IDataBase* database = GetDataBase(&document);
+  const auto links = QueryRoot<IDocumentLinks>(database);
+  if (!links) return list;
+  const bool include_hidden = GetIncludeHiddenContent();
+  for (const UID uid : links->AllLinks()) {
+    auto link = CreateObject<ILinkDesc>(kLinkDescClass);
+    if (!link || !link->InitFromLink(UIDRef(database, uid))) continue;
+    if (!include_hidden && (!link->IsOnVisiblePrintableLayer() || link->HasSpecialOwner())) continue;
+    list.push_back(std::move(link));
+  }
   return list;
 }
 

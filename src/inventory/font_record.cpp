@@ -5,30 +5,80 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/api/characters.h"
 #include "host/api/documents.h"
 #include "host/api/inventory_views.h"
 #include "host/api/session.h"
+#include "host/api/text_views.h"
 
 namespace inventory {
+namespace {
 
-HostFontFacts LookUpFont(const IDataBase* document, const VXString& name) {
+constexpr int32_t kAvailable = 1;
+// Composite fonts and one kind of OCF font have no files of their own.
+constexpr int32_t kCompositeHostType = 3;
+constexpr int32_t kOCFWithoutFiles = 5;
+// A technology whose fonts have a full name in their native language, which the locale of that language shows.
+constexpr int32_t kNativeNameTechnology = 1;
+constexpr uint16_t kNativeNameLocale = 5;
+// Storage kinds of fonts that are ordinary files, all of which must be there.
+constexpr int32_t kLastFileStorageKind = 4;
+constexpr int32_t kNoEmbedding[] = {3, 5};
+
+HostFontFacts FactsOf(InterfacePtr<IHostFont> font, const VXString& name) {
   HostFontFacts facts;
   facts.name = name;
-  auto catalog = QueryRoot<IFontCatalog>(document);
-  if (!catalog) catalog = QuerySession<IFontCatalog>();
-  const auto font = catalog ? catalog->QueryFontNamed(name) : nullptr;
-  constexpr int32_t kAvailable = 1;
-  if (!font || font->State() != kAvailable) return facts;
+  facts.font = std::move(font);
+  if (!facts.font || facts.font->State() != kAvailable) return facts;
+  const IHostFont& found = *facts.font;
   facts.available = true;
-  facts.name = font->Name();
-  facts.family = font->FamilyName();
-  facts.style = font->StyleName();
-  facts.full_name = font->FullName();
-  facts.type_number = font->TypeNumber();
-  facts.technology = font->Technology();
-  facts.files = font->Files();
-  facts.protection = font->ProtectionCodes();
+  facts.name = found.Name();
+  facts.family = found.FamilyName();
+  facts.style = found.StyleName();
+  facts.full_name = found.FullName();
+  facts.alternate_full_name = found.AlternateFullName();
+  facts.type_number = found.TypeNumber();
+  facts.technology = found.Technology();
+  facts.storage_kind = found.StorageKind();
+  facts.revision = found.Revision();
+  facts.files = found.Files();
+  facts.protection = found.ProtectionCodes();
   return facts;
+}
+
+InterfacePtr<IFontCatalog> CatalogOf(const IDataBase* document) {
+  auto catalog = QueryRoot<IFontCatalog>(document);
+  return catalog ? catalog : QuerySession<IFontCatalog>();
+}
+
+// Whether the document reports files of this incomplete font as missing.
+bool HasMissingFiles(const IDataBase* document, const HostFontFacts& font) {
+  const auto catalog = QueryRoot<IFontCatalog>(document);
+  return catalog && font.font && catalog->LacksListedFile(*font.font);
+}
+
+// The full name that the record keeps of an available font: a font with a native-language name shows it in that
+// language's locale and its plain name elsewhere.
+VXString FullNameOf(const HostFontFacts& font) {
+  if (font.technology != kNativeNameTechnology) return font.full_name;
+  return MLocaleSetting::GetLocale().Language() == kNativeNameLocale ? font.alternate_full_name : font.name;
+}
+
+}  // namespace
+
+HostFontFacts LookUpFont(const IDataBase* document, const VXString& name) {
+  const auto catalog = CatalogOf(document);
+  return FactsOf(catalog ? catalog->QueryFontNamed(name) : nullptr, name);
+}
+
+HostFontFacts LookUpFontByAlternateName(const IDataBase* document, const VXString& name) {
+  const auto catalog = CatalogOf(document);
+  return FactsOf(catalog ? catalog->QueryFontByAlternateName(name) : nullptr, name);
+}
+
+HostFontFacts LookUpInstalledFont(const VXString& name) {
+  const auto catalog = QuerySession<IFontCatalog>();
+  return FactsOf(catalog ? catalog->QueryFontNamed(name) : nullptr, name);
 }
 
 N4Vector<InterfacePtr<IFontMix>> CompositeFontsNamed(const IHostDocument& document, const VXString& name) {
@@ -50,13 +100,21 @@ bool IsRestrictedTechnology(int32_t technology) {
   return technologies && technologies->IsRestricted(static_cast<int8_t>(technology));
 }
 
-bool FilesComplete(const HostFontFacts& font) {
-  // Composite fonts and one kind of OCF font have no files of their own.
-  constexpr int32_t kComposite = 3;
-  constexpr int32_t kOCFWithoutFiles = 5;
-  if (font.type_number == kComposite || font.type_number == kOCFWithoutFiles) return true;
-  return !font.files.empty() &&
-         std::ranges::all_of(font.files, [](const TRFile& file) { return FileUtils::DoesFileExist(file); });
+bool CheckFilesComplete(const HostFontFacts& font, FontType record_type) {
+  N4Vector<TRFile> files = font.files;
+  int32_t storage_kind = font.storage_kind;
+  if (files.empty()) {
+    const HostFontFacts same = LookUpInstalledFont(font.name);
+    if (same.available && TypeFromHostType(same.type_number) == record_type && same.storage_kind == font.storage_kind &&
+        same.revision == font.revision) {
+      files = same.files;
+      storage_kind = same.storage_kind;
+    }
+  }
+  if (font.type_number == kCompositeHostType || font.type_number == kOCFWithoutFiles) return true;
+  if (files.empty()) return false;
+  if (storage_kind < 0 || storage_kind > kLastFileStorageKind) return true;
+  return std::ranges::all_of(files, [](const TRFile& file) { return FileUtils::DoesFileExist(file); });
 }
 
 FontType TypeFromHostType(int32_t type_number) {
@@ -68,21 +126,27 @@ FontType TypeFromHostType(int32_t type_number) {
                                                                                         : FontType::kUnknown;
 }
 
+namespace {
+
+// What every fill of an available font shares: status, name, type and whether its files are all there.
+void FillAvailable(FontDesc& record, const HostFontFacts& font) {
+  record.status = FontStatus::kOK;
+  record.name = font.name;
+  record.type = TypeFromHostType(font.type_number);
+  if (!CheckFilesComplete(font, record.type)) {
+    record.status = FontStatus::kIncomplete;
+    record.has_missing_files = HasMissingFiles(record.family.GetDataBase(), font);
+  }
+}
+
+}  // namespace
+
 void FillFromFontName(FontDesc& record, const UIDRef& document, const VXString& name) {
   record.family = document;
   const HostFontFacts font = LookUpFont(document.GetDataBase(), name);
   if (font.available) {
-    record.status = FontStatus::kOK;
-    record.name = font.name;
-    record.type = TypeFromHostType(font.type_number);
     record.full_name = font.full_name;
-    // Composite fonts and one kind of OCF font have no files of their own.
-    constexpr int32_t kComposite = 3;
-    constexpr int32_t kOCFWithoutFiles = 5;
-    const bool needs_files = font.type_number != kComposite && font.type_number != kOCFWithoutFiles;
-    const bool complete =
-        std::ranges::all_of(font.files, [](const TRFile& file) { return FileUtils::DoesFileExist(file); });
-    if (needs_files && (font.files.empty() || !complete)) record.status = FontStatus::kIncomplete;
+    FillAvailable(record, font);
   } else {
     record.status = FontStatus::kMissing;
     record.name = name;
@@ -104,12 +168,11 @@ void FillFromFont(FontDesc& record, const UIDRef& document, const VXString& fami
     record.full_name = family;
     return;
   }
-  record.status = FontStatus::kOK;
-  record.name = font.name;
-  record.type = TypeFromHostType(font.type_number);
-  record.full_name = font.full_name;
-  record.embeddable = std::ranges::none_of(font.protection, [](int32_t code) { return code == 3 || code == 5; });
-  if (!FilesComplete(font)) record.status = FontStatus::kIncomplete;
+  record.technology = font.technology;
+  record.full_name = FullNameOf(font);
+  record.embeddable = std::ranges::none_of(
+      font.protection, [](int32_t code) { return std::ranges::find(kNoEmbedding, code) != std::end(kNoEmbedding); });
+  FillAvailable(record, font);
 }
 
 FontType PDFFontTypeFromName(const std::string& subtype) {
@@ -164,7 +227,9 @@ void FillAsIncludedFont(FontDesc& record, const UIDRef& document, const VXString
 
 bool FontDesc::MatchesFamilyAndStyle(const VXString& family_text, const VXString& style) const {
   if (IsEmbedded() || family_name.IsNull() || family_text != family_name) return false;
-  return style == style_name;
+  if (style == style_name) return true;
+  const auto tools = UtilsBoss::QueryUtils<ITextUtilities>();
+  return tools && tools->IsPlainStyleName(style) && tools->IsPlainStyleName(style_name);
 }
 
 bool FontDesc::MatchesNameAndStatus(const VXString& font_name, FontStatus asked) const {
@@ -189,5 +254,11 @@ std::optional<VXString> FontDesc::GetFirstUseGraphicName() const {
 
 N4Vector<TRFile> FontDesc::GetFontFiles() const {
   if (status == FontStatus::kMissing || IsEmbedded()) return {};
-  return inventory::LookUpFont(family.GetDataBase(), name).files;
+  const inventory::HostFontFacts font = inventory::LookUpFont(family.GetDataBase(), name);
+  if (status != FontStatus::kOK || !font.files.empty()) return font.files;
+  // A complete font that lists no file of its own has the files of the same font among the installed ones.
+  const inventory::HostFontFacts same = inventory::LookUpInstalledFont(name);
+  const bool is_same =
+      same.available && inventory::TypeFromHostType(same.type_number) == type && same.storage_kind == font.storage_kind;
+  return is_same ? same.files : N4Vector<TRFile>{};
 }

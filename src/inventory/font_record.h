@@ -8,13 +8,17 @@ namespace inventory {
 
 // What the host says of a font that it was asked for by name.
 struct HostFontFacts {
+  InterfacePtr<IHostFont> font;  // Nil when the host gave no font at all.
   bool available = false;
   VXString name;
   VXString family;  // Empty for a font that the host lacks.
   VXString style;
   VXString full_name;
+  VXString alternate_full_name;
   int32_t type_number = -1;
   int32_t technology = 0;
+  int32_t storage_kind = 0;
+  VXString revision;
   N4Vector<TRFile> files;
   N4Vector<int32_t> protection;
 };
@@ -24,6 +28,10 @@ N4Vector<InterfacePtr<IFontMix>> CompositeFontsNamed(const IHostDocument& docume
 
 // Among the document's fonts and the installed ones; an unknown name gives an unavailable font of that name.
 HostFontFacts LookUpFont(const IDataBase* document, const VXString& name);
+// The second look-up of a font that a placed file names, by the other name that the file gives it.
+HostFontFacts LookUpFontByAlternateName(const IDataBase* document, const VXString& name);
+// Among the installed fonts alone.
+HostFontFacts LookUpInstalledFont(const VXString& name);
 
 FontType TypeFromHostType(int32_t type_number);
 
@@ -31,8 +39,9 @@ FontType TypeFromHostType(int32_t type_number);
 // first, and the package asks the same when it copies.
 bool IsRestrictedTechnology(int32_t technology);
 
-// Whether an available font has all its files.
-bool FilesComplete(const HostFontFacts& font);
+// Whether an available font has all its files. One that lists none may have them under a font of the same name
+// among the installed ones, when that is the same font.
+bool CheckFilesComplete(const HostFontFacts& font, FontType record_type);
 
 // A font known by family and style, as text uses it.
 void FillFromFont(FontDesc& record, const UIDRef& document, const VXString& family, const VXString& style);

@@ -15,6 +15,7 @@ const ClassTable kInventoryClasses{
     {kBookClass, {kW7SPPreflightBookDataImpl}},
     {kLinkDescClass, {kLinkDescImpl}},
     {kInkDescClass, {kInkDescImpl}},
+    {kICCProfileDescClass, {kICCProfileDescImpl}},
     {kPrintSettingsDescClass, {kPrintSettingsDescImpl}},
     {kPreflightSrcDataClass, {kPreflightSrcDataImpl}},
 };

@@ -1,5 +1,6 @@
 // One link of the inventory turned into report values: its names, state, kind, colour, resolution and page. The
 // values are taken once, when the descriptor is made, and do not follow later edits.
+#include <climits>
 #include <cmath>
 
 #include "api/inventory.h"
@@ -51,6 +52,7 @@ class LinkDesc final : public CVXUnknown<ILinkDesc> {
   using CVXUnknown::CVXUnknown;
 
   bool InitFromLink(const UIDRef& link_ref) override;
+  bool InitFromEmbeddedItem(const UIDRef& item) override;
 
   VXString GetName() const override { return name_; }
   VXString GetCompleteName() const override { return complete_name_; }
@@ -73,9 +75,8 @@ class LinkDesc final : public CVXUnknown<ILinkDesc> {
     }
   }
   bool NeedsAttention() const override {
-    constexpr int32_t kRGB = 2;
     return status_ == Status::kOutOfDate || status_ == Status::kMissing || status_ == Status::kInaccessible ||
-           profile_ == ProfileStatus::kFileMissing || color_space_ == kRGB;
+           profile_ == ProfileStatus::kFileMissing || color_space_ == kRGBCode;
   }
   int32_t GetColorSpaceCode() const override { return color_space_; }
   ProfileStatus GetProfileStatus() const override { return profile_; }
@@ -90,35 +91,50 @@ class LinkDesc final : public CVXUnknown<ILinkDesc> {
     return (link_.GetDataBase() || link_.GetUID() != kInvalidUID) && page_ != kInvalidUID;
   }
   bool IsOnVisiblePrintableLayer() const override {
-    return placed_at_ != kInvalidUID && inventory::IsOnVisiblePrintableLayer(link_.GetDataBase(), placed_at_);
+    return placed_at_ != kInvalidUID && inventory::IsOnVisiblePrintableLayer(Database(), placed_at_);
   }
   // Hidden text is the one owner that makes a link special: its item lies on no page and is still content.
   bool HasSpecialOwner() const override {
-    const IDataBase* database = link_.GetDataBase();
+    const IDataBase* database = Database();
     return database && hidden_owner_ != kInvalidUID && database->ClassOf(hidden_owner_) == kHiddenTextClass;
   }
   UIDRef GetLinkRef() const override { return link_; }
   URI GetOriginalURI() const override { return original_uri_; }
+  UID GetItemUID() const override { return item_; }
+  bool IsSpecialLinkType() const override { return special_link_type_; }
+  UID GetTag() const override { return tag_; }
+  void SetTag(UID tag) override { tag_ = tag; }
 
  private:
-  void InitFromEmbeddedItem(IDataBase* database);
+  static constexpr int32_t kRGBCode = 2;
+
+  // The link's database, or a stored graphic's, which has no link.
+  IDataBase* Database() const { return link_.GetDataBase() ? link_.GetDataBase() : item_database_; }
+  // Where the item's content lies on the spread: the item, or the frame that shows the start of a linked story.
+  void LocateItem(IDataBase* database);
   void InitGraphicData(IDataBase* database);
+  void ApplyProfileRule(IDataBase* database, UID object);
   void ComputeImageResolution(IDataBase* database);
+  void ClassifyByKind(IDataBase* database, const IFileLink& link);
 
   UIDRef link_;
+  IDataBase* item_database_ = nullptr;
   URI original_uri_;
   UID item_;
-  UID placed_at_;  // Where the content lies: the item, or the frame that shows the start of a linked story.
+  UID placed_at_;
   UID page_;
   UID hidden_owner_;  // The hidden text in which the item is anchored.
+  UID tag_;
   VXString name_;
   VXString complete_name_;
   VXString format_;
   Kind kind_ = Kind::kUnset;
   Status status_ = Status::kLinked;
   int32_t color_space_ = 0;
+  int32_t spot_channels_ = 0;
   ProfileStatus profile_ = ProfileStatus::kNone;
   int32_t layer_overrides_ = 0;
+  bool special_link_type_ = false;
   TRTime link_time_;
   TRTime file_time_;
   VXString actual_ppi_;
@@ -160,15 +176,12 @@ bool LinkDesc::InitFromLink(const UIDRef& link_ref) {
     const auto outer = Query<IFileLink>(database, link->OutermostLinkUID());
     item_ = outer ? outer->OwnerUID() : kInvalidUID;
   }
-  placed_at_ = item_;
-  if (const auto story = Query<IStoryFormatting>(database, item_)) placed_at_ = story->FrameUIDAt(0);
-  page_ = inventory::GetPageOfItem(database, placed_at_);
-  hidden_owner_ = inventory::HiddenTextOwnerOf(database, item_);
+  LocateItem(database);
 
   constexpr int32_t kStoredInDocument = 2;
   const bool stored = file && file->Storage() == kStoredInDocument;
   if (stored) {
-    InitFromEmbeddedItem(database);
+    InitFromEmbeddedItem(UIDRef(database, item_));
   } else {
     InitGraphicData(database);
     // The file's own time, so that the report shows when the file last changed.
@@ -177,18 +190,30 @@ bool LinkDesc::InitFromLink(const UIDRef& link_ref) {
       if (on_disk.FileExists()) file_time_ = TRTime(on_disk.GetModificationDate());
     }
   }
+  ClassifyByKind(database, *link);
+  if (const auto kinds = UtilsBoss::QueryUtils<ILinkKindTest>()) special_link_type_ = kinds->IsSharedContentLink(*link);
+  return true;
+}
 
+void LinkDesc::ClassifyByKind(IDataBase* database, const IFileLink& link) {
   constexpr int32_t kUnreadEPS = 3;
   if (Query<IEPSFontNames>(database, item_)) {
-    if (link->Type() == kUnreadEPS) {
+    if (link.Type() == kUnreadEPS) {
       kind_ = Kind::kEPSUnread;
+      // The colour of an EPS whose contents were never read is asked of the link itself, which knows none.
+      if (const auto image = Query<IBitmapFacts>(link_)) {
+        color_space_ = image->Read(IBitmapFacts::Attribute::kColorSpace).value_or(0);
+        ApplyProfileRule(database, link_.GetUID());
+      }
     } else if (kind_ != Kind::kEmbeddedEPS) {
       kind_ = Kind::kEPS;
     }
   }
+  const auto lookup = UtilsBoss::QueryUtils<ILinkLookup>();
+  const bool foreign = lookup && lookup->IsForeignFormat(link_);
   if (Query<IPlacedPageMarker>(database, item_)) {
     if (database->ClassOf(item_) == kPlacedNativeDocumentClass) {
-      kind_ = KindOfNativeFormat(format_);
+      kind_ = foreign ? KindOfNativeFormat(format_) : Kind::kNativeDocument;
     } else if (kind_ != Kind::kEmbeddedPDF) {
       kind_ = Kind::kPDF;
     }
@@ -208,11 +233,20 @@ bool LinkDesc::InitFromLink(const UIDRef& link_ref) {
   }
   // A story placed from a text file is a text link.
   if (kind_ == Kind::kUnset) kind_ = Query<IStoryFormatting>(database, item_) ? Kind::kText : Kind::kImage;
-  return true;
 }
 
-void LinkDesc::InitFromEmbeddedItem(IDataBase* database) {
-  const ClassID item_class = database->ClassOf(item_);
+void LinkDesc::LocateItem(IDataBase* database) {
+  placed_at_ = item_;
+  if (const auto story = Query<IStoryFormatting>(database, item_)) placed_at_ = story->FrameUIDAt(0);
+  page_ = inventory::GetPageOfItem(database, placed_at_);
+  hidden_owner_ = inventory::HiddenTextOwnerOf(database, item_);
+}
+
+bool LinkDesc::InitFromEmbeddedItem(const UIDRef& item) {
+  IDataBase* database = item.GetDataBase();
+  if (!link_.GetDataBase()) item_database_ = database;
+  item_ = item.GetUID();
+  const ClassID item_class = database ? database->ClassOf(item_) : kInvalidClass;
   kind_ = item_class == kPlacedPDFClass      ? Kind::kEmbeddedPDF
           : item_class == kPlacedEPSClass    ? Kind::kEmbeddedEPS
           : item_class == kOtherGraphicClass ? Kind::kEmbeddedOther
@@ -221,31 +255,46 @@ void LinkDesc::InitFromEmbeddedItem(IDataBase* database) {
   name_ = VXString::FromUtf8("(").Append(Translated("W7Embedded")).Append(")");
   status_ = Status::kEmbedded;
   format_.clear();
-  InitGraphicData(database);
+  if (database) {
+    LocateItem(database);
+    InitGraphicData(database);
+  }
+  return true;
+}
+
+// An image that carries its own profile, or one tagged with a profile whose file is there or gone, or built in.
+void LinkDesc::ApplyProfileRule(IDataBase* database, UID object) {
+  if (const auto graphic = Query<IPlacedGraphic>(database, object); graphic && graphic->HasOwnProfile()) {
+    profile_ = ProfileStatus::kBuiltIn;
+    return;
+  }
+  const auto assigned = Query<IAssignedProfile>(database, object);
+  const std::optional<IWorkspaceProfiles::Profile> profile = assigned ? assigned->AssignedProfile() : std::nullopt;
+  constexpr int32_t kFromFile = 1;
+  constexpr int32_t kLastBuiltIn = 8;
+  if (profile && profile->kind == kFromFile) {
+    profile_ = inventory::GetProfileFile(*profile) ? ProfileStatus::kFilePresent : ProfileStatus::kFileMissing;
+  } else if (profile && profile->kind > kFromFile && profile->kind <= kLastBuiltIn) {
+    profile_ = ProfileStatus::kBuiltIn;
+  }
 }
 
 void LinkDesc::InitGraphicData(IDataBase* database) {
   if (const auto image = Query<IBitmapFacts>(database, item_)) {
     if (kind_ == Kind::kUnset) kind_ = Kind::kImage;
     color_space_ = image->Read(IBitmapFacts::Attribute::kColorSpace).value_or(0);
-  }
-  if (const auto graphic = Query<IPlacedGraphic>(database, item_); graphic && graphic->HasOwnProfile()) {
+    ApplyProfileRule(database, item_);
+  } else if (const auto vector = Query<IVectorGraphicColor>(database, item_); vector && vector->HasOwnProfile()) {
     profile_ = ProfileStatus::kBuiltIn;
-  } else if (const auto assigned = Query<IAssignedProfile>(database, item_)) {
-    const std::optional<IWorkspaceProfiles::Profile> profile = assigned->AssignedProfile();
-    constexpr int32_t kFromFile = 1;
-    constexpr int32_t kLastBuiltIn = 8;
-    if (profile && profile->kind == kFromFile) {
-      profile_ = inventory::GetProfileFile(*profile) ? ProfileStatus::kFilePresent : ProfileStatus::kFileMissing;
-    } else if (profile && profile->kind > kFromFile && profile->kind <= kLastBuiltIn) {
-      profile_ = ProfileStatus::kBuiltIn;
-    }
   }
   ComputeImageResolution(database);
   layer_overrides_ = 0;
   layer_overrides_text_ = Translated("W7NA");
   const auto layers = Query<IPlacedLayers>(database, item_);
-  if (!layers || !Query<IPlacedPageMarker>(database, item_)) return;
+  const auto image_kind = Query<IImageKind>(database, item_);
+  const bool layered =
+      (image_kind && image_kind->KindClass() == IImageKind::kLayeredImage) || Query<IPlacedPageMarker>(database, item_);
+  if (!layers || !layered) return;
   for (int32_t i = 0; layers->HasLayers() && i < layers->Count(); ++i) {
     if (layers->VisibilityInFile(i) != layers->VisibilityInDocument(i)) ++layer_overrides_;
   }
@@ -255,13 +304,36 @@ void LinkDesc::InitGraphicData(IDataBase* database) {
 }
 
 void LinkDesc::ComputeImageResolution(IDataBase* database) {
-  const auto measures = UtilsBoss::QueryUtils<IImageMeasures>();
-  if (!measures || !Query<IBitmapFacts>(database, item_)) return;
+  if (!database) return;
   int32_t horizontal = 0;
   int32_t vertical = 0;
-  if (measures->ReadResolution({database, item_}, horizontal, vertical) != 0) return;
-  if (horizontal == 0 || vertical == 0) return;
   constexpr VXReal kFixedOne = 65536;
+  if (Query<IBitmapFacts>(database, item_)) {
+    const auto measures = UtilsBoss::QueryUtils<IImageMeasures>();
+    if (!measures) return;
+    if (measures->ReadResolution({database, item_}, horizontal, vertical) != 0) {
+      measures->ReadChannels({database, item_}, spot_channels_);
+      return;
+    }
+  } else if (const auto vector = Query<IVectorGraphicColor>(database, item_)) {
+    int32_t spots = 0;
+    const int32_t code = vector->ColorSpaceCode(spots);
+    if (code == 0) return;
+    color_space_ = code;
+    spot_channels_ = spots;
+    VXReal x = 0;
+    VXReal y = 0;
+    if (vector->Resolution(x, y)) {
+      constexpr VXReal kLargest = static_cast<VXReal>(INT32_MAX);
+      const auto fixed = [](VXReal ppi) {
+        const VXReal value = std::floor(ppi * kFixedOne + 0.5);
+        return std::isfinite(value) && std::abs(value) <= kLargest ? static_cast<int32_t>(value) : 0;
+      };
+      horizontal = fixed(x);
+      vertical = fixed(y);
+    }
+  }
+  if (horizontal == 0 || vertical == 0) return;
   const VXReal actual_x = std::floor(horizontal / kFixedOne + 0.5);
   const VXReal actual_y = std::floor(vertical / kFixedOne + 0.5);
   actual_ppi_ = NumberText(static_cast<int64_t>(actual_x));
@@ -277,11 +349,16 @@ void LinkDesc::ComputeImageResolution(IDataBase* database) {
 }
 
 VXString LinkDesc::GetColorTypeText() const {
+  // Process channels with spot channels besides are named as such.
+  const auto with_spots = [this](const char* plain, const char* spotted) {
+    return VXString(spot_channels_ != 0 ? spotted : plain);
+  };
   VXString key;
   switch (color_space_) {
     case 1: {
-      const auto image = Query<IBitmapFacts>(link_.GetDataBase(), item_);
-      const auto tones = Query<IToneInks>(link_.GetDataBase(), item_);
+      IDataBase* database = Database();
+      const auto image = Query<IBitmapFacts>(database, item_);
+      const auto tones = Query<IToneInks>(database, item_);
       static constexpr const char* kToneKeys[] = {"W7Monotone", "W7Duotone", "W7Tritone", "W7Quadtone"};
       const int32_t inks = tones ? tones->InkCount() : 0;
       if (image && image->Read(IBitmapFacts::Attribute::kBitsPerChannel).value_or(0) == 1) {
@@ -289,13 +366,13 @@ VXString LinkDesc::GetColorTypeText() const {
       } else if (inks >= 1 && inks <= static_cast<int32_t>(std::size(kToneKeys))) {
         key = kToneKeys[inks - 1];
       } else {
-        key = "W7Gray";
+        key = with_spots("W7Gray", "W7GrayWithSpot");
       }
       break;
     }
-    case 2: key = "W7RGB"; break;
-    case 4: key = "W7CMYK"; break;
-    case 8: key = "W7Lab"; break;
+    case 2: key = with_spots("W7RGB", "W7RGBWithSpot"); break;
+    case 4: key = with_spots("W7CMYK", "W7CMYKWithSpot"); break;
+    case 8: key = with_spots("W7Lab", "W7LABWithSpot"); break;
     default: key = ColorSpaceKey(color_space_); break;
   }
   VXString text = format_;

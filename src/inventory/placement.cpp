@@ -1,6 +1,7 @@
 #include "inventory/placement.h"
 
 #include "api/inventory.h"
+#include "host/api/book_views.h"
 #include "host/api/class_table.h"
 #include "host/api/commands.h"
 #include "host/api/documents.h"
@@ -68,12 +69,33 @@ std::optional<VXString> FirstLinkedFileName(const IDataBase* database, UID item)
   return VXString(file->Name());
 }
 
+N4Vector<UID> GetBookDocumentFiles(const IHostBook& book) {
+  N4Vector<UID> list;
+  const auto entries = Query<IBookEntries>(&book);
+  IDataBase* database = GetDataBase(&book);
+  for (int32_t i = 0; entries && i < entries->Count(); ++i) {
+    const auto entry = Query<IBookEntry>(database, entries->At(i));
+    TRFile file;
+    if (entry && entry->DocumentFile(file) && FileUtils::DoesFileExist(file)) list.push_back(entries->At(i));
+  }
+  return list;
+}
+
+N4Vector<UID> BookDocuments(const IHostBook& book, bool own_list) {
+  const auto listing = UtilsBoss::QueryUtils<IBookEntryListing>();
+  return listing && !own_list ? listing->ListEntries(book) : GetBookDocumentFiles(book);
+}
+
 namespace {
 
 class W7SPUtils final : public CVXUnknown<IW7SPUtils> {
  public:
   using CVXUnknown::CVXUnknown;
 
+  N4Vector<UID> GetBookDocumentFiles(const IHostBook& book) const override {
+    return inventory::GetBookDocumentFiles(book);
+  }
+  VXString GetPlugInListText(const IHostDocument& document) const override;
   UID GetPageOfItem(const IDataBase* database, UID item) const override {
     return inventory::GetPageOfItem(database, item);
   }
@@ -114,6 +136,24 @@ class W7SPUtils final : public CVXUnknown<IW7SPUtils> {
     return candidate && RelinkLink(link, conversion->UriOf(*candidate));
   }
 };
+
+VXString W7SPUtils::GetPlugInListText(const IHostDocument& document) const {
+  VXString text;
+  const auto recorded = Query<IRecordedPlugIns>(&document);
+  const auto roster = recorded ? recorded->QueryRoster() : nullptr;
+  if (!roster || roster->Count() == 0) return text;
+  N4Vector<PluginID> ids;
+  PlugInEntry scratch;
+  for (PluginID id = roster->First(scratch); id != kInvalidPlugin && static_cast<int32_t>(ids.size()) < roster->Count();
+       id = roster->After(id, scratch)) {
+    ids.push_back(id);
+  }
+  for (size_t i = 0; i < ids.size(); ++i) {
+    PlugInEntry entry;
+    if (roster->Find(ids[i], entry)) text.Append(entry.name).Append(i + 1 < ids.size() ? "; " : ".");
+  }
+  return text;
+}
 
 const Implementation<W7SPUtils> kUtilsFactory{kW7SPUtilsImpl};
 

@@ -5,6 +5,8 @@
 #include "host/api/files.h"
 #include "host/api/inventory_views.h"
 
+class IHostBook;
+
 namespace inventory {
 
 // kInvalidUID on the pasteboard and off the spreads. A master spread's page counts as a page.
@@ -24,5 +26,11 @@ bool IsItemLinkEmbedded(const UIDRef& item);
 std::optional<TRFile> GetProfileFile(const IWorkspaceProfiles::Profile& profile);
 // The name of the first link's file of the item; none when it has no link.
 std::optional<VXString> FirstLinkedFileName(const IDataBase* database, UID item);
+
+// The book's entries whose document file is there, in book order.
+N4Vector<UID> GetBookDocumentFiles(const IHostBook& book);
+// The entries that a run over the book walks: the application's listing of them, or, with the book's own list or
+// where the application lists none, those of GetBookDocumentFiles.
+N4Vector<UID> BookDocuments(const IHostBook& book, bool own_list);
 
 }  // namespace inventory

@@ -127,7 +127,8 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
   }
   FontDesc* FindByFamilyAndStyle(const VXString& family, const VXString& style) {
     CatchUpFontIndex();
-    const auto found = by_family_.find(VXString(family).Append("\t").Append(style));
+    // Two plain style names name one style, so records are found by the family and told apart by the style.
+    const auto found = by_family_.find(family);
     if (found == by_family_.end()) return nullptr;
     for (FontDesc* record : found->second) {
       if (record->MatchesFamilyAndStyle(family, style)) return record;
@@ -140,7 +141,7 @@ class PreflightData final : public CVXUnknown<IPreflightData> {
       FontDesc* record = fonts_[indexed_fonts_].get();
       by_name_[record->name].push_back(record);
       if (!record->family_name.IsNull()) {
-        by_family_[VXString(record->family_name).Append("\t").Append(record->style_name)].push_back(record);
+        by_family_[record->family_name].push_back(record);
       }
     }
   }
@@ -306,6 +307,11 @@ void PreflightData::PreflightDocument() {
   cancelled_ = false;
   const auto document = Query<IHostDocument>(this);
   if (!document) return;
+  // The frame of each text run, and so whether its fonts lie on a visible layer, is known only once the text is
+  // composed; a document that has just opened has not been yet.
+  if (const auto roster = QueryRoot<IStoryRoster>(Database()); roster && roster->HasPendingComposition()) {
+    if (const auto typesetter = Query<IDocumentTypesetter>(roster)) typesetter->ComposeNow();
+  }
   TaskProgressBar bar("W7PreflightDocument", 4);
   bar.DoTask("W7TraversingSpreadsEmbedded");
   TraverseSpreads(*document, bar);
@@ -449,7 +455,14 @@ void PreflightData::AddPDFFont(const IPDFFontAccess& access, UID item, int32_t f
     ++font_counts_.embedded;
     return;
   }
-  const inventory::HostFontFacts host_font = inventory::LookUpFont(Database(), name);
+  inventory::HostFontFacts host_font = inventory::LookUpFont(Database(), name);
+  // A TrueType or Type 1 font of a PDF may be known to the host under the other name that the file gives it.
+  if (!host_font.available && (facts->subtype == "TrueType" || facts->subtype == "Type1")) {
+    if (const std::optional<std::string> alternate = access.AlternateName(pdf, font)) {
+      host_font = inventory::LookUpFontByAlternateName(Database(), VXString::FromUtf8(*alternate));
+      if (!host_font.available) host_font.name = name;
+    }
+  }
   if (host_font.available && !host_font.family.IsNull()) {
     AddFontUse(host_font.family, host_font.style, item);
     return;

@@ -43,6 +43,9 @@ class W7SPPreflight final : public CVXUnknown<IW7SPPreflight> {
   void MarkPreflighted() override {
     if (const auto data = Data()) data->MarkPreflighted();
   }
+  void ClearFontRecords() override {
+    if (const auto data = Data()) data->ClearFontRecords();
+  }
   bool HasHiddenOrNonPrintingLayers() const override {
     return document_ && inventory::DocumentHasHiddenOrNonPrintingLayers(GetDataBase(document_));
   }
@@ -54,6 +57,29 @@ class W7SPPreflight final : public CVXUnknown<IW7SPPreflight> {
   bool GetFontProblemsOnly() const override { return GetOption(Option::kFontProblemsOnly); }
   void SetFontProblemsOnly(bool value) override { SetOption(Option::kFontProblemsOnly, value); }
 
+  int32_t GetLinkCount() const override {
+    const auto data = Data();
+    return data ? data->GetLinkCount() : 0;
+  }
+  InterfacePtr<ILinkDesc> CreateLinkDesc(int32_t index) const override;
+  int32_t GetInkCount() const override {
+    const auto data = Data();
+    return data ? data->GetInkCount() : 0;
+  }
+  InterfacePtr<IInkDesc> CreateInkDesc(int32_t index) const override;
+  int32_t GetFontCount() const override {
+    const auto data = Data();
+    return data ? data->GetFontCount() : 0;
+  }
+  const FontDesc* GetFontRecord(int32_t index) const override {
+    const auto data = Data();
+    return data ? data->GetFontRecord(index) : nullptr;
+  }
+  InterfacePtr<IICCProfileDesc> CreateICCProfileDesc(int32_t index) const override {
+    auto profile = CreateObject<IICCProfileDesc>(kICCProfileDescClass);
+    return profile && profile->InitFromIndex(index, document_) ? profile : nullptr;
+  }
+
   std::optional<N4Vector<InterfacePtr<ILinkDesc>>> GetLinkDescs() const override;
   std::optional<N4Vector<const FontDesc*>> GetFontRecords() const override;
   std::optional<N4Vector<InterfacePtr<IInkDesc>>> GetInkDescs() const override;
@@ -62,10 +88,19 @@ class W7SPPreflight final : public CVXUnknown<IW7SPPreflight> {
   std::optional<ColorSummary> GetColorSummary() const override;
   VXString GetNonOpaqueObjectsText() const override;
   N4Vector<PluginID> GetMissingPlugIns() const override;
-  bool IsAllOK() const override {
+  bool AreLinksOK() const override {
     const auto data = Data();
-    return data && data->AreLinksOK() && data->AreFontsOK() && data->AreColorsOK();
+    return data && data->AreLinksOK();
   }
+  bool AreFontsOK() const override {
+    const auto data = Data();
+    return data && data->AreFontsOK();
+  }
+  bool AreColorsOK() const override {
+    const auto data = Data();
+    return data && data->AreColorsOK();
+  }
+  bool IsAllOK() const override { return AreLinksOK() && AreFontsOK() && AreColorsOK(); }
 
  private:
   InterfacePtr<IPreflightData> Data() const { return document_ ? Query<IPreflightData>(document_) : nullptr; }
@@ -92,6 +127,24 @@ N4Vector<PluginID> W7SPPreflight::GetMissingPlugIns() const {
   return missing;
 }
 
+InterfacePtr<ILinkDesc> W7SPPreflight::CreateLinkDesc(int32_t index) const {
+  const auto data = Data();
+  if (!data || !data->IsPreflighted()) return nullptr;
+  const UIDRef link_ref = data->GetLinkUIDRef(index);
+  if (link_ref.GetUID() == kInvalidUID && !link_ref.GetDataBase()) return nullptr;
+  auto link = CreateObject<ILinkDesc>(kLinkDescClass);
+  return link && link->InitFromLink(link_ref) ? link : nullptr;
+}
+
+InterfacePtr<IInkDesc> W7SPPreflight::CreateInkDesc(int32_t index) const {
+  const auto data = Data();
+  if (!data || !data->IsPreflighted()) return nullptr;
+  const UIDRef ink_ref = data->GetInkUIDRef(index);
+  if (ink_ref.GetUID() == kInvalidUID && !ink_ref.GetDataBase()) return nullptr;
+  auto ink = CreateObject<IInkDesc>(kInkDescClass);
+  return ink && ink->Init(ink_ref, *document_, data->GetInkUsage(index), false) ? ink : nullptr;
+}
+
 std::optional<N4Vector<InterfacePtr<ILinkDesc>>> W7SPPreflight::GetLinkDescs() const {
   const auto data = Data();
   if (!data || !data->IsPreflighted() || data->GetLinkCount() == 0) return std::nullopt;
@@ -104,8 +157,8 @@ std::optional<N4Vector<InterfacePtr<ILinkDesc>>> W7SPPreflight::GetLinkDescs() c
   };
   std::vector<Entry> kept;
   for (int32_t i = 0; i < data->GetLinkCount(); ++i) {
-    auto link = CreateObject<ILinkDesc>(kLinkDescClass);
-    if (!link || !link->InitFromLink(data->GetLinkUIDRef(i))) continue;
+    auto link = CreateLinkDesc(i);
+    if (!link) continue;
     if (problems_only && !link->NeedsAttention()) continue;
     if (!include_hidden && !link->IsOnVisiblePrintableLayer()) continue;
     if (!link->IsOnPage(*document_) && !(link->HasSpecialOwner() && include_hidden)) continue;
@@ -164,8 +217,8 @@ std::optional<N4Vector<InterfacePtr<IInkDesc>>> W7SPPreflight::GetInkDescs() con
   const bool include_hidden = GetIncludeHiddenContent();
   N4Vector<InterfacePtr<IInkDesc>> list;
   for (int32_t i = 0; i < data->GetInkCount(); ++i) {
-    auto ink = CreateObject<IInkDesc>(kInkDescClass);
-    if (!ink || !ink->Init(data->GetInkUIDRef(i), *document_, data->GetInkUsage(i) == 1)) continue;
+    auto ink = CreateInkDesc(i);
+    if (!ink) continue;
     if (include_hidden || ink->IsUsed()) list.push_back(std::move(ink));
   }
   std::ranges::stable_sort(list, [](const auto& a, const auto& b) { return a->GetName() < b->GetName(); });

@@ -19,6 +19,7 @@
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
 #include "host/api/value_holders.h"
+#include "inventory/placement.h"
 #include "package/folders.h"
 #include "package/package_steps.h"
 #include "package/restore_links.h"
@@ -122,6 +123,8 @@ class W7SPPackageBook final : public PackageRun<IW7SPPackageBook> {
   static N4Vector<TRFile> None() { return {}; }
   InterfacePtr<IPackageBookData> Lists() const { return book_ ? Query<IPackageBookData>(book_) : nullptr; }
 
+  // The book's entries, from the application's listing or, with the own document list, from the book itself.
+  N4Vector<UID> GetBookDocuments() const;
   // The book's own file and the files of its documents: never deleted to make room for the package folder.
   std::vector<TRFile> OwnFiles() const;
   bool PackageFonts(IW7SPBookPreflight& preflight, PackageFolders& folders);
@@ -135,6 +138,8 @@ class W7SPPackageBook final : public PackageRun<IW7SPPackageBook> {
   bool use_own_list_ = false;
   IHostDocument* current_document_ = nullptr;
 };
+
+N4Vector<UID> W7SPPackageBook::GetBookDocuments() const { return inventory::BookDocuments(*book_, use_own_list_); }
 
 std::vector<TRFile> W7SPPackageBook::OwnFiles() const {
   std::vector<TRFile> files{book_->File()};
@@ -195,15 +200,9 @@ bool W7SPPackageBook::PackageDocument(IW7SPBookPreflight& preflight, PackageFold
   }
 
   current_document_ = document.get();
-  // The links are read from the document's own inventory, which a document that the run opened does not have yet;
-  // without it the copy would go out without its links.
-  if (const auto data = Query<IPreflightData>(document); data && !data->IsPreflighted()) {
-    if (const auto own = CreateObject<IW7SPPreflight>(kW7SPPreflightClass)) {
-      own->SetDocument(document.get());
-      own->Preflight();
-    }
-  }
-  std::optional<Links> links(preflight.GetDocumentLinkDescs(*document));
+  // Read from the document as it is open now, not from an inventory, which passes over what lies off the pages: a
+  // graphic on the pasteboard still goes to print with the copy and must go with it.
+  std::optional<Links> links(preflight.CreateLinkDescsForDocument(*document));
   if (signals) signals->Send(kBeforePackageBookDocumentSignal, ISignalMgr::Delivery::kToAll);
   if (ErrorUtils::StandingCode() != kSuccess) {
     outcome.saved_all = false;
@@ -287,10 +286,7 @@ bool W7SPPackageBook::PackageDocuments(IW7SPBookPreflight& preflight, PackageFol
   });
 
   // The copy keeps the entries' UIDs, so the book's list names the copy's entries too.
-  N4Vector<UID> entries;
-  if (const auto own = Query<IBookEntries>(book_)) {
-    for (int32_t i = 0; i < own->Count(); ++i) entries.push_back(own->At(i));
-  }
+  const N4Vector<UID> entries = GetBookDocuments();
   TaskProgressBar bar(VXString(), static_cast<int32_t>(entries.size()));
   const auto signals = Query<ISignalMgr>(this);
   for (const UID entry : entries) {

@@ -79,22 +79,29 @@ bool IsCopiedByStatus(const FontDesc& font) {
 
 namespace {
 
-InterfacePtr<IHostFont> HostFontNamed(const VXString& name) {
-  const auto catalog = QuerySession<IFontCatalog>();
-  return catalog ? catalog->QueryFontNamed(name) : nullptr;
+inventory::HostFontFacts HostFontOf(const FontDesc& font) {
+  return inventory::LookUpFont(font.family.GetDataBase(), font.name);
 }
 
-bool IsRestricted(const IHostFont* font) { return font && inventory::IsRestrictedTechnology(font->Technology()); }
+bool IsRestricted(const FontDesc& font, const inventory::HostFontFacts& host_font) {
+  const int32_t technology = font.technology != kAnyFontTechnology ? font.technology : host_font.technology;
+  return inventory::IsRestrictedTechnology(technology);
+}
 
 }  // namespace
 
-bool IsRestrictedFont(const VXString& name) { return IsRestricted(HostFontNamed(name).get()); }
+bool IsFoundByHost(const FontDesc& font) {
+  if (!font.family.GetDataBase() && !font.stored_files.empty()) return true;
+  return HostFontOf(font).available;
+}
 
-bool MayPackageFont(const VXString& name) {
-  const auto font = HostFontNamed(name);
-  if (!IsRestricted(font.get())) return true;
+bool IsRestrictedFont(const FontDesc& font) { return IsRestricted(font, HostFontOf(font)); }
+
+bool MayPackageFont(const FontDesc& font) {
+  const inventory::HostFontFacts host_font = HostFontOf(font);
+  if (!IsRestricted(font, host_font)) return true;
   const auto tools = UtilsBoss::QueryUtils<ITextUtilities>();
-  return tools && tools->MayCopyFont(*font);
+  return tools && host_font.font && tools->MayCopyFont(*host_font.font);
 }
 
 bool CopyFontFiles(const N4Vector<const FontDesc*>& fonts, const TRFile& subfolder,
@@ -104,7 +111,7 @@ bool CopyFontFiles(const N4Vector<const FontDesc*>& fonts, const TRFile& subfold
   for (const FontDesc* font : fonts) {
     if (bar.CancelRequested()) break;
     bar.DoTask(VXString());
-    if (!ok || !MayPackageFont(font->name)) continue;
+    if (!ok || !MayPackageFont(*font)) continue;
     for (const TRFile& file : FilesToCopy(*font, source)) {
       const VXString name = FileUtils::GetFileName(file);
       TRFile target = subfolder;

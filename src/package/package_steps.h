@@ -24,11 +24,17 @@ bool CopyFontFiles(const N4Vector<const FontDesc*>& fonts, const TRFile& subfold
 // Whether a font record stands for files that the font step copies: an OK font, or an incomplete Type 1 font of which
 // some files remain. The instructions file calls no other font packaged.
 bool IsCopiedByStatus(const FontDesc& font);
-// Whether the host's font of that name is of a technology that needs leave to be copied; a font that the host does
-// not know needs none.
-bool IsRestrictedFont(const VXString& name);
-// Whether the host allows the named font's files into a package at all.
-bool MayPackageFont(const VXString& name);
+// Fonts are looked up as the inventory looked them up: through the record's document, whose own "Document fonts"
+// come before the installed ones. A book's copy of a record keeps no document; it keeps the technology and the files
+// of its document's font instead.
+//
+// Whether the record's font is one that the host has; a book's copy has it when it kept files.
+bool IsFoundByHost(const FontDesc& font);
+// Whether the record's font is of a technology that needs leave to be copied; a font that the host does not know
+// needs none.
+bool IsRestrictedFont(const FontDesc& font);
+// Whether the host allows the record's font files into a package at all.
+bool MayPackageFont(const FontDesc& font);
 
 struct LinkOptions {
   bool copy_links = true;            // Graphics and other linked files; text links are always copied.

@@ -26,11 +26,8 @@ namespace reports {
 
 bool IsPackagedFont(const FontDesc& record, bool copy_fonts) {
   if (!copy_fonts || !record.embeddable || !package::IsCopiedByStatus(record)) return false;
-  const auto catalog = QuerySession<IFontCatalog>();
-  const auto font = catalog ? catalog->QueryFontNamed(record.name) : nullptr;
-  constexpr int32_t kAvailable = 1;
   // A font that the host does not find under the record's name is not called packaged.
-  return font && font->State() == kAvailable && !package::IsRestrictedFont(record.name);
+  return package::IsFoundByHost(record) && !package::IsRestrictedFont(record);
 }
 
 void WriteFonts(const IW7SPPreflight::FontSummary& counts, const std::optional<N4Vector<const FontDesc*>>& records,

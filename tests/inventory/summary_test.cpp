@@ -87,7 +87,7 @@ Content on hidden and non-printing layers is included.
 Fonts: 4 used; 2 missing, 1 embedded, 1 incomplete, 0 protected
 
 Links and images: 4 found; 1 out of date, 1 missing, 0 inaccessible
-Images: 0 embedded, 0 use RGB
+Images: 0 embedded, 2 use RGB
 Placed graphics with layer visibility overrides: 1
 
 Colours and inks: 4 process inks; 1 spot inks, 1 duplicate spot colours
@@ -138,7 +138,7 @@ Protected: unknown
 LINKS AND IMAGES
 
 Links and images: 4 found; 1 out of date, 1 missing, 0 inaccessible
-Images: 0 embedded, 0 use RGB
+Images: 0 embedded, 2 use RGB
 Placed graphics with layer visibility overrides: 1
 
 - Name: gone.tif; Type: TIFFCMYK; Status: missing
@@ -151,21 +151,21 @@ Path: )" + folder + R"(/gone.tif
 Profile:   none
 on page  1
 
-- Name: logo.eps; Type: Encapsulated PostScript; Status: out of date
+- Name: logo.eps; Type: Encapsulated PostScriptRGB; Status: out of date
 File name: logo.eps
 Link updated:  
 File last modified: 2026-06-01 12:00
-Actual ppi:    Effective ppi: 
+Actual ppi: 300x300   Effective ppi: 300x300
 Layer visibility overrides: n/a
 Path: )" + folder + R"(/logo.eps
 Profile:   none
 on page  1
 
-- Name: map.pdf; Type: Portable Document Format; Status: linked
+- Name: map.pdf; Type: Portable Document FormatRGB; Status: linked
 File name: map.pdf
 Link updated:  
 File last modified: 2026-06-01 12:00
-Actual ppi:    Effective ppi: 
+Actual ppi: 300x300   Effective ppi: 300x300
 Layer visibility overrides: yes (1)
 Path: )" + folder + R"(/map.pdf
 Profile:   none
@@ -772,7 +772,8 @@ TEST_F(InventoryTest, OnlyFontsWithProblemsAndLinksThatNeedAttentionAreListedWhe
   const auto descs = preflight->GetLinkDescs();
   ASSERT_TRUE(descs);
   for (const auto& link : *descs) links.push_back(link->GetName().Utf8());
-  EXPECT_THAT(links, ElementsAre("gone.tif", "logo.eps"));
+  // The map is RGB, as its facts say by leaving the colour space out.
+  EXPECT_THAT(links, ElementsAre("gone.tif", "logo.eps", "map.pdf"));
   // The count takes every link, and leaves the option as it was.
   EXPECT_EQ(preflight->GetLinkSummary()->links, 4);
   EXPECT_TRUE(preflight->GetLinkProblemsOnly());

@@ -96,6 +96,31 @@ TEST_F(BookPackageTest, AMovedBookPackageFindsAllItsChaptersLinksAndFonts) {
   EXPECT_EQ(Read("again/Links/quay.ppm"), Read("moved/Links/quay.ppm"));
 }
 
+// A chapter's image on the pasteboard still goes to print with the chapter: the package copies it and the moved
+// book, checked with the pasteboard, finds every link.
+TEST_F(BookPackageTest, AnImageOnThePasteboardIsPackagedWithItsChapter) {
+  Write("side/chapters/side.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "graphicFrame", "bounds": [2000, 0, 2100, 100], "items": [
+      {"kind": "image", "bounds": [2000, 0, 2100, 100],
+       "link": {"path": "../Links/quay.ppm", "format": "PPM", "size": 57}}]}]}]})");
+  CopyIn(Example("Links/quay.ppm"), "side/Links/quay.ppm");
+  Write("side/book.json", R"({"chapters": ["chapters/side.json"]})");
+  Write("pasteboard.skr",
+        "local book = app:open{file = arg[1]}\n"
+        "book.book_settings.check_pasteboard = true\n"
+        "book:save{}\n");
+  ASSERT_EQ(RunProgram({"script", "pasteboard.skr", "side/book.json"}).status, 0);
+  const ProgramResult packaged = RunProgram({"package", "side/book.json", "out"});
+  ASSERT_EQ(packaged.status, 0) << packaged.out << packaged.err;
+  EXPECT_THAT(packaged.out, HasSubstr("Copied link Links/quay.ppm\n"));
+
+  fs::rename(File("out").Path(), File("moved").Path());
+  fs::remove_all(File("side").Path());
+  const ProgramResult checked = RunProgram({"check", "moved/book.json"});
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+  EXPECT_THAT(checked.out, Not(HasSubstr("Missing links")));
+}
+
 // The book is named from the working folder and the package folder some other way: the copy must still reach every
 // chapter, or the package goes out without them and answers done.
 TEST_F(BookPackageTest, ABookNamedByARelativePathIsPackagedWithAllItsChapters) {

@@ -106,7 +106,8 @@ TEST_F(InstructionsTest, TellsWhoSentThePackageWhatTheDocumentUsesAndWhichFilesI
       "- Ink: Harbour Blue; Angle: 45.000; Lines per inch: 150.000", "", "",
       // One blank, not a comma, before the inaccessible count; only the missing graphic is listed.
       "LINKS AND IMAGES", "Missing and embedded links are listed below.",
-      "Links and images: 3 found; 0 out of date, 1 missing 0 inaccessible", "Images: 0 embedded, 0 use RGB", "",
+      // The logo's facts leave its colour space out, which makes it RGB.
+      "Links and images: 3 found; 0 out of date, 1 missing 0 inaccessible", "Images: 0 embedded, 1 use RGB", "",
       "- Name: gone.tif; Type: TIFFCMYK; Status: missing", "", "PRINT SETTINGS", "Printer: unknown with generic",
       "Printing to: printer", "Copies: 1", "Reader spreads: no", "Even and odd pages: both", "Pages: all", "Proof: no",
       "Tiling: none", "Scale: 100%, 100%", "Page position: upper left", "Layers: visible and printable",
@@ -140,7 +141,7 @@ TEST_F(InstructionsTest, WithCopyingOffNoFontIsCalledPackagedAndNoGraphicListed)
   EXPECT_THAT(section("LINKS AND IMAGES", "PRINT SETTINGS"),
               ElementsAreArray({"LINKS AND IMAGES", "Missing and embedded links are listed below.",
                                 "Links and images: 3 found; 0 out of date, 1 missing 0 inaccessible",
-                                "Images: 0 embedded, 0 use RGB", "", ""}));
+                                "Images: 0 embedded, 1 use RGB", "", ""}));
   EXPECT_THAT(lines.back(), testing::StartsWith("1. catalogue.json; type: document; size: "));
 }
 

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "api/inventory.h"
@@ -21,6 +22,7 @@
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
 #include "host/text/composition.h"
+#include "host/text/fonts.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -163,6 +165,89 @@ TEST_F(PackageTest, TheProgramTellsWhatIsMissingAndRefusesAFileForItsFolder) {
   EXPECT_EQ(again.status, 1) << again.err;
   EXPECT_THAT(again.out, Not(HasSubstr("Copied link Links/photo.tif\n")));
   EXPECT_THAT(again.out, Not(HasSubstr("Copied link Links/story.txt")));
+}
+
+// A font that lists a file which is not there is incomplete: the files that are there go into the package, as for
+// a Type 1 font, and the program names the font as not copied whole.
+TEST_F(PackageTest, AFontWhoseFilesAreNotAllThereIsNamedAsNotCopied) {
+  Write("fonts/doc.json", R"({"fonts": [
+      {"family": "Kestrel", "type": 0, "files": ["type/Kestrel.pfb", "type/Kestrel.afm"]},
+      {"family": "Merlin", "type": 1, "files": ["type/Merlin.ttf"]},
+      {"family": "Osprey", "type": 1, "files": ["type/Osprey.ttf"]}],
+    "stories": [{"frames": [20], "text": "Kestrel Merlin Osprey", "runs": [
+      {"length": 8, "font": "Kestrel", "fontStyle": "Regular"}, {"length": 7, "font": "Merlin", "fontStyle": "Regular"},
+      {"length": 6, "font": "Osprey", "fontStyle": "Regular"}]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 20, "bounds": [36, 36, 300, 100]}]}]})");
+  Write("fonts/type/Kestrel.pfb", "outlines");
+  Write("fonts/type/Osprey.ttf", "outlines");
+  const ProgramResult packaged = RunProgram({"package", "fonts/doc.json", "out"});
+  EXPECT_EQ(packaged.status, 1) << packaged.out << packaged.err;
+  EXPECT_THAT(packaged.out, HasSubstr("Copied font Document fonts/Kestrel.pfb\n"));
+  EXPECT_THAT(packaged.out, HasSubstr("Copied font Document fonts/Osprey.ttf\n"));
+  EXPECT_THAT(packaged.out, HasSubstr("Not copied: font Kestrel Regular has files missing\n"));
+  EXPECT_THAT(packaged.out, HasSubstr("Not copied: font Merlin Regular has files missing\n"));
+  EXPECT_THAT(packaged.out, Not(HasSubstr("font Osprey Regular")));
+}
+
+// An installed font under another family name, its licence restricted or not: a font that only a document's own
+// "Document fonts" holds.
+std::string RenamedFont(const std::string& family, bool restricted) {
+  const host::FontFace* face = host::FontCatalog::Installed().Find("DejaVu Sans", "Book");
+  if (!face) return {};
+  std::ifstream in(face->files.front().Path(), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string old_family = "DejaVu Sans";
+  const auto wide = [](const std::string& text) {
+    std::string utf16;
+    for (const char c : text) utf16 += std::string{'\0', c};
+    return utf16;
+  };
+  for (const auto& [from, to] : {std::pair{old_family, family}, std::pair{wide(old_family), wide(family)}}) {
+    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at))
+      bytes.replace(at, from.size(), to);
+  }
+  // The licence bits (fsType) stand 8 bytes into the OS/2 table; 2 restricts the font.
+  const auto number = [&bytes](size_t at, int size) {
+    uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  constexpr size_t kDirectory = 12;
+  constexpr size_t kEntry = 16;
+  for (uint32_t table = 0; table < number(4, 2); ++table) {
+    const size_t entry = kDirectory + table * kEntry;
+    if (bytes.compare(entry, 4, "OS/2") != 0) continue;
+    const size_t fs_type = number(entry + 8, 4) + 8;
+    bytes[fs_type] = 0;
+    bytes[fs_type + 1] = restricted ? 2 : 0;
+  }
+  return bytes;
+}
+
+// A font that the document's own folder holds is found there, as the inventory finds it: its licence keeps it out
+// of the package when restricted fonts may not be copied, and the instructions list it where it went.
+TEST_F(PackageTest, AFontOfTheDocumentsOwnFolderIsJudgedAndListedAsTheInventoryFindsIt) {
+  Write("ws/settings.json", R"({"copyRestrictedFonts": false})");
+  for (const bool restricted : {false, true}) {
+    SCOPED_TRACE(restricted);
+    const std::string font = RenamedFont("Kestrel Pro", restricted);
+    ASSERT_FALSE(font.empty());
+    Write("own/Document fonts/Kestrel.ttf", font);
+    Write("own/doc.json", R"({"stories": [{"frames": [20], "text": "Kestrel",
+        "runs": [{"length": 7, "font": "Kestrel Pro", "fontStyle": "Book"}]}],
+      "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 20, "bounds": [36, 36, 300, 100]}]}]})");
+    Write("own/book.json", R"({"chapters": ["doc.json"]})");
+    for (const std::string packaged_file : {"own/doc.json", "own/book.json"}) {
+      SCOPED_TRACE(packaged_file);
+      const ProgramResult packaged = RunProgram({"--workspace", File("ws").Path(), "package", packaged_file, "out"});
+      EXPECT_EQ(packaged.status, 0) << packaged.out << packaged.err;
+      EXPECT_EQ(fs::exists(File("out/Document fonts/Kestrel.ttf").Path()), !restricted);
+      EXPECT_THAT(Read("out/Instructions.txt"),
+                  HasSubstr(std::string(restricted ? "Fonts not in the package:" : "Fonts in the package:") +
+                            "\r\n- Name: Kestrel Pro Book"));
+      fs::remove_all(File("out").Path());
+    }
+  }
 }
 
 // The document records this plug-in and another that the host lacks: only the other is named, before the

@@ -216,6 +216,21 @@ TEST_F(ScriptProgramTest, AScriptPackagesADocumentAndIsToldWhetherThePackageIsWh
   EXPECT_FALSE(listed.contains("Bare/Instructions.txt"));
 }
 
+// A document that the script has only just opened is packaged with the fonts of its text, also when hidden layers
+// are left out: which frame shows a run, and so whether its layer is shown, is known only once the text is composed.
+TEST_F(ScriptProgramTest, ADocumentJustOpenedIsPackagedWithTheFontsOfItsText) {
+  CopyIn(Example("chapters/quay.json"), "chapters/quay.json");
+  CopyIn(Example("Links"), "Links");
+  Write("package.skr",
+        "local doc = app:open{file = arg[1]}\n"
+        "print(doc:make_package{folder = 'Package', with_hidden_layers = false})\n");
+  const ProgramResult result = RunProgram({"script", File("package.skr").Path(), File("chapters/quay.json").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "true\n");
+  EXPECT_TRUE(Snapshot().contains("Package/Document fonts/DejaVuSans-Bold.ttf"));
+  EXPECT_TRUE(Snapshot().contains("Package/Document fonts/DejaVuSans.ttf"));
+}
+
 // A book is packaged from a script as a document is: the answer says whether the package is whole, and a run that
 // fails writes no instructions anywhere, not even over the book when the folder named is the book's own file.
 TEST_F(ScriptProgramTest, AScriptPackagesABookAndIsToldWhetherThePackageIsWhole) {
