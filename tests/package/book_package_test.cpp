@@ -303,8 +303,8 @@ TEST_F(BookPackageTest, TheInstructionsTellTheBooksPagination) {
 // the depth and inks that its chapter told while it was open.
 TEST_F(BookPackageTest, TheInstructionsNameAMissingGreyImageOfAClosedChapterByItsDepthAndInks) {
   std::string items;
-  for (const auto& [name, facts] : {std::pair{"grey", ""}, std::pair{"line", R"(, "bitsPerChannel": 1)"},
-                                    std::pair{"two", R"(, "toneInks": 2)"}}) {
+  for (const auto& [name, facts] :
+       {std::pair{"grey", ""}, std::pair{"line", R"(, "bitsPerChannel": 1)"}, std::pair{"two", R"(, "toneInks": 2)"}}) {
     if (!items.empty()) items += ", ";
     items += R"({"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "items": [{"kind": "image",
       "bounds": [0, 0, 100, 100], "link": {"path": "Links/)" +
