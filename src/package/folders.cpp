@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+const VXString CW7SPPackage::k_LinkSubfolder("Links");
+const VXString CW7SPPackage::k_FontSubfolder("Document fonts");
+const VXString CW7SPPackage::k_ProfileSubfolder("Output Profiles");
+const VXString CW7SPPackageBook::k_LinkSubfolder("Links");
+const VXString CW7SPPackageBook::k_FontSubfolder("Document fonts");
+const VXString CW7SPPackageBook::k_ProfileSubfolder("Output Profiles");
+
 namespace package {
 namespace {
 
@@ -34,9 +41,9 @@ void DeleteFolder(const TRFile& folder, bool with_contents) {
 WideString SubfolderName(Subfolder subfolder) {
   static const auto kNames = [] {
     std::array<WideString, 3> names;
-    names[0] = WideString(VXString("Document fonts").Translate().Utf8());
-    names[1] = WideString(VXString("Links").Translate().Utf8());
-    names[2] = WideString(VXString("Output Profiles").Translate().Utf8());
+    names[0] = VXString(CW7SPPackage::k_FontSubfolder).Translate().Wide();
+    names[1] = VXString(CW7SPPackage::k_LinkSubfolder).Translate().Wide();
+    names[2] = VXString(CW7SPPackage::k_ProfileSubfolder).Translate().Wide();
     return names;
   }();
   return kNames[static_cast<size_t>(subfolder)];

@@ -8,6 +8,28 @@
 #include "host/api/files.h"
 #include "host/api/vx_string.h"
 
+// The names of a package folder's subfolders, which the library exports under the names of the two package runs for
+// other plug-ins to find: translatable texts, made when the library loads. The runs derive from these.
+class CW7SPPackage {
+ public:
+  static const VXString k_LinkSubfolder;
+  static const VXString k_FontSubfolder;
+  static const VXString k_ProfileSubfolder;
+
+ protected:
+  ~CW7SPPackage() = default;
+};
+
+class CW7SPPackageBook {
+ public:
+  static const VXString k_LinkSubfolder;
+  static const VXString k_FontSubfolder;
+  static const VXString k_ProfileSubfolder;
+
+ protected:
+  ~CW7SPPackageBook() = default;
+};
+
 namespace package {
 
 enum class Subfolder { kFonts, kLinks, kProfiles };

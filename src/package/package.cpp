@@ -47,7 +47,7 @@ constexpr RunOptions kDocumentRunOptions{Option::kCopyFonts,
                                          Option::kOpenInstructionsFile,
                                          Option::kOverrideDocPreference};
 
-class W7SPPackage final : public PackageRun<IW7SPPackage> {
+class W7SPPackage final : public PackageRun<IW7SPPackage>, public CW7SPPackage {
  public:
   explicit W7SPPackage(IBossIdentity* boss) : PackageRun(boss, kDocumentRunOptions) {}
 

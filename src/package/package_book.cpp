@@ -81,7 +81,7 @@ constexpr RunOptions kBookRunOptions{Option::kBookCopyFonts,
                                      Option::kBookOpenInstructionsFile,
                                      Option::kBookOverrideDocPreference};
 
-class W7SPPackageBook final : public PackageRun<IW7SPPackageBook> {
+class W7SPPackageBook final : public PackageRun<IW7SPPackageBook>, public CW7SPPackageBook {
  public:
   explicit W7SPPackageBook(IBossIdentity* boss) : PackageRun(boss, kBookRunOptions) {}
 
