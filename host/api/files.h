@@ -99,6 +99,8 @@ bool DoesFileExist(const TRFile& file);
 bool IsDirectory(const TRFile& file);
 // A plain file: neither a folder nor a device.
 bool IsRegularFile(const TRFile& file);
+// Whether the name itself is a symbolic link, whatever it points at, if anything.
+bool IsLink(const TRFile& file);
 VXString GetFileName(const TRFile& file);
 // 0 for an absent file; the largest value for one that is larger still.
 uint32_t GetFileSize(const TRFile& file);

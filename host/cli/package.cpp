@@ -166,6 +166,9 @@ ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder) {
 ExitStatus RunPackage(const Arguments& arguments) {
   const TRFile document_file(arguments.at("DOC").front());
   const TRFile folder(arguments.at("FOLDER").front());
+  if (FileUtils::IsLink(folder)) {
+    throw host::HostError("Cannot package into " + folder.Path() + ": it is a link, not a folder.");
+  }
   if (const auto facts = host::FileSystem::Inspect(folder); facts && !facts->is_folder) {
     throw host::HostError("Cannot package into " + folder.Path() + ": it is a file, not a folder.");
   }

@@ -26,7 +26,7 @@ void DeleteFolder(const TRFile& folder, bool with_contents) {
     std::vector<TRFile> entries;
     for (auto entry = walk.First(); entry; entry = walk.Next()) entries.push_back(*entry);
     for (const TRFile& entry : entries) {
-      if (FileUtils::IsDirectory(entry)) {
+      if (FileUtils::IsDirectory(entry) && !FileUtils::IsLink(entry)) {
         DeleteFolder(entry, true);
       } else {
         MFileUtility(entry).DeleteFile();
@@ -83,12 +83,19 @@ bool CopyFileViaTempName(const TRFile& source, const TRFile& folder, const VXStr
   return false;
 }
 
+namespace {
+
+// A link is never a folder here, so that nothing is copied, written or cleaned up through it.
+bool IsOtherThanFolder(const TRFile& path) {
+  return FileUtils::IsLink(path) || (FileUtils::DoesFileExist(path) && !FileUtils::IsDirectory(path));
+}
+
+}  // namespace
+
 bool PackageFolders::Prepare() {
-  if (FileUtils::DoesFileExist(folder_) && !FileUtils::IsDirectory(folder_)) {
-    const bool is_protected = std::any_of(protected_files_.begin(), protected_files_.end(),
-                                          [&](const TRFile& file) { return folder_.IsSameFile(file); });
-    if (is_protected || !MFileUtility(folder_).DeleteFile() || FileUtils::DoesFileExist(folder_)) return false;
-  }
+  // What stands at the path is the user's, even a plain file: the user names another folder, as after the
+  // application's question answered Cancel.
+  if (IsOtherThanFolder(folder_)) return false;
   if (!FileUtils::DoesFileExist(folder_)) {
     if (!FileUtils::MakeFolder(folder_)) return false;
     created_folder_ = true;
@@ -101,6 +108,7 @@ bool PackageFolders::Prepare() {
 
 bool PackageFolders::PrepareSubfolder(Subfolder subfolder, bool& created) {
   const TRFile folder = ChildOf(folder_, SubfolderName(subfolder));
+  if (FileUtils::IsLink(folder)) return false;
   if (!FileUtils::DoesFileExist(folder)) {
     if (!FileUtils::MakeFolder(folder)) return false;
     created = true;
@@ -111,7 +119,9 @@ bool PackageFolders::PrepareSubfolder(Subfolder subfolder, bool& created) {
 
 std::optional<TRFile> PackageFolders::UsableSubfolder(Subfolder subfolder) const {
   TRFile folder = ChildOf(folder_, SubfolderName(subfolder));
-  if (!FileUtils::DoesFileExist(folder) || FileUtils::IsWriteProtected(folder)) return std::nullopt;
+  if (FileUtils::IsLink(folder) || !FileUtils::DoesFileExist(folder) || FileUtils::IsWriteProtected(folder)) {
+    return std::nullopt;
+  }
   return folder;
 }
 

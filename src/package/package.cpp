@@ -178,11 +178,7 @@ Result W7SPPackage::Package() {
   }
   if (!preflight->IsPreflighted()) preflight->Preflight();
 
-  std::vector<TRFile> own_files;
-  if (IDataBase* database = GetDataBase(document_); database && database->File()) {
-    own_files.push_back(*database->File());
-  }
-  PackageFolders folders(GetPackageFolder(), GetCopyFonts(), own_files);
+  PackageFolders folders(GetPackageFolder(), GetCopyFonts());
   std::optional<N4Vector<InterfacePtr<ILinkDesc>>> links;
   SavedCopyOverride saved_copy;
   Result result = RunSteps(*preflight, folders, bar, links, saved_copy);

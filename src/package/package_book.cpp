@@ -122,8 +122,6 @@ class W7SPPackageBook final : public PackageRun<IW7SPPackageBook>, public CW7SPP
   static N4Vector<TRFile> None() { return {}; }
   InterfacePtr<IPackageBookData> Lists() const { return book_ ? Query<IPackageBookData>(book_) : nullptr; }
 
-  // The book's own file and the files of its documents: never deleted to make room for the package folder.
-  std::vector<TRFile> OwnFiles() const;
   bool PackageFonts(IW7SPBookPreflight& preflight, PackageFolders& folders);
   bool PackageDocuments(IW7SPBookPreflight& preflight, PackageFolders& folders, DocumentsOutcome& outcome);
   // One document of the book copy's entry; false when the loop must stop.
@@ -135,18 +133,6 @@ class W7SPPackageBook final : public PackageRun<IW7SPPackageBook>, public CW7SPP
   bool use_own_list_ = false;
   IHostDocument* current_document_ = nullptr;
 };
-
-std::vector<TRFile> W7SPPackageBook::OwnFiles() const {
-  std::vector<TRFile> files{book_->File()};
-  const auto entries = Query<IBookEntries>(book_);
-  IDataBase* database = GetDataBase(book_);
-  for (int32_t i = 0; entries && i < entries->Count(); ++i) {
-    const auto entry = Query<IBookEntry>(database, entries->At(i));
-    TRFile file;
-    if (entry && entry->DocumentFile(file)) files.push_back(file);
-  }
-  return files;
-}
 
 bool W7SPPackageBook::PackageFonts(IW7SPBookPreflight& preflight, PackageFolders& folders) {
   const N4Vector<const FontDesc*> fonts = preflight.GetFontRecords();
@@ -321,7 +307,7 @@ Result W7SPPackageBook::PackageBook() {
     return ErrorUtils::StandingCode() == kCancel ? Result::kCancelled : Result::kRefusedBeforeRun;
   }
 
-  PackageFolders folders(GetPackageFolder(), GetCopyFonts(), OwnFiles());
+  PackageFolders folders(GetPackageFolder(), GetCopyFonts());
   bool documents_done = false;
   Result result = Result::kDone;
   {

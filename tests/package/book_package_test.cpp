@@ -206,9 +206,9 @@ TEST_F(BookPackageTest, AFailedOrCancelledRunLeavesNothingOpenAndNeverAnswersDon
   }
 }
 
-// The book's own file and its chapters are never deleted to make room for the package folder, and a code that the
-// caller left standing neither fails the run nor is lost.
-TEST_F(BookPackageTest, TheBookAndItsChaptersAreNeverDeletedForTheFolderAndAStandingCodeIsKept) {
+// Neither the book's own file, nor a chapter, nor any other file is deleted to make room for the package folder, and a
+// code that the caller left standing neither fails the run nor is lost.
+TEST_F(BookPackageTest, NoFileIsEverDeletedForTheFolderAndAStandingCodeIsKept) {
   host::Book& book = host::OpenBook(File("work/book.json"));
   const auto root = QueryRoot<IHostBook>(&book);
   const auto originals = Snapshot("work");
@@ -220,13 +220,22 @@ TEST_F(BookPackageTest, TheBookAndItsChaptersAreNeverDeletedForTheFolderAndAStan
     EXPECT_EQ(package->PackageBook(), PackageResultCode::kFoldersFailed);
     EXPECT_EQ(Snapshot("work"), originals);
   }
+  // Nor is any other file, nor a link to a folder, which is not followed.
   Write("elsewhere", "an unrelated file");
-  package->SetPackageFolder(File("elsewhere"));
+  fs::create_directory_symlink(File("work/chapters").Path(), File("linked").Path());
+  for (const std::string other : {"elsewhere", "linked"}) {
+    SCOPED_TRACE(other);
+    package->SetPackageFolder(File(other));
+    EXPECT_EQ(package->PackageBook(), PackageResultCode::kFoldersFailed);
+    EXPECT_EQ(Snapshot("work"), originals);
+  }
+  EXPECT_EQ(Read("elsewhere"), "an unrelated file");
+  package->SetPackageFolder(File("elsewhere-package"));
   ErrorUtils::VXSetGlobalErrorCode(kFailure);
   EXPECT_EQ(package->PackageBook(), PackageResultCode::kDone);
   EXPECT_EQ(ErrorUtils::StandingCode(), kFailure);
   ErrorUtils::VXSetGlobalErrorCode(kSuccess);
-  EXPECT_TRUE(fs::is_directory(File("elsewhere").Path()));
+  EXPECT_TRUE(fs::is_directory(File("elsewhere-package").Path()));
   EXPECT_EQ(package->GetPackagedDocumentFiles().size(), 3U);
   EXPECT_TRUE(host::OpenDocumentList().empty());
 }

@@ -1,7 +1,10 @@
 // Packaging a document through the real host and the `preflight` program.
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "api/inventory.h"
@@ -163,6 +166,29 @@ TEST_F(PackageTest, TheProgramTellsWhatIsMissingAndRefusesAFileForItsFolder) {
   EXPECT_EQ(again.status, 1) << again.err;
   EXPECT_THAT(again.out, Not(HasSubstr("Copied link Links/photo.tif\n")));
   EXPECT_THAT(again.out, Not(HasSubstr("Copied link Links/story.txt")));
+}
+
+// A script that names a file, or a link, for the folder is told that there is no package, and the file stays.
+TEST_F(PackageTest, AScriptNeverReplacesAFileOrALinkWithAPackage) {
+  Write("plain", "keep me");
+  fs::create_symlink(File("doc/Links/photo.tif").Path(), File("image").Path());
+  fs::create_directory_symlink(File("doc/art").Path(), File("art").Path());
+  Write("package.skr",
+        "local doc = app:open{file = arg[1]}\n"
+        "for _, folder in ipairs{'plain', 'image', 'art'} do print(doc:make_package{folder = folder}) end\n");
+  const auto originals = Snapshot("doc");
+  const ProgramResult result = RunProgram({"script", "package.skr", "doc/leaflet.json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "false\nfalse\nfalse\n");
+  EXPECT_EQ(Read("plain"), "keep me");
+  EXPECT_TRUE(fs::is_symlink(File("image").Path()));
+  EXPECT_TRUE(fs::is_symlink(File("art").Path()));
+  EXPECT_EQ(Snapshot("doc"), originals);
+
+  const ProgramResult refused = RunProgram({"package", "doc/leaflet.json", "art"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_THAT(refused.err, HasSubstr("/art: it is a link, not a folder.\n"));
+  EXPECT_EQ(Snapshot("doc"), originals);
 }
 
 // The document records this plug-in and another that the host lacks: only the other is named, before the
@@ -409,10 +435,34 @@ TEST_F(PackageTest, LinkedDocumentsWithUnsavedChangesAreSavedFirstWhenTheUserAgr
 
 TEST_F(PackageTest, WhatTheFolderStepFindsAtThePackagesPlace) {
   host::Document& document = Open("doc/leaflet.json");
-  // Another plain file of the folder's name is replaced without a question: the caller is the one to ask.
-  Write("out", "an old file");
-  EXPECT_EQ(Package(document, "out"), PackageResultCode::kDone);
-  EXPECT_TRUE(fs::is_directory(File("out").Path()));
+  // Whatever stands at the folder's path and is no folder of its own is left as it is, and never followed.
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } kNotFolders[] = {
+      {"a plain file", [&] { Write("out", "an old file"); }},
+      {"the document's own image", [&] { fs::create_hard_link(File("doc/Links/photo.tif").Path(), File("out").Path()); }},
+      {"a link to that image", [&] { fs::create_symlink(File("doc/Links/photo.tif").Path(), File("out").Path()); }},
+      {"a link to a folder", [&] { fs::create_directory_symlink(File("doc").Path(), File("out").Path()); }},
+      {"a link to nothing", [&] { fs::create_symlink(File("nowhere").Path(), File("out").Path()); }},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(File("out").Path().c_str(), 0600), 0); }},
+  };
+  const auto originals = Snapshot("doc");
+  for (const auto& [what, make] : kNotFolders) {
+    SCOPED_TRACE(what);
+    make();
+    const auto status = fs::symlink_status(File("out").Path());
+    EXPECT_EQ(Package(document, "out"), PackageResultCode::kFoldersFailed);
+    EXPECT_EQ(fs::symlink_status(File("out").Path()).type(), status.type());
+    EXPECT_EQ(Snapshot("doc"), originals);
+    fs::remove(File("out").Path());
+  }
+  EXPECT_EQ(Read("doc/Links/photo.tif"), "photo");
+  // Nor is a link in the place of a subfolder.
+  fs::create_directories(File("out").Path());
+  fs::create_directory_symlink(File("doc").Path(), File("out/Links").Path());
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kFoldersFailed);
+  EXPECT_EQ(Snapshot("doc"), originals);
   fs::remove_all(File("out").Path());
 
   // The permission bits count, whoever runs the program.
