@@ -191,6 +191,17 @@ TEST_F(PackageTest, AScriptNeverReplacesAFileOrALinkWithAPackage) {
   EXPECT_EQ(Snapshot("doc"), originals);
 }
 
+// Asked to package nothing that has problems, a script packages a document that has none, inventoried before or not.
+TEST_F(PackageTest, AScriptThatRefusesProblemsPackagesADocumentThatHasNone) {
+  Write("empty.json", "{}\n");
+  Write("package.skr", "print(app:open{file = arg[1]}:make_package{folder = 'out', despite_problems = false})\n");
+  const ProgramResult result = RunProgram({"script", "package.skr", "empty.json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "true\n");
+  EXPECT_TRUE(fs::exists(File("out/empty.json").Path()));
+  EXPECT_TRUE(fs::exists(File("out/Instructions.txt").Path()));
+}
+
 // The document records this plug-in and another that the host lacks: only the other is named, before the
 // non-opaque objects.
 TEST_F(PackageTest, TheInstructionsNameTheRecordedPlugInThatTheHostLacks) {
