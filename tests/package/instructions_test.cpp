@@ -120,6 +120,37 @@ TEST_F(InstructionsTest, TellsWhoSentThePackageWhatTheDocumentUsesAndWhichFilesI
   EXPECT_EQ(Prefs()->Get(IW7SPPrefs::Option::kIncludeHiddenContent), hidden_before);
 }
 
+// Without links recorded the section ends with the counts' own blank line; with links, none of them listed, one more
+// blank line follows.
+TEST_F(InstructionsTest, TheLinksSectionEndsOneLineShorterWithoutLinksThanWithNoneListed) {
+  Write("doc/bare.json", "{}\n");
+  Write("doc/linked.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "graphicFrame", "bounds": [0, -100, 100, 0], "items": [{"kind": "image", "bounds": [0, -100, 100, 0],
+     "link": {"path": "Links/logo.eps", "format": "EPS", "size": 4}, "facts": {"colorSpace": "cmyk"}}]}]}]})");
+  const struct {
+    const char* document;
+    std::vector<std::string> section;
+  } kCases[] = {
+      {"doc/bare.json",
+       {"Links and images: 0 found; 0 out of date, 0 missing 0 inaccessible", "Images: 0 embedded, 0 use RGB", "",
+        "PRINT SETTINGS"}},
+      {"doc/linked.json",
+       {"Links and images: 1 found; 0 out of date, 0 missing 0 inaccessible", "Images: 0 embedded, 0 use RGB", "", "",
+        "PRINT SETTINGS"}},
+  };
+  for (const auto& [document, section] : kCases) {
+    SCOPED_TRACE(document);
+    PackageDocument(document);
+    ASSERT_TRUE(WriteReport());
+    const std::vector<std::string> lines = Lines("out/Instructions.txt");
+    const auto from = std::find(lines.begin(), lines.end(), "Missing and embedded links are listed below.");
+    ASSERT_NE(from, lines.end());
+    EXPECT_THAT(std::vector<std::string>(from + 1, from + 1 + static_cast<ptrdiff_t>(section.size())),
+                ElementsAreArray(section));
+    fs::remove_all(File("out").Path());
+  }
+}
+
 TEST_F(InstructionsTest, WithCopyingOffNoFontIsCalledPackagedAndNoGraphicListed) {
   Prefs()->Set(IW7SPPrefs::Option::kCopyFonts, false);
   Prefs()->Set(IW7SPPrefs::Option::kCopyLinks, false);
