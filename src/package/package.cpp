@@ -135,8 +135,11 @@ bool W7SPPackage::SavePackagedDocument() {
   TRFile target = GetPackageFolder();
   FileUtils::AppendPath(target, PackagedName());
   // Packaging into the document's own folder must not replace the user's original with the relinked copy; an earlier
-  // package's copy of that name may go.
-  if (own_file && target.IsSameFile(*own_file)) return false;
+  // package's copy of that name may go, even when it is a link to the original or another name of it, since the copy
+  // takes the name and leaves the original as it is.
+  const bool own_name = own_file && target.Parent().IsSameFile(own_file->Parent()) &&
+                        FileUtils::GetFileName(target) == FileUtils::GetFileName(*own_file);
+  if (own_name) return false;
   const auto filing = QuerySession<IDocumentFiling>();
   if (!filing) return false;
   if (const auto version_control = UtilsBoss::QueryUtils<IVersionControl>()) {

@@ -247,6 +247,22 @@ TEST_F(SummaryProgramTest, WhatCannotBeDoneGivesStatusTwoAndOneSentence) {
   EXPECT_FALSE(fs::exists(File("b.txt").Path()));
 }
 
+// A report named by a link, symbolic or hard, to another file replaces the link and leaves that file as it was.
+TEST_F(SummaryProgramTest, AReportNeverWritesThroughALinkAtItsName) {
+  Write("outside.txt", "outside");
+  fs::create_symlink(File("outside.txt").Path(), File("linked.txt").Path());
+  fs::create_hard_link(File("outside.txt").Path(), File("named.txt").Path());
+  const std::string document = File(std::string("doc/") + kBrochure).Path();
+  for (const std::string report : {"linked.txt", "named.txt"}) {
+    SCOPED_TRACE(report);
+    const ProgramResult result = Summary(document, report);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_FALSE(fs::is_symlink(File(report).Path()));
+    EXPECT_THAT(Read(report), testing::StartsWith("Preflight report\r\n"));
+    EXPECT_EQ(Read("outside.txt"), "outside");
+  }
+}
+
 // Plug-ins that the document records and the host lacks are named after their count, last recorded first.
 TEST_F(SummaryProgramTest, NamesThePlugInsThatTheDocumentNeedsAndTheHostLacks) {
   Write("plug_ins.json", R"({"settings": {"plugIns": [{"id": 9001, "name": "Hyphenation Pro"},

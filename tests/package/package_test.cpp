@@ -10,6 +10,7 @@
 #include "api/inventory.h"
 #include "api/package.h"
 #include "api/plug_in_ids.h"
+#include "api/reports.h"
 #include "host/api/alerts.h"
 #include "host/api/documents.h"
 #include "host/api/errors.h"
@@ -300,12 +301,28 @@ TEST_F(PackageTest, APlainFileThatIsTheDocumentItselfIsNeverDeletedForTheFolder)
 }
 
 TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeavesWhatWasThere) {
-  // An earlier package with files of its own, which a later run must keep, but for its copy of the document.
-  const auto write_earlier = [this] {
-    Write("out/leaflet.json", "an earlier copy");
-    Write("out/Links/photo.tif", "older");
-    Write("out/Document fonts/old.ttf", "font");
-    Write("out/notes.txt", "notes");
+  // Where the package goes: a folder that the run makes itself and a failed run takes away again; an earlier package
+  // with files of its own, which a later run must keep, but for its copy of the document and its instructions; and an
+  // earlier package whose files are links, symbolic and hard, to the document, to its image, to a file outside the
+  // package and to each other, none of which a run may write through.
+  enum class Place { kNewFolder, kEarlierPackage, kEarlierPackageOfLinks };
+  Write("outside.txt", "outside");
+  const auto write_earlier = [this](Place place) {
+    if (place == Place::kEarlierPackage) {
+      Write("out/leaflet.json", "an earlier copy");
+      Write("out/Instructions.txt", "earlier instructions");
+      Write("out/Links/photo.tif", "older");
+      Write("out/Document fonts/old.ttf", "font");
+      Write("out/notes.txt", "notes");
+    } else if (place == Place::kEarlierPackageOfLinks) {
+      fs::create_directories(File("out/Links").Path());
+      fs::create_hard_link(File("doc/leaflet.json").Path(), File("out/leaflet.json").Path());
+      fs::create_symlink(File("doc/leaflet.json").Path(), File("out/Instructions.txt").Path());
+      fs::create_symlink(File("doc/Links/photo.tif").Path(), File("out/Links/photo.tif").Path());
+      fs::create_hard_link(File("outside.txt").Path(), File("out/Links/story.txt").Path());
+      fs::create_symlink(File("outside.txt").Path(), File("out/notes.txt").Path());
+      fs::create_hard_link(File("out/Links/story.txt").Path(), File("out/more notes.txt").Path());
+    }
   };
   const auto snapshot_out = [this] {
     return fs::exists(File("out").Path()) ? Snapshot("out") : std::map<std::string, std::string>{};
@@ -319,28 +336,39 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
   setting->SetValue(7);
   setting->SetFlag(true);
   const auto originals = Snapshot("doc");
+  // Packages as the program does: the run, then its instructions.
+  const auto package = [&] {
+    const PackageResultCode result = Package(document, "out");
+    const auto report = CreateObject<IPackageReport>(kPackageReportClass);
+    const bool written = result == PackageResultCode::kDone && report->WriteReport(*package_, nullptr, false);
+    return std::pair(result, written);
+  };
 
   std::map<PackageResultCode, int> outcomes;
-  // Into an earlier package, and into a folder that the run makes itself and a failed run takes away again.
-  for (const bool into_earlier : {true, false}) {
-    SCOPED_TRACE(into_earlier ? "into an earlier package" : "into a new folder");
+  for (const Place place : {Place::kEarlierPackage, Place::kNewFolder, Place::kEarlierPackageOfLinks}) {
+    SCOPED_TRACE(static_cast<int>(place));
     const auto set_up = [&] {
       fs::remove_all(File("out").Path());
-      if (into_earlier) write_earlier();
+      write_earlier(place);
     };
     set_up();
     const auto earlier = snapshot_out();
     // Both files named photo.tif, beside the earlier package's own.
-    const std::set<std::string> made =
-        into_earlier ? std::set<std::string>{"leaflet.json", "Links/photo-2.tif", "Links/photo-3.tif",
-                                             "Links/story.txt", "Document fonts/DejaVuSans.ttf"}
-                     : std::set<std::string>{"leaflet.json",
-                                             "Links/",
-                                             "Links/photo.tif",
-                                             "Links/photo-2.tif",
-                                             "Links/story.txt",
-                                             "Document fonts/",
-                                             "Document fonts/DejaVuSans.ttf"};
+    std::set<std::string> made;
+    switch (place) {
+      case Place::kNewFolder:
+        made = {"leaflet.json",      "Instructions.txt", "Links/",         "Links/photo.tif",
+                "Links/photo-2.tif", "Links/story.txt",  "Document fonts/", "Document fonts/DejaVuSans.ttf"};
+        break;
+      case Place::kEarlierPackage:
+        made = {"leaflet.json", "Instructions.txt", "Links/photo-2.tif", "Links/photo-3.tif", "Links/story.txt",
+                "Document fonts/DejaVuSans.ttf"};
+        break;
+      case Place::kEarlierPackageOfLinks:
+        made = {"leaflet.json",      "Instructions.txt", "Links/photo-2.tif", "Links/photo-3.tif",
+                "Links/story-2.txt", "Document fonts/",  "Document fonts/DejaVuSans.ttf"};
+        break;
+    }
 
     // One clean run counts the file operations and cancel tests there are to fail.
     int operations = 0;
@@ -349,10 +377,11 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
       return false;
     });
     ui_.cancel_checks = 0;
-    ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+    ASSERT_EQ(package(), std::pair(PackageResultCode::kDone, true));
     const int cancel_tests = ui_.cancel_checks;
     ASSERT_GT(operations, 5);
     ASSERT_GT(cancel_tests, 2);
+    for (const auto& name : made) EXPECT_TRUE(snapshot_out().contains(name)) << name;
     set_up();
 
     for (int step = 1; step <= operations + cancel_tests; ++step) {
@@ -362,20 +391,28 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
       TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) { return fail_file && ++seen == step; });
       ui_.cancel_checks = 0;
       ui_.cancel_at_check = fail_file ? 0 : step - operations;
-      const PackageResultCode result = Package(document, "out");
+      const auto [result, written] = package();
       TheHost().Files().SetFault({});
       ui_.cancel_at_check = 0;
 
       auto now = snapshot_out();
       if (result == PackageResultCode::kDone) {
-        for (const auto& name : made) EXPECT_TRUE(now.contains(name)) << name;
+        for (const auto& name : made) {
+          if (name != "Instructions.txt" || written) {
+            EXPECT_TRUE(now.contains(name)) << name;
+          }
+        }
+        EXPECT_EQ(now.contains("Instructions.txt"), written);
         EXPECT_NE(now["leaflet.json"], "an earlier copy");
-      } else if (!into_earlier) {
+        EXPECT_NE(now["leaflet.json"], originals.at("leaflet.json"));
+      } else if (place == Place::kNewFolder) {
         EXPECT_FALSE(fs::exists(File("out").Path()));
       }
+      // Nothing outside the package changes, the document least of all.
       EXPECT_EQ(Snapshot("doc"), originals);
+      EXPECT_EQ(Read("outside.txt"), "outside");
       for (const auto& [name, bytes] : earlier) {
-        if (name != "leaflet.json") {
+        if (name != "leaflet.json" && name != "Instructions.txt") {
           EXPECT_EQ(now[name], bytes) << name;
         }
       }
