@@ -309,5 +309,53 @@ TEST_F(InstructionsTest, ThePrintingInstructionsLastWithTheApplication) {
   }
 }
 
+// The program plays the package dialog: every text of the file stands in its place, and a kept workspace keeps them.
+TEST_F(InstructionsTest, ThePackageCommandTakesThePrintingInstructionsFromAFileAndKeepsThem) {
+  Write("ticket.json", R"({"fileName": "For the press.txt", "contact": "Ada Lind", "company": "Harbour Press",
+    "address": ["1 Quay Street", "", "Harbourtown"], "phone": "+47 1234", "fax": "+47 5678",
+    "email": "ada@example.com", "instructions": ["Proof", "on matt", "", "Thanks"]})");
+  const std::vector<std::string> block = {"CONTACT", "", "Company: Harbour Press", "Contact: Ada Lind", "Address:",
+                                          "1 Quay Street", "", "Harbourtown", "", "", "Phone: +47 1234",
+                                          "Fax: +47 5678", "E-mail: ada@example.com", "", "INSTRUCTIONS", "", "Proof",
+                                          "on matt", "", "Thanks", ""};
+  const auto contact_block = [this](const std::string& name) {
+    const std::vector<std::string> lines = Lines(name);
+    const auto from = std::find(lines.begin(), lines.end(), "CONTACT");
+    const auto to = std::find(from, lines.end(), "Missing plug-ins: 0");
+    return std::vector<std::string>(from, to);
+  };
+  const ProgramResult packaged = RunProgram(
+      {"--workspace", File("ws").Path(), "package", "doc/catalogue.json", "out", "--instructions", "ticket.json"});
+  EXPECT_EQ(packaged.status, 1) << packaged.err;
+  EXPECT_THAT(contact_block("out/For the press.txt"), ElementsAreArray(block));
+  EXPECT_FALSE(fs::exists(File("out/Instructions.txt").Path()));
+
+  const ProgramResult again = RunProgram({"--workspace", File("ws").Path(), "package", "doc/catalogue.json", "again"});
+  EXPECT_EQ(again.status, 1) << again.err;
+  EXPECT_THAT(contact_block("again/For the press.txt"), ElementsAreArray(block));
+}
+
+TEST_F(InstructionsTest, AnInstructionsFileThatTheDialogWouldRefuseIsNamedWithThePlace) {
+  const struct {
+    const char* text;
+    const char* place;
+  } kCases[] = {
+      {R"({"contact": "Ada", "mobile": "+47 1"})", R"(: unknown key "mobile".)"},
+      {R"({"phone": 471234})", ", at phone: "},
+      {R"({"address": "1 Quay Street"})", ", at address: "},
+      {R"({"instructions": ["a", "b", "c", "d", "e"]})", ", at instructions[4]: at most four lines."},
+  };
+  for (const auto& [text, place] : kCases) {
+    SCOPED_TRACE(text);
+    Write("ticket.json", text);
+    const ProgramResult refused =
+        RunProgram({"package", "doc/catalogue.json", "out", "--instructions", "ticket.json"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.err, testing::StartsWith(File("ticket.json").Path()));
+    EXPECT_THAT(refused.err, HasSubstr(place));
+    EXPECT_FALSE(fs::exists(File("out").Path()));
+  }
+}
+
 }  // namespace
 }  // namespace test
