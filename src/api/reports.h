@@ -18,9 +18,12 @@ class IPreflightReport : public IVXUnknown {
   // document is not inventoried, or the file could not be made or written whole. A line that holds an unpaired
   // surrogate throws std::runtime_error.
   virtual bool WriteReport(const TRFile& file, IHostDocument& document, bool show_alerts) = 0;
-  // The same report over a book's inventory, as WriteReport gives it while the application's book target names the
-  // book; written whether or not the book was inventoried.
-  virtual bool WriteBookReport(const TRFile& file, IHostBook& book, bool show_alerts) = 0;
+  // While the application's book target names a book, WriteReport writes that book's report over its inventory,
+  // whether or not the book was inventoried.
+
+  // The report for the book's designated document, through WriteReport, when that document is open; false, with no
+  // file and no alert, when it is not. The document is never opened here.
+  virtual bool WriteReportForObject(const TRFile& file, IHostBook& book, bool show_alerts) = 0;
 };
 
 // Writes the instructions file of a package that has just run: the printing instructions, what the document uses and

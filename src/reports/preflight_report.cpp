@@ -171,7 +171,18 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     return true;
   }
 
-  bool WriteBookReport(const TRFile& file, IHostBook& book, bool show_alerts) override {
+  bool WriteReportForObject(const TRFile& file, IHostBook& book, bool show_alerts) override {
+    const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>();
+    if (!access) return false;
+    TRFile scratch;
+    bool unusable = false;
+    const InterfacePtr<IHostDocument> document(
+        access->FindOpenDocument(GetDataBase(&book), book.DesignatedEntry(), scratch, unusable));
+    return document && WriteReport(file, *document, show_alerts);
+  }
+
+ private:
+  bool WriteBookReport(const TRFile& file, IHostBook& book, bool show_alerts) {
     const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
     if (!preflight) return false;
     preflight->SetBook(&book);
@@ -224,7 +235,6 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     return true;
   }
 
- private:
   static bool Failed(bool show_alerts) {
     if (show_alerts) CAlert::ErrorAlert("W7CouldNotCreate");
     return false;
