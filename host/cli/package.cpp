@@ -214,7 +214,8 @@ ExitStatus RunPackage(const Arguments& arguments) {
     throw host::HostError("Cannot package into " + folder.Path() + ": it is a file, not a folder.");
   }
   TicketTexts ticket;
-  if (const auto& given = arguments.at("--instructions"); !given.empty()) ticket = ReadTicketFile(TRFile(given.front()));
+  if (const auto& given = arguments.at("--instructions"); !given.empty())
+    ticket = ReadTicketFile(TRFile(given.front()));
   if (host::IsBookFile(document_file)) return RunBookPackage(document_file, folder, ticket);
   host::Document& document = host::OpenDocument(document_file);
   // The user packages a document on screen, whose text the application has long composed.
@@ -281,8 +282,9 @@ ExitStatus RunPackage(const Arguments& arguments) {
 const Subcommand kPackage("package", "Collect a document or a book with its fonts and links into a folder",
                           {{"DOC", "The document or book"},
                            {"FOLDER", "The package folder"},
-                           {"--instructions", "Take the printing instructions from this file, as the package dialog "
-                                              "does, and keep them"}},
+                           {"--instructions",
+                            "Take the printing instructions from this file, as the package dialog "
+                            "does, and keep them"}},
                           RunPackage);
 
 }  // namespace

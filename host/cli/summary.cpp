@@ -45,9 +45,8 @@ void WriteBookReport(host::Book& book, IHostBook& root, IPreflightReport& report
   const ScopeGuard closed([opened] {
     if (opened) host::CloseDocument(*opened);
   });
-  const bool written = designated_open
-                           ? report.WriteReportForObject(report_file, root, false)
-                           : report.WriteReport(report_file, *QueryRoot<IHostDocument>(opened), false);
+  const bool written = designated_open ? report.WriteReportForObject(report_file, root, false)
+                                       : report.WriteReport(report_file, *QueryRoot<IHostDocument>(opened), false);
   if (!written) throw host::HostError("Cannot write the report " + report_file.Path() + ".");
 }
 

@@ -137,16 +137,16 @@ class PreflightAggregatedResultsExport final : public CVXUnknown<IPreflightAggre
     const std::optional<FileStamp> before = StampOf(file);
     const ErrorCode result =
         RunReportScript(*script,
-                           {Argument("kPreflight_Key_Action", ScriptData(Key("kPreflight_Value_ActionExport"))),
-                            Argument("kPreflight_Key_DocName", ScriptData(document_name)),
-                            Argument("kPreflight_Key_IsBook", ScriptData(is_book)),
-                            Argument("kPreflight_Key_ProfileName", ScriptData(profile_name)),
-                            Argument("kPreflight_Key_OutputFile", ScriptData(file)),
-                            Argument("kPreflight_Key_ScriptFolder", ScriptData(script->folder)),
-                            Argument("kPreflight_Key_OpenAfterCreate", ScriptData(open_after_create)),
-                            Argument("kPreflight_Key_Entries", ScriptData(std::move(entries))),
-                            Argument("kPreflight_Key_FontName", ScriptData(InterfaceFont()))},
-                           answer);
+                        {Argument("kPreflight_Key_Action", ScriptData(Key("kPreflight_Value_ActionExport"))),
+                         Argument("kPreflight_Key_DocName", ScriptData(document_name)),
+                         Argument("kPreflight_Key_IsBook", ScriptData(is_book)),
+                         Argument("kPreflight_Key_ProfileName", ScriptData(profile_name)),
+                         Argument("kPreflight_Key_OutputFile", ScriptData(file)),
+                         Argument("kPreflight_Key_ScriptFolder", ScriptData(script->folder)),
+                         Argument("kPreflight_Key_OpenAfterCreate", ScriptData(open_after_create)),
+                         Argument("kPreflight_Key_Entries", ScriptData(std::move(entries))),
+                         Argument("kPreflight_Key_FontName", ScriptData(InterfaceFont()))},
+                        answer);
     if (result != kSuccess) DiscardUnfinishedReport(file, before);
     return result;
   }

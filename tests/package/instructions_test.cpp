@@ -314,10 +314,27 @@ TEST_F(InstructionsTest, ThePackageCommandTakesThePrintingInstructionsFromAFileA
   Write("ticket.json", R"({"fileName": "For the press.txt", "contact": "Ada Lind", "company": "Harbour Press",
     "address": ["1 Quay Street", "", "Harbourtown"], "phone": "+47 1234", "fax": "+47 5678",
     "email": "ada@example.com", "instructions": ["Proof", "on matt", "", "Thanks"]})");
-  const std::vector<std::string> block = {"CONTACT", "", "Company: Harbour Press", "Contact: Ada Lind", "Address:",
-                                          "1 Quay Street", "", "Harbourtown", "", "", "Phone: +47 1234",
-                                          "Fax: +47 5678", "E-mail: ada@example.com", "", "INSTRUCTIONS", "", "Proof",
-                                          "on matt", "", "Thanks", ""};
+  const std::vector<std::string> block = {"CONTACT",
+                                          "",
+                                          "Company: Harbour Press",
+                                          "Contact: Ada Lind",
+                                          "Address:",
+                                          "1 Quay Street",
+                                          "",
+                                          "Harbourtown",
+                                          "",
+                                          "",
+                                          "Phone: +47 1234",
+                                          "Fax: +47 5678",
+                                          "E-mail: ada@example.com",
+                                          "",
+                                          "INSTRUCTIONS",
+                                          "",
+                                          "Proof",
+                                          "on matt",
+                                          "",
+                                          "Thanks",
+                                          ""};
   const auto contact_block = [this](const std::string& name) {
     const std::vector<std::string> lines = Lines(name);
     const auto from = std::find(lines.begin(), lines.end(), "CONTACT");
@@ -348,8 +365,7 @@ TEST_F(InstructionsTest, AnInstructionsFileThatTheDialogWouldRefuseIsNamedWithTh
   for (const auto& [text, place] : kCases) {
     SCOPED_TRACE(text);
     Write("ticket.json", text);
-    const ProgramResult refused =
-        RunProgram({"package", "doc/catalogue.json", "out", "--instructions", "ticket.json"});
+    const ProgramResult refused = RunProgram({"package", "doc/catalogue.json", "out", "--instructions", "ticket.json"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_THAT(refused.err, testing::StartsWith(File("ticket.json").Path()));
     EXPECT_THAT(refused.err, HasSubstr(place));

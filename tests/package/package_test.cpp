@@ -357,16 +357,21 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
     std::set<std::string> made;
     switch (place) {
       case Place::kNewFolder:
-        made = {"leaflet.json",      "Instructions.txt", "Links/",         "Links/photo.tif",
+        made = {"leaflet.json",      "Instructions.txt", "Links/",          "Links/photo.tif",
                 "Links/photo-2.tif", "Links/story.txt",  "Document fonts/", "Document fonts/DejaVuSans.ttf"};
         break;
       case Place::kEarlierPackage:
-        made = {"leaflet.json", "Instructions.txt", "Links/photo-2.tif", "Links/photo-3.tif", "Links/story.txt",
-                "Document fonts/DejaVuSans.ttf"};
+        made = {"leaflet.json",      "Instructions.txt", "Links/photo-2.tif",
+                "Links/photo-3.tif", "Links/story.txt",  "Document fonts/DejaVuSans.ttf"};
         break;
       case Place::kEarlierPackageOfLinks:
-        made = {"leaflet.json",      "Instructions.txt", "Links/photo-2.tif", "Links/photo-3.tif",
-                "Links/story-2.txt", "Document fonts/",  "Document fonts/DejaVuSans.ttf"};
+        made = {"leaflet.json",
+                "Instructions.txt",
+                "Links/photo-2.tif",
+                "Links/photo-3.tif",
+                "Links/story-2.txt",
+                "Document fonts/",
+                "Document fonts/DejaVuSans.ttf"};
         break;
     }
 
@@ -489,7 +494,8 @@ TEST_F(PackageTest, WhatTheFolderStepFindsAtThePackagesPlace) {
     std::function<void()> make;
   } kNotFolders[] = {
       {"a plain file", [&] { Write("out", "an old file"); }},
-      {"the document's own image", [&] { fs::create_hard_link(File("doc/Links/photo.tif").Path(), File("out").Path()); }},
+      {"the document's own image",
+       [&] { fs::create_hard_link(File("doc/Links/photo.tif").Path(), File("out").Path()); }},
       {"a link to that image", [&] { fs::create_symlink(File("doc/Links/photo.tif").Path(), File("out").Path()); }},
       {"a link to a folder", [&] { fs::create_directory_symlink(File("doc").Path(), File("out").Path()); }},
       {"a link to nothing", [&] { fs::create_symlink(File("nowhere").Path(), File("out").Path()); }},

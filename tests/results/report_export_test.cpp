@@ -77,7 +77,8 @@ TEST_F(ReportExportTest, AReportCutShortIsRemovedAndTheCheckSaysSoWithStatusTwo)
 }
 
 TEST_F(ReportExportTest, ADeviceThatRefusesEveryWriteFailsTheReportAndStays) {
-  ASSERT_EQ(mknod(File("full").Path().c_str(), S_IFCHR | 0600, makedev(kFullDeviceMajor, kFullDeviceMinor)), 0) << "needs leave to make a device";
+  ASSERT_EQ(mknod(File("full").Path().c_str(), S_IFCHR | 0600, makedev(kFullDeviceMajor, kFullDeviceMinor)), 0)
+      << "needs leave to make a device";
   const ProgramResult checked = RunProgram({"check", "brochure.json", "--report", "full"});
   EXPECT_EQ(checked.status, 2);
   EXPECT_THAT(checked.err, IsOneSentence());
