@@ -170,8 +170,8 @@ namespace StreamUtil {
 
 // Replaces any existing file at Close, with a new file that takes the name once everything has been written: the name
 // stands for the whole file, or for what it stood for before, and a link at the name or another name of the earlier
-// file is replaced, never written through. A device or a pipe is written as it stands. Nil when no file can be made
-// there.
+// file is replaced, never written through. A device or a pipe is written as it stands, but not through a link. Nil
+// when no file can be made there.
 InterfacePtr<IVXStream> CreateFileStreamWrite(const TRFile& file);
 // Looks at nothing until the first write.
 InterfacePtr<IVXStream> CreateFileStreamWriteLazy(const TRFile& file);

@@ -25,7 +25,8 @@ using FileReadStream = host::BasicMemoryStream<CVXUnknown<IVXStream>>;
 
 // A device or a pipe is written where it stands. Any other name is given a new file at Close, once everything has
 // been written, so that the name stands for the whole file or for what it stood for before: a link at the name, or
-// another name of the earlier file, is replaced and never written through.
+// another name of the earlier file, is replaced and never written through. A link to a device, a pipe or a folder is
+// neither followed nor replaced: no file can be made there.
 class FileWriteStream final : public CVXUnknown<IVXStream> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -44,7 +45,7 @@ class FileWriteStream final : public CVXUnknown<IVXStream> {
       failed_ = !file_;
     } else {
       const auto folder = host::FileSystem::Inspect(target_.Parent());
-      failed_ = (facts && facts->is_folder && !link) || !folder || !folder->is_folder || folder->is_write_protected;
+      failed_ = (facts && !facts->is_regular) || !folder || !folder->is_folder || folder->is_write_protected;
     }
     return !failed_;
   }

@@ -261,6 +261,12 @@ TEST_F(SummaryProgramTest, AReportNeverWritesThroughALinkAtItsName) {
     EXPECT_THAT(Read(report), testing::StartsWith("Preflight report\r\n"));
     EXPECT_EQ(Read("outside.txt"), "outside");
   }
+  // A link to a device is neither written through nor replaced.
+  fs::create_symlink("/dev/null", File("device.txt").Path());
+  const ProgramResult refused = Summary(document, "device.txt");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_THAT(refused.err, IsOneSentence());
+  EXPECT_TRUE(fs::is_symlink(File("device.txt").Path()));
 }
 
 // Plug-ins that the document records and the host lacks are named after their count, last recorded first.
