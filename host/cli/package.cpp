@@ -214,8 +214,9 @@ ExitStatus RunPackage(const Arguments& arguments) {
     throw host::HostError("Cannot package into " + folder.Path() + ": it is a file, not a folder.");
   }
   TicketTexts ticket;
-  if (const auto& given = arguments.at("--instructions"); !given.empty())
+  if (const auto& given = arguments.at("--instructions"); !given.empty()) {
     ticket = ReadTicketFile(TRFile(given.front()));
+  }
   if (host::IsBookFile(document_file)) return RunBookPackage(document_file, folder, ticket);
   host::Document& document = host::OpenDocument(document_file);
   // The user packages a document on screen, whose text the application has long composed.

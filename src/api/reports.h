@@ -16,11 +16,9 @@ class IPreflightReport : public IVXUnknown {
 
   // Writes the report of an inventoried document into a new file, UTF-8 with CR LF line ends. False when the
   // document is not inventoried, or the file could not be made or written whole. A line that holds an unpaired
-  // surrogate throws std::runtime_error.
+  // surrogate throws std::runtime_error. While the application's book target names a book, it writes that book's report
+  // over its inventory instead, whether or not the book was inventoried, and `document` is not read.
   virtual bool WriteReport(const TRFile& file, IHostDocument& document, bool show_alerts) = 0;
-  // While the application's book target names a book, WriteReport writes that book's report over its inventory,
-  // whether or not the book was inventoried.
-
   // The report for the book's designated document, through WriteReport, when that document is open; false, with no
   // file and no alert, when it is not. The document is never opened here.
   virtual bool WriteReportForObject(const TRFile& file, IHostBook& book, bool show_alerts) = 0;
