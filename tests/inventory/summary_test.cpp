@@ -890,5 +890,25 @@ TEST_F(InventoryTest, TheSourceHolderKeepsWhatItIsGivenUntilItIsGivenSomethingEl
   EXPECT_EQ(holder->GetKind(), 3);
 }
 
+// A full name that the record cannot give gives way to the font's name, unless the host's font of that name is of the
+// technology whose fonts keep their own full name: then the record's full name stands, whatever it is.
+TEST_F(InventoryTest, TheSummaryKeepsTheRecordsFullNameForAFontOfTheNativeNameTechnology) {
+  Write("Links/logo.eps", "eps");
+  Write("native.json", R"({
+    "fonts": [{"family": "Native", "style": "Mono", "technology": 1}, {"family": "Plain", "style": "Mono"}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "graphicFrame", "uid": 10, "bounds": [0, -100, 100, 0],
+      "items": [{"kind": "eps", "uid": 11, "bounds": [0, -100, 100, 0],
+                 "link": {"path": "Links/logo.eps", "format": "Encapsulated PostScript", "size": 3},
+                 "facts": {"fontsIncluded": ["Native Mono", "Plain Mono"]}}]}]}]})");
+  const auto preflight = Preflight("native.json");
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  ASSERT_TRUE(report->WriteReport(File("report.txt"), *preflight->GetDocument(), false));
+  const std::string text = Read("report.txt");
+  EXPECT_THAT(text, HasSubstr("- Name: Native Mono; Type: unknown, Status: embedded\r\nFile name: n/a\r\n"
+                              "Full name: n/a\r\n"));
+  EXPECT_THAT(text, HasSubstr("- Name: Plain Mono; Type: unknown, Status: embedded\r\nFile name: n/a\r\n"
+                              "Full name: Plain Mono\r\n"));
+}
+
 }  // namespace
 }  // namespace test
