@@ -45,7 +45,8 @@ class FileWriteStream final : public CVXUnknown<IVXStream> {
       failed_ = !file_;
     } else {
       const auto folder = host::FileSystem::Inspect(target_.Parent());
-      failed_ = (facts && !facts->is_regular) || !folder || !folder->is_folder || folder->is_write_protected;
+      failed_ = (facts && (!facts->is_regular || facts->is_write_protected)) || !folder || !folder->is_folder ||
+                folder->is_write_protected;
     }
     return !failed_;
   }

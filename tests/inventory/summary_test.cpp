@@ -261,6 +261,12 @@ TEST_F(SummaryProgramTest, AReportNeverWritesThroughALinkAtItsName) {
     EXPECT_THAT(Read(report), testing::StartsWith("Preflight report\r\n"));
     EXPECT_EQ(Read("outside.txt"), "outside");
   }
+  // Nor is a file that may not be written replaced, or removed.
+  Write("kept.txt", "kept");
+  fs::permissions(File("kept.txt").Path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(Summary(document, "kept.txt").status, 2);
+  EXPECT_EQ(Read("kept.txt"), "kept");
   // A link to a device is neither written through nor replaced.
   fs::create_symlink("/dev/null", File("device.txt").Path());
   const ProgramResult refused = Summary(document, "device.txt");
