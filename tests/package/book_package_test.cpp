@@ -111,6 +111,16 @@ TEST_F(BookPackageTest, ABookNamedByARelativePathIsPackagedWithAllItsChapters) {
   }
 }
 
+// A book's instructions take the printing instructions that the program is given, as a document's do.
+TEST_F(BookPackageTest, ABooksInstructionsCarryThePrintingInstructionsGiven) {
+  Write("ticket.json", R"({"fileName": "Press.txt", "company": "Harbour Press", "instructions": ["Bind left"]})");
+  const ProgramResult packaged = RunProgram({"package", "work/book.json", "out", "--instructions", "ticket.json"});
+  ASSERT_EQ(packaged.status, 0) << packaged.err;
+  const std::string instructions = Read("out/Press.txt");
+  EXPECT_THAT(instructions, HasSubstr("\r\nCompany: Harbour Press\r\n"));
+  EXPECT_THAT(instructions, HasSubstr("\r\nINSTRUCTIONS\r\n\r\nBind left\r\n\r\n\r\n\r\n\r\n"));
+}
+
 // A missing link is named from the book's folder, as the user finds it, whatever chapter's folder leads to it.
 TEST_F(BookPackageTest, AMissingChapterOrLinkIsNamedTheOthersArePackagedAndTheStatusIsNotZero) {
   fs::remove(File("work/chapters/quay.json").Path());
