@@ -53,7 +53,9 @@ bool UsesOwnDocumentList(const IScriptRequestData& request) {
 // Whether the summary preflight finds the document in order; it runs on every call, inventoried before or not.
 bool CheckPreflightBeforePackage(IHostDocument& document) {
   const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
-  if (!preflight || !preflight->SetDocument(&document)) return false;
+  if (!preflight) return false;
+  // Binding answers whether the document was inventoried before, which is no verdict on it.
+  preflight->SetDocument(&document);
   preflight->Preflight();
   return preflight->IsAllOK() && ErrorUtils::StandingCode() == kSuccess;
 }
