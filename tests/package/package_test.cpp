@@ -252,6 +252,8 @@ TEST_F(PackageTest, AFontOfTheDocumentsOwnFolderIsJudgedAndListedAsTheInventoryF
       fs::remove_all(File("out").Path());
     }
   }
+}
+
 // A script that names a file, or a link, for the folder is told that there is no package, and the file stays.
 TEST_F(PackageTest, AScriptNeverReplacesAFileOrALinkWithAPackage) {
   Write("plain", "keep me");
