@@ -11,8 +11,6 @@ namespace host {
 namespace {
 
 constexpr int64_t kMostLayers = 1000;
-constexpr int64_t kMostSpreads = 10000;
-constexpr int64_t kMostPagesOnSpread = 100;
 constexpr VXReal kLargestPage = 15552;  // 216 inches.
 constexpr VXReal kLargestMargin = 6 * 72;
 constexpr int64_t kMostItems = 1000000;

@@ -6,6 +6,7 @@
 #include FT_TYPE1_TABLES_H
 #include FT_ADVANCES_H
 
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -81,6 +82,30 @@ FontCatalog::FontCatalog() : loaded_(std::make_unique<Loaded>()) {}
 FontCatalog::~FontCatalog() = default;
 
 const FontCatalog& FontCatalog::Installed() { return Host::Current().State<InstalledFonts>().catalog; }
+
+FontCatalog& FontCatalog::ChangeInstalled() { return Host::Current().State<InstalledFonts>().catalog; }
+
+bool FontCatalog::Install(const TRFile& file) {
+  const size_t before = faces_.size();
+  AddFile(file);
+  return faces_.size() > before;
+}
+
+bool FontCatalog::Uninstall(const TRFile& file) {
+  const std::string path = file.CanonicalPath();
+  bool removed = false;
+  for (auto face = faces_.begin(); face != faces_.end();) {
+    const auto& files = face->second->files;
+    if (std::ranges::any_of(files, [&](const TRFile& each) { return each.CanonicalPath() == path; })) {
+      uninstalled_.push_back(std::move(face->second));
+      face = faces_.erase(face);
+      removed = true;
+    } else {
+      ++face;
+    }
+  }
+  return removed;
+}
 
 void FontCatalog::AddFolder(const TRFile& folder) {
   FileSystem& files = Host::Current().Files();
