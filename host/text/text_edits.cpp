@@ -62,9 +62,12 @@ void EditText(Document& document, UID story_uid, const std::function<void(Docume
   const auto* story = document.Model().store.Find<StoryModel>(story_uid);
   if (!story || !document.Holds(story_uid))
     throw HostError("There is no story " + std::to_string(story_uid.value) + ".");
+  // A frame that was deleted stays in the story's thread, so that undo finds its place again; it is told nothing.
+  std::vector<UID> frames;
+  std::ranges::copy_if(story->frames, std::back_inserter(frames), [&](UID frame) { return document.Holds(frame); });
   ApplyEdit(document, {.protocol = kStoriesProtocol,
                        .also = kFrameTextProtocol,
-                       .items = story->frames,
+                       .items = frames,
                        .change = [=](Document& changed) {
                          change(changed, *changed.Change<StoryModel>(story_uid));
                          MarkPending(changed, story_uid);
