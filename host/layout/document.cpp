@@ -100,7 +100,8 @@ TRFile Document::LinkedFile(const LinkResourceModel& resource) const {
 }
 
 std::string Document::LinkPathFrom(const TRFile& target, const LinkResourceModel& resource) const {
-  if (resource.path.starts_with('/')) return resource.path;
+  // A web address is no path, and folders do not change it.
+  if (resource.url || resource.path.starts_with('/')) return resource.path;
   const std::filesystem::path file = std::filesystem::absolute(LinkedFile(resource).Path()).lexically_normal();
   const std::filesystem::path folder = std::filesystem::absolute(target.Parent().Path()).lexically_normal();
   return file.lexically_relative(folder).generic_string();
@@ -118,6 +119,18 @@ void Document::RebaseLinks(const TRFile& target) {
     LinkResourceModel& resource = *model_.store.Find<LinkResourceModel>(uid);
     resource.path = LinkPathFrom(target, resource);
   }
+}
+
+void Document::BecomeUntitled(std::string name) {
+  std::vector<std::pair<LinkResourceModel*, TRFile>> linked;
+  for (const UID uid : model_.resources) {
+    LinkResourceModel& resource = *model_.store.Find<LinkResourceModel>(uid);
+    if (!resource.url) linked.emplace_back(&resource, LinkedFile(resource));
+  }
+  ForgetFile();
+  // Without a folder of its own, a document names its files in full.
+  for (auto& [resource, file] : linked) resource->path = PathToFile(file);
+  untitled_name_ = std::move(name);
 }
 
 bool Document::Recheck(LinkResourceModel& resource) {
