@@ -233,6 +233,7 @@ void DocumentReader::ReadSettings(const JsonValue& value) {
       });
     }
     if (const auto print = object.Find("print")) ReadPrintSettings(*print, settings.print);
+    if (const auto units = object.Find("units")) settings.units.emplace().Read(*units);
   });
 }
 

@@ -12,6 +12,7 @@
 
 #include "host/api/geometry.h"
 #include "host/api/layout_ids.h"
+#include "host/core/settings.h"
 #include "host/text/fonts.h"
 
 namespace host {
@@ -95,6 +96,7 @@ struct DocumentSettings {
   std::optional<ColorProfileModel> rgb_profile;
   std::optional<ColorProfileModel> cmyk_profile;
   PrintSettings print;
+  std::optional<UnitSettings> units;  // The units the user prefers for this document; none: the application's.
 };
 
 struct LayerModel {
