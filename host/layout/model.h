@@ -437,6 +437,9 @@ struct StoryModel {
   std::vector<UID> sources;        // Cross-reference sources, in index order.
   // What the spelling checker found, as first index and length, in index order.
   std::vector<std::pair<int32_t, int32_t>> misspellings;
+  // Text typed since the checker last ran, in the same form: neither correct nor misspelled yet. No file keeps it,
+  // since the checker reads an opened document afresh.
+  std::vector<std::pair<int32_t, int32_t>> unchecked;
   std::vector<std::pair<int32_t, int32_t>> tracked_changes;  // Changes recorded and not yet accepted or rejected.
   UID link;                                                  // A story placed from a text file.
 };
