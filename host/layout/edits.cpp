@@ -118,7 +118,8 @@ int32_t FirstRightPage(const Document& document, int32_t position, int32_t pages
   if (!document.Model().setup.facing_pages) return 0;
   int32_t before = 0;
   for (int32_t index = 0; index < position; ++index) {
-    before += static_cast<int32_t>(document.Model().store.Find<SpreadModel>(document.Model().spreads[index])->pages.size());
+    before +=
+        static_cast<int32_t>(document.Model().store.Find<SpreadModel>(document.Model().spreads[index])->pages.size());
   }
   return std::min(before % 2 == 0 ? 0 : 1, pages);
 }
@@ -511,8 +512,7 @@ UID GroupItems(Document& document, const std::vector<UID>& items) {
   if (!first || (!store.Find<SpreadLayerModel>(parent) && !(holder && holder->kind == ItemKind::kGroup))) {
     throw HostError("Only items of a spread layer or a group can be grouped.");
   }
-  const std::vector<UID>& siblings =
-      holder ? holder->children : store.Find<SpreadLayerModel>(parent)->items;
+  const std::vector<UID>& siblings = holder ? holder->children : store.Find<SpreadLayerModel>(parent)->items;
   std::vector<UID> members;
   VXRect bounds = kEmptyRect;
   for (const UID sibling : siblings) {
@@ -581,14 +581,15 @@ void SetConditionVisible(Document& document, const std::string& condition, bool 
   const auto found = std::ranges::find(conditions, condition, &ConditionModel::name);
   if (found == conditions.end()) throw HostError("There is no condition \"" + condition + "\".");
   const auto index = found - conditions.begin();
-  ApplyEdit(document, {.protocol = kConditionsProtocol,
-                       .change =
-                           [=](Document& changed) { changed.ChangeLists().settings.conditions[index].visible = visible; },
-                       .on_workspace = true});
+  ApplyEdit(document,
+            {.protocol = kConditionsProtocol,
+             .change = [=](Document& changed) { changed.ChangeLists().settings.conditions[index].visible = visible; },
+             .on_workspace = true});
 }
 
 void SetConditionIndicators(Document& document, int32_t mode) {
-  if (mode < IConditionDisplay::kShown || mode > IConditionDisplay::kHidden) throw HostError("There is no way " + std::to_string(mode) + " to indicate.");
+  if (mode < IConditionDisplay::kShown || mode > IConditionDisplay::kHidden)
+    throw HostError("There is no way " + std::to_string(mode) + " to indicate.");
   ApplyEdit(document, {.protocol = kConditionsProtocol,
                        .change = [=](Document& changed) { changed.ChangeLists().settings.condition_indicators = mode; },
                        .on_workspace = true});
@@ -605,10 +606,10 @@ void ChangeInk(Document& document, UID ink, const std::function<void(InkModel&)>
 }
 
 void SetSpotDefinition(Document& document, int32_t definition) {
-  ApplyEdit(document, {.protocol = kInkSettingsProtocol,
-                       .change =
-                           [=](Document& changed) { changed.ChangeLists().settings.spot_definition = definition; },
-                       .on_workspace = true});
+  ApplyEdit(document,
+            {.protocol = kInkSettingsProtocol,
+             .change = [=](Document& changed) { changed.ChangeLists().settings.spot_definition = definition; },
+             .on_workspace = true});
 }
 
 void AssignProfiles(Document& document, std::optional<ColorProfileModel> rgb, std::optional<ColorProfileModel> cmyk) {

@@ -44,7 +44,8 @@ class SpellingMarks final : public ISpellingMarks {
     // What the checker has not read yet is neither correct nor misspelled, and what it has read stops where that
     // begins.
     const auto& unchecked = story->unchecked;
-    const auto later = std::ranges::upper_bound(unchecked, index, {}, [](const auto& stretch) { return stretch.first; });
+    const auto later =
+        std::ranges::upper_bound(unchecked, index, {}, [](const auto& stretch) { return stretch.first; });
     if (later != unchecked.begin()) {
       const auto& [first, count] = *std::prev(later);
       if (first + count > index) {

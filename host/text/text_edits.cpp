@@ -66,13 +66,12 @@ void EditText(Document& document, UID story_uid, const std::function<void(Docume
   // A frame that was deleted stays in the story's thread, so that undo finds its place again; it is told nothing.
   std::vector<UID> frames;
   std::ranges::copy_if(story->frames, std::back_inserter(frames), [&](UID frame) { return document.Holds(frame); });
-  ApplyEdit(document, {.protocol = kStoriesProtocol,
-                       .also = kFrameTextProtocol,
-                       .items = frames,
-                       .change = [=](Document& changed) {
-                         change(changed, *changed.Change<StoryModel>(story_uid));
-                         MarkPending(changed, story_uid);
-                       }});
+  ApplyEdit(
+      document,
+      {.protocol = kStoriesProtocol, .also = kFrameTextProtocol, .items = frames, .change = [=](Document& changed) {
+         change(changed, *changed.Change<StoryModel>(story_uid));
+         MarkPending(changed, story_uid);
+       }});
 }
 
 }  // namespace
@@ -88,7 +87,8 @@ void InsertText(Document& document, UID story, int32_t index, const std::u32stri
     Shift(changed, edited, index, length);
     // Text typed into unchecked text is unchecked already, since that stretch grew over it.
     auto& unchecked = edited.unchecked;
-    const auto after = std::ranges::upper_bound(unchecked, index, {}, [](const auto& stretch) { return stretch.first; });
+    const auto after =
+        std::ranges::upper_bound(unchecked, index, {}, [](const auto& stretch) { return stretch.first; });
     const bool covered = after != unchecked.begin() && std::prev(after)->first + std::prev(after)->second > index;
     if (!covered && length > 0) unchecked.insert(after, {index, length});
     AwaitSpellingCheck();

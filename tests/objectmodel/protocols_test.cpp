@@ -100,8 +100,8 @@ class ProtocolsTest : public HostTest {
   // everything else with it; otherwise the objects it visits, by their descriptions.
   std::vector<std::string> Revisited() {
     visits.clear();
-    EXPECT_TRUE(TheHost().Idle().RunUntil([&] { return process_->GetState() == ProcessState::kResultsComplete; },
-                                          kRestLimit));
+    EXPECT_TRUE(
+        TheHost().Idle().RunUntil([&] { return process_->GetState() == ProcessState::kResultsComplete; }, kRestLimit));
     const auto model = QuerySession<IPreflightObjectModel>();
     std::set<std::string> seen;
     for (const PreflightObjectID& id : visits) {
@@ -159,8 +159,15 @@ TEST_F(ProtocolsTest, EachProtocolOfTheContentObserverIsSentByAnEditAndInvalidat
        [](Document& d) { host::AssignProfiles(d, host::ColorProfileModel{.name = "sRGB"}, std::nullopt); }, kWhole},
       // The document's workspace: the whole document.
       {Subject::kDocWorkspace, kSwatchProtocol,
-       [](Document& d) { host::SetSwatchComponents(d, d.Model().swatches.back(), {0, 0, 0, 90}); }, kWhole},
-      {Subject::kDocWorkspace, kDocumentSetupProtocol, [](Document& d) { host::SetBleed(d, {3, 3, 3, 3}); }, kWhole},
+       [](Document& d) {
+         host::SetSwatchComponents(d, d.Model().swatches.back(), {0, 0, 0, 90});
+       },
+       kWhole},
+      {Subject::kDocWorkspace, kDocumentSetupProtocol,
+       [](Document& d) {
+         host::SetBleed(d, {3, 3, 3, 3});
+       },
+       kWhole},
       {Subject::kDocWorkspace, kInkSettingsProtocol, [](Document& d) { host::SetSpotDefinition(d, 0); }, kWhole},
       {Subject::kDocWorkspace, kInkListProtocol,
        [](Document& d) { host::ChangeInk(d, d.Model().inks.front(), [](host::InkModel& ink) { ink.prints = false; }); },
@@ -176,8 +183,8 @@ TEST_F(ProtocolsTest, EachProtocolOfTheContentObserverIsSentByAnEditAndInvalidat
       // Changed items: the spreads that hold them, or the whole document for an item of a master.
       {Subject::kDocument, kItemPropertiesProtocol, [](Document& d) { host::RenameItem(d, UID(121), "Left"); },
        kFirstSpread},
-      {Subject::kDocument, kPlacedContentProtocol, [](Document& d) { host::SetPlacedLayerShown(d, UID(131), 0, false); },
-       kFirstSpread},
+      {Subject::kDocument, kPlacedContentProtocol,
+       [](Document& d) { host::SetPlacedLayerShown(d, UID(131), 0, false); }, kFirstSpread},
       {Subject::kDocument, kItemArrivedProtocol,
        [](Document& d) { host::AddItem(d, UID(120), {.kind = host::ItemKind::kGraphicFrame}); }, kFirstSpread},
       {Subject::kDocument, kItemLeavingProtocol, [](Document& d) { host::DeleteItem(d, UID(150)); }, kFirstSpread},
@@ -185,7 +192,10 @@ TEST_F(ProtocolsTest, EachProtocolOfTheContentObserverIsSentByAnEditAndInvalidat
       {Subject::kDocument, kItemTransformProtocol, [](Document& d) { host::MoveItem(d, UID(140), 5, 0); },
        kFirstSpread},
       {Subject::kDocument, kItemHierarchyProtocol, [](Document& d) { host::Ungroup(d, UID(120)); }, kFirstSpread},
-      {Subject::kDocument, kItemHierarchyProtocol, [](Document& d) { host::GroupItems(d, {UID(130), UID(140)}); },
+      {Subject::kDocument, kItemHierarchyProtocol,
+       [](Document& d) {
+         host::GroupItems(d, {UID(130), UID(140)});
+       },
        kFirstSpread},
       {Subject::kDocument, kItemAttributesProtocol, [](Document& d) { host::SetItemNonprinting(d, UID(122), true); },
        kFirstSpread},
@@ -197,9 +207,12 @@ TEST_F(ProtocolsTest, EachProtocolOfTheContentObserverIsSentByAnEditAndInvalidat
       // frame to frame as it is composed tells of those frames outside the command.
       {Subject::kDocument, kStoriesProtocol, [](Document& d) { host::InsertText(d, UID(550), 0, U"Still "); },
        kStoryList},
-      {Subject::kDocument, kFrameTextProtocol, [](Document& d) { host::DeleteText(d, UID(500), 0, 4); },
+      {Subject::kDocument,
+       kFrameTextProtocol,
+       [](Document& d) { host::DeleteText(d, UID(500), 0, 4); },
        {"Spread 1", "Spread 2", "Story list"}},
-      {Subject::kDocument, kItemOutsideCommandProtocol,
+      {Subject::kDocument,
+       kItemOutsideCommandProtocol,
        [](Document& d) { host::InsertText(d, UID(500), 0, U"Far more words at the start\r"); },
        {"Spread 1", "Spread 2", "Story list"}},
       // Masters and definitions: the whole document, and the story list with it.
@@ -208,7 +221,9 @@ TEST_F(ProtocolsTest, EachProtocolOfTheContentObserverIsSentByAnEditAndInvalidat
       {Subject::kDocument, kDocumentDefinitionsProtocol,
        [](Document& d) { host::ChangeStyle(d, UID(60), [](host::StyleModel& style) { style.format.size = 20; }); },
        kWhole},
-      {Subject::kDocument, kTrackedChangesProtocol, [](Document& d) { host::AcceptTrackedChanges(d, UID(500)); },
+      {Subject::kDocument,
+       kTrackedChangesProtocol,
+       [](Document& d) { host::AcceptTrackedChanges(d, UID(500)); },
        {"Tracked change"}},
       // Pages and spreads, which change what the spreads are called, last.
       {Subject::kDocument, kPagesProtocol, [](Document& d) { host::AddPage(d, UID(200), 1); }, kWhole},
