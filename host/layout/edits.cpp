@@ -606,6 +606,9 @@ void ChangeInk(Document& document, UID ink, const std::function<void(InkModel&)>
 }
 
 void SetSpotDefinition(Document& document, int32_t definition) {
+  if (definition != kSpotsByLabValues && definition != kSpotsByDefinedValues) {
+    throw HostError("Spot colours print by their Lab values or by the values that define them.");
+  }
   ApplyEdit(document,
             {.protocol = kInkSettingsProtocol,
              .change = [=](Document& changed) { changed.ChangeLists().settings.spot_definition = definition; },
