@@ -1,6 +1,7 @@
 // Live preflight must end where a check from scratch ends: whatever the user did while it ran, once it is at rest its
-// results are those of a new process on the same document. Each seed is one session of edits, undos, redos and
-// profile changes, with idle time cut short in between; a seed that once showed a difference stays in the list.
+// results are those of a new process on the same document, of a saved copy opened again and, for the seeds of every
+// kind of step, of a new document made from that copy. Each seed is one session of edits, undos, redos and profile
+// changes, with idle time cut short in between; a seed that once showed a difference stays in the list.
 #include <random>
 
 #include "api/engine_ids.h"
@@ -127,6 +128,20 @@ class LiveTest : public HostTest {
     facade->SetLayerScope(&reopened, facade->GetLayerScope(&document));
     std::string text = Live(reopened);
     host::CloseDocument(reopened);
+    return text;
+  }
+
+  // The same from a new document made from such a copy as from a template.
+  std::string MadeFrom(host::Document& document, const std::string& folder) {
+    const TRFile copy = File(folder + "/template.json");
+    host::WriteDocumentCopy(document, copy);
+    host::Document& made = host::NewDocumentFrom(copy);
+    const auto facade = Facade();
+    facade->SetIncludePasteboard(&made, facade->GetIncludePasteboard(&document));
+    facade->SetIncludeNonPrinting(&made, facade->GetIncludeNonPrinting(&document));
+    facade->SetLayerScope(&made, facade->GetLayerScope(&document));
+    std::string text = Live(made);
+    host::CloseDocument(made);
     return text;
   }
 
@@ -514,6 +529,9 @@ TEST_F(LiveTest, AtRestTheLiveResultsAreThoseOfAFreshCheck) {
     const std::string live = Live(document);
     EXPECT_EQ(live, Fresh(document));
     EXPECT_EQ(live, Reopened(document, folder));
+    if (kinds == kAll) {
+      EXPECT_EQ(live, MadeFrom(document, folder));
+    }
     host::CloseDocument(document);
     RestoreSession();
   }
