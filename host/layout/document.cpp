@@ -11,6 +11,7 @@
 #include "host/core/json.h"
 #include "host/core/undo_history.h"
 #include "host/layout/document_reader.h"
+#include "host/text/spelling_views.h"
 
 namespace host {
 
@@ -61,6 +62,8 @@ void Document::KeepForUndo(ModelNode& node) {
     std::swap(node, kept);
     // Undo takes back what the user chose for a link, never what its file is now: that is read again.
     if (auto* resource = std::get_if<LinkResourceModel>(&node)) Recheck(*resource);
+    // Text that comes back unchecked is read again.
+    if (const auto* story = std::get_if<StoryModel>(&node); story && !story->unchecked.empty()) AwaitSpellingCheck();
     Reindex();
   });
 }

@@ -139,6 +139,13 @@ TEST_F(SpellingTest, TypedTextIsUncheckedUntilTheCheckerHasReadIt) {
   host::InsertText(document, UID(200), 0, U"Teh ");
   EXPECT_EQ(marks(), (Lines{"-1@0+4", "0@4+5"}));
   EXPECT_EQ(Watched(document), Lines{}) << "unchecked text alone is no misspelling";
+  // Text that undo or redo brings back as it was typed is read again.
+  ASSERT_TRUE(TheHost().History().Undo());
+  TheHost().Idle().RunFor(milliseconds(2000));
+  ASSERT_TRUE(TheHost().History().Redo());
+  EXPECT_EQ(marks(), (Lines{"-1@0+4", "0@4+5"}));
+  TheHost().Idle().RunFor(milliseconds(2000));
+  EXPECT_EQ(marks(), (Lines{"0@0+9"}));
   host::CloseDocument(document);
 }
 
