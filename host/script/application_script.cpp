@@ -130,6 +130,9 @@ class HostScriptProvider final : public RepresentScriptProvider {
 
   ErrorCode HandleMethod(ScriptID method, IScriptRequestData& request, IScript& target) override {
     if (target.GetObjectType(request.GetContext()) == kApplicationScriptType) {
+      if (method == kCreateMethod && request.GetRequestedType() == kDocumentScriptType) {
+        return CreateDocument(request, target);
+      }
       if (method != kOpenMethod) return RepresentScriptProvider::HandleMethod(method, request, target);
       TRFile file;
       const ErrorCode code = ReadFileParameter(request, file);
@@ -196,6 +199,16 @@ class HostScriptProvider final : public RepresentScriptProvider {
   }
 
  private:
+  // A blank document, or one made from a file as from a template.
+  static ErrorCode CreateDocument(IScriptRequestData& request, IScript& target) {
+    TRFile file;
+    const ErrorCode code = ReadFileParameter(request, file);
+    if (code != kSuccess && code != kScriptMissingParameterError) return code;
+    Document& made = code == kSuccess ? NewDocumentFrom(file) : NewDocument();
+    request.AddResult(&target, kCreateMethod, ObjectValue(ScriptOf(made)));
+    return kSuccess;
+  }
+
   static ErrorCode AccessApplicationProperty(ScriptID property, IScriptRequestData& request, IScript& target) {
     if (property == kNameProperty) {
       if (request.IsWrite()) return Reporter()->ReportReadOnly(request, property);

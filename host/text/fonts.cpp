@@ -96,6 +96,30 @@ FontCatalog::~FontCatalog() = default;
 
 const FontCatalog& FontCatalog::Installed() { return Host::Current().State<InstalledFonts>().catalog; }
 
+FontCatalog& FontCatalog::ChangeInstalled() { return Host::Current().State<InstalledFonts>().catalog; }
+
+bool FontCatalog::Install(const TRFile& file) {
+  const size_t before = faces_.size();
+  AddFile(file);
+  return faces_.size() > before;
+}
+
+bool FontCatalog::Uninstall(const TRFile& file) {
+  const std::string path = file.CanonicalPath();
+  bool removed = false;
+  for (auto face = faces_.begin(); face != faces_.end();) {
+    const auto& files = face->second->files;
+    if (std::ranges::any_of(files, [&](const TRFile& each) { return each.CanonicalPath() == path; })) {
+      uninstalled_.push_back(std::move(face->second));
+      face = faces_.erase(face);
+      removed = true;
+    } else {
+      ++face;
+    }
+  }
+  return removed;
+}
+
 void FontCatalog::AddFolder(const TRFile& folder) {
   FileSystem& files = Host::Current().Files();
   std::vector<std::pair<TRFile, int>> pending{{folder, 0}};

@@ -40,6 +40,16 @@ TEST_F(ScriptProgramTest, AScriptOpensSavesAndClosesADocumentThroughTheApplicati
   EXPECT_EQ(RunScript("documents.skr", {"saved.json", "again.json"}).status, 0);
 }
 
+// A script makes new documents as the user does: blank, or from a file as from a template, which stays as it was.
+TEST_F(ScriptProgramTest, AScriptMakesNewDocumentsBlankOrFromAFile) {
+  CopyIn(Fixture("script/blank.json"), "blank.json");
+  const ProgramResult result = RunScript("new_documents.skr", {"blank.json", "made.json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "Untitled-1\tnil\tUntitled-2\tnil\t2\nmade.json\ttrue\n");
+  EXPECT_EQ(Read("blank.json"), "{}\n");
+  EXPECT_NE(Read("made.json"), "");
+}
+
 // Every refusal reaches the script with the code that the provider chose, the text of that code, and the member
 // that the provider named as at fault.
 TEST_F(ScriptProgramTest, ARefusedRequestGivesTheScriptItsCodeTextAndLine) {
