@@ -15,6 +15,7 @@
 #include "host/api/scope_guard.h"
 #include "host/core/file_system.h"
 #include "host/core/host.h"
+#include "host/text/bitmap_font_names.h"
 
 namespace host {
 namespace {
@@ -30,6 +31,8 @@ bool IsFontFile(const std::string& path) {
   }
   return false;
 }
+
+bool IsCompiledBitmap(const std::string& path) { return path.ends_with(".pcf") || path.ends_with(".pcf.gz"); }
 
 int32_t TypeNumber(FT_Face face, const std::string& path) {
   const std::string format = FT_Get_Font_Format(face);
@@ -114,25 +117,38 @@ void FontCatalog::AddFolder(const TRFile& folder) {
 }
 
 void FontCatalog::AddFile(const TRFile& file) {
+  const auto add = [&](std::string family, std::string style, int32_t index) -> FontFace* {
+    if (family.empty()) return nullptr;
+    auto face = std::make_unique<FontFace>();
+    face->full_name = family + " " + style;
+    face->family = std::move(family);
+    face->style = std::move(style);
+    face->files = {file};
+    face->face_index = index;
+    const auto [known, added] = faces_.try_emplace({face->family, face->style}, std::move(face));
+    return added ? known->second.get() : nullptr;
+  };
+  if (IsCompiledBitmap(file.Path())) {
+    if (const std::optional<BitmapFontNames> names = ReadBitmapFontNames(file.Path())) {
+      if (FontFace* face = add(names->family, names->style, 0)) face->type_number = kNoApplicationType;
+      return;
+    }
+  }
   FT_Library library = Library();
   if (!library) return;
   for (FT_Long index = 0, count = 1; index < count; ++index) {
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, file.Path().c_str(), index, &face) != 0) return;
-    count = face->num_faces;
-    auto added = std::make_unique<FontFace>();
-    added->family = face->family_name ? face->family_name : "";
-    added->style = face->style_name ? face->style_name : "Regular";
-    added->full_name = added->family + " " + added->style;
-    added->files = {file};
-    added->face_index = static_cast<int32_t>(index);
-    added->type_number = TypeNumber(face, file.Path());
-    if (FT_Get_FSType_Flags(face) & kRestrictedLicense) {
-      added->technology = 2;
-      added->protection = {kNotEmbeddable};
+    FT_Face opened = nullptr;
+    if (FT_New_Face(library, file.Path().c_str(), index, &opened) != 0) return;
+    const ScopeGuard done_face([opened] { FT_Done_Face(opened); });
+    count = opened->num_faces;
+    FontFace* face = add(opened->family_name ? opened->family_name : "",
+                         opened->style_name ? opened->style_name : "Regular", static_cast<int32_t>(index));
+    if (!face) continue;
+    face->type_number = TypeNumber(opened, file.Path());
+    if (FT_Get_FSType_Flags(opened) & kRestrictedLicense) {
+      face->technology = kRestrictedTechnology;
+      face->protection = {kNotEmbeddable};
     }
-    FT_Done_Face(face);
-    if (!added->family.empty()) faces_.try_emplace({added->family, added->style}, std::move(added));
   }
 }
 

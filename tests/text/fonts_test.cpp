@@ -1,4 +1,9 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "host/api/scope_guard.h"
 #include "host/layout/documents.h"
+#include "host/text/fonts.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -30,6 +35,42 @@ TEST_F(FontsTest, FontsComeFromTheSystemAndFromBesideTheDocumentWithTheirFacts) 
   EXPECT_EQ(document.Text().fonts.Advance(*declared, U'x', 8), 6);
   EXPECT_TRUE(declared->files.empty());
   EXPECT_EQ(document.Text().fonts.GlyphOf(*declared, U'x'), U'x');
+}
+
+// The catalog lists the system's compiled bitmap fonts without opening them: by the same names, from the same files, as
+// FreeType gives them, so that a lookup finds what it would find if every file were opened.
+TEST_F(FontsTest, BitmapFontsAreListedByTheNamesThatFreeTypeGivesThem) {
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  const ScopeGuard done([library] { FT_Done_FreeType(library); });
+  const auto names_of = [&](const std::string& path) -> std::optional<std::pair<std::string, std::string>> {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), 0, &face) != 0) return std::nullopt;
+    const ScopeGuard done_face([face] { FT_Done_Face(face); });
+    if (!face->family_name) return std::nullopt;
+    return std::pair(std::string(face->family_name), std::string(face->style_name ? face->style_name : "Regular"));
+  };
+  const host::FontCatalog& installed = host::FontCatalog::Installed();
+  int bitmaps = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/share/fonts/X11/misc")) {
+    const std::string path = entry.path().native();
+    if (!path.ends_with(".pcf.gz")) continue;
+    ++bitmaps;
+    SCOPED_TRACE(path);
+    const auto names = names_of(path);
+    if (!names) continue;
+    const host::FontFace* face = installed.Find(names->first, names->second);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->type_number, host::kNoApplicationType);
+  }
+  // xfonts-base's misc fonts: nameless cursor and symbol fonts among them, and families in several styles.
+  EXPECT_GT(bitmaps, 100);
+  for (const host::FontFace* face : installed.Faces()) {
+    const std::string path = face->files.empty() ? "" : face->files.front().Path();
+    if (!path.ends_with(".pcf.gz")) continue;
+    SCOPED_TRACE(path);
+    EXPECT_EQ(names_of(path), std::pair(face->family, face->style));
+  }
 }
 
 }  // namespace

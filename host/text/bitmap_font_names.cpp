@@ -1,0 +1,170 @@
+#include "host/text/bitmap_font_names.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace host {
+namespace {
+
+// The file starts with "\1fcp" and its count of tables, in this order of bytes whatever the tables use.
+constexpr uint32_t kMagic = 0x70636601;
+constexpr uint32_t kPropertiesTable = 1;
+// The format word of a table: its kind in the upper bytes, which the properties have only in one form, and the order
+// of its bytes among the lower bits.
+constexpr uint32_t kFormatKindMask = 0xffffff00;
+constexpr uint32_t kDefaultFormat = 0;
+constexpr uint32_t kMostSignificantFirst = 1 << 2;
+// More tables than a file has kinds of them means that it is not such a file.
+constexpr uint32_t kMostTables = 64;
+// Each property: the offsets of its name and value, and whether the value is a string.
+constexpr uint32_t kPropertyBytes = 9;
+constexpr uint32_t kAlignment = 4;
+
+// A gzipped or plain file, read forward.
+class Input {
+ public:
+  explicit Input(const std::string& path) : file_(gzopen(path.c_str(), "rb")) {}
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+  ~Input() {
+    if (file_) gzclose(file_);
+  }
+
+  explicit operator bool() const { return file_ != nullptr; }
+
+  bool Read(void* bytes, uint32_t count) {
+    return count == 0 || gzread(file_, bytes, count) == static_cast<int>(count);
+  }
+  bool MoveTo(uint32_t offset) {
+    const auto at = static_cast<z_off_t>(offset);
+    return gzseek(file_, at, SEEK_SET) == at;
+  }
+
+  std::optional<uint32_t> Word(bool most_significant_first) {
+    std::array<unsigned char, 4> bytes{};
+    if (!Read(bytes.data(), bytes.size())) return std::nullopt;
+    uint32_t word = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const unsigned char byte = most_significant_first ? bytes[i] : bytes[bytes.size() - 1 - i];
+      word = word << 8 | byte;
+    }
+    return word;
+  }
+
+ private:
+  gzFile file_;
+};
+
+// By name, the first property of each name, as FreeType looks them up; none for a value that is not a string.
+using Properties = std::map<std::string, std::optional<std::string>, std::less<>>;
+
+std::optional<Properties> ReadProperties(Input& input) {
+  const auto magic = input.Word(false);
+  const auto tables = input.Word(false);
+  if (magic != kMagic || !tables || *tables > kMostTables) return std::nullopt;
+  std::optional<uint32_t> offset;
+  uint32_t size = 0;
+  for (uint32_t i = 0; i < *tables; ++i) {
+    const auto type = input.Word(false);
+    const auto format = input.Word(false);
+    const auto table_size = input.Word(false);
+    const auto table_offset = input.Word(false);
+    if (!type || !format || !table_size || !table_offset) return std::nullopt;
+    if (*type == kPropertiesTable && !offset) std::tie(offset, size) = std::pair(*table_offset, *table_size);
+  }
+  if (!offset || !input.MoveTo(*offset)) return std::nullopt;
+  const auto format = input.Word(false);
+  if (!format || (*format & kFormatKindMask) != kDefaultFormat) return std::nullopt;
+  const bool most_significant_first = (*format & kMostSignificantFirst) != 0;
+  const auto count = input.Word(most_significant_first);
+  if (!count || *count == 0 || *count > size / kPropertyBytes) return std::nullopt;
+
+  struct Entry {
+    uint32_t name;
+    bool is_string;
+    uint32_t value;
+  };
+  std::vector<Entry> entries;
+  for (uint32_t i = 0; i < *count; ++i) {
+    const auto name = input.Word(most_significant_first);
+    unsigned char is_string = 0;
+    if (!name || !input.Read(&is_string, 1)) return std::nullopt;
+    const auto value = input.Word(most_significant_first);
+    if (!value) return std::nullopt;
+    entries.push_back({*name, is_string != 0, *value});
+  }
+  std::array<char, kAlignment> padding{};
+  if (*count % kAlignment != 0 && !input.Read(padding.data(), kAlignment - *count % kAlignment)) return std::nullopt;
+  const auto strings_size = input.Word(most_significant_first);
+  if (!strings_size || *strings_size > size) return std::nullopt;
+  std::string strings(*strings_size, '\0');
+  if (!input.Read(strings.data(), *strings_size)) return std::nullopt;
+
+  const auto string_at = [&](uint32_t at) -> std::optional<std::string> {
+    if (at >= strings.size()) return std::nullopt;
+    return std::string(strings.c_str() + at);
+  };
+  Properties properties;
+  for (const Entry& entry : entries) {
+    const auto name = string_at(entry.name);
+    if (!name) return std::nullopt;
+    properties.try_emplace(*name, entry.is_string ? string_at(entry.value) : std::nullopt);
+  }
+  return properties;
+}
+
+// The property's string when it starts with none of the letters, or with one of them when `starting` is true.
+std::optional<std::string_view> StringOf(const Properties& properties, std::string_view name, std::string_view letters,
+                                         bool starting) {
+  const auto found = properties.find(name);
+  if (found == properties.end() || !found->second || found->second->empty()) return std::nullopt;
+  const bool starts = letters.find(found->second->front()) != std::string_view::npos;
+  if (starts != starting) return std::nullopt;
+  return *found->second;
+}
+
+// FreeType's style of the face: its added style and set width with blanks as hyphens, "Bold" and the slant among
+// them, or "Regular" when it has none of them.
+std::string StyleOf(const Properties& properties) {
+  std::vector<std::string> words;
+  const auto hyphenated = [](std::string_view text) {
+    std::string word(text);
+    std::ranges::replace(word, ' ', '-');
+    return word;
+  };
+  if (const auto added = StringOf(properties, "ADD_STYLE_NAME", "Nn", false)) words.push_back(hyphenated(*added));
+  if (StringOf(properties, "WEIGHT_NAME", "Bb", true)) words.emplace_back("Bold");
+  if (const auto slant = StringOf(properties, "SLANT", "OoIi", true)) {
+    words.emplace_back(slant->front() == 'O' || slant->front() == 'o' ? "Oblique" : "Italic");
+  }
+  if (const auto width = StringOf(properties, "SETWIDTH_NAME", "Nn", false)) words.push_back(hyphenated(*width));
+  if (words.empty()) return "Regular";
+  std::string style = words.front();
+  for (size_t i = 1; i < words.size(); ++i) style += " " + words[i];
+  return style;
+}
+
+}  // namespace
+
+std::optional<BitmapFontNames> ReadBitmapFontNames(const std::string& path) {
+  Input input(path);
+  if (!input) return std::nullopt;
+  const std::optional<Properties> properties = ReadProperties(input);
+  if (!properties) return std::nullopt;
+  BitmapFontNames names;
+  if (const auto family = properties->find("FAMILY_NAME"); family != properties->end() && family->second) {
+    names.family = *family->second;
+  }
+  names.style = StyleOf(*properties);
+  return names;
+}
+
+}  // namespace host
