@@ -15,13 +15,14 @@
 #include "host/api/scope_guard.h"
 #include "host/core/file_system.h"
 #include "host/core/host.h"
-#include "host/text/bitmap_font_names.h"
+#include "host/text/listed_names.h"
 
 namespace host {
 namespace {
 
 constexpr int kDeepestFolder = 6;
 constexpr int kRestrictedLicense = 0x0002;
+constexpr int32_t kType1Number = 0;
 
 // Outline fonts, Type 1 fonts in binary and text form, and the bitmap formats that FreeType reads.
 bool IsFontFile(const std::string& path) {
@@ -32,11 +33,21 @@ bool IsFontFile(const std::string& path) {
   return false;
 }
 
-bool IsCompiledBitmap(const std::string& path) { return path.ends_with(".pcf") || path.ends_with(".pcf.gz"); }
+// The faces of the formats whose names can be had without opening the file, and what the application calls them.
+struct ListedFormat {
+  std::vector<const char*> endings;
+  std::optional<ListedNames> (*read)(const std::string& path);
+  int32_t type_number;
+};
+
+const ListedFormat kListedFormats[] = {
+    {{".pcf", ".pcf.gz"}, ReadCompiledBitmapNames, kNoApplicationType},
+    {{".pfb", ".pfa", ".t1", ".PFB"}, ReadType1Names, kType1Number},
+};
 
 int32_t TypeNumber(FT_Face face, const std::string& path) {
   const std::string format = FT_Get_Font_Format(face);
-  if (format == "Type 1") return 0;
+  if (format == "Type 1") return kType1Number;
   if (format == "CID Type 1") return 2;
   if (format == "CFF") return 6;
   if (format == "PCF" || format == "BDF" || format == "Windows FNT") return kNoApplicationType;
@@ -128,9 +139,21 @@ void FontCatalog::AddFile(const TRFile& file) {
     const auto [known, added] = faces_.try_emplace({face->family, face->style}, std::move(face));
     return added ? known->second.get() : nullptr;
   };
-  if (IsCompiledBitmap(file.Path())) {
-    if (const std::optional<BitmapFontNames> names = ReadBitmapFontNames(file.Path())) {
-      if (FontFace* face = add(names->family, names->style, 0)) face->type_number = kNoApplicationType;
+  const auto restrict = [](FontFace& face, FT_UShort embedding_flags) {
+    if (embedding_flags & kRestrictedLicense) {
+      face.technology = kRestrictedTechnology;
+      face.protection = {kNotEmbeddable};
+    }
+  };
+  for (const ListedFormat& format : kListedFormats) {
+    if (std::ranges::none_of(format.endings, [&](const char* ending) { return file.Path().ends_with(ending); })) {
+      continue;
+    }
+    if (const std::optional<ListedNames> names = format.read(file.Path())) {
+      if (FontFace* face = add(names->family, names->style, 0)) {
+        face->type_number = format.type_number;
+        restrict(*face, names->embedding_flags);
+      }
       return;
     }
   }
@@ -145,10 +168,7 @@ void FontCatalog::AddFile(const TRFile& file) {
                          opened->style_name ? opened->style_name : "Regular", static_cast<int32_t>(index));
     if (!face) continue;
     face->type_number = TypeNumber(opened, file.Path());
-    if (FT_Get_FSType_Flags(opened) & kRestrictedLicense) {
-      face->technology = kRestrictedTechnology;
-      face->protection = {kNotEmbeddable};
-    }
+    restrict(*face, FT_Get_FSType_Flags(opened));
   }
 }
 

@@ -1,10 +1,13 @@
-#include "host/text/bitmap_font_names.h"
+#include "host/text/listed_names.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -13,6 +16,8 @@
 
 namespace host {
 namespace {
+
+// Compiled bitmap fonts.
 
 // The file starts with "\1fcp" and its count of tables, in this order of bytes whatever the tables use.
 constexpr uint32_t kMagic = 0x70636601;
@@ -152,18 +157,183 @@ std::string StyleOf(const Properties& properties) {
   return style;
 }
 
+// Type 1 fonts.
+
+// The names are in the clear text of the font's dictionary, before the encrypted part.
+constexpr size_t kMostClearText = 1 << 16;
+constexpr std::string_view kEncryptedStart = "eexec";
+// Headers of a Type 1 font in text form; a CID-keyed font or any other PostScript resource is left to FreeType.
+constexpr std::string_view kType1Headers[] = {"%!PS-AdobeFont", "%!FontType"};
+// A font in binary form starts with a segment header: a marker, the segment's kind and its length, least
+// significant byte first.
+constexpr unsigned char kSegmentMarker = 0x80;
+constexpr char kTextSegment = 1;
+constexpr size_t kSegmentHeaderBytes = 6;
+constexpr int kType1FontType = 1;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0'; }
+bool IsDelimiter(char c) { return IsBlank(c) || std::strchr("()<>[]{}/%", c) != nullptr; }
+
+std::optional<std::string> ReadClearText(const std::string& path) {
+  std::ifstream input(path, std::ios::binary);
+  if (!input) return std::nullopt;
+  std::string bytes(kMostClearText, '\0');
+  input.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(input.gcount()));
+  std::string_view text(bytes);
+  if (text.size() >= kSegmentHeaderBytes && static_cast<unsigned char>(text[0]) == kSegmentMarker &&
+      text[1] == kTextSegment) {
+    uint32_t length = 0;
+    for (size_t i = kSegmentHeaderBytes - 1; i >= 2; --i) length = length << 8 | static_cast<unsigned char>(text[i]);
+    text.remove_prefix(kSegmentHeaderBytes);
+    text = text.substr(0, length);
+  }
+  if (std::ranges::none_of(kType1Headers, [&](std::string_view header) { return text.starts_with(header); })) {
+    return std::nullopt;
+  }
+  const size_t end = text.find(kEncryptedStart);
+  if (end == std::string_view::npos) return std::nullopt;
+  return std::string(text.substr(0, end));
+}
+
+// The keys of the clear text that name the font, each as the last definition of it sets it, as FreeType reads them:
+// a string without its outer parentheses and unescaped, or a name without its slash.
+class ClearTextReader {
+ public:
+  explicit ClearTextReader(std::string_view text) : text_(text) {}
+
+  bool Read() {
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c == '%') {
+        while (at_ < text_.size() && text_[at_] != '\n' && text_[at_] != '\r') ++at_;
+      } else if (c == '(') {
+        if (!SkipString()) return false;
+      } else if (c == '<') {
+        const size_t end = text_.find('>', at_);
+        if (end == std::string_view::npos) return false;
+        at_ = end + 1;
+      } else if (c == '/') {
+        const std::string_view key = Name();
+        if (key == "FamilyName") family_ = Value();
+        if (key == "FullName") full_name_ = Value();
+        if (key == "Weight") weight_ = Value();
+        if (key == "FontName") font_name_ = Value();
+        if (key == "FSType") embedding_flags_ = Number();
+        if (key == "FontType") font_type_ = Number();
+      } else {
+        ++at_;
+      }
+    }
+    return true;
+  }
+
+  std::optional<std::string> family_, full_name_, weight_, font_name_;
+  std::optional<long> embedding_flags_, font_type_;
+
+ private:
+  // At a slash.
+  std::string_view Name() {
+    const size_t start = ++at_;
+    while (at_ < text_.size() && !IsDelimiter(text_[at_])) ++at_;
+    return text_.substr(start, at_ - start);
+  }
+
+  // At an opening parenthesis: past the string, whose parentheses nest and may be escaped.
+  bool SkipString() {
+    int depth = 0;
+    for (; at_ < text_.size(); ++at_) {
+      if (text_[at_] == '\\') {
+        ++at_;
+      } else if (text_[at_] == '(') {
+        ++depth;
+      } else if (text_[at_] == ')' && --depth == 0) {
+        ++at_;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void SkipBlanks() {
+    while (at_ < text_.size() && IsBlank(text_[at_])) ++at_;
+  }
+
+  std::optional<std::string> Value() {
+    SkipBlanks();
+    if (at_ >= text_.size()) return std::nullopt;
+    if (text_[at_] == '/') return std::string(Name());
+    if (text_[at_] != '(') return std::nullopt;
+    const size_t start = at_;
+    if (!SkipString()) return std::nullopt;
+    return std::string(text_.substr(start + 1, at_ - start - 2));
+  }
+
+  std::optional<long> Number() {
+    SkipBlanks();
+    const std::string digits(text_.substr(at_, std::min<size_t>(text_.size() - at_, kMostDigits)));
+    char* end = nullptr;
+    const long number = std::strtol(digits.c_str(), &end, kDecimal);
+    if (end == digits.c_str()) return std::nullopt;
+    at_ += static_cast<size_t>(end - digits.c_str());
+    return number;
+  }
+
+  static constexpr size_t kMostDigits = 16;
+  static constexpr int kDecimal = 10;
+
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
+// FreeType's style of a Type 1 face: what the full name adds to the family name, blanks and hyphens aside; else the
+// weight; else "Regular".
+std::string Type1StyleOf(const ClearTextReader& font) {
+  if (font.family_ && font.full_name_) {
+    const char* full = font.full_name_->c_str();
+    const char* family = font.family_->c_str();
+    while (*full != '\0') {
+      if (*full == *family) {
+        ++full;
+        ++family;
+      } else if (*full == ' ' || *full == '-') {
+        ++full;
+      } else if (*family == ' ' || *family == '-') {
+        ++family;
+      } else {
+        if (*family == '\0') return full;
+        break;
+      }
+    }
+    if (*full == '\0') return "Regular";
+  }
+  return font.weight_.value_or("Regular");
+}
+
 }  // namespace
 
-std::optional<BitmapFontNames> ReadBitmapFontNames(const std::string& path) {
+std::optional<ListedNames> ReadCompiledBitmapNames(const std::string& path) {
   Input input(path);
   if (!input) return std::nullopt;
   const std::optional<Properties> properties = ReadProperties(input);
   if (!properties) return std::nullopt;
-  BitmapFontNames names;
+  ListedNames names;
   if (const auto family = properties->find("FAMILY_NAME"); family != properties->end() && family->second) {
     names.family = *family->second;
   }
   names.style = StyleOf(*properties);
+  return names;
+}
+
+std::optional<ListedNames> ReadType1Names(const std::string& path) {
+  const std::optional<std::string> text = ReadClearText(path);
+  if (!text) return std::nullopt;
+  ClearTextReader font(*text);
+  if (!font.Read() || font.font_type_ != kType1FontType) return std::nullopt;
+  ListedNames names;
+  names.family = font.family_.value_or(font.font_name_.value_or(""));
+  names.style = Type1StyleOf(font);
+  names.embedding_flags = static_cast<uint16_t>(font.embedding_flags_.value_or(0));
   return names;
 }
 
