@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,9 @@ constexpr uint32_t kMostTables = 64;
 // Each property: the offsets of its name and value, and whether the value is a string.
 constexpr uint32_t kPropertyBytes = 9;
 constexpr uint32_t kAlignment = 4;
+// A font's properties take a few kilobytes; a file that claims more is left to FreeType's own checks.
+constexpr uint32_t kMostProperties = 4096;
+constexpr uint32_t kMostStringBytes = 1 << 20;
 
 // A gzipped or plain file, read forward.
 class Input {
@@ -59,7 +63,7 @@ class Input {
     uint32_t word = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
       const unsigned char byte = most_significant_first ? bytes[i] : bytes[bytes.size() - 1 - i];
-      word = word << 8 | byte;
+      word = word << CHAR_BIT | byte;
     }
     return word;
   }
@@ -90,7 +94,7 @@ std::optional<Properties> ReadProperties(Input& input) {
   if (!format || (*format & kFormatKindMask) != kDefaultFormat) return std::nullopt;
   const bool most_significant_first = (*format & kMostSignificantFirst) != 0;
   const auto count = input.Word(most_significant_first);
-  if (!count || *count == 0 || *count > size / kPropertyBytes) return std::nullopt;
+  if (!count || *count == 0 || *count > size / kPropertyBytes || *count > kMostProperties) return std::nullopt;
 
   struct Entry {
     uint32_t name;
@@ -109,7 +113,7 @@ std::optional<Properties> ReadProperties(Input& input) {
   std::array<char, kAlignment> padding{};
   if (*count % kAlignment != 0 && !input.Read(padding.data(), kAlignment - *count % kAlignment)) return std::nullopt;
   const auto strings_size = input.Word(most_significant_first);
-  if (!strings_size || *strings_size > size) return std::nullopt;
+  if (!strings_size || *strings_size > size || *strings_size > kMostStringBytes) return std::nullopt;
   std::string strings(*strings_size, '\0');
   if (!input.Read(strings.data(), *strings_size)) return std::nullopt;
 
@@ -168,6 +172,7 @@ constexpr std::string_view kType1Headers[] = {"%!PS-AdobeFont", "%!FontType"};
 // significant byte first.
 constexpr unsigned char kSegmentMarker = 0x80;
 constexpr char kTextSegment = 1;
+constexpr size_t kSegmentLengthAt = 2;
 constexpr size_t kSegmentHeaderBytes = 6;
 constexpr int kType1FontType = 1;
 
@@ -184,7 +189,9 @@ std::optional<std::string> ReadClearText(const std::string& path) {
   if (text.size() >= kSegmentHeaderBytes && static_cast<unsigned char>(text[0]) == kSegmentMarker &&
       text[1] == kTextSegment) {
     uint32_t length = 0;
-    for (size_t i = kSegmentHeaderBytes - 1; i >= 2; --i) length = length << 8 | static_cast<unsigned char>(text[i]);
+    for (size_t i = kSegmentHeaderBytes; i-- > kSegmentLengthAt;) {
+      length = length << CHAR_BIT | static_cast<unsigned char>(text[i]);
+    }
     text.remove_prefix(kSegmentHeaderBytes);
     text = text.substr(0, length);
   }
@@ -197,7 +204,7 @@ std::optional<std::string> ReadClearText(const std::string& path) {
 }
 
 // The keys of the clear text that name the font, each as the last definition of it sets it, as FreeType reads them:
-// a string without its outer parentheses and unescaped, or a name without its slash.
+// a string as it is written between its outer parentheses, or a name without its slash.
 class ClearTextReader {
  public:
   explicit ClearTextReader(std::string_view text) : text_(text) {}
