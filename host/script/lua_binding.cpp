@@ -1,8 +1,10 @@
 #include "host/script/lua_binding.h"
 
+#include <cctype>
 #include <cmath>
+#include <limits>
 #include <lua.hpp>
-#include <regex>
+#include <optional>
 
 #include "host/api/script_ids.h"
 #include "host/api/scripting.h"
@@ -17,10 +19,10 @@ namespace {
 using Section = Dictionary::Section;
 using Kind = ScriptRoute::Kind;
 
-constexpr const char* kObjectMeta = "script object";
-constexpr const char* kCollectionMeta = "script collection";
-constexpr const char* kEnumerationMeta = "script enumeration";
-constexpr const char* kErrorMeta = "script error";
+constexpr char kObjectMeta[] = "script object";
+constexpr char kCollectionMeta[] = "script collection";
+constexpr char kEnumerationMeta[] = "script enumeration";
+constexpr char kErrorMeta[] = "script error";
 constexpr int kDeepestList = 100;
 
 struct Collection {
@@ -158,8 +160,10 @@ void PushEnumeration(lua_State* state, ScriptID code) {
   luaL_setmetatable(state, kEnumerationMeta);
 }
 
+// An object whose finaliser has run holds nothing, and is no longer available.
 IScript& ObjectAt(lua_State* state, int index) {
   auto* held = static_cast<InterfacePtr<IScript>*>(luaL_checkudata(state, index, kObjectMeta));
+  if (!*held) RaiseCode(state, kScriptUnavailableError);
   return **held;
 }
 
@@ -380,7 +384,7 @@ int ObjectNewIndex(lua_State* state) {
 int ObjectEqual(lua_State* state) {
   auto* a = static_cast<InterfacePtr<IScript>*>(luaL_testudata(state, 1, kObjectMeta));
   auto* b = static_cast<InterfacePtr<IScript>*>(luaL_testudata(state, 2, kObjectMeta));
-  lua_pushboolean(state, a && b && (*a)->GetScriptObject(kContext) == (*b)->GetScriptObject(kContext) &&
+  lua_pushboolean(state, a && b && *a && *b && (*a)->GetScriptObject(kContext) == (*b)->GetScriptObject(kContext) &&
                              (*a)->GetDataBase(kContext) == (*b)->GetDataBase(kContext));
   return 1;
 }
@@ -390,14 +394,18 @@ int ObjectText(lua_State* state) {
   return 1;
 }
 
-template <class T>
-int Destroy(lua_State* state) {
-  static_cast<T*>(lua_touserdata(state, 1))->~T();
+// Lets go of what a value holds. It empties a value of its own kind only, and an emptied value stays safe to use and
+// to collect: Lua frees the memory of a userdata without a destructor, and an empty one owns nothing.
+template <class T, const char* kMeta>
+int Release(lua_State* state) {
+  if (auto* held = static_cast<T*>(luaL_testudata(state, 1, kMeta))) *held = T{};
   return 0;
 }
 
 Collection& CollectionAt(lua_State* state, int index) {
-  return *static_cast<Collection*>(luaL_checkudata(state, index, kCollectionMeta));
+  auto& collection = *static_cast<Collection*>(luaL_checkudata(state, index, kCollectionMeta));
+  if (!collection.parent) RaiseCode(state, kScriptUnavailableError);
+  return collection;
 }
 
 InterfacePtr<IScriptProvider> ProviderOf(lua_State* state, const Collection& collection) {
@@ -494,7 +502,8 @@ int CollectionIndex(lua_State* state) {
   const auto provider = ProviderOf(state, collection);
   CollectionRequest request(collection);
   ScriptList found;
-  const auto n = static_cast<int32_t>(std::clamp<lua_Integer>(position - 1, -1, INT32_MAX));
+  // Counted from 0; any position before the first is -1, which no collection has.
+  const auto n = static_cast<int32_t>(position < 1 ? -1 : std::min<lua_Integer>(position - 1, INT32_MAX));
   Check(state, Calling(state, [&] { return provider->AppendNthObject(request, *collection.parent, n, found); }),
         request);
   PushObject(state, found.empty() ? nullptr : found.front());
@@ -530,20 +539,23 @@ int ErrorText(lua_State* state) {
 void DefineMetatables(lua_State* state) {
   const luaL_Reg object[] = {
       {"__index", ObjectIndex},   {"__newindex", ObjectNewIndex},           {"__eq", ObjectEqual},
-      {"__tostring", ObjectText}, {"__gc", Destroy<InterfacePtr<IScript>>}, {nullptr, nullptr}};
-  luaL_newmetatable(state, kObjectMeta);
-  luaL_setfuncs(state, object, 0);
-  const luaL_Reg collection[] = {
-      {"__index", CollectionIndex}, {"__len", CollectionLength}, {"__gc", Destroy<Collection>}, {nullptr, nullptr}};
-  luaL_newmetatable(state, kCollectionMeta);
-  luaL_setfuncs(state, collection, 0);
+      {"__tostring", ObjectText}, {"__gc", Release<InterfacePtr<IScript>, kObjectMeta>}, {nullptr, nullptr}};
+  const luaL_Reg collection[] = {{"__index", CollectionIndex},
+                                 {"__len", CollectionLength},
+                                 {"__gc", Release<Collection, kCollectionMeta>},
+                                 {nullptr, nullptr}};
   const luaL_Reg enumeration[] = {{"__eq", EnumerationEqual}, {"__tostring", EnumerationText}, {nullptr, nullptr}};
-  luaL_newmetatable(state, kEnumerationMeta);
-  luaL_setfuncs(state, enumeration, 0);
-  luaL_newmetatable(state, kErrorMeta);
-  lua_pushcfunction(state, ErrorText);
-  lua_setfield(state, -2, "__tostring");
-  lua_pop(state, 4);
+  const luaL_Reg error[] = {{"__tostring", ErrorText}, {nullptr, nullptr}};
+  const std::pair<const char*, const luaL_Reg*> kinds[] = {
+      {kObjectMeta, object}, {kCollectionMeta, collection}, {kEnumerationMeta, enumeration}, {kErrorMeta, error}};
+  for (const auto& [name, functions] : kinds) {
+    luaL_newmetatable(state, name);
+    luaL_setfuncs(state, functions, 0);
+    // Scripts see the kind's name instead of the metatable, and cannot change or replace it.
+    lua_pushstring(state, name);
+    lua_setfield(state, -2, "__metatable");
+    lua_pop(state, 1);
+  }
 
   lua_newtable(state);
   lua_createtable(state, 0, 1);
@@ -551,6 +563,19 @@ void DefineMetatables(lua_State* state) {
   lua_setfield(state, -2, "__index");
   lua_setmetatable(state, -2);
   lua_setglobal(state, "enum");
+}
+
+// Of the debug library a script keeps what reads the stack. The rest would reach the metatables and upvalues that
+// the binding's functions rely on, and could make a value of one kind pass for another.
+void KeepReadingDebugFunctions(lua_State* state) {
+  lua_getglobal(state, "debug");
+  lua_createtable(state, 0, 2);
+  for (const char* name : {"traceback", "getinfo"}) {
+    lua_getfield(state, -2, name);
+    lua_setfield(state, -2, name);
+  }
+  lua_setglobal(state, "debug");
+  lua_pop(state, 1);
 }
 
 bool IsScriptError(lua_State* state) {
@@ -567,6 +592,27 @@ int PlaceError(lua_State* state) {
   const auto [file, line] = CurrentPlace(state);
   lua_pushfstring(state, "%s:%d: the script raised a %s as its error", file.c_str(), line, luaL_typename(state, -1));
   return 1;
+}
+
+struct Place {
+  size_t file_length;
+  int line;
+  size_t text_start;
+};
+
+// Where a language error's text, "file:line: text", says it arose: the first ":digits: " after a file name of at
+// least one character. Nothing for a text without a place, or with a line past any that a file has.
+std::optional<Place> SplitPlace(const std::string& text) {
+  constexpr int kLastLine = std::numeric_limits<int>::max() / 10;
+  for (size_t colon = text.find(':', 1); colon != std::string::npos; colon = text.find(':', colon + 1)) {
+    size_t end = colon + 1;
+    int line = 0;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) && line < kLastLine) {
+      line = line * 10 + (text[end++] - '0');
+    }
+    if (end > colon + 1 && text.compare(end, 2, ": ") == 0) return Place{colon, line, end + 2};
+  }
+  return std::nullopt;
 }
 
 // The failure that the value at the top stands for: an error of the object model, or of the language, whose text
@@ -587,11 +633,10 @@ ScriptFailure FailureOf(lua_State* state, const TRFile& file) {
   }
   const char* text = lua_tostring(state, -1);
   failure.text = text ? text : "";
-  static const std::regex kPlace(R"(^(.+?):(\d+): ([\s\S]*)$)");
-  if (std::smatch match; std::regex_match(failure.text, match, kPlace)) {
-    failure.file = match[1];
-    failure.line = std::stoi(match[2]);
-    failure.text = match[3];
+  if (const auto place = SplitPlace(failure.text)) {
+    failure.file = failure.text.substr(0, place->file_length);
+    failure.line = place->line;
+    failure.text.erase(0, place->text_start);
   }
   return failure;
 }
@@ -616,6 +661,7 @@ std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector
   lua_State* state = interpreter->State();
   if (!state) throw HostError("There is not enough memory to run the script " + file.Path() + ".");
   luaL_openlibs(state);
+  KeepReadingDebugFunctions(state);
   DefineMetatables(state);
   PushObject(state, QueryApplication<IScript>());
   lua_setglobal(state, "app");

@@ -82,6 +82,68 @@ TEST_F(ScriptProgramTest, AnErrorThatTheScriptLeavesUncaughtNamesFileAndLine) {
   EXPECT_THAT(missing.err, HasSubstr("Cannot read the script "));
 }
 
+// Plain Lua that once ended the program: an error text of any length still gives its sentence and status 2, the
+// metatable of the object model's values is out of a script's reach, and no integer overflows a collection's index.
+TEST_F(ScriptProgramTest, NoPlainLuaEndsTheProgram) {
+  const std::string long_text(30000, 'x');
+  const std::string long_argument(100000, 'y');
+  const struct {
+    const char* name;
+    std::string script;
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+    std::string message;
+  } kCases[] = {
+      {"a long error", "error(string.rep('x', 30000))\n", {}, 2, "", " stopped at line 1: " + long_text + ".\n"},
+      {"a long argument", "\nerror(arg[1])\n", {long_argument}, 2, "", " stopped at line 2: " + long_argument + ".\n"},
+      {"a long argument without a place",
+       "error(arg[1], 0)\n",
+       {long_argument},
+       2,
+       "",
+       " stopped at line 0: " + long_argument + ".\n"},
+      {"the metatables",
+       "print(getmetatable(app), getmetatable(app.profiles), getmetatable(enum.state_error), debug.getmetatable)\n"
+       "local _, failure = pcall(function() return app.nonsense end)\n"
+       "print(getmetatable(failure), pcall(setmetatable, failure, nil))\n"
+       "print((pcall(function() getmetatable(app).__gc(io.stdout) end)))\n"
+       "print((pcall(function() getmetatable(app).__gc(app) end)))\n"
+       "print(app.profiles[1].name)\n",
+       {},
+       0,
+       "script object\tscript collection\tscript enumeration\tnil\n"
+       "script error\tfalse\tcannot change a protected metatable\n"
+       "false\nfalse\n[Basic] (working)\n",
+       ""},
+      {"an index of any integer",
+       "for _, at in ipairs{math.mininteger, math.mininteger + 1, -1, 0, math.maxinteger} do\n"
+       "  local ok, failure = pcall(function() return app.profiles[at] end)\n"
+       "  print(at, ok, failure.code, failure.text)\n"
+       "end\n"
+       "print(app.profiles[1].name)\n",
+       {},
+       0,
+       "-9223372036854775808\tfalse\t30475\tThere is no such object.\n"
+       "-9223372036854775807\tfalse\t30475\tThere is no such object.\n"
+       "-1\tfalse\t30475\tThere is no such object.\n"
+       "0\tfalse\t30475\tThere is no such object.\n"
+       "9223372036854775807\tfalse\t30475\tThere is no such object.\n"
+       "[Basic] (working)\n",
+       ""},
+  };
+  for (const auto& [name, script, arguments, status, out, message] : kCases) {
+    SCOPED_TRACE(name);
+    Write("case.skr", script);
+    std::vector<std::string> command = {"script", File("case.skr").Path()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const ProgramResult result = RunProgram(command);
+    EXPECT_EQ(result.status, status) << result.err;
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, message.empty() ? "" : "The script " + File("case.skr").Path() + message);
+  }
+}
+
 TEST_F(ScriptProgramTest, TheScriptReadsItsArguments) {
   const ProgramResult result = RunScript("arguments.skr", {"one", "two words"});
   ASSERT_EQ(result.status, 0) << result.err;
