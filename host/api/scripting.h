@@ -7,7 +7,30 @@
 
 class IScriptRequestData;
 
+// The engine that runs a script.
+class IScriptInterpreter : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IScriptInterpreter");
+
+  // Whether the script may talk to the user. Unattended it may not, and a question that is asked all the same is
+  // answered with Cancel.
+  virtual bool AllowsInteraction() const = 0;
+};
+
 namespace ScriptInfo {
+
+// The engine of a running script.
+class EngineContext {
+ public:
+  EngineContext() = default;
+  explicit EngineContext(InterfacePtr<IScriptInterpreter> engine) : engine_(std::move(engine)) {}
+
+  // Nil outside a running script.
+  InterfacePtr<IScriptInterpreter> QueryScriptEngine() const { return engine_; }
+
+ private:
+  InterfacePtr<IScriptInterpreter> engine_;
+};
 
 struct LanguageVersion {
   int32_t major = 0;
@@ -21,11 +44,12 @@ inline constexpr LanguageVersion kCurrentVersion{5, 4};
 inline constexpr LanguageVersion kQX9ScriptVersion{5, 0};
 
 // What a request runs in.
-class RequestContext {
+class RequestContext : public EngineContext {
  public:
   // Outside any request: no interpreter, the current version.
   RequestContext() = default;
   explicit RequestContext(LanguageVersion version) : version_(version) {}
+  explicit RequestContext(InterfacePtr<IScriptInterpreter> engine) : EngineContext(std::move(engine)) {}
 
   LanguageVersion GetLanguageVersion() const { return version_; }
 

@@ -32,11 +32,17 @@ struct Collection {
 
 const ScriptInfo::RequestContext kContext;
 
+// A script may talk to the user when the user interface has someone there to answer.
+class ScriptEngine final : public CStandaloneUnknown<IScriptInterpreter> {
+ public:
+  bool AllowsInteraction() const override { return Host::Current().UI().AllowsInteraction(); }
+};
+
 // One Lua state. It lives as long as its run, or a function of it that the object model holds, and no longer than
 // the documents: closing it releases the objects that its values hold.
 class Interpreter final {
  public:
-  Interpreter() : state_(luaL_newstate()) {
+  Interpreter() : state_(luaL_newstate()), context_(InterfacePtr<IScriptInterpreter>(&engine_)) {
     if (state_) *static_cast<Interpreter**>(lua_getextraspace(state_)) = this;
   }
   Interpreter(const Interpreter&) = delete;
@@ -47,6 +53,8 @@ class Interpreter final {
 
   // Nil once closed.
   lua_State* State() const { return state_; }
+  // What the requests of its scripts run in.
+  const ScriptInfo::RequestContext& Context() const { return context_; }
   void Close() {
     if (state_) lua_close(std::exchange(state_, nullptr));
   }
@@ -55,6 +63,8 @@ class Interpreter final {
 
  private:
   lua_State* state_;
+  ScriptEngine engine_;
+  ScriptInfo::RequestContext context_;
 };
 
 struct LiveInterpreters {
@@ -336,7 +346,7 @@ int CallMethod(lua_State* state) {
   const std::string name = lua_tostring(state, lua_upvalueindex(2));
   const auto provider = FindProvider(target.GetObjectType(kContext), method, Kind::kMethod);
   if (!provider) RaiseError(state, kScriptUnavailableError, "The " + TypeName(target) + " has no method " + name + ".");
-  ScriptRequest request(method);
+  ScriptRequest request(method, ScriptRequest::Access::kNone, Interpreter::Of(state).Context());
   ReadArguments(state, 2, request, name);
   Check(state, Calling(state, [&] { return provider->HandleMethod(method, request, target); }), request);
   PushFirstResult(state, request);
@@ -349,7 +359,7 @@ int ObjectIndex(lua_State* state) {
   if (target.HasBeenDeleted(kContext)) RaiseCode(state, kScriptUnavailableError);
   const ScriptID type = target.GetObjectType(kContext);
   if (const auto [code, provider] = Resolve(Section::kProperties, Kind::kProperty, name, type); provider) {
-    ScriptRequest request(code, ScriptRequest::Access::kRead);
+    ScriptRequest request(code, ScriptRequest::Access::kRead, Interpreter::Of(state).Context());
     Check(state, Calling(state, [&] { return provider->AccessProperty(code, request, target); }), request);
     PushFirstResult(state, request);
     return 1;
@@ -375,7 +385,7 @@ int ObjectNewIndex(lua_State* state) {
   const auto [code, provider] = Resolve(Section::kProperties, Kind::kProperty, name, target.GetObjectType(kContext));
   if (!provider)
     RaiseError(state, kScriptUnavailableError, "The " + TypeName(target) + " has no property " + name + ".");
-  ScriptRequest request(code, ScriptRequest::Access::kWrite);
+  ScriptRequest request(code, ScriptRequest::Access::kWrite, Interpreter::Of(state).Context());
   request.SetParameter(code, ToScriptData(state, 3));
   Check(state, Calling(state, [&] { return provider->AccessProperty(code, request, target); }), request);
   return 0;
@@ -417,7 +427,8 @@ InterfacePtr<IScriptProvider> ProviderOf(lua_State* state, const Collection& col
 // A request about the elements of a collection.
 class CollectionRequest final {
  public:
-  explicit CollectionRequest(const Collection& collection) : request_(collection.element_type) {
+  CollectionRequest(lua_State* state, const Collection& collection)
+      : request_(collection.element_type, ScriptRequest::Access::kNone, Interpreter::Of(state).Context()) {
     request_.SetRequestedType(collection.element_type);
   }
   operator ScriptRequest&() { return request_; }
@@ -430,7 +441,7 @@ class CollectionRequest final {
 int CollectionLength(lua_State* state) {
   const Collection& collection = CollectionAt(state, 1);
   const auto provider = ProviderOf(state, collection);
-  CollectionRequest request(collection);
+  CollectionRequest request(state, collection);
   lua_pushinteger(state, Calling(state, [&] { return provider->GetNumObjects(request, *collection.parent); }));
   return 1;
 }
@@ -438,7 +449,7 @@ int CollectionLength(lua_State* state) {
 int CollectionAll(lua_State* state) {
   const Collection& collection = CollectionAt(state, 1);
   const auto provider = ProviderOf(state, collection);
-  CollectionRequest request(collection);
+  CollectionRequest request(state, collection);
   ScriptList all;
   Check(state, Calling(state, [&] { return provider->AppendAllObjects(request, *collection.parent, all); }), request);
   lua_createtable(state, static_cast<int>(all.size()), 0);
@@ -454,7 +465,7 @@ int CollectionByID(lua_State* state) {
   const Collection& collection = CollectionAt(state, 1);
   luaL_checkany(state, 2);
   const auto provider = ProviderOf(state, collection);
-  CollectionRequest request(collection);
+  CollectionRequest request(state, collection);
   request->SetLookupKey(ToScriptData(state, 2));
   Check(state, Calling(state, [&] { return provider->GetObjectByID(request, *collection.parent); }), request);
   PushFirstResult(state, *request.operator->());
@@ -464,7 +475,7 @@ int CollectionByID(lua_State* state) {
 int CollectionCreate(lua_State* state) {
   const Collection& collection = CollectionAt(state, 1);
   const auto provider = ProviderOf(state, collection);
-  ScriptRequest request(kCreateMethod);
+  ScriptRequest request(kCreateMethod, ScriptRequest::Access::kNone, Interpreter::Of(state).Context());
   request.SetRequestedType(collection.element_type);
   ReadArguments(state, 2, request, "create");
   Check(state, Calling(state, [&] { return provider->HandleMethod(kCreateMethod, request, *collection.parent); }),
@@ -492,7 +503,7 @@ int CollectionIndex(lua_State* state) {
       return 1;
     }
     const auto provider = ProviderOf(state, collection);
-    CollectionRequest request(collection);
+    CollectionRequest request(state, collection);
     request->SetLookupKey(ToScriptData(state, 2));
     Check(state, Calling(state, [&] { return provider->GetObjectByName(request, *collection.parent); }), request);
     PushFirstResult(state, *request.operator->());
@@ -500,7 +511,7 @@ int CollectionIndex(lua_State* state) {
   }
   const lua_Integer position = luaL_checkinteger(state, 2);
   const auto provider = ProviderOf(state, collection);
-  CollectionRequest request(collection);
+  CollectionRequest request(state, collection);
   ScriptList found;
   // Counted from 0; any position before the first is -1, which no collection has.
   const auto n = static_cast<int32_t>(position < 1 ? -1 : std::min<lua_Integer>(position - 1, INT32_MAX));

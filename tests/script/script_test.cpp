@@ -520,5 +520,63 @@ TEST_F(ScriptSessionTest, TheChangesOfAScriptAreUndoneStepByStep) {
   EXPECT_THAT(names(), testing::Not(HasSubstr("New Profile")));
 }
 
+// With a user present, embedding over a profile that only the document has, and unembedding one that the application
+// has a namesake of, ask first; any answer but OK gives 2 and changes nothing. Unattended, nobody is asked.
+TEST_F(ScriptSessionTest, EmbeddingThatWouldLoseAProfileAsksAUserWhoIsThere) {
+  CopyIn(Fixture("script/blank.json"), "blank.json");
+  Write("attempt.skr",
+        "local doc = app.documents[1]\n"
+        "local ok, failure = pcall(doc[arg[1]], doc, {source = arg[2]})\n"
+        "local names = {}\n"
+        "for _, profile in ipairs(doc.profiles:all()) do names[#names + 1] = profile.name end\n"
+        "return tostring(ok or failure.code) .. ' ' .. table.concat(names, ',')\n");
+  const auto attempt = [&](const std::string& method, const std::string& source = "") {
+    ScriptData returned;
+    const auto failure = host::script::RunScriptFile(File("attempt.skr"), {method, source}, {}, &returned);
+    EXPECT_FALSE(failure) << failure->Sentence();
+    VXString text;
+    returned.GetVXString(text);
+    return text.Utf8();
+  };
+  Write("setup.skr",
+        "local doc = app:open{file = arg[1]}\n"
+        "local only = app.profiles:create()\n"
+        "only.name = 'Only in the document'\n"
+        "doc:embed_profile{source = only}\n"
+        "only:discard()\n"
+        "app.profiles:create().name = 'Press'\n");
+  ui_.interactive = true;
+  const auto failure = host::script::RunScriptFile(File("setup.skr"), {File("blank.json").Path()});
+  ASSERT_FALSE(failure) << failure->Sentence();
+  EXPECT_THAT(ui_.questions, testing::IsEmpty());
+
+  const std::string lost =
+      "The document\u2019s embedded profile \u201cOnly in the document\u201d is not among the application\u2019s "
+      "profiles, and is lost when another profile takes its place. Embed all the same?";
+  const std::string no_copy =
+      "The application already has a profile of the embedded profile\u2019s name, so no copy of the embedded profile "
+      "is kept when it leaves the document. Unembed it all the same?";
+  ui_.answer = CAlert::Button::kCancel;
+  EXPECT_EQ(attempt("embed_profile", "Press"), "2 Only in the document");
+  EXPECT_EQ(ui_.questions, std::vector<std::string>{lost});
+  // The user's own profile of the name keeps nothing for the document's.
+  Write("namesake.skr", "app.profiles:create().name = 'Only in the document'\n");
+  ASSERT_FALSE(host::script::RunScriptFile(File("namesake.skr"), {}));
+  EXPECT_EQ(attempt("unembed_profile"), "2 Only in the document");
+  EXPECT_EQ(ui_.questions, (std::vector<std::string>{lost, no_copy}));
+
+  ui_.answer = CAlert::Button::kOK;
+  ui_.questions.clear();
+  EXPECT_EQ(attempt("embed_profile", "Press"), "true Press");
+  EXPECT_EQ(attempt("unembed_profile"), "true ");
+  EXPECT_EQ(ui_.questions, std::vector<std::string>{no_copy});
+
+  ui_.interactive = false;
+  ui_.questions.clear();
+  EXPECT_EQ(attempt("embed_profile", "Press"), "true Press");
+  EXPECT_EQ(attempt("unembed_profile"), "true ");
+  EXPECT_THAT(ui_.questions, testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace test
