@@ -11,6 +11,7 @@
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"
 #include "host/api/script_ids.h"
+#include "host/api/session.h"
 #include "scripting/script_support.h"
 
 namespace scripting {
@@ -331,6 +332,7 @@ class PreflightProfileScriptProvider final : public RepresentScriptProvider {
     UID imported = kInvalidUID;
     const ErrorCode result = PreflightFacade()->ImportProfile(file, &imported, false);
     if (result != kSuccess) return result;
+    if (const auto read = QuerySession<IScriptProfileFiles>()) read->Add(file);
     const auto list = ApplicationProfiles();
     request.AddResult(&parent, kReadProfileFileMethod,
                       ScriptData::Object(ScriptOfProfile(GetDataBase(list), imported)));

@@ -31,6 +31,7 @@ inline constexpr ImplementationID kPreflightRuleResultScriptProviderImpl{80456};
 inline constexpr ImplementationID kPreflightApplicationScriptProviderImpl{80472};
 inline constexpr ImplementationID kPreflightOptionsScriptProviderImpl{80557};
 inline constexpr auto kPreflightScriptProviderOfferImpl = ImplementationID::Named("preflight script provider offer");
+inline constexpr auto kScriptProfileFilesImpl = ImplementationID::Named("preflight script profile files");
 
 // Object types.
 inline constexpr ScriptID kProfileType = ScriptCode("PLPF");

@@ -317,6 +317,49 @@ TEST_F(ScriptProgramTest, AScriptPackagesABookAndIsToldWhetherThePackageIsWhole)
   EXPECT_TRUE(listed.contains("Blank/Instructions.txt"));
 }
 
+// A report from a script never replaces what it is made from, under whatever name or link it is given: the document
+// checked, a profile file that a script read, the book or any of its chapters. Each refusal leaves every file as it
+// was, and a report beside them is written.
+TEST_F(ScriptProgramTest, AScriptsReportNeverReplacesTheFilesItIsMadeFrom) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  CopyIn(Example("chapters"), "chapters");
+  CopyIn(Example("book.json"), "book.json");
+  CopyIn(Example("strict.pfprofile"), "strict.pfprofile");
+  std::filesystem::create_symlink(File("brochure.json").Path(), File("brochure link.json").Path());
+  std::filesystem::create_symlink(File("chapters").Path(), File("chapter link").Path());
+  Write("report.skr",
+        "local profile = app:read_profile_file{file = 'strict.pfprofile'}\n"
+        "local doc = app:open{file = 'brochure.json'}\n"
+        "local process = app.processes:create{checked_document = doc, profile = profile}\n"
+        "process:run_now()\n"
+        "local book = app:open{file = 'book.json'}\n"
+        "local function attempt(what, action)\n"
+        "  local ok, failure = pcall(action)\n"
+        "  print(what, ok, not ok and failure.code or '', not ok and failure.text or '')\n"
+        "end\n"
+        "for _, file in ipairs{'brochure.json', 'brochure link.json', 'strict.pfprofile', 'report.txt'} do\n"
+        "  attempt(file, function() process:write_report{file = file} end)\n"
+        "end\n"
+        "for _, file in ipairs{'book.json', 'chapter link/quay.json', 'strict.pfprofile', 'book report.txt'} do\n"
+        "  attempt(file, function() book:check_and_report{file = file} end)\n"
+        "end\n"
+        "attempt('a chapter from its entry', function() book.chapters[1]:check_and_report{file = 'book.json'} end)\n");
+  const auto originals = Snapshot();
+  const ProgramResult result = RunProgram({"script", File("report.skr").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string refused = "\tfalse\t80403\tThe report would replace a file that it is made from.\n";
+  EXPECT_EQ(result.out, "brochure.json" + refused + "brochure link.json" + refused + "strict.pfprofile" + refused +
+                            "report.txt\ttrue\t\t\n"
+                            "book.json" + refused + "chapter link/quay.json" + refused + "strict.pfprofile" +
+                            refused + "book report.txt\ttrue\t\t\n"
+                            "a chapter from its entry" + refused);
+  const auto after = Snapshot();
+  for (const auto& [name, bytes] : originals) EXPECT_EQ(after.at(name), bytes) << name;
+  EXPECT_THAT(after.at("report.txt"), testing::StartsWith("Preflight report for brochure.json\n"));
+  EXPECT_THAT(after.at("book report.txt"), testing::StartsWith("Preflight report for book.json\n"));
+}
+
 // A script opens a book, changes its check settings, checks the whole book or one chapter in its call and writes
 // the report of each; the book's settings are kept in its file.
 TEST_F(ScriptProgramTest, AScriptChecksABookWithItsOwnSettingsAndWritesItsReport) {
