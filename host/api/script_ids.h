@@ -18,6 +18,8 @@ inline constexpr ScriptID kSaveMethod = ScriptCode("save");
 inline constexpr ScriptID kCloseMethod = ScriptCode("clos");
 // Makes an element of a collection; it goes to the provider of the element's type, with the parent as target.
 inline constexpr ScriptID kCreateMethod = ScriptCode("crel");
+// The named argument that callers hand to a script file or function that they run.
+inline constexpr ScriptID kArgumentParameter = ScriptCode("pArg");
 
 // The host's proxy for both kinds of check settings. It reports the type it was made with and its parent's database.
 inline constexpr ClassID kOptionsProxyClass{30474};

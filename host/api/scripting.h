@@ -63,8 +63,8 @@ inline constexpr ScriptID kFormName = ScriptCode("name");
 inline constexpr ScriptID kFormID = ScriptCode("ID  ");
 inline constexpr ScriptID kFormIndex = ScriptCode("indx");
 
-// A function of a script, counted. It stays valid after the script that defined it has ended; the host offers no way
-// to call it.
+// A function of a script, counted. It stays valid after the script that defined it has ended, until the documents
+// close; IScriptServices calls it.
 class IScriptCoreFunctor : public IVXUnknown {
  public:
   static constexpr auto kIID = VXIID::Named("IScriptCoreFunctor");
@@ -320,6 +320,11 @@ class IScriptServices : public IVXUnknown {
   // 0, or the script's error with its sentence in `error_text`. `returned` receives what the script returns.
   virtual ErrorCode RunFileWithArguments(const TRFile& file, const ScriptArguments& arguments, ScriptData& returned,
                                          VXString& error_text) const = 0;
+  // Calls a script's function with one table of the named arguments, under their parameters' names, as a script reads
+  // its `params`. 0, or the function's error with its sentence in `error_text`; kScriptUnavailableError for nil, for
+  // a function of another host and for one whose script's state has closed. `returned` receives what it returns.
+  virtual ErrorCode CallFunction(const IScriptCoreFunctor* function, const ScriptArguments& arguments,
+                                 ScriptData& returned, VXString& error_text) const = 0;
 };
 
 // On the session: the folders that scripts are kept in, by key. Keys arrive translated.

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 #include <optional>
 
+#include "host/api/scope_guard.h"
 #include "host/api/script_ids.h"
 #include "host/api/scripting.h"
 #include "host/api/session.h"
@@ -96,8 +97,8 @@ class ScriptFunction final : public CVXUnknown<IScriptCoreFunctor> {
 
 const ClassTable kFunctionClasses{{kScriptFunctionClass, {Bind<ScriptFunction>()}}};
 
-ScriptFunction* AsScriptFunction(const InterfacePtr<IScriptCoreFunctor>& functor) {
-  return functor && GetClass(functor) == kScriptFunctionClass ? static_cast<ScriptFunction*>(functor.get()) : nullptr;
+const ScriptFunction* AsScriptFunction(const IScriptCoreFunctor* functor) {
+  return functor && GetClass(functor) == kScriptFunctionClass ? static_cast<const ScriptFunction*>(functor) : nullptr;
 }
 
 // The innermost place in the script's own code that is running.
@@ -230,7 +231,7 @@ void Push(lua_State* state, const ScriptData& value) {
     }
     case ScriptData::Type::kFunction: {
       // A function of another run cannot be reached from this one.
-      const ScriptFunction* function = AsScriptFunction(value.QueryFunction());
+      const ScriptFunction* function = AsScriptFunction(value.QueryFunction().get());
       if (function && function->interpreter.get() == &Interpreter::Of(state)) {
         lua_rawgeti(state, LUA_REGISTRYINDEX, function->reference);
       } else {
@@ -652,6 +653,34 @@ ScriptFailure FailureOf(lua_State* state, const TRFile& file) {
   return failure;
 }
 
+void PushNamed(lua_State* state, const ScriptArguments& named) {
+  lua_createtable(state, 0, static_cast<int>(named.size()));
+  for (const auto& [code, value] : named) {
+    Push(state, value);
+    lua_setfield(state, -2, Dictionary::Current().NameOf(Section::kParameters, code).c_str());
+  }
+}
+
+// Calls the function that lies below its arguments at the top, with errors given their place. `returned`, when
+// given, takes what it returns; what cannot be handed to the object model makes the call fail, as any other error of
+// the script would.
+std::optional<ScriptFailure> CallAtTop(lua_State* state, int arguments, const TRFile& file, ScriptData* returned) {
+  const int function = lua_gettop(state) - arguments;
+  lua_pushcfunction(state, PlaceError);
+  lua_insert(state, function);
+  if (lua_pcall(state, arguments, 1, function) != LUA_OK) return FailureOf(state, file);
+  if (returned) {
+    lua_pushcfunction(state, [](lua_State* inner) {
+      *static_cast<ScriptData*>(lua_touserdata(inner, 2)) = ToScriptData(inner, 1);
+      return 0;
+    });
+    lua_insert(state, -2);
+    lua_pushlightuserdata(state, returned);
+    if (lua_pcall(state, 2, 0, 0) != LUA_OK) return FailureOf(state, file);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string ScriptFailure::Sentence() const {
@@ -684,11 +713,7 @@ std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector
     lua_rawseti(state, -2, static_cast<lua_Integer>(i + 1));
   }
   lua_setglobal(state, "arg");
-  lua_createtable(state, 0, static_cast<int>(named.size()));
-  for (const auto& [code, value] : named) {
-    Push(state, value);
-    lua_setfield(state, -2, Dictionary::Current().NameOf(Section::kParameters, code).c_str());
-  }
+  PushNamed(state, named);
   lua_setglobal(state, "params");
 
   if (luaL_loadfilex(state, file.Path().c_str(), "t") != LUA_OK) {
@@ -697,21 +722,28 @@ std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector
     }
     return FailureOf(state, file);
   }
-  lua_pushcfunction(state, PlaceError);
-  lua_insert(state, -2);
   for (const std::string& argument : arguments) lua_pushstring(state, argument.c_str());
-  if (lua_pcall(state, static_cast<int>(arguments.size()), 1, 1) != LUA_OK) return FailureOf(state, file);
-  if (returned) {
-    // What cannot be handed to the object model makes the run fail, as any other error of the script would.
-    lua_pushcfunction(state, [](lua_State* inner) {
-      *static_cast<ScriptData*>(lua_touserdata(inner, 2)) = ToScriptData(inner, 1);
-      return 0;
-    });
-    lua_insert(state, -2);
-    lua_pushlightuserdata(state, returned);
-    if (lua_pcall(state, 2, 0, 0) != LUA_OK) return FailureOf(state, file);
+  return CallAtTop(state, static_cast<int>(arguments.size()), file, returned);
+}
+
+std::optional<ScriptFailure> CallScriptFunction(const IScriptCoreFunctor* functor, const ScriptArguments& named,
+                                                ScriptData* returned) {
+  const auto* function = AsScriptFunction(functor);
+  lua_State* state = function && function->interpreter ? function->interpreter->State() : nullptr;
+  if (!state) {
+    return ScriptFailure{.code = kScriptUnavailableError, .text = "The function's script has ended."};
   }
-  return std::nullopt;
+  // The state may be running a script of its own, which finds its stack as it left it.
+  const int top = lua_gettop(state);
+  const ScopeGuard restore([&] { lua_settop(state, top); });
+  if (!lua_checkstack(state, 4)) return ScriptFailure{.code = kFailure, .text = "The script has no room left."};
+  lua_rawgeti(state, LUA_REGISTRYINDEX, function->reference);
+  lua_Debug where{};
+  lua_pushvalue(state, -1);
+  lua_getinfo(state, ">S", &where);
+  const TRFile file(where.source && where.source[0] == '@' ? where.source + 1 : where.short_src);
+  PushNamed(state, named);
+  return CallAtTop(state, 1, file, returned);
 }
 
 }  // namespace host::script
