@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <lua.hpp>
 #include <optional>
 
@@ -24,6 +25,7 @@ constexpr char kObjectMeta[] = "script object";
 constexpr char kCollectionMeta[] = "script collection";
 constexpr char kEnumerationMeta[] = "script enumeration";
 constexpr char kErrorMeta[] = "script error";
+constexpr char kFileMeta[] = "script file";
 constexpr int kDeepestList = 100;
 
 struct Collection {
@@ -269,6 +271,7 @@ ScriptData ToScriptData(lua_State* state, int index, int depth = 0) {
         return ScriptData::Object(*static_cast<InterfacePtr<IScript>*>(object));
       }
       if (void* code = luaL_testudata(state, index, kEnumerationMeta)) return ScriptData(*static_cast<ScriptID*>(code));
+      if (void* file = luaL_testudata(state, index, kFileMeta)) return ScriptData(*static_cast<TRFile*>(file));
       if (luaL_testudata(state, index, kCollectionMeta)) {
         RaiseError(state, kScriptInvalidParameterError,
                    "A collection cannot be handed to the object model, but the list that its all() gives can.");
@@ -409,7 +412,10 @@ int ObjectText(lua_State* state) {
 // to collect: Lua frees the memory of a userdata without a destructor, and an empty one owns nothing.
 template <class T, const char* kMeta>
 int Release(lua_State* state) {
-  if (auto* held = static_cast<T*>(luaL_testudata(state, 1, kMeta))) *held = T{};
+  if (auto* held = static_cast<T*>(luaL_testudata(state, 1, kMeta))) {
+    std::destroy_at(held);
+    std::construct_at(held);
+  }
   return 0;
 }
 
@@ -543,6 +549,20 @@ int EnumerationText(lua_State* state) {
   return 1;
 }
 
+// `file(path)` is a file for the object model, where a string would stay a text. A script reads a file that it is
+// handed as its path.
+int MakeFile(lua_State* state) {
+  const char* path = luaL_checkstring(state, 1);
+  new (lua_newuserdatauv(state, sizeof(TRFile), 0)) TRFile(path);
+  luaL_setmetatable(state, kFileMeta);
+  return 1;
+}
+
+int FileText(lua_State* state) {
+  lua_pushstring(state, static_cast<TRFile*>(luaL_checkudata(state, 1, kFileMeta))->Path().c_str());
+  return 1;
+}
+
 int ErrorText(lua_State* state) {
   lua_getfield(state, 1, "text");
   return 1;
@@ -558,8 +578,12 @@ void DefineMetatables(lua_State* state) {
                                  {nullptr, nullptr}};
   const luaL_Reg enumeration[] = {{"__eq", EnumerationEqual}, {"__tostring", EnumerationText}, {nullptr, nullptr}};
   const luaL_Reg error[] = {{"__tostring", ErrorText}, {nullptr, nullptr}};
-  const std::pair<const char*, const luaL_Reg*> kinds[] = {
-      {kObjectMeta, object}, {kCollectionMeta, collection}, {kEnumerationMeta, enumeration}, {kErrorMeta, error}};
+  const luaL_Reg file[] = {{"__tostring", FileText}, {"__gc", Release<TRFile, kFileMeta>}, {nullptr, nullptr}};
+  const std::pair<const char*, const luaL_Reg*> kinds[] = {{kObjectMeta, object},
+                                                           {kCollectionMeta, collection},
+                                                           {kEnumerationMeta, enumeration},
+                                                           {kErrorMeta, error},
+                                                           {kFileMeta, file}};
   for (const auto& [name, functions] : kinds) {
     luaL_newmetatable(state, name);
     luaL_setfuncs(state, functions, 0);
@@ -575,6 +599,7 @@ void DefineMetatables(lua_State* state) {
   lua_setfield(state, -2, "__index");
   lua_setmetatable(state, -2);
   lua_setglobal(state, "enum");
+  lua_register(state, "file", MakeFile);
 }
 
 // Of the debug library a script keeps what reads the stack. The rest would reach the metatables and upvalues that

@@ -1,5 +1,7 @@
 #include "api/preflight_utils.h"
 #include "api/rule_data.h"
+#include "api/results.h"
+#include "api/results_ids.h"
 #include "api/rule_manager.h"
 #include "api/script_rule_manager.h"
 #include "host/api/scripting.h"
@@ -291,6 +293,17 @@ TEST_F(MembersTest, TheReportScriptIsToldTheInterfaceFont) {
   const std::vector<const host::FontFace*> installed = host::FontCatalog::Installed().Faces();
   ASSERT_FALSE(installed.empty());
   EXPECT_EQ(Read("report.txt"), installed.front()->family + "\t" + installed.front()->style);
+}
+
+// The report script offers its file types and proposes a file, which comes back as a file and not as a text.
+TEST_F(MembersTest, TheReportScriptProposesItsFileTypesAndAFile) {
+  const auto report = CreateObject<IPreflightAggregatedResultsExport>(kPreflightAggregatedResultsClass);
+  ASSERT_TRUE(report);
+  TRFile proposed;
+  N4Vector<std::pair<VXString, VXString>> types;
+  ASSERT_EQ(report->GetExportPrefs(VXString("brochure.json"), false, VXString("Press"), proposed, types), kSuccess);
+  EXPECT_EQ(proposed, TRFile("brochure report.txt"));
+  EXPECT_EQ(types, (N4Vector<std::pair<VXString, VXString>>{{VXString("Plain text"), VXString("txt")}}));
 }
 
 // The rule script utilities, as the plug-in's rule objects use them: a function that a script gave a rule is called
