@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <lua.hpp>
+#include <memory>
 #include <optional>
 
 #include "host/api/scope_guard.h"
@@ -569,9 +569,12 @@ int ErrorText(lua_State* state) {
 }
 
 void DefineMetatables(lua_State* state) {
-  const luaL_Reg object[] = {
-      {"__index", ObjectIndex},   {"__newindex", ObjectNewIndex},           {"__eq", ObjectEqual},
-      {"__tostring", ObjectText}, {"__gc", Release<InterfacePtr<IScript>, kObjectMeta>}, {nullptr, nullptr}};
+  const luaL_Reg object[] = {{"__index", ObjectIndex},
+                             {"__newindex", ObjectNewIndex},
+                             {"__eq", ObjectEqual},
+                             {"__tostring", ObjectText},
+                             {"__gc", Release<InterfacePtr<IScript>, kObjectMeta>},
+                             {nullptr, nullptr}};
   const luaL_Reg collection[] = {{"__index", CollectionIndex},
                                  {"__len", CollectionLength},
                                  {"__gc", Release<Collection, kCollectionMeta>},

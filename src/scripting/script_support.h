@@ -86,9 +86,8 @@ class IScriptProfileFiles : public IVXUnknown {
 
 // Whether writing `report` would replace one of the files, under the same path or through another name or link.
 inline bool ReplacesAny(const TRFile& report, const N4Vector<TRFile>& inputs) {
-  return std::ranges::any_of(inputs, [&](const TRFile& input) {
-    return !input.IsEmpty() && (report == input || report.IsSameFile(input));
-  });
+  return std::ranges::any_of(
+      inputs, [&](const TRFile& input) { return !input.IsEmpty() && (report == input || report.IsSameFile(input)); });
 }
 
 // The object a script gave, asked for an interface of its component object.

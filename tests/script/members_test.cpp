@@ -1,7 +1,7 @@
 #include "api/preflight_utils.h"
-#include "api/rule_data.h"
 #include "api/results.h"
 #include "api/results_ids.h"
+#include "api/rule_data.h"
 #include "api/rule_manager.h"
 #include "api/script_rule_manager.h"
 #include "host/api/scripting.h"

@@ -348,12 +348,13 @@ TEST_F(ScriptProgramTest, AScriptsReportNeverReplacesTheFilesItIsMadeFrom) {
   const auto originals = Snapshot();
   const ProgramResult result = RunProgram({"script", File("report.skr").Path()});
   ASSERT_EQ(result.status, 0) << result.err;
-  const std::string refused = "\tfalse\t80403\tThe report would replace a file that it is made from.\n";
-  EXPECT_EQ(result.out, "brochure.json" + refused + "brochure link.json" + refused + "strict.pfprofile" + refused +
-                            "report.txt\ttrue\t\t\n"
-                            "book.json" + refused + "chapter link/quay.json" + refused + "strict.pfprofile" +
-                            refused + "book report.txt\ttrue\t\t\n"
-                            "a chapter from its entry" + refused);
+  const auto refused = [](const std::string& what) {
+    return what + "\tfalse\t80403\tThe report would replace a file that it is made from.\n";
+  };
+  EXPECT_EQ(result.out, refused("brochure.json") + refused("brochure link.json") + refused("strict.pfprofile") +
+                            "report.txt\ttrue\t\t\n" + refused("book.json") + refused("chapter link/quay.json") +
+                            refused("strict.pfprofile") + "book report.txt\ttrue\t\t\n" +
+                            refused("a chapter from its entry"));
   const auto after = Snapshot();
   for (const auto& [name, bytes] : originals) EXPECT_EQ(after.at(name), bytes) << name;
   EXPECT_THAT(after.at("report.txt"), testing::StartsWith("Preflight report for brochure.json\n"));
