@@ -27,6 +27,8 @@ constexpr char kEnumerationMeta[] = "script enumeration";
 constexpr char kErrorMeta[] = "script error";
 constexpr char kFileMeta[] = "script file";
 constexpr int kDeepestList = 100;
+// A list that holds one table many times over is as long as all its copies together.
+constexpr size_t kMostListValues = 1'000'000;
 
 struct Collection {
   InterfacePtr<IScript> parent;
@@ -247,7 +249,8 @@ void Push(lua_State* state, const ScriptData& value) {
 }
 
 // The value as the script gave it. What has no form in the object model is refused here, as an invalid value.
-ScriptData ToScriptData(lua_State* state, int index, int depth = 0) {
+// `converted` counts the values of the lists met so far.
+ScriptData ToScriptData(lua_State* state, int index, int depth, size_t& converted) {
   index = lua_absindex(state, index);
   luaL_checkstack(state, 2, "a list nested too deep");
   switch (lua_type(state, index)) {
@@ -294,8 +297,13 @@ ScriptData ToScriptData(lua_State* state, int index, int depth = 0) {
       const lua_Integer length = static_cast<lua_Integer>(lua_rawlen(state, index));
       ScriptData::List list;
       for (lua_Integer i = 1; i <= length; ++i) {
+        if (++converted > kMostListValues) {
+          RaiseError(state, kScriptInvalidParameterError,
+                     "A list of more than " + std::to_string(kMostListValues) +
+                         " values, its lists' values included, cannot be handed to the object model.");
+        }
         lua_rawgeti(state, index, i);
-        list.push_back(ToScriptData(state, -1, depth + 1));
+        list.push_back(ToScriptData(state, -1, depth + 1, converted));
         lua_pop(state, 1);
       }
       return ScriptData(std::move(list));
@@ -304,6 +312,11 @@ ScriptData ToScriptData(lua_State* state, int index, int depth = 0) {
   }
   RaiseError(state, kScriptInvalidParameterError,
              std::string("A ") + luaL_typename(state, index) + " cannot be handed to the object model.");
+}
+
+ScriptData ToScriptData(lua_State* state, int index) {
+  size_t converted = 0;
+  return ToScriptData(state, index, 0, converted);
 }
 
 std::string TypeName(IScript& script) {

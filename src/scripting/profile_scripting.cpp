@@ -277,15 +277,14 @@ class PreflightProfileScriptProvider final : public RepresentScriptProvider {
     // A process's in-memory copy would embed nothing, and so remove what the document has.
     const auto profile = given ? Resolve(value) : nullptr;
     if (IsDefaultProfile(profile.get())) return kDefaultProfileEmbedError;
-    bool cancelled = false;
-    if (profile && interactive && !namesake && !embedded_name.IsNull()) {
-      cancelled = CAlert::ModalAlert(Translated("kEmbeddingHasUnembedProfileDoesNotExist", {Shown(embedded_name)})) !=
-                  CAlert::Button::kOK;
-    }
     if (!IsStored(profile.get())) {
       return Reporter()->ReportInvalidParameter(request, kSourceParameter, kScriptInvalidParameterError);
     }
-    if (cancelled) return kCancel;
+    if (interactive && !namesake && !embedded_name.IsNull() &&
+        CAlert::ModalAlert(Translated("kEmbeddingHasUnembedProfileDoesNotExist", {Shown(embedded_name)})) !=
+            CAlert::Button::kOK) {
+      return kCancel;
+    }
     UID embedded = kInvalidUID;
     const ErrorCode result = facade->EmbedProfile(database, GetUIDRef(profile), &embedded);
     if (embedded == kInvalidUID) return result != kSuccess ? result : kFailure;

@@ -82,8 +82,9 @@ TEST_F(ScriptProgramTest, AnErrorThatTheScriptLeavesUncaughtNamesFileAndLine) {
   EXPECT_THAT(missing.err, HasSubstr("Cannot read the script "));
 }
 
-// Plain Lua that once ended the program: an error text of any length still gives its sentence and status 2, the
-// metatable of the object model's values is out of a script's reach, and no integer overflows a collection's index.
+// Plain Lua that once ended or stalled the program: an error text of any length still gives its sentence and status 2,
+// the metatable of the object model's values is out of a script's reach, a list is refused before it grows beyond all
+// measure, and no integer overflows a collection's index.
 TEST_F(ScriptProgramTest, NoPlainLuaEndsTheProgram) {
   const std::string long_text(30000, 'x');
   const std::string long_argument(100000, 'y');
@@ -115,6 +116,16 @@ TEST_F(ScriptProgramTest, NoPlainLuaEndsTheProgram) {
        "script object\tscript collection\tscript enumeration\tnil\n"
        "script error\tfalse\tcannot change a protected metatable\n"
        "false\nfalse\n[Basic] (working)\n",
+       ""},
+      {"a list that holds one list over and over",
+       "local list = {}\n"
+       "for _ = 1, 64 do list = {list, list} end\n"
+       "local ok, failure = pcall(function() app:open{file = list} end)\n"
+       "print(ok, failure.code, failure.text)\n",
+       {},
+       0,
+       "false\t30477\tA list of more than 1000000 values, its lists' values included, cannot be handed to the object "
+       "model.\n",
        ""},
       {"an index of any integer",
        "for _, at in ipairs{math.mininteger, math.mininteger + 1, -1, 0, math.maxinteger} do\n"
