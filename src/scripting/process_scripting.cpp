@@ -62,13 +62,13 @@ InterfacePtr<IScript> MakeProcessScript(const IPreflightProcess& process, const 
                              services->QueryApplicationObject(), static_cast<int32_t>(process.GetProcessID()));
 }
 
-// The open document that the process checks; nil once it is closed.
+// The profile files that scripts read, which no report may replace.
 N4Vector<TRFile> ProfileFilesRead() {
   const auto read = QuerySession<IScriptProfileFiles>();
   return read ? read->All() : N4Vector<TRFile>();
 }
 
-// What a book's report may not replace: the book, every chapter, and the profile files that scripts read.
+// What a book's report may not replace: the book, every chapter, and those profile files.
 N4Vector<TRFile> BookFiles(const IHostBook& book) {
   N4Vector<TRFile> files = ProfileFilesRead();
   files.push_back(book.File());
@@ -80,6 +80,7 @@ N4Vector<TRFile> BookFiles(const IHostBook& book) {
   return files;
 }
 
+// The open document that the process checks; nil once it is closed.
 InterfacePtr<IHostDocument> TargetDocument(const IPreflightProcess& process) {
   const auto manager = Manager();
   return manager ? manager->QueryDocument(process.GetTargetDocumentID()) : nullptr;
