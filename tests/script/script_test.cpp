@@ -1,3 +1,9 @@
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "host/api/book_views.h"
@@ -20,6 +26,34 @@ class ScriptProgramTest : public FolderTest {
   ProgramResult RunScript(const std::string& script, std::vector<std::string> arguments = {}) const {
     arguments.insert(arguments.begin(), {"script", Fixture("script/" + script).Path()});
     return RunProgram(arguments);
+  }
+
+  // Runs the program in the test's folder with a terminal for its standard input, on which `typed` waits.
+  ProgramResult RunAtTerminal(const std::vector<std::string>& arguments, const std::string& typed) const {
+    int typing = -1;
+    int terminal = -1;
+    if (openpty(&typing, &terminal, nullptr, nullptr, nullptr) != 0) return {};
+    EXPECT_EQ(write(typing, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    std::vector<std::string> words{Built("bin/preflight").Path()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, File(".").Path().c_str());
+    posix_spawn_file_actions_adddup2(&actions, terminal, STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "../tty-out", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "../tty-err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(child, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(terminal);
+    close(typing);
+    ProgramResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("../tty-out"), Read("../tty-err")};
+    EXPECT_THAT(result.err, testing::Not(testing::ContainsRegex("Sanitizer|runtime error")));
+    return result;
   }
 };
 
@@ -153,6 +187,44 @@ TEST_F(ScriptProgramTest, NoPlainLuaEndsTheProgram) {
     EXPECT_EQ(result.out, out);
     EXPECT_EQ(result.err, message.empty() ? "" : "The script " + File("case.skr").Path() + message);
   }
+}
+
+// At a terminal the script's question is asked on standard error and the answer read; through a pipe nobody is there,
+// and nothing is asked.
+TEST_F(ScriptProgramTest, AUserAtATerminalAnswersTheScriptsQuestions) {
+  CopyIn(Fixture("script/blank.json"), "blank.json");
+  Write("embed.skr",
+        "local doc = app:open{file = 'blank.json'}\n"
+        "local only = app.profiles:create()\n"
+        "only.name = 'Only in the document'\n"
+        "doc:embed_profile{source = only}\n"
+        "only:discard()\n"
+        "app.profiles:create().name = 'Press'\n"
+        "local ok, failure = pcall(function() doc:embed_profile{source = 'Press'} end)\n"
+        "print(ok, ok or failure.code, doc.profiles[1].name)\n");
+  const std::string question =
+      "The document\u2019s embedded profile \u201cOnly in the document\u201d is not among the application\u2019s "
+      "profiles, and is lost when another profile takes its place. Embed all the same? [OK/Cancel] ";
+  const struct {
+    const char* typed;
+    const char* out;
+  } kAnswers[] = {
+      {"yes\n", "true\ttrue\tPress\n"},
+      {" OK\n", "true\ttrue\tPress\n"},
+      {"no\n", "false\t2\tOnly in the document\n"},
+      {"\n", "false\t2\tOnly in the document\n"},
+  };
+  for (const auto& [typed, out] : kAnswers) {
+    SCOPED_TRACE(typed);
+    const ProgramResult result = RunAtTerminal({"script", File("embed.skr").Path()}, typed);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, question);
+  }
+  const ProgramResult piped = RunProgram({"script", File("embed.skr").Path()});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, "true\ttrue\tPress\n");
+  EXPECT_EQ(piped.err, "");
 }
 
 TEST_F(ScriptProgramTest, TheScriptReadsItsArguments) {
