@@ -60,14 +60,19 @@ class Interpreter final {
   lua_State* State() const { return state_; }
   // What the requests of its scripts run in.
   const ScriptInfo::RequestContext& Context() const { return context_; }
+  // The script's own finalisers run while it closes, and may reach no object: one made then would never be let go.
   void Close() {
-    if (state_) lua_close(std::exchange(state_, nullptr));
+    if (!state_) return;
+    closing_ = true;
+    lua_close(std::exchange(state_, nullptr));
   }
+  bool IsClosing() const { return closing_; }
 
   std::weak_ptr<Interpreter> self;
 
  private:
   lua_State* state_;
+  bool closing_ = false;
   ScriptEngine engine_;
   ScriptInfo::RequestContext context_;
 };
@@ -134,6 +139,10 @@ std::pair<std::string, int> CurrentPlace(lua_State* state) {
 
 [[noreturn]] void RaiseCode(lua_State* state, ErrorCode code) { RaiseError(state, code, ErrorText(code)); }
 
+void RefuseWhileClosing(lua_State* state) {
+  if (Interpreter::Of(state).IsClosing()) RaiseError(state, kScriptUnavailableError, "The script has ended.");
+}
+
 // The text of the code, and the member at fault when the provider named one.
 void Check(lua_State* state, ErrorCode code, const ScriptRequest& request) {
   if (code == kSuccess) return;
@@ -162,6 +171,7 @@ auto Calling(lua_State* state, Action&& action) {
 }
 
 void PushObject(lua_State* state, InterfacePtr<IScript> script) {
+  RefuseWhileClosing(state);
   if (!script) {
     lua_pushnil(state);
     return;
@@ -177,6 +187,7 @@ void PushEnumeration(lua_State* state, ScriptID code) {
 
 // An object whose finaliser has run holds nothing, and is no longer available.
 IScript& ObjectAt(lua_State* state, int index) {
+  RefuseWhileClosing(state);
   auto* held = static_cast<InterfacePtr<IScript>*>(luaL_checkudata(state, index, kObjectMeta));
   if (!*held) RaiseCode(state, kScriptUnavailableError);
   return **held;
@@ -433,6 +444,7 @@ int Release(lua_State* state) {
 }
 
 Collection& CollectionAt(lua_State* state, int index) {
+  RefuseWhileClosing(state);
   auto& collection = *static_cast<Collection*>(luaL_checkudata(state, index, kCollectionMeta));
   if (!collection.parent) RaiseCode(state, kScriptUnavailableError);
   return collection;
@@ -565,6 +577,7 @@ int EnumerationText(lua_State* state) {
 // `file(path)` is a file for the object model, where a string would stay a text. A script reads a file that it is
 // handed as its path.
 int MakeFile(lua_State* state) {
+  RefuseWhileClosing(state);
   const char* path = luaL_checkstring(state, 1);
   new (lua_newuserdatauv(state, sizeof(TRFile), 0)) TRFile(path);
   luaL_setmetatable(state, kFileMeta);

@@ -118,7 +118,8 @@ TEST_F(ScriptProgramTest, AnErrorThatTheScriptLeavesUncaughtNamesFileAndLine) {
 
 // Plain Lua that once ended or stalled the program: an error text of any length still gives its sentence and status 2,
 // the metatable of the object model's values is out of a script's reach, a list is refused before it grows beyond all
-// measure, and no integer overflows a collection's index.
+// measure, a finaliser that runs as the script ends can hold on to nothing, and no integer overflows a collection's
+// index.
 TEST_F(ScriptProgramTest, NoPlainLuaEndsTheProgram) {
   const std::string long_text(30000, 'x');
   const std::string long_argument(100000, 'y');
@@ -160,6 +161,17 @@ TEST_F(ScriptProgramTest, NoPlainLuaEndsTheProgram) {
        0,
        "false\t30477\tA list of more than 1000000 values, its lists' values included, cannot be handed to the object "
        "model.\n",
+       ""},
+      {"a finaliser that reaches the object model as the script ends",
+       "kept = setmetatable({}, {__gc = function()\n"
+       "  for _, action in ipairs{function() return app.profiles:all() end, function() return file('x') end} do\n"
+       "    local ok, failure = pcall(action)\n"
+       "    print(ok, failure.code, failure.text)\n"
+       "  end\n"
+       "end})\n",
+       {},
+       0,
+       "false\t30614\tThe script has ended.\nfalse\t30614\tThe script has ended.\n",
        ""},
       {"an index of any integer",
        "for _, at in ipairs{math.mininteger, math.mininteger + 1, -1, 0, math.maxinteger} do\n"
