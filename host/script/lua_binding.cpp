@@ -6,6 +6,7 @@
 #include <lua.hpp>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "host/api/scope_guard.h"
 #include "host/api/script_ids.h"
@@ -669,14 +670,19 @@ struct Place {
 // Where a language error's text, "file:line: text", says it arose: the first ":digits: " after a file name of at
 // least one character. Nothing for a text without a place, or with a line past any that a file has.
 std::optional<Place> SplitPlace(const std::string& text) {
-  constexpr int kLastLine = std::numeric_limits<int>::max() / 10;
-  for (size_t colon = text.find(':', 1); colon != std::string::npos; colon = text.find(':', colon + 1)) {
+  constexpr size_t kShortestFile = 1;
+  constexpr int kBase = 10;
+  constexpr int kLastLine = std::numeric_limits<int>::max() / kBase;
+  constexpr std::string_view kAfterLine = ": ";
+  for (size_t colon = text.find(':', kShortestFile); colon != std::string::npos; colon = text.find(':', colon + 1)) {
     size_t end = colon + 1;
     int line = 0;
     while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) && line < kLastLine) {
-      line = line * 10 + (text[end++] - '0');
+      line = line * kBase + (text[end++] - '0');
     }
-    if (end > colon + 1 && text.compare(end, 2, ": ") == 0) return Place{colon, line, end + 2};
+    if (end > colon + 1 && text.compare(end, kAfterLine.size(), kAfterLine) == 0) {
+      return Place{colon, line, end + kAfterLine.size()};
+    }
   }
   return std::nullopt;
 }
@@ -790,7 +796,9 @@ std::optional<ScriptFailure> CallScriptFunction(const IScriptCoreFunctor* functo
   // The state may be running a script of its own, which finds its stack as it left it.
   const int top = lua_gettop(state);
   const ScopeGuard restore([&] { lua_settop(state, top); });
-  if (!lua_checkstack(state, 4)) return ScriptFailure{.code = kFailure, .text = "The script has no room left."};
+  // The function, its arguments, the message handler and what the call returns.
+  constexpr int kSlots = 4;
+  if (!lua_checkstack(state, kSlots)) return ScriptFailure{.code = kFailure, .text = "The script has no room left."};
   lua_rawgeti(state, LUA_REGISTRYINDEX, function->reference);
   lua_Debug where{};
   lua_pushvalue(state, -1);
