@@ -99,6 +99,8 @@ bool DoesFileExist(const TRFile& file);
 bool IsDirectory(const TRFile& file);
 // A plain file: neither a folder nor a device.
 bool IsRegularFile(const TRFile& file);
+// Whether the name itself is a symbolic link, whatever it points at, if anything.
+bool IsLink(const TRFile& file);
 VXString GetFileName(const TRFile& file);
 // 0 for an absent file; the largest value for one that is larger still.
 uint32_t GetFileSize(const TRFile& file);
@@ -166,9 +168,12 @@ N4Vector<VXString> GetAllFileExtension(Entry entry);
 
 namespace StreamUtil {
 
-// Replaces any existing file; nil when it cannot be made.
+// Replaces any existing file at Close, with a new file that takes the name once everything has been written: the name
+// stands for the whole file, or for what it stood for before, and a link at the name or another name of the earlier
+// file is replaced, never written through. A device or a pipe is written as it stands, but not through a link. Nil
+// when no file can be made there.
 InterfacePtr<IVXStream> CreateFileStreamWrite(const TRFile& file);
-// Leaves the file untouched until the first write.
+// Looks at nothing until the first write.
 InterfacePtr<IVXStream> CreateFileStreamWriteLazy(const TRFile& file);
 // Nil when it cannot be read.
 InterfacePtr<IVXStream> CreateFileStreamRead(const TRFile& file);

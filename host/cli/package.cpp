@@ -1,5 +1,6 @@
 // `preflight package DOC FOLDER`: collects the document with its fonts and links into FOLDER, writes its instructions
 // file there, and tells what was copied and what could not be.
+#include <array>
 #include <iostream>
 #include <set>
 
@@ -17,6 +18,7 @@
 #include "host/core/file_system.h"
 #include "host/core/host.h"
 #include "host/core/host_error.h"
+#include "host/core/json.h"
 #include "host/layout/books.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
@@ -72,6 +74,44 @@ void WriteInstructions(const char* whole, Write write) {
   }
 }
 
+using Field = IJobTicket::Field;
+using TicketTexts = std::vector<std::pair<Field, VXString>>;
+
+// What the package dialog takes for the printing instructions, from a file that the user writes: each key that is
+// given, and the whole address and instructions when they are given, lines left out being empty.
+TicketTexts ReadTicketFile(const TRFile& file) {
+  static constexpr std::pair<const char*, Field> kTexts[] = {
+      {"fileName", Field::kFileName}, {"contact", Field::kContact}, {"company", Field::kCompany},
+      {"phone", Field::kPhone},       {"fax", Field::kFax},         {"email", Field::kEmail}};
+  static constexpr std::pair<const char*, std::array<Field, 4>> kBlocks[] = {
+      {"address", {Field::kAddress1, Field::kAddress2, Field::kAddress3, Field::kAddress4}},
+      {"instructions", {Field::kInstructions1, Field::kInstructions2, Field::kInstructions3, Field::kInstructions4}}};
+  TicketTexts texts;
+  host::JsonFile(file).Root().ReadObject([&](host::JsonObject& object) {
+    for (const auto& [key, field] : kTexts) {
+      if (const auto value = object.Find(key)) texts.emplace_back(field, VXString::FromUtf8(value->AsString()));
+    }
+    for (const auto& [key, fields] : kBlocks) {
+      if (!object.Find(key)) continue;
+      const std::vector<host::JsonValue> lines = object.Elements(key);
+      if (lines.size() > fields.size()) lines[fields.size()].Fail("at most four lines");
+      for (size_t i = 0; i < fields.size(); ++i) {
+        texts.emplace_back(fields[i], i < lines.size() ? VXString::FromUtf8(lines[i].AsString()) : VXString());
+      }
+    }
+  });
+  return texts;
+}
+
+// Through the record's setters, as the dialog does, so that a kept workspace keeps them.
+void SetPrintingInstructions(const TicketTexts& texts) {
+  if (texts.empty()) return;
+  const IHostSession* session = GetExecutionContextSession();
+  const auto ticket = session ? session->QueryOnAppWorkspace<IJobTicket>() : nullptr;
+  if (!ticket) throw host::HostError("The plug-in keeps no printing instructions.");
+  for (const auto& [field, text] : texts) ticket->Set(field, text);
+}
+
 std::string Relative(const TRFile& file, const TRFile& folder) {
   const std::string& path = file.Path();
   return path.starts_with(folder.Path() + "/") ? path.substr(folder.Path().size() + 1) : path;
@@ -95,7 +135,7 @@ std::string NotCopiedFont(const FontDesc& font) {
 // The book is inventoried first, as the application does before it packages a book, so that its fonts are known;
 // each chapter is then opened in turn, copied with its links, and closed again unless it was open before. Files
 // that chapters share are copied and listed once.
-ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder) {
+ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder, const TicketTexts& ticket) {
   host::Book& book = host::OpenBook(book_file);
   const ScopeGuard closed([&book] { host::CloseBook(book); });
   const auto root = QueryRoot<IHostBook>(&book);
@@ -106,6 +146,7 @@ ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder) {
     const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
     const auto target = QueryApplication<IBookTarget>();
     if (!package || !preflight || !target) throw host::HostError("The plug-in offers no packaging of books.");
+    SetPrintingInstructions(ticket);
     target->SetTarget(root.get());
     const ScopeGuard cleared([&target] { target->SetTarget(nullptr); });
     {
@@ -171,10 +212,17 @@ ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder) {
 ExitStatus RunPackage(const Arguments& arguments) {
   const TRFile document_file(arguments.at("DOC").front());
   const TRFile folder(arguments.at("FOLDER").front());
+  if (FileUtils::IsLink(folder)) {
+    throw host::HostError("Cannot package into " + folder.Path() + ": it is a link, not a folder.");
+  }
   if (const auto facts = host::FileSystem::Inspect(folder); facts && !facts->is_folder) {
     throw host::HostError("Cannot package into " + folder.Path() + ": it is a file, not a folder.");
   }
-  if (host::IsBookFile(document_file)) return RunBookPackage(document_file, folder);
+  TicketTexts ticket;
+  if (const auto& given = arguments.at("--instructions"); !given.empty()) {
+    ticket = ReadTicketFile(TRFile(given.front()));
+  }
+  if (host::IsBookFile(document_file)) return RunBookPackage(document_file, folder, ticket);
   host::Document& document = host::OpenDocument(document_file);
   // The user packages a document on screen, whose text the application has long composed.
   host::ComposeNow(document);
@@ -191,6 +239,7 @@ ExitStatus RunPackage(const Arguments& arguments) {
     const auto package = CreateObject<IW7SPPackage>(kW7SPPackageClass);
     const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
     if (!package || !preflight) throw host::HostError("The plug-in offers no packaging.");
+    SetPrintingInstructions(ticket);
     package->SetDocument(host_document.get());
     package->SetPackageFolder(folder);
     const PackageResultCode result = package->Package();
@@ -237,7 +286,12 @@ ExitStatus RunPackage(const Arguments& arguments) {
 }
 
 const Subcommand kPackage("package", "Collect a document or a book with its fonts and links into a folder",
-                          {{"DOC", "The document or book"}, {"FOLDER", "The package folder"}}, RunPackage);
+                          {{"DOC", "The document or book"},
+                           {"FOLDER", "The package folder"},
+                           {"--instructions",
+                            "Take the printing instructions from this file, as the package dialog "
+                            "does, and keep them"}},
+                          RunPackage);
 
 }  // namespace
 }  // namespace cli

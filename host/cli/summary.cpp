@@ -1,4 +1,5 @@
 // `preflight summary DOC FILE`: the summary preflight of a document or a book and its report.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -20,6 +21,35 @@
 namespace cli {
 namespace {
 
+// The application's book panel asks for the report of the book in hand with the chapter that stands for the book open,
+// as its user has it: a chapter that is not open is opened for the report and closed again. When that chapter cannot
+// be opened, the report is asked for as the application asks with any document in front while the book is in work.
+void WriteBookReport(host::Book& book, IHostBook& root, IPreflightReport& report, const TRFile& report_file) {
+  const auto entry = std::ranges::find(book.Entries(), book.Designated(), &host::BookEntryModel::uid);
+  host::Document* open = nullptr;
+  for (const auto& document : host::OpenDocumentList()) {
+    if (entry != book.Entries().end() && document->File() && document->File()->IsSameFile(entry->file)) {
+      open = document.get();
+    }
+  }
+  host::Document* opened = nullptr;
+  if (!open && entry != book.Entries().end()) {
+    try {
+      opened = &host::OpenDocument(entry->file);
+    } catch (const host::HostError&) {
+      // Named with the other chapters that could not be opened.
+    }
+  }
+  const bool designated_open = open || opened;
+  if (!designated_open) opened = &host::NewDocument();
+  const ScopeGuard closed([opened] {
+    if (opened) host::CloseDocument(*opened);
+  });
+  const bool written = designated_open ? report.WriteReportForObject(report_file, root, false)
+                                       : report.WriteReport(report_file, *QueryRoot<IHostDocument>(opened), false);
+  if (!written) throw host::HostError("Cannot write the report " + report_file.Path() + ".");
+}
+
 // The book's chapters are inventoried one after the other; a chapter that could not be is named on standard error,
 // and the others are still in the report.
 ExitStatus RunBookSummary(const TRFile& book_file, const TRFile& report_file) {
@@ -40,9 +70,7 @@ ExitStatus RunBookSummary(const TRFile& book_file, const TRFile& report_file) {
     preflight->Preflight();
     if (ErrorUtils::StandingCode() == kCancel) throw host::HostError("The summary preflight was cancelled.");
     const bool clean = preflight->IsAllOK();
-    if (!report->WriteBookReport(report_file, *root, false)) {
-      throw host::HostError("Cannot write the report " + report_file.Path() + ".");
-    }
+    WriteBookReport(book, *root, *report, report_file);
     bool skipped = false;
     for (const UID entry : preflight->GetSkippedEntries()) {
       const auto content = Query<IBookEntry>(&book, entry);

@@ -49,6 +49,10 @@ class Database : public IDataBase {
     file_key_ = file.CanonicalPath();
     file_ = std::move(file);
   }
+  void ForgetFile() {
+    file_.reset();
+    file_key_.clear();
+  }
   // Whether the database's file is this one: named by the same path, or with this canonical path as the path was when
   // the database took the file. Finding an open database by its file asks this of each, and resolves the path it looks
   // for only once; the same name finds it even after a link on the way has changed.

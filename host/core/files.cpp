@@ -1,5 +1,7 @@
 #include "host/api/files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -157,6 +159,11 @@ bool DoesFileExist(const TRFile& file) { return FileSystem::Inspect(file).has_va
 bool IsDirectory(const TRFile& file) { return FileSystem::Inspect(file).value_or(host::FileFacts()).is_folder; }
 
 bool IsRegularFile(const TRFile& file) { return FileSystem::Inspect(file).value_or(host::FileFacts()).is_regular; }
+
+bool IsLink(const TRFile& file) {
+  struct stat status {};
+  return lstat(file.Path().c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
 
 VXString GetFileName(const TRFile& file) { return VXString::FromUtf8(NameOf(file)); }
 

@@ -39,12 +39,11 @@ class InstalledPlugIns final : public CVXUnknown<IInstalledPlugIns> {
   bool IsPresent(PluginID plug_in) const override { return plug_in == kHostedPlugIn; }
 };
 
-// The host does not tell one kind of colour setting from the other when it announces a change.
 class ColorSettingsState final : public CVXUnknown<IColorSettingsState> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  uint32_t ChangedAspects() const override { return kProfiles | kPolicies; }
+  uint32_t ChangedAspects() const override { return Host::Current().State<ColorSettingsNews>().aspects; }
 };
 
 class AlternateProfileName final : public CVXUnknown<IAlternateProfileName> {

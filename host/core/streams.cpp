@@ -23,6 +23,10 @@ void TransferRaw(IVXStream& stream, T& value) {
 
 using FileReadStream = host::BasicMemoryStream<CVXUnknown<IVXStream>>;
 
+// A device or a pipe is written where it stands. Any other name is given a new file at Close, once everything has
+// been written, so that the name stands for the whole file or for what it stood for before: a link at the name, or
+// another name of the earlier file, is replaced and never written through. A link to a device, a pipe or a folder is
+// neither followed nor replaced: no file can be made there.
 class FileWriteStream final : public CVXUnknown<IVXStream> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -31,8 +35,19 @@ class FileWriteStream final : public CVXUnknown<IVXStream> {
   void SetFile(const TRFile& file) { target_ = file; }
 
   bool Open() {
-    if (!file_ && !failed_) file_ = host::Host::Current().Files().Create(target_);
-    failed_ |= !file_;
+    if (failed_ || opened_) return !failed_;
+    opened_ = true;
+    const auto facts = host::FileSystem::Inspect(target_);
+    const bool link = FileUtils::IsLink(target_);
+    in_place_ = facts && !link && !facts->is_folder && !facts->is_regular;
+    if (in_place_) {
+      file_ = host::Host::Current().Files().Create(target_);
+      failed_ = !file_;
+    } else {
+      const auto folder = host::FileSystem::Inspect(target_.Parent());
+      failed_ = (facts && (!facts->is_regular || facts->is_write_protected)) || !folder || !folder->is_folder ||
+                folder->is_write_protected;
+    }
     return !failed_;
   }
 
@@ -40,20 +55,27 @@ class FileWriteStream final : public CVXUnknown<IVXStream> {
     failed_ |= closed_ || count < 0;
     if (!Open()) return 0;
     buffer_.append(static_cast<const char*>(bytes), count);
-    if (buffer_.size() >= kBufferSize) Flush();
+    if (in_place_ && buffer_.size() >= kBufferSize) Flush();
     return failed_ ? 0 : count;
   }
 
   void Flush() override {
+    if (!in_place_) return;
     if (file_ && !failed_ && !buffer_.empty()) failed_ = !file_->Write(buffer_);
     buffer_.clear();
   }
 
   void Close() override {
-    Flush();
-    if (file_) failed_ |= !file_->Close();
-    file_.reset();
+    if (closed_) return;
     closed_ = true;
+    if (in_place_) {
+      Flush();
+      if (file_) failed_ |= !file_->Close();
+      file_.reset();
+      return;
+    }
+    if (opened_ && !failed_) failed_ = !host::Host::Current().Files().Replace(target_, buffer_);
+    buffer_.clear();
   }
 
   bool IsLoading() const override { return false; }
@@ -72,6 +94,8 @@ class FileWriteStream final : public CVXUnknown<IVXStream> {
   TRFile target_;
   std::unique_ptr<host::OutputFile> file_;
   std::string buffer_;
+  bool opened_ = false;
+  bool in_place_ = false;
   bool failed_ = false;
   bool closed_ = false;
 };

@@ -11,6 +11,7 @@
 #include "host/core/json.h"
 #include "host/core/undo_history.h"
 #include "host/layout/document_reader.h"
+#include "host/text/spelling_views.h"
 
 namespace host {
 
@@ -61,6 +62,8 @@ void Document::KeepForUndo(ModelNode& node) {
     std::swap(node, kept);
     // Undo takes back what the user chose for a link, never what its file is now: that is read again.
     if (auto* resource = std::get_if<LinkResourceModel>(&node)) Recheck(*resource);
+    // Text that comes back unchecked is read again.
+    if (const auto* story = std::get_if<StoryModel>(&node); story && !story->unchecked.empty()) AwaitSpellingCheck();
     Reindex();
   });
 }
@@ -100,7 +103,8 @@ TRFile Document::LinkedFile(const LinkResourceModel& resource) const {
 }
 
 std::string Document::LinkPathFrom(const TRFile& target, const LinkResourceModel& resource) const {
-  if (resource.path.starts_with('/')) return resource.path;
+  // A web address is no path, and folders do not change it.
+  if (resource.url || resource.path.starts_with('/')) return resource.path;
   const std::filesystem::path file = std::filesystem::absolute(LinkedFile(resource).Path()).lexically_normal();
   const std::filesystem::path folder = std::filesystem::absolute(target.Parent().Path()).lexically_normal();
   return file.lexically_relative(folder).generic_string();
@@ -118,6 +122,18 @@ void Document::RebaseLinks(const TRFile& target) {
     LinkResourceModel& resource = *model_.store.Find<LinkResourceModel>(uid);
     resource.path = LinkPathFrom(target, resource);
   }
+}
+
+void Document::BecomeUntitled(std::string name) {
+  std::vector<std::pair<LinkResourceModel*, TRFile>> linked;
+  for (const UID uid : model_.resources) {
+    LinkResourceModel& resource = *model_.store.Find<LinkResourceModel>(uid);
+    if (!resource.url) linked.emplace_back(&resource, LinkedFile(resource));
+  }
+  ForgetFile();
+  // Without a folder of its own, a document names its files in full.
+  for (auto& [resource, file] : linked) resource->path = PathToFile(file);
+  untitled_name_ = std::move(name);
 }
 
 bool Document::Recheck(LinkResourceModel& resource) {

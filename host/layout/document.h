@@ -77,6 +77,9 @@ class Document final : public Database {
   std::string PathToFile(const TRFile& file) const;
   // Before the document takes another file.
   void RebaseLinks(const TRFile& target);
+  // Made from its file as from a template: it keeps all that the file holds but the file itself, and its links still
+  // lead to the same files.
+  void BecomeUntitled(std::string name);
   // Reads the state of the link's file from the disk; answers whether it changed.
   bool Recheck(LinkResourceModel& resource);
 

@@ -12,8 +12,6 @@ namespace host {
 namespace {
 
 constexpr int64_t kMostLayers = 1000;
-constexpr int64_t kMostSpreads = 10000;
-constexpr int64_t kMostPagesOnSpread = 100;
 constexpr VXReal kLargestPage = 15552;  // 216 inches.
 constexpr VXReal kLargestMargin = 6 * 72;
 constexpr int64_t kMostItems = 1000000;
@@ -250,6 +248,7 @@ void DocumentReader::ReadSettings(const JsonValue& value) {
       });
     }
     if (const auto print = object.Find("print")) ReadPrintSettings(*print, settings.print);
+    if (const auto units = object.Find("units")) settings.units.emplace().Read(*units);
   });
 }
 

@@ -11,6 +11,10 @@
 
 namespace host {
 
+// The most spreads, and pages on one spread, that a file may hold; no edit goes beyond them.
+inline constexpr int64_t kMostSpreads = 10000;
+inline constexpr int64_t kMostPagesOnSpread = 100;
+
 // The print settings of a document or a book, over the defaults that `print` holds.
 void ReadPrintSettings(const JsonValue& value, PrintSettings& print);
 

@@ -425,6 +425,11 @@ class DocumentWriter {
       if (*profile) written[key] = {{"name", (*profile)->name}, {"kind", (*profile)->kind}, {"path", (*profile)->path}};
     }
     written["print"] = WritePrintSettings(settings.print);
+    if (const auto& units = settings.units) {
+      written["units"] = {{"page", JsonNameOf(units->page, kUnitNames)},
+                          {"typeSize", JsonNameOf(units->type_size, kUnitNames)},
+                          {"stroke", JsonNameOf(units->stroke, kUnitNames)}};
+    }
     return written;
   }
 

@@ -156,28 +156,54 @@ class OpenDocumentCommand final : public Command {
   std::string failure;
 };
 
-// Makes the document and lists it; the signals follow, and then the change that registers it.
+// Makes the document, blank or from a file as from a template, and lists it; the signals follow, and then the change
+// that registers it.
 class NewDocumentCommand final : public Command {
  public:
   explicit NewDocumentCommand(IBossIdentity* boss) : Command(boss) { SetUndoability(false); }
 
   void Execute() override {
     OpenDocuments& list = TheList();
-    auto made = Document::Create(page_width, page_height, "Untitled-" + std::to_string(++list.untitled_count));
+    std::unique_ptr<Document> made;
+    if (from) {
+      try {
+        made = Document::Load(*from);
+      } catch (const HostError& error) {
+        failure = error.what();
+        SetItemList(UIDList());
+        ErrorUtils::VXSetGlobalErrorCode(kFailure);
+        return;
+      }
+      made->BecomeUntitled(NextUntitledName());
+    } else {
+      made = Document::Create(page_width, page_height, NextUntitledName());
+    }
     Document& document = *made;
     list.Add(std::move(made));
     SetItemList(UIDList(&document, {document.RootObject()}));
+    if (from) {
+      ConvertIfOlder(document, document.StoredVersion());
+      MarkAllPending(document);
+    }
   }
 
   void Notify() override {
-    const UIDRef root = GetItemList()->RefAt(0);
-    SendDocumentSignal(kDuringNewDocumentSignal, root);
+    const UIDList* items = GetItemList();
+    if (!items || !items->GetDataBase()) return;
+    const UIDRef root = items->RefAt(0);
+    SendDocumentSignal(kDuringNewDocumentSignal, root, from.has_value());
     SendDocumentSignal(kAfterNewDocumentSignal, root);
-    AnnounceToDocumentList(kDocumentAddedChange, *this);
+    // A copy of a file brings the file's own choices, embedded profile and all, as an opened document does.
+    AnnounceToDocumentList(from ? kDocumentOpenedChange : kDocumentAddedChange, *this);
   }
 
   VXReal page_width = 612;
   VXReal page_height = 792;
+  std::optional<TRFile> from;
+  std::string failure;
+
+ private:
+  static std::string NextUntitledName() { return "Untitled-" + std::to_string(++TheList().untitled_count); }
 };
 
 // Announces that the document in its item list is closing, while it is still usable.
@@ -251,6 +277,17 @@ Document& NewDocument(VXReal page_width, VXReal page_height) {
   making.page_width = page_width;
   making.page_height = page_height;
   CmdUtils::ProcessCommand(*command);
+  return *AsDocument(command->GetItemList()->GetDataBase());
+}
+
+Document& NewDocumentFrom(const TRFile& file) {
+  const auto command = CmdUtils::CreateCommand(kNewDocumentCmdClass);
+  auto& making = static_cast<NewDocumentCommand&>(*command);
+  making.from = file;
+  const GlobalErrorStatePreserver preserved;
+  ErrorUtils::VXSetGlobalErrorCode(kSuccess);
+  CmdUtils::ProcessCommand(*command);
+  if (!making.failure.empty()) throw HostError(making.failure);
   return *AsDocument(command->GetItemList()->GetDataBase());
 }
 

@@ -10,6 +10,9 @@ namespace host {
 Document& OpenDocument(const TRFile& file);
 // Makes a document without a file, named "Untitled-N", with its signals and change, and makes it the front document.
 Document& NewDocument(VXReal page_width = 612, VXReal page_height = 792);
+// The same from a file, as from a template: the new document holds what the file holds, and leaves the file alone.
+// Throws HostError as OpenDocument does.
+Document& NewDocumentFrom(const TRFile& file);
 // Makes an open document the front document.
 void MakeFrontDocument(Document& document);
 // Closes without saving or asking, with its signal and change; the document is gone afterwards.

@@ -4,10 +4,18 @@
 
 #include "host/api/commands.h"
 #include "host/api/host_ids.h"
+#include "host/api/layout_ids.h"
 #include "host/api/notifications.h"
+#include "host/api/scope_guard.h"
+#include "host/api/session.h"
+#include "host/api/text_views.h"
 #include "host/core/boss.h"
 #include "host/core/file_system.h"
+#include "host/core/host.h"
 #include "host/core/host_error.h"
+#include "host/core/session.h"
+#include "host/layout/document_reader.h"
+#include "host/layout/documents.h"
 #include "host/layout/file_names.h"
 #include "host/text/composition.h"
 
@@ -88,6 +96,64 @@ void RemoveWithContents(Document& document, UID uid) {
     if (item->path_text != kInvalidUID) RemoveWithContents(document, item->path_text);
   }
   document.RemoveObject(uid);
+}
+
+const SpreadModel& SpreadOf(const Document& document, UID spread) {
+  const auto* record = document.Model().store.Find<SpreadModel>(spread);
+  if (!record || record->is_master || !document.Holds(spread)) {
+    throw HostError("There is no spread " + std::to_string(spread.value) + ".");
+  }
+  return *record;
+}
+
+const PageModel& PageOf(const Document& document, UID page) {
+  const auto* record = document.Model().store.Find<PageModel>(page);
+  if (!record || !document.Holds(page)) throw HostError("There is no page " + std::to_string(page.value) + ".");
+  return *record;
+}
+
+// Facing pages start a spread on a right-hand page when it follows an odd number of pages; a binding of its own
+// never points past its last page.
+int32_t FirstRightPage(const Document& document, int32_t position, int32_t pages) {
+  if (!document.Model().setup.facing_pages) return 0;
+  int32_t before = 0;
+  for (int32_t index = 0; index < position; ++index) {
+    before +=
+        static_cast<int32_t>(document.Model().store.Find<SpreadModel>(document.Model().spreads[index])->pages.size());
+  }
+  return std::min(before % 2 == 0 ? 0 : 1, pages);
+}
+
+UID NewPage(Document& document, UID spread) {
+  const DocumentSetup& setup = document.Model().setup;
+  const UID uid = document.AddObject(kPageClass);
+  document.Model().store.Add(
+      PageModel{.uid = uid, .spread = spread, .width = setup.page_width, .height = setup.page_height});
+  return uid;
+}
+
+void InsertPage(Document& document, UID spread, int32_t position, UID page) {
+  std::vector<UID>& pages = document.Change<SpreadModel>(spread)->pages;
+  pages.insert(pages.begin() + position, page);
+  document.Change<PageModel>(page)->spread = spread;
+}
+
+void TakePage(Document& document, UID page) {
+  SpreadModel& spread = *document.Change<SpreadModel>(document.Model().store.Find<PageModel>(page)->spread);
+  std::erase(spread.pages, page);
+  spread.first_right_page = std::min(spread.first_right_page, static_cast<int32_t>(spread.pages.size()));
+}
+
+void RefusePosition(int64_t position, int64_t end) {
+  if (position < 0 || position > end) throw HostError("There is no place " + std::to_string(position) + ".");
+}
+
+// Every open document is composed again with the fonts that the system has now, and hears of the change.
+void AnnounceInstalledFonts() {
+  for (const auto& document : OpenDocumentList()) MarkAllPending(*document);
+  if (const auto subject = Query<ISubject>(Host::Current().Session())) {
+    subject->Announce(kInstalledFontsChange, kFontsProtocol, nullptr);
+  }
 }
 
 }  // namespace
@@ -321,6 +387,262 @@ void SetSetupPageSize(Document& document, VXReal width, VXReal height) {
                              changed.ChangeLists().setup.page_height = height;
                            },
                        .on_workspace = true});
+}
+
+UID AddSpread(Document& document, int32_t position, int32_t pages) {
+  const DocumentModel& model = document.Model();
+  RefusePosition(position, static_cast<int64_t>(model.spreads.size()));
+  if (pages < 1 || pages > kMostPagesOnSpread || static_cast<int64_t>(model.spreads.size()) >= kMostSpreads) {
+    throw HostError("A spread of " + std::to_string(pages) + " pages cannot be added.");
+  }
+  const CommandSequence sequence(VXString("kAddSpread"));
+  SpreadModel spread{.uid = document.AddObject(kSpreadClass)};
+  for (int32_t page = 0; page < pages; ++page) spread.pages.push_back(NewPage(document, spread.uid));
+  for (const UID layer : model.layers) {
+    const UID part = document.AddObject(kSpreadLayerClass);
+    document.Model().store.Add(SpreadLayerModel{.uid = part, .spread = spread.uid, .layer = layer});
+    spread.layers.push_back(part);
+  }
+  spread.first_right_page = FirstRightPage(document, position, pages);
+  const UID uid = spread.uid;
+  document.Model().store.Add(std::move(spread));
+  ApplyEdit(document, {.protocol = kSpreadsProtocol, .also = kPagesProtocol, .change = [=](Document& changed) {
+                         std::vector<UID>& spreads = changed.ChangeLists().spreads;
+                         spreads.insert(spreads.begin() + position, uid);
+                         changed.Reindex();
+                       }});
+  return uid;
+}
+
+void DeleteSpread(Document& document, UID spread) {
+  SpreadOf(document, spread);
+  if (document.Model().spreads.size() == 1) throw HostError("A document keeps at least one spread.");
+  ApplyEdit(document, {.protocol = kSpreadsProtocol, .also = kPagesProtocol, .change = [=](Document& changed) {
+                         std::erase(changed.ChangeLists().spreads, spread);
+                         const SpreadModel& gone = *changed.Model().store.Find<SpreadModel>(spread);
+                         for (const UID part : gone.layers) {
+                           for (const UID item : changed.Model().store.Find<SpreadLayerModel>(part)->items) {
+                             MarkStoriesWithin(changed, item);
+                             RemoveWithContents(changed, item);
+                           }
+                           changed.RemoveObject(part);
+                         }
+                         for (const UID page : gone.pages) changed.RemoveObject(page);
+                         changed.RemoveObject(spread);
+                         changed.Reindex();
+                       }});
+}
+
+void MoveSpread(Document& document, UID spread, int32_t position) {
+  SpreadOf(document, spread);
+  RefusePosition(position, static_cast<int64_t>(document.Model().spreads.size()) - 1);
+  ApplyEdit(document, {.protocol = kSpreadsProtocol, .also = kPagesProtocol, .change = [=](Document& changed) {
+                         std::vector<UID>& spreads = changed.ChangeLists().spreads;
+                         std::erase(spreads, spread);
+                         spreads.insert(spreads.begin() + position, spread);
+                         changed.Reindex();
+                       }});
+}
+
+UID AddPage(Document& document, UID spread, int32_t position) {
+  const SpreadModel& record = SpreadOf(document, spread);
+  RefusePosition(position, static_cast<int64_t>(record.pages.size()));
+  if (static_cast<int64_t>(record.pages.size()) >= kMostPagesOnSpread) {
+    throw HostError("The spread " + std::to_string(spread.value) + " holds as many pages as a spread can.");
+  }
+  const CommandSequence sequence(VXString("kAddPage"));
+  const UID page = NewPage(document, spread);
+  ApplyEdit(document, {.protocol = kPagesProtocol, .change = [=](Document& changed) {
+                         InsertPage(changed, spread, position, page);
+                         changed.Reindex();
+                       }});
+  return page;
+}
+
+void DeletePage(Document& document, UID page) {
+  const PageModel& record = PageOf(document, page);
+  if (SpreadOf(document, record.spread).pages.size() == 1) {
+    throw HostError("The last page of a spread goes only with its spread.");
+  }
+  ApplyEdit(document, {.protocol = kPagesProtocol, .change = [=](Document& changed) {
+                         TakePage(changed, page);
+                         changed.RemoveObject(page);
+                         changed.Reindex();
+                       }});
+}
+
+void MovePage(Document& document, UID page, UID spread, int32_t position) {
+  const PageModel& record = PageOf(document, page);
+  const SpreadModel& from = SpreadOf(document, record.spread);
+  const SpreadModel& to = SpreadOf(document, spread);
+  const bool same_spread = record.spread == spread;
+  RefusePosition(position, static_cast<int64_t>(to.pages.size()) - (same_spread ? 1 : 0));
+  if (!same_spread && (from.pages.size() == 1 || static_cast<int64_t>(to.pages.size()) >= kMostPagesOnSpread)) {
+    throw HostError("The page " + std::to_string(page.value) + " cannot move to that spread.");
+  }
+  ApplyEdit(document, {.protocol = kPagesProtocol, .change = [=](Document& changed) {
+                         TakePage(changed, page);
+                         InsertPage(changed, spread, position, page);
+                         changed.Reindex();
+                       }});
+}
+
+void SetMasterBasedOn(Document& document, UID master, UID based_on) {
+  const ModelStore& store = document.Model().store;
+  const auto is_master = [&](UID uid) {
+    const auto* spread = store.Find<SpreadModel>(uid);
+    return spread && spread->is_master && document.Holds(uid);
+  };
+  if (!is_master(master) || (based_on != kInvalidUID && !is_master(based_on))) {
+    throw HostError("There is no master " + std::to_string(master.value) + " or no such master to base it on.");
+  }
+  for (UID step = based_on; step != kInvalidUID; step = store.Find<SpreadModel>(step)->based_on) {
+    if (step == master) throw HostError("A master cannot be based on itself.");
+  }
+  ApplyEdit(document, {.protocol = kMasterSpreadsProtocol, .items = {master}, .change = [=](Document& changed) {
+                         changed.Change<SpreadModel>(master)->based_on = based_on;
+                       }});
+}
+
+UID GroupItems(Document& document, const std::vector<UID>& items) {
+  const ModelStore& store = document.Model().store;
+  const auto* first = items.empty() ? nullptr : store.Find<ItemModel>(items.front());
+  const UID parent = first ? first->parent : kInvalidUID;
+  const auto* holder = store.Find<ItemModel>(parent);
+  if (!first || (!store.Find<SpreadLayerModel>(parent) && !(holder && holder->kind == ItemKind::kGroup))) {
+    throw HostError("Only items of a spread layer or a group can be grouped.");
+  }
+  const std::vector<UID>& siblings = holder ? holder->children : store.Find<SpreadLayerModel>(parent)->items;
+  std::vector<UID> members;
+  VXRect bounds = kEmptyRect;
+  for (const UID sibling : siblings) {
+    if (std::ranges::find(items, sibling) == items.end()) continue;
+    const ItemModel& member = *store.Find<ItemModel>(sibling);
+    members.push_back(sibling);
+    bounds = Union(bounds, member.to_parent.Transform(member.bounds));
+  }
+  if (members.size() != items.size() || !document.Holds(parent)) {
+    throw HostError("Items to group must all lie side by side in one parent, each once.");
+  }
+  const CommandSequence sequence(VXString("kGroupItems"));
+  const UID group = document.AddObject(ClassOfKind(ItemKind::kGroup));
+  document.Model().store.Add(
+      ItemModel{.uid = group, .kind = ItemKind::kGroup, .parent = parent, .children = members, .bounds = bounds});
+  ApplyEdit(document, {.protocol = kItemHierarchyProtocol, .items = members, .change = [=](Document& changed) {
+                         std::vector<UID>& list = ChangeSiblings(changed, ChangeItem(changed, group));
+                         // The group takes the place of its frontmost item.
+                         const auto frontmost = std::ranges::find(list, members.back());
+                         list.insert(std::next(frontmost), group);
+                         for (const UID member : members) {
+                           std::erase(list, member);
+                           ChangeItem(changed, member).parent = group;
+                         }
+                       }});
+  return group;
+}
+
+void Ungroup(Document& document, UID group) {
+  const auto* record = document.Model().store.Find<ItemModel>(group);
+  if (!record || record->kind != ItemKind::kGroup || !document.Holds(group)) {
+    throw HostError("There is no group " + std::to_string(group.value) + ".");
+  }
+  RefuseAnchored(document, group);
+  ApplyEdit(document, {.protocol = kItemHierarchyProtocol, .items = record->children, .change = [=](Document& changed) {
+                         const ItemModel& gone = ChangeItem(changed, group);
+                         std::vector<UID>& list = ChangeSiblings(changed, gone);
+                         const auto place = std::ranges::find(list, group);
+                         list.insert(list.erase(place), gone.children.begin(), gone.children.end());
+                         for (const UID member : gone.children) {
+                           ItemModel& freed = ChangeItem(changed, member);
+                           freed.parent = gone.parent;
+                           freed.to_parent.PostConcat(gone.to_parent);
+                         }
+                         changed.RemoveObject(group);
+                       }});
+}
+
+void SetItemAnimated(Document& document, UID item, bool animated) {
+  ApplyEdit(document, {.protocol = kInteractiveItemProtocol, .items = {item}, .change = [=](Document& changed) {
+                         ChangeItem(changed, item).animated = animated;
+                       }});
+}
+
+void UpdateCrossReference(Document& document, UID reference) {
+  if (!document.Model().store.Find<CrossRefModel>(reference) || !document.Holds(reference)) {
+    throw HostError("There is no cross-reference " + std::to_string(reference.value) + ".");
+  }
+  ApplyEdit(document, {.protocol = kCrossReferenceProtocol, .items = {reference}, .change = [=](Document& changed) {
+                         changed.Change<CrossRefModel>(reference)->outdated = false;
+                       }});
+}
+
+void SetConditionVisible(Document& document, const std::string& condition, bool visible) {
+  const auto& conditions = document.Model().settings.conditions;
+  const auto found = std::ranges::find(conditions, condition, &ConditionModel::name);
+  if (found == conditions.end()) throw HostError("There is no condition \"" + condition + "\".");
+  const auto index = found - conditions.begin();
+  ApplyEdit(document,
+            {.protocol = kConditionsProtocol,
+             .change = [=](Document& changed) { changed.ChangeLists().settings.conditions[index].visible = visible; },
+             .on_workspace = true});
+}
+
+void SetConditionIndicators(Document& document, int32_t mode) {
+  if (mode < IConditionDisplay::kShown || mode > IConditionDisplay::kHidden)
+    throw HostError("There is no way " + std::to_string(mode) + " to indicate.");
+  ApplyEdit(document, {.protocol = kConditionsProtocol,
+                       .change = [=](Document& changed) { changed.ChangeLists().settings.condition_indicators = mode; },
+                       .on_workspace = true});
+}
+
+void ChangeInk(Document& document, UID ink, const std::function<void(InkModel&)>& change) {
+  if (!document.Model().store.Find<InkModel>(ink) || !document.Holds(ink)) {
+    throw HostError("There is no ink " + std::to_string(ink.value) + ".");
+  }
+  ApplyEdit(document, {.protocol = kInkListProtocol,
+                       .items = {ink},
+                       .change = [=](Document& changed) { change(*changed.Change<InkModel>(ink)); },
+                       .on_workspace = true});
+}
+
+void SetSpotDefinition(Document& document, int32_t definition) {
+  if (definition != kSpotsByLabValues && definition != kSpotsByDefinedValues) {
+    throw HostError("Spot colours print by their Lab values or by the values that define them.");
+  }
+  ApplyEdit(document,
+            {.protocol = kInkSettingsProtocol,
+             .change = [=](Document& changed) { changed.ChangeLists().settings.spot_definition = definition; },
+             .on_workspace = true});
+}
+
+void AssignProfiles(Document& document, std::optional<ColorProfileModel> rgb, std::optional<ColorProfileModel> cmyk) {
+  const ScopedValue news(Host::Current().State<ColorSettingsNews>().aspects, IColorSettingsState::kProfiles);
+  ApplyEdit(document, {.protocol = kColorSettingsProtocol, .change = [=](Document& changed) {
+                         DocumentSettings& settings = changed.ChangeLists().settings;
+                         settings.rgb_profile = rgb;
+                         settings.cmyk_profile = cmyk;
+                       }});
+}
+
+void SetColorManagement(bool on) {
+  Host::Current().GetSettings().color_management = on;
+  const ScopedValue news(Host::Current().State<ColorSettingsNews>().aspects, IColorSettingsState::kPolicies);
+  const IHostSession* session = GetExecutionContextSession();
+  if (const auto subject = session ? Query<ISubject>(session->QueryAppWorkspace()) : nullptr) {
+    subject->Announce(kInvalidClass, kColorSettingsProtocol, nullptr);
+  }
+}
+
+bool InstallFont(const TRFile& file) {
+  if (!FontCatalog::ChangeInstalled().Install(file)) return false;
+  AnnounceInstalledFonts();
+  return true;
+}
+
+bool RemoveFont(const TRFile& file) {
+  if (!FontCatalog::ChangeInstalled().Uninstall(file)) return false;
+  AnnounceInstalledFonts();
+  return true;
 }
 
 void SetBlendSpace(Document& document, int32_t space) {

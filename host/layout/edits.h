@@ -59,4 +59,45 @@ void SetSetupPageSize(Document& document, VXReal width, VXReal height);
 // 2 RGB, 3 CMYK.
 void SetBlendSpace(Document& document, int32_t space);
 
+// Spreads and pages, as the pages panel adds, deletes and moves them. A new spread has pages of the setup's size and
+// a part of each layer; a deleted spread takes its items with it. A document keeps at least one spread, and a spread
+// at least one page. Each answers the new object's UID where it makes one.
+UID AddSpread(Document& document, int32_t position, int32_t pages);
+void DeleteSpread(Document& document, UID spread);
+void MoveSpread(Document& document, UID spread, int32_t position);
+UID AddPage(Document& document, UID spread, int32_t position);
+void DeletePage(Document& document, UID page);
+// To another place on its spread, or onto another spread; the items stay where they are.
+void MovePage(Document& document, UID page, UID spread, int32_t position);
+// The master whose items a master shows too; kInvalidUID for none. A master cannot come to show its own items.
+void SetMasterBasedOn(Document& document, UID master, UID based_on);
+
+// Items of one parent become one group, in their order, where the frontmost of them was; answers the group's UID.
+UID GroupItems(Document& document, const std::vector<UID>& items);
+// The group's items take its place, in its coordinates.
+void Ungroup(Document& document, UID group);
+// Whether an item plays an animation in an interactive document.
+void SetItemAnimated(Document& document, UID item, bool animated);
+// Brings the text of a cross-reference up to date with its target.
+void UpdateCrossReference(Document& document, UID reference);
+
+// Conditional text: whether a condition's text shows, and how conditions are indicated (0 shown, 1 shown and
+// printed, 2 hidden).
+void SetConditionVisible(Document& document, const std::string& condition, bool visible);
+void SetConditionIndicators(Document& document, int32_t mode);
+// The ink manager: an ink's own settings, and whether spot colours print by their Lab values (0) or by the values
+// that define them (1).
+void ChangeInk(Document& document, UID ink, const std::function<void(InkModel&)>& change);
+void SetSpotDefinition(Document& document, int32_t definition);
+// The document's working colour profiles, as the user assigns them; none for the application's.
+void AssignProfiles(Document& document, std::optional<ColorProfileModel> rgb, std::optional<ColorProfileModel> cmyk);
+
+// What changes for every open document at once. The application's colour management is a preference, which no undo
+// takes back; nor is a font that the system installs or removes a step of any document's.
+void SetColorManagement(bool on);
+// Answers whether the file held a font that was not installed yet; the open documents are composed again.
+bool InstallFont(const TRFile& file);
+// Answers whether a font of the file was installed.
+bool RemoveFont(const TRFile& file);
+
 }  // namespace host

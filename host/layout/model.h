@@ -13,6 +13,7 @@
 
 #include "host/api/geometry.h"
 #include "host/api/layout_ids.h"
+#include "host/core/settings.h"
 #include "host/text/fonts.h"
 
 namespace host {
@@ -96,6 +97,7 @@ struct DocumentSettings {
   std::optional<ColorProfileModel> rgb_profile;
   std::optional<ColorProfileModel> cmyk_profile;
   PrintSettings print;
+  std::optional<UnitSettings> units;  // The units the user prefers for this document; none: the application's.
 };
 
 struct LayerModel {
@@ -503,6 +505,9 @@ struct StoryModel {
   std::vector<UID> sources;        // Cross-reference sources, in index order.
   // What the spelling checker found, as first index and length, in index order.
   std::vector<std::pair<int32_t, int32_t>> misspellings;
+  // Text typed since the checker last ran, in the same form: neither correct nor misspelled yet. No file keeps it,
+  // since the checker reads an opened document afresh.
+  std::vector<std::pair<int32_t, int32_t>> unchecked;
   std::vector<std::pair<int32_t, int32_t>> tracked_changes;  // Changes recorded and not yet accepted or rejected.
   UID link;                                                  // A story placed from a text file.
 };

@@ -73,9 +73,11 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
         const std::string name = source.Path().substr(source.Path().rfind('/') + 1);
         TRFile target = folder.Child(WideString(name));
         const bool taken = FileSystem::IsTaken(target);
-        if (taken && target.IsSameFile(source)) {
+        // A link at the name is no copy in the folder, whatever it points at: the package would not hold the file.
+        const bool own_file = taken && !FileUtils::IsLink(target);
+        if (own_file && target.IsSameFile(source)) {
           // Already in the folder: it stands for itself.
-        } else if (taken && SameContent(files, target, source)) {
+        } else if (own_file && SameContent(files, target, source)) {
           // An earlier package's copy of this very content serves again, and stays as it was.
         } else {
           if (taken) target = FreeNameFor(folder, name);

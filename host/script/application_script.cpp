@@ -130,6 +130,9 @@ class HostScriptProvider final : public RepresentScriptProvider {
 
   ErrorCode HandleMethod(ScriptID method, IScriptRequestData& request, IScript& target) override {
     if (target.GetObjectType(request.GetContext()) == kApplicationScriptType) {
+      if (method == kCreateMethod && request.GetRequestedType() == kDocumentScriptType) {
+        return CreateDocument(request, target);
+      }
       if (method != kOpenMethod) return RepresentScriptProvider::HandleMethod(method, request, target);
       TRFile file;
       const ErrorCode code = ReadFileParameter(request, file);
@@ -196,6 +199,16 @@ class HostScriptProvider final : public RepresentScriptProvider {
   }
 
  private:
+  // A blank document, or one made from a file as from a template.
+  static ErrorCode CreateDocument(IScriptRequestData& request, IScript& target) {
+    TRFile file;
+    const ErrorCode code = ReadFileParameter(request, file);
+    if (code != kSuccess && code != kScriptMissingParameterError) return code;
+    Document& made = code == kSuccess ? NewDocumentFrom(file) : NewDocument();
+    request.AddResult(&target, kCreateMethod, ObjectValue(ScriptOf(made)));
+    return kSuccess;
+  }
+
   static ErrorCode AccessApplicationProperty(ScriptID property, IScriptRequestData& request, IScript& target) {
     if (property == kNameProperty) {
       if (request.IsWrite()) return Reporter()->ReportReadOnly(request, property);
@@ -259,6 +272,14 @@ class ScriptServices final : public CVXUnknown<IScriptServices> {
     } catch (const HostError& error) {
       failure = ScriptFailure{.file = file.Path(), .code = kFileNotFoundError, .text = error.what()};
     }
+    if (!failure) return kSuccess;
+    error_text = VXString::FromUtf8(failure->Sentence());
+    return failure->code != kSuccess ? failure->code : kFailure;
+  }
+
+  ErrorCode CallFunction(const IScriptCoreFunctor* function, const ScriptArguments& arguments, ScriptData& returned,
+                         VXString& error_text) const override {
+    const auto failure = CallScriptFunction(function, arguments, &returned);
     if (!failure) return kSuccess;
     error_text = VXString::FromUtf8(failure->Sentence());
     return failure->code != kSuccess ? failure->code : kFailure;

@@ -59,10 +59,16 @@ class FontCatalog {
 
   // Those of the system's folders, read once in each session.
   static const FontCatalog& Installed();
+  // The same set, for a font that is installed or removed while the session runs.
+  static FontCatalog& ChangeInstalled();
 
   // Every font file below the folder, at most a few levels down.
   void AddFolder(const TRFile& folder);
   void Declare(FontFace face);
+  // Answers whether the file added a face that the catalog lacked.
+  bool Install(const TRFile& file);
+  // Takes away the faces read from the file; answers whether there were any.
+  bool Uninstall(const TRFile& file);
 
   // Nil when the catalog has no such face.
   const FontFace* Find(const std::string& family, const std::string& style) const;
@@ -105,6 +111,8 @@ class FontCatalog {
 
   std::map<std::pair<std::string, std::string>, std::unique_ptr<FontFace>, NamesLess> faces_;
   std::unique_ptr<Loaded> loaded_;
+  // Faces taken away, kept so that what was composed or drawn with them stays good for the session.
+  std::vector<std::unique_ptr<FontFace>> uninstalled_;
 };
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
 #include "host/core/host.h"
+#include "host/core/idle_loop.h"
 #include "host/layout/documents.h"
 #include "host/text/composition.h"
 
@@ -40,8 +41,29 @@ class SpellingMarks final : public ISpellingMarks {
     if (!story || index < 0) return kCorrect;
     const auto end = static_cast<int32_t>(story->text.size());
     if (index >= end) return kCorrect;
+    // What the checker has not read yet is neither correct nor misspelled, and what it has read stops where that
+    // begins.
+    const auto& unchecked = story->unchecked;
+    const auto later =
+        std::ranges::upper_bound(unchecked, index, {}, [](const auto& stretch) { return stretch.first; });
+    if (later != unchecked.begin()) {
+      const auto& [first, count] = *std::prev(later);
+      if (first + count > index) {
+        start = first;
+        length = std::min(first + count, end) - first;
+        return kNotChecked;
+      }
+    }
+    const int32_t state = CheckedMarkAt(*story, index, start, length);
+    if (later != unchecked.end() && later->first < start + length) length = later->first - start;
+    return state;
+  }
+
+ private:
+  static int32_t CheckedMarkAt(const StoryModel& story, int32_t index, int32_t& start, int32_t& length) {
+    const auto end = static_cast<int32_t>(story.text.size());
     // Edits may have shrunk a stretch to nothing; such a stretch marks no text.
-    const auto& marks = story->misspellings;
+    const auto& marks = story.misspellings;
     auto next = std::ranges::lower_bound(marks, index, {}, [](const auto& mark) { return mark.first; });
     if (next != marks.begin()) {
       const auto& [first, count] = *std::prev(next);
@@ -60,7 +82,6 @@ class SpellingMarks final : public ISpellingMarks {
     return kCorrect;
   }
 
- private:
   const IDataBase* database_;
   UID story_;
   mutable int32_t references_ = 0;
@@ -89,12 +110,36 @@ class HiddenTextTools final : public CVXUnknown<IHiddenTextTools> {
   }
 };
 
+// The checker waits for the user to pause before it reads what was typed.
+constexpr int32_t kTypingPauseMs = 2000;
+
+// Reads what was typed in every open document; the host's checker finds no word that the document does not already
+// record as misspelled. While spelling is not checked as the user types, typed text stays unchecked.
+class SpellingChecker final : public CStandaloneUnknown<IIdleTask> {
+ public:
+  int32_t RunTask(IdleTimer&) override {
+    UninstallTask();
+    if (!Host::Current().GetSettings().checks_spelling_while_typing) return 0;
+    for (const auto& document : OpenDocumentList()) {
+      for (const UID uid : document->Model().stories) {
+        if (auto* story = document->Model().store.Find<StoryModel>(uid)) story->unchecked.clear();
+      }
+    }
+    return 0;
+  }
+  void InstallTask(int32_t first_delay_ms) override { Host::Current().Idle().Schedule(*this, first_delay_ms); }
+  void UninstallTask() override { Host::Current().Idle().Withdraw(*this); }
+  const char* GetTaskName() const override { return "spelling checker"; }
+};
+
 const ClassTable kSpellingViewClasses{
     {kAppWorkspaceClass, {Bind<SpellingSettings>()}},
     {kUtilsClass, {Bind<HiddenTextTools>()}},
 };
 
 }  // namespace
+
+void AwaitSpellingCheck() { Host::Current().State<SpellingChecker>().InstallTask(kTypingPauseMs); }
 
 InterfacePtr<IVXUnknown> QuerySpellingStrand(const Document& document, UID story, VXIID iid) {
   if (!StoryRecord(&document, story)) return nullptr;

@@ -5,6 +5,7 @@
 #include "host/api/host_ids.h"
 #include "host/core/host_error.h"
 #include "host/layout/edits.h"
+#include "host/text/spelling_views.h"
 
 namespace host {
 namespace {
@@ -27,7 +28,7 @@ void Shift(Document& document, StoryModel& story, int32_t from, int32_t delta) {
     AnchoredModel& anchored = *document.Change<AnchoredModel>(uid);
     if (anchored.index >= from) anchored.index += delta;
   }
-  for (auto* stretches : {&story.misspellings, &story.tracked_changes}) {
+  for (auto* stretches : {&story.misspellings, &story.tracked_changes, &story.unchecked}) {
     for (auto& [start, length] : *stretches) {
       if (start >= from) {
         start += delta;
@@ -62,13 +63,15 @@ void EditText(Document& document, UID story_uid, const std::function<void(Docume
   const auto* story = document.Model().store.Find<StoryModel>(story_uid);
   if (!story || !document.Holds(story_uid))
     throw HostError("There is no story " + std::to_string(story_uid.value) + ".");
-  ApplyEdit(document, {.protocol = kStoriesProtocol,
-                       .also = kFrameTextProtocol,
-                       .items = story->frames,
-                       .change = [=](Document& changed) {
-                         change(changed, *changed.Change<StoryModel>(story_uid));
-                         MarkPending(changed, story_uid);
-                       }});
+  // A frame that was deleted stays in the story's thread, so that undo finds its place again; it is told nothing.
+  std::vector<UID> frames;
+  std::ranges::copy_if(story->frames, std::back_inserter(frames), [&](UID frame) { return document.Holds(frame); });
+  ApplyEdit(
+      document,
+      {.protocol = kStoriesProtocol, .also = kFrameTextProtocol, .items = frames, .change = [=](Document& changed) {
+         change(changed, *changed.Change<StoryModel>(story_uid));
+         MarkPending(changed, story_uid);
+       }});
 }
 
 }  // namespace
@@ -78,9 +81,17 @@ void InsertText(Document& document, UID story, int32_t index, const std::u32stri
   if (model && (index < 0 || index >= static_cast<int32_t>(model->text.size()))) {
     throw HostError("The index " + std::to_string(index) + " lies outside the story.");
   }
+  const auto length = static_cast<int32_t>(text.size());
   EditText(document, story, [=](Document& changed, StoryModel& edited) {
     edited.text.insert(static_cast<size_t>(index), text);
-    Shift(changed, edited, index, static_cast<int32_t>(text.size()));
+    Shift(changed, edited, index, length);
+    // Text typed into unchecked text is unchecked already, since that stretch grew over it.
+    auto& unchecked = edited.unchecked;
+    const auto after =
+        std::ranges::upper_bound(unchecked, index, {}, [](const auto& stretch) { return stretch.first; });
+    const bool covered = after != unchecked.begin() && std::prev(after)->first + std::prev(after)->second > index;
+    if (!covered && length > 0) unchecked.insert(after, {index, length});
+    AwaitSpellingCheck();
   });
 }
 
@@ -129,8 +140,10 @@ void DeleteText(Document& document, UID story, int32_t index, int32_t count) {
     }
     auto misspellings = std::move(edited.misspellings);
     auto tracked_changes = std::move(edited.tracked_changes);
+    auto unchecked = std::move(edited.unchecked);
     edited.misspellings.clear();
     edited.tracked_changes.clear();
+    edited.unchecked.clear();
     // Cross-reference sources lose the removed characters as the stretches do; one with none left goes from the
     // story, which no file may hold empty and which must not take over the text that follows.
     std::vector<std::pair<int32_t, int32_t>> sources;
@@ -157,8 +170,10 @@ void DeleteText(Document& document, UID story, int32_t index, int32_t count) {
     edited.formats.erase(edited.formats.begin(), emptied.begin().base());
     RemoveFromStretches(misspellings, index, count);
     RemoveFromStretches(tracked_changes, index, count);
+    RemoveFromStretches(unchecked, index, count);
     edited.misspellings = std::move(misspellings);
     edited.tracked_changes = std::move(tracked_changes);
+    edited.unchecked = std::move(unchecked);
   });
 }
 

@@ -16,11 +16,12 @@ class IPreflightReport : public IVXUnknown {
 
   // Writes the report of an inventoried document into a new file, UTF-8 with CR LF line ends. False when the
   // document is not inventoried, or the file could not be made or written whole. A line that holds an unpaired
-  // surrogate throws std::runtime_error.
+  // surrogate throws std::runtime_error. While the application's book target names a book, it writes that book's report
+  // over its inventory instead, whether or not the book was inventoried, and `document` is not read.
   virtual bool WriteReport(const TRFile& file, IHostDocument& document, bool show_alerts) = 0;
-  // The same report over a book's inventory, as WriteReport gives it while the application's book target names the
-  // book; written whether or not the book was inventoried.
-  virtual bool WriteBookReport(const TRFile& file, IHostBook& book, bool show_alerts) = 0;
+  // The report for the book's designated document, through WriteReport, when that document is open; false, with no
+  // file and no alert, when it is not. The document is never opened here.
+  virtual bool WriteReportForObject(const TRFile& file, IHostBook& book, bool show_alerts) = 0;
 };
 
 // Writes the instructions file of a package that has just run: the printing instructions, what the document uses and

@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+const VXString CW7SPPackage::k_LinkSubfolder("Links");
+const VXString CW7SPPackage::k_FontSubfolder("Document fonts");
+const VXString CW7SPPackage::k_ProfileSubfolder("Output Profiles");
+const VXString CW7SPPackageBook::k_LinkSubfolder("Links");
+const VXString CW7SPPackageBook::k_FontSubfolder("Document fonts");
+const VXString CW7SPPackageBook::k_ProfileSubfolder("Output Profiles");
+
 namespace package {
 namespace {
 
@@ -19,7 +26,7 @@ void DeleteFolder(const TRFile& folder, bool with_contents) {
     std::vector<TRFile> entries;
     for (auto entry = walk.First(); entry; entry = walk.Next()) entries.push_back(*entry);
     for (const TRFile& entry : entries) {
-      if (FileUtils::IsDirectory(entry)) {
+      if (FileUtils::IsDirectory(entry) && !FileUtils::IsLink(entry)) {
         DeleteFolder(entry, true);
       } else {
         MFileUtility(entry).DeleteFile();
@@ -34,9 +41,9 @@ void DeleteFolder(const TRFile& folder, bool with_contents) {
 WideString SubfolderName(Subfolder subfolder) {
   static const auto kNames = [] {
     std::array<WideString, 3> names;
-    names[0] = WideString(VXString("Document fonts").Translate().Utf8());
-    names[1] = WideString(VXString("Links").Translate().Utf8());
-    names[2] = WideString(VXString("Output Profiles").Translate().Utf8());
+    names[0] = VXString(CW7SPPackage::k_FontSubfolder).Translate().Wide();
+    names[1] = VXString(CW7SPPackage::k_LinkSubfolder).Translate().Wide();
+    names[2] = VXString(CW7SPPackage::k_ProfileSubfolder).Translate().Wide();
     return names;
   }();
   return kNames[static_cast<size_t>(subfolder)];
@@ -76,12 +83,19 @@ bool CopyFileViaTempName(const TRFile& source, const TRFile& folder, const VXStr
   return false;
 }
 
+namespace {
+
+// A link is never a folder here, so that nothing is copied, written or cleaned up through it.
+bool IsOtherThanFolder(const TRFile& path) {
+  return FileUtils::IsLink(path) || (FileUtils::DoesFileExist(path) && !FileUtils::IsDirectory(path));
+}
+
+}  // namespace
+
 bool PackageFolders::Prepare() {
-  if (FileUtils::DoesFileExist(folder_) && !FileUtils::IsDirectory(folder_)) {
-    const bool is_protected = std::any_of(protected_files_.begin(), protected_files_.end(),
-                                          [&](const TRFile& file) { return folder_.IsSameFile(file); });
-    if (is_protected || !MFileUtility(folder_).DeleteFile() || FileUtils::DoesFileExist(folder_)) return false;
-  }
+  // What stands at the path is the user's, even a plain file: the user names another folder, as after the
+  // application's question answered Cancel.
+  if (IsOtherThanFolder(folder_)) return false;
   if (!FileUtils::DoesFileExist(folder_)) {
     if (!FileUtils::MakeFolder(folder_)) return false;
     created_folder_ = true;
@@ -94,6 +108,7 @@ bool PackageFolders::Prepare() {
 
 bool PackageFolders::PrepareSubfolder(Subfolder subfolder, bool& created) {
   const TRFile folder = ChildOf(folder_, SubfolderName(subfolder));
+  if (FileUtils::IsLink(folder)) return false;
   if (!FileUtils::DoesFileExist(folder)) {
     if (!FileUtils::MakeFolder(folder)) return false;
     created = true;
@@ -104,7 +119,9 @@ bool PackageFolders::PrepareSubfolder(Subfolder subfolder, bool& created) {
 
 std::optional<TRFile> PackageFolders::UsableSubfolder(Subfolder subfolder) const {
   TRFile folder = ChildOf(folder_, SubfolderName(subfolder));
-  if (!FileUtils::DoesFileExist(folder) || FileUtils::IsWriteProtected(folder)) return std::nullopt;
+  if (FileUtils::IsLink(folder) || !FileUtils::DoesFileExist(folder) || FileUtils::IsWriteProtected(folder)) {
+    return std::nullopt;
+  }
   return folder;
 }
 

@@ -8,6 +8,28 @@
 #include "host/api/files.h"
 #include "host/api/vx_string.h"
 
+// The names of a package folder's subfolders, which the library exports under the names of the two package runs for
+// other plug-ins to find: translatable texts, made when the library loads. The runs derive from these.
+class CW7SPPackage {
+ public:
+  static const VXString k_LinkSubfolder;
+  static const VXString k_FontSubfolder;
+  static const VXString k_ProfileSubfolder;
+
+ protected:
+  ~CW7SPPackage() = default;
+};
+
+class CW7SPPackageBook {
+ public:
+  static const VXString k_LinkSubfolder;
+  static const VXString k_FontSubfolder;
+  static const VXString k_ProfileSubfolder;
+
+ protected:
+  ~CW7SPPackageBook() = default;
+};
+
 namespace package {
 
 enum class Subfolder { kFonts, kLinks, kProfiles };
@@ -31,13 +53,12 @@ bool CopyFileViaTempName(const TRFile& source, const TRFile& folder, const VXStr
 // a folder that existed before keeps its files, whatever happens to the run.
 class PackageFolders {
  public:
-  // `protected_files` are never deleted to make room for the folder: the document or book being packaged.
-  PackageFolders(TRFile folder, bool with_fonts, std::vector<TRFile> protected_files)
-      : folder_(std::move(folder)), with_fonts_(with_fonts), protected_files_(std::move(protected_files)) {}
+  PackageFolders(TRFile folder, bool with_fonts) : folder_(std::move(folder)), with_fonts_(with_fonts) {}
 
-  // False when a folder cannot be made or is read-only.
+  // False when a folder cannot be made or is read-only, and when its path or a subfolder's names something that is
+  // not a folder of its own: a file, a device or a link, even to a folder. Nothing of that is deleted or followed.
   bool Prepare();
-  // None when the subfolder is absent or read-only.
+  // None when the subfolder is absent, read-only or a link.
   std::optional<TRFile> UsableSubfolder(Subfolder subfolder) const;
   // After a failed run every folder that the run made is gone with its contents; after a successful one only the
   // empty subfolders that it made.
@@ -48,7 +69,6 @@ class PackageFolders {
 
   TRFile folder_;
   bool with_fonts_;
-  std::vector<TRFile> protected_files_;
   bool created_folder_ = false;
   bool created_links_ = false;
   bool created_fonts_ = false;

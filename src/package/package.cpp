@@ -47,7 +47,7 @@ constexpr RunOptions kDocumentRunOptions{Option::kCopyFonts,
                                          Option::kOpenInstructionsFile,
                                          Option::kOverrideDocPreference};
 
-class W7SPPackage final : public PackageRun<IW7SPPackage> {
+class W7SPPackage final : public PackageRun<IW7SPPackage>, public CW7SPPackage {
  public:
   explicit W7SPPackage(IBossIdentity* boss) : PackageRun(boss, kDocumentRunOptions) {}
 
@@ -135,8 +135,11 @@ bool W7SPPackage::SavePackagedDocument() {
   TRFile target = GetPackageFolder();
   FileUtils::AppendPath(target, PackagedName());
   // Packaging into the document's own folder must not replace the user's original with the relinked copy; an earlier
-  // package's copy of that name may go.
-  if (own_file && target.IsSameFile(*own_file)) return false;
+  // package's copy of that name may go, even when it is a link to the original or another name of it, since the copy
+  // takes the name and leaves the original as it is.
+  const bool own_name = own_file && target.Parent().IsSameFile(own_file->Parent()) &&
+                        FileUtils::GetFileName(target) == FileUtils::GetFileName(*own_file);
+  if (own_name) return false;
   const auto filing = QuerySession<IDocumentFiling>();
   if (!filing) return false;
   if (const auto version_control = UtilsBoss::QueryUtils<IVersionControl>()) {
@@ -178,11 +181,7 @@ Result W7SPPackage::Package() {
   }
   if (!preflight->IsPreflighted()) preflight->Preflight();
 
-  std::vector<TRFile> own_files;
-  if (IDataBase* database = GetDataBase(document_); database && database->File()) {
-    own_files.push_back(*database->File());
-  }
-  PackageFolders folders(GetPackageFolder(), GetCopyFonts(), own_files);
+  PackageFolders folders(GetPackageFolder(), GetCopyFonts());
   std::optional<N4Vector<InterfacePtr<ILinkDesc>>> links;
   SavedCopyOverride saved_copy;
   Result result = RunSteps(*preflight, folders, bar, links, saved_copy);

@@ -82,7 +82,7 @@ constexpr RunOptions kBookRunOptions{Option::kBookCopyFonts,
                                      Option::kBookOpenInstructionsFile,
                                      Option::kBookOverrideDocPreference};
 
-class W7SPPackageBook final : public PackageRun<IW7SPPackageBook> {
+class W7SPPackageBook final : public PackageRun<IW7SPPackageBook>, public CW7SPPackageBook {
  public:
   explicit W7SPPackageBook(IBossIdentity* boss) : PackageRun(boss, kBookRunOptions) {}
 
@@ -125,8 +125,6 @@ class W7SPPackageBook final : public PackageRun<IW7SPPackageBook> {
 
   // The book's entries, from the application's listing or, with the own document list, from the book itself.
   N4Vector<UID> GetBookDocuments() const;
-  // The book's own file and the files of its documents: never deleted to make room for the package folder.
-  std::vector<TRFile> OwnFiles() const;
   bool PackageFonts(IW7SPBookPreflight& preflight, PackageFolders& folders);
   bool PackageDocuments(IW7SPBookPreflight& preflight, PackageFolders& folders, DocumentsOutcome& outcome);
   // One document of the book copy's entry; false when the loop must stop.
@@ -140,18 +138,6 @@ class W7SPPackageBook final : public PackageRun<IW7SPPackageBook> {
 };
 
 N4Vector<UID> W7SPPackageBook::GetBookDocuments() const { return inventory::BookDocuments(*book_, use_own_list_); }
-
-std::vector<TRFile> W7SPPackageBook::OwnFiles() const {
-  std::vector<TRFile> files{book_->File()};
-  const auto entries = Query<IBookEntries>(book_);
-  IDataBase* database = GetDataBase(book_);
-  for (int32_t i = 0; entries && i < entries->Count(); ++i) {
-    const auto entry = Query<IBookEntry>(database, entries->At(i));
-    TRFile file;
-    if (entry && entry->DocumentFile(file)) files.push_back(file);
-  }
-  return files;
-}
 
 bool W7SPPackageBook::PackageFonts(IW7SPBookPreflight& preflight, PackageFolders& folders) {
   const N4Vector<const FontDesc*> fonts = preflight.GetFontRecords();
@@ -317,7 +303,7 @@ Result W7SPPackageBook::PackageBook() {
     return ErrorUtils::StandingCode() == kCancel ? Result::kCancelled : Result::kRefusedBeforeRun;
   }
 
-  PackageFolders folders(GetPackageFolder(), GetCopyFonts(), OwnFiles());
+  PackageFolders folders(GetPackageFolder(), GetCopyFonts());
   bool documents_done = false;
   Result result = Result::kDone;
   {

@@ -31,7 +31,8 @@ constexpr ScriptID kRepointLinksParameter = ScriptCode("rUGR");
 constexpr ScriptID kWithHiddenLayersParameter = ScriptCode("rHIL");
 constexpr ScriptID kWithInstructionsParameter = ScriptCode("rREP");
 
-// Version control's prompting value for check-ins that ask no one.
+// Version control's prompting values: check-ins may ask the user, or ask no one.
+constexpr int32_t kMayAsk = 2;
 constexpr int32_t kUnattended = 0;
 
 constexpr ImplementationID kDocAddOnScriptProviderImpl{80400};
@@ -53,7 +54,9 @@ bool UsesOwnDocumentList(const IScriptRequestData& request) {
 // Whether the summary preflight finds the document in order; it runs on every call, inventoried before or not.
 bool CheckPreflightBeforePackage(IHostDocument& document) {
   const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
-  if (!preflight || !preflight->SetDocument(&document)) return false;
+  if (!preflight) return false;
+  // Binding answers whether the document was inventoried before, which is no verdict on it.
+  preflight->SetDocument(&document);
   preflight->Preflight();
   return preflight->IsAllOK() && ErrorUtils::StandingCode() == kSuccess;
 }
@@ -117,9 +120,10 @@ class DocAddOnScriptProvider final : public CScriptProvider {
       return kSuccess;
     }
     // What version control is told for the folder is put back on every way out, the writer's exceptions included.
-    // Scripts of this host run unattended, so check-ins never ask.
+    // Check-ins ask the user only when the script may.
     const auto versions = UtilsBoss::QueryUtils<IVersionControl>();
-    if (versions) versions->SetPrompting(kUnattended);
+    const auto engine = request.GetContext().QueryScriptEngine();
+    if (versions) versions->SetPrompting(engine && engine->AllowsInteraction() ? kMayAsk : kUnattended);
     const ScopeGuard reset_prompting([&] {
       if (versions) versions->ResetPrompting();
     });

@@ -68,9 +68,10 @@ void WriteColorsAndInks(const IW7SPPreflight::ColorSummary& colors,
 
 namespace {
 
-// Embedded items and missing links; graphics only when the package copies them, text links always.
-void WriteLinkSection(const IW7SPPreflight::LinkSummary& links, const std::vector<ILinkDesc*>& descs, bool copy_links,
-                      IVXStream& stream) {
+// Embedded items and missing links; graphics only when the package copies them, text links always. Without a list,
+// as for a document that records no links, the counts end the section.
+void WriteLinkSection(const IW7SPPreflight::LinkSummary& links, const std::optional<std::vector<ILinkDesc*>>& descs,
+                      bool copy_links, IVXStream& stream) {
   Lines lines;
   lines.T("W7LinksAndImagesHeading").End().WriteTo(stream);
   lines.T("W7MissingEmbeddedLinks").End().WriteTo(stream);
@@ -85,7 +86,8 @@ void WriteLinkSection(const IW7SPPreflight::LinkSummary& links, const std::vecto
   }
   if (links.profile_files_missing != 0) lines.Add(links.profile_files_missing).Add(" ").T("W7OSPMissing").End();
   lines.Blank().WriteTo(stream);
-  for (const ILinkDesc* link : descs) {
+  if (!descs) return;
+  for (const ILinkDesc* link : *descs) {
     if (link->GetKind() != ILinkDesc::Kind::kText && !copy_links) continue;
     if (link->GetKind() != ILinkDesc::Kind::kEmbedded && link->GetStatus() != ILinkDesc::Status::kMissing) continue;
     lines.Add("- ").T("W7Name").Add(link->GetName()).Add("; ").T("W7Type").Add(link->GetColorTypeText()).Add("; ");
@@ -99,9 +101,10 @@ void WriteLinkSection(const IW7SPPreflight::LinkSummary& links, const std::vecto
 void WriteLinksAndImages(const IW7SPPackage& package, IW7SPPreflight& preflight, IVXStream& stream) {
   const IW7SPPreflight::LinkSummary links = preflight.GetLinkSummary().value_or(IW7SPPreflight::LinkSummary{});
   const auto descs = preflight.GetLinkDescs();
-  std::vector<ILinkDesc*> listed;
+  std::optional<std::vector<ILinkDesc*>> listed;
   if (descs) {
-    for (const auto& link : *descs) listed.push_back(link.get());
+    listed.emplace();
+    for (const auto& link : *descs) listed->push_back(link.get());
   }
   WriteLinkSection(links, listed, package.GetCopyLinks(), stream);
 }

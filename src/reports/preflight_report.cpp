@@ -29,6 +29,7 @@ class DocumentSource final : public ReportSource {
   N4Vector<InterfacePtr<ILinkDesc>> LinkDescs() const override { return preflight_.GetLinkDescs().value_or(Zero{}); }
   N4Vector<InterfacePtr<IInkDesc>> InkDescs() const override { return preflight_.GetInkDescs().value_or(Zero{}); }
 
+  const IDataBase* FontsDocument() const override { return GetDataBase(preflight_.GetDocument()); }
   N4Vector<TRFile> FontFiles(const FontDesc& record) const override { return record.GetFontFiles(); }
   // One line for each composite font of the document that bears the record's full name, whatever the record's type.
   void AddComponentLines(const FontDesc& record, Lines& lines) const override {
@@ -92,6 +93,7 @@ class BookSource final : public ReportSource {
   N4Vector<InterfacePtr<ILinkDesc>> LinkDescs() const override { return Counted(preflight_.GetUniqueLinkDescs()); }
   N4Vector<InterfacePtr<IInkDesc>> InkDescs() const override { return Counted(preflight_.GetInkDescs()); }
 
+  const IDataBase* FontsDocument() const override { return nullptr; }
   N4Vector<TRFile> FontFiles(const FontDesc& record) const override { return record.stored_files; }
   void AddComponentLines(const FontDesc& record, Lines& lines) const override {
     if (!record.components_text.IsNull()) lines.T("Components of Composite Fonts").Add(record.components_text).End();
@@ -169,7 +171,18 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     return true;
   }
 
-  bool WriteBookReport(const TRFile& file, IHostBook& book, bool show_alerts) override {
+  bool WriteReportForObject(const TRFile& file, IHostBook& book, bool show_alerts) override {
+    const auto access = UtilsBoss::QueryUtils<IBookDocumentAccess>();
+    if (!access) return false;
+    TRFile scratch;
+    bool unusable = false;
+    const InterfacePtr<IHostDocument> document(
+        access->FindOpenDocument(GetDataBase(&book), book.DesignatedEntry(), scratch, unusable));
+    return document && WriteReport(file, *document, show_alerts);
+  }
+
+ private:
+  bool WriteBookReport(const TRFile& file, IHostBook& book, bool show_alerts) {
     const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
     if (!preflight) return false;
     preflight->SetBook(&book);
@@ -222,7 +235,6 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     return true;
   }
 
- private:
   static bool Failed(bool show_alerts) {
     if (show_alerts) CAlert::ErrorAlert("W7CouldNotCreate");
     return false;

@@ -42,6 +42,8 @@ std::string ToUtf8(const VXString& text) {
 }
 
 void DiscardUnfinished(IVXStream& stream, const TRFile& file) {
+  // Nothing of the unfinished text takes the name.
+  stream.MarkFailed();
   stream.Close();
   if (FileUtils::IsRegularFile(file)) MFileUtility(file).DeleteFile();
 }

@@ -28,11 +28,15 @@ void AddLinkCounts(const IW7SPPreflight::LinkSummary& links, Lines& lines) {
   lines.Blank();
 }
 
-VXString FullNameLine(const FontDesc& record) {
+// The technology of fonts whose full name is in their own language, which stands even where it looks unusable.
+constexpr int32_t kNativeFullNameTechnology = 1;
+
+VXString FullNameLine(const FontDesc& record, const IDataBase* fonts_of) {
   const bool stands =
       record.full_name != VXString::FromUtf8("na") && !record.full_name.IsNull() && !record.style_name.IsNull();
-  // Without the host's font catalog no font has the technology that keeps its full name.
-  return stands ? record.full_name : record.name;
+  if (stands) return record.full_name;
+  const bool native = inventory::LookUpFont(fonts_of, record.name).technology == kNativeFullNameTechnology;
+  return native && !record.full_name.IsNull() ? record.full_name : record.name;
 }
 
 VXString ProfileKey(ILinkDesc::ProfileStatus status) {
@@ -280,7 +284,7 @@ void WriteFontDetails(ReportSource& source, IVXStream& stream) {
     } else {
       lines.T(record->IsMissing() ? "W7NotInstalled" : "W7NotAvail");
     }
-    lines.End().T("W7FullName").Add(FullNameLine(*record)).End();
+    lines.End().T("W7FullName").Add(FullNameLine(*record, source.FontsDocument())).End();
     source.AddComponentLines(*record, lines);
     source.AddFirstUseLine(*record, lines);
     lines.T("W7Protect").T(record->IsMissing() ? "W7???" : record->embeddable ? "W7No" : "W7Yes").End();

@@ -24,6 +24,9 @@ class ReportSource {
   virtual N4Vector<InterfacePtr<ILinkDesc>> LinkDescs() const = 0;
   virtual N4Vector<InterfacePtr<IInkDesc>> InkDescs() const = 0;
 
+  // The document among whose own fonts, besides the installed ones, a font is looked up by name; nil for a book.
+  virtual const IDataBase* FontsDocument() const = 0;
+
   // The pieces in which a document's lines and a book's differ.
   virtual N4Vector<TRFile> FontFiles(const FontDesc& record) const = 0;
   virtual void AddComponentLines(const FontDesc& record, Lines& lines) const = 0;

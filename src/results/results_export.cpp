@@ -4,12 +4,11 @@
 #include "host/api/characters.h"
 #include "host/api/class_table.h"
 #include "host/api/inventory_views.h"
+#include "host/api/script_ids.h"
 #include "host/api/scripting.h"
 #include "host/api/session.h"
 
 namespace {
-
-constexpr ScriptID kArgumentParameter = ScriptCode("pArg");
 
 // The keys of the report script's arguments and answer, as the script reads them.
 VXString Key(const char* key) { return VXString(key, VXString::kTranslateDuringCall); }
@@ -49,6 +48,25 @@ VXString InterfaceFont() {
 
 ScriptData Argument(const char* key, ScriptData value) {
   return ScriptData(ScriptData::List{ScriptData(Key(key)), std::move(value)});
+}
+
+// What stands at a report's name before the script writes it, so that what a failed script leaves can be told from it.
+struct FileStamp {
+  uint32_t size = 0;
+  uint32_t modified = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const TRFile& file) {
+  if (!FileUtils::IsRegularFile(file)) return std::nullopt;
+  return FileStamp{FileUtils::GetFileSize(file), MFileUtility(file).GetModificationDate()};
+}
+
+// A report that the script could not write whole is no report: a plain file that the run made or changed goes. A
+// device, or a file that the script never came to touch, stays.
+void DiscardUnfinishedReport(const TRFile& file, const std::optional<FileStamp>& before) {
+  const std::optional<FileStamp> after = StampOf(file);
+  if (after && after != before) MFileUtility(file).DeleteFile();
 }
 
 ErrorCode RunReportScript(const ReportScript& script, ScriptData::List arguments, ScriptData& answer) {
@@ -115,17 +133,21 @@ class PreflightAggregatedResultsExport final : public CVXUnknown<IPreflightAggre
       AppendEntries(*tree, tree->GetRootNode(), 0, entries);
     }
     ScriptData answer;
-    return RunReportScript(*script,
-                           {Argument("kPreflight_Key_Action", ScriptData(Key("kPreflight_Value_ActionExport"))),
-                            Argument("kPreflight_Key_DocName", ScriptData(document_name)),
-                            Argument("kPreflight_Key_IsBook", ScriptData(is_book)),
-                            Argument("kPreflight_Key_ProfileName", ScriptData(profile_name)),
-                            Argument("kPreflight_Key_OutputFile", ScriptData(file)),
-                            Argument("kPreflight_Key_ScriptFolder", ScriptData(script->folder)),
-                            Argument("kPreflight_Key_OpenAfterCreate", ScriptData(open_after_create)),
-                            Argument("kPreflight_Key_Entries", ScriptData(std::move(entries))),
-                            Argument("kPreflight_Key_FontName", ScriptData(InterfaceFont()))},
-                           answer);
+    const std::optional<FileStamp> before = StampOf(file);
+    const ErrorCode result =
+        RunReportScript(*script,
+                        {Argument("kPreflight_Key_Action", ScriptData(Key("kPreflight_Value_ActionExport"))),
+                         Argument("kPreflight_Key_DocName", ScriptData(document_name)),
+                         Argument("kPreflight_Key_IsBook", ScriptData(is_book)),
+                         Argument("kPreflight_Key_ProfileName", ScriptData(profile_name)),
+                         Argument("kPreflight_Key_OutputFile", ScriptData(file)),
+                         Argument("kPreflight_Key_ScriptFolder", ScriptData(script->folder)),
+                         Argument("kPreflight_Key_OpenAfterCreate", ScriptData(open_after_create)),
+                         Argument("kPreflight_Key_Entries", ScriptData(std::move(entries))),
+                         Argument("kPreflight_Key_FontName", ScriptData(InterfaceFont()))},
+                        answer);
+    if (result != kSuccess) DiscardUnfinishedReport(file, before);
+    return result;
   }
 
   void GetResultsData(const VXString& document_name, const VXString& profile_name,

@@ -93,12 +93,12 @@ class MissingFontsRule final : public BuiltInRule {
     return FullFontName(text.font_family, text.font_style);
   }
 
-  // Each font that the placed file names and that is not installed. The fonts of the document's own folder serve
-  // its placed files as they serve its text.
+  // Each font that the placed file names and that is neither installed nor in the document's own fonts, which the
+  // application makes available while the document is open.
   static void VisitPlacedFile(IPreflightVisitInfo& visit, const IPreflightObject& object) {
     const UIDRef placed_ref = object.GetUIDRef();
     const auto placed = Query<IPlacedFontNames>(placed_ref);
-    auto fonts = placed_ref.GetDataBase() ? QueryRoot<IFontCatalog>(placed_ref.GetDataBase()) : nullptr;
+    auto fonts = QueryRoot<IFontCatalog>(placed_ref.GetDataBase());
     if (!fonts) fonts = QuerySession<IFontCatalog>();
     if (!placed || !fonts) return;
     N4Vector<VXString> needed;

@@ -184,8 +184,35 @@ TEST_F(BookSummaryTest, AChapterOpenBeforeTheRunStaysOpenAndStillPackagesItsFile
   host::CloseBook(book);
 }
 
-// A book's report gives the book's own print settings, read with the chapter that stands for the book in hand: that
-// chapter is opened for them and closed again. A book without print settings gets the heading alone.
+// The report for a book is written with the chapter that stands for the book open: the book's report while the
+// application's book target names the book, else that chapter's own; nothing at all while the chapter is closed.
+TEST_F(BookSummaryTest, TheReportForABookIsWrittenOnlyWithItsDesignatedChapterOpen) {
+  host::Book& book = host::OpenBook(File("book.json"));
+  const auto root = QueryRoot<IHostBook>(&book);
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  const auto target = QueryApplication<IBookTarget>();
+  target->SetTarget(root.get());
+  EXPECT_FALSE(report->WriteReportForObject(File("closed.txt"), *root, true));
+  EXPECT_FALSE(std::filesystem::exists(File("closed.txt").Path()));
+  EXPECT_TRUE(ui_.alerts.empty());
+  EXPECT_EQ(OpenDocumentCount(), 0u);
+
+  host::Document& arrival = host::OpenDocument(File("chapters/arrival.json"));
+  ASSERT_TRUE(report->WriteReportForObject(File("book.txt"), *root, false));
+  EXPECT_THAT(Read("book.txt"), HasSubstr("\r\nDocuments in the book: 3\r\n"));
+  target->SetTarget(nullptr);
+  const auto preflight = CreateObject<IW7SPPreflight>(kW7SPPreflightClass);
+  preflight->SetDocument(QueryRoot<IHostDocument>(&arrival).get());
+  preflight->Preflight();
+  ASSERT_TRUE(report->WriteReportForObject(File("chapter.txt"), *root, false));
+  EXPECT_THAT(Read("chapter.txt"), HasSubstr("\r\nPublication: arrival.json\r\n"));
+  EXPECT_THAT(Read("chapter.txt"), Not(HasSubstr("Documents in the book")));
+  host::CloseDocument(arrival);
+  host::CloseBook(book);
+}
+
+// A book's report gives the book's own print settings, read with the chapter that stands for the book in hand. A book
+// without print settings gets the heading alone.
 TEST_F(BookSummaryTest, TheReportGivesTheBooksOwnPrintSettings) {
   std::string chapter = Read("chapters/quay.json");
   chapter.insert(chapter.find('{') + 1, R"("settings": {"print": {"copies": 5}},)");
@@ -195,28 +222,30 @@ TEST_F(BookSummaryTest, TheReportGivesTheBooksOwnPrintSettings) {
                          "bottom": 800}}})");
   const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
   const auto target = QueryApplication<IBookTarget>();
-  const auto write = [&](const char* name) {
+  const auto write = [&](const char* name, const char* designated) {
     host::Book& book = host::OpenBook(File("book.json"));
     const auto root = QueryRoot<IHostBook>(&book);
     target->SetTarget(root.get());
     const auto preflight = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
     preflight->SetBook(root.get());
     preflight->Preflight();
-    EXPECT_TRUE(report->WriteBookReport(File(name), *root, false));
-    EXPECT_EQ(OpenDocumentCount(), 0u);
+    host::Document& chapter = host::OpenDocument(File(designated));
+    EXPECT_TRUE(report->WriteReportForObject(File(name), *root, false));
+    EXPECT_EQ(OpenDocumentCount(), 1u);
+    host::CloseDocument(chapter);
     target->SetTarget(nullptr);
     host::CloseBook(book);
     const std::string text = Read(name);
     return text.substr(text.find("PRINT SETTINGS\r\n"));
   };
-  const std::string with_print = write("with.txt");
+  const std::string with_print = write("with.txt", "chapters/quay.json");
   EXPECT_THAT(with_print, HasSubstr("\r\nPrinting to: prepress file\r\nCopies: 3\r\n"));
   // The page size is the chapter's, the paper the book's.
   EXPECT_THAT(with_print, HasSubstr("\r\nPage size: custom, 420 pt by 595 pt\r\nPaper: 600 pt by 800 pt\r\n"));
   EXPECT_TRUE(with_print.ends_with("\r\nFlip: off\r\n")) << with_print;
 
   Write("book.json", R"({"chapters": ["chapters/arrival.json", "chapters/quay.json"]})");
-  EXPECT_EQ(write("without.txt"), "PRINT SETTINGS\r\n\r\n");
+  EXPECT_EQ(write("without.txt", "chapters/arrival.json"), "PRINT SETTINGS\r\n\r\n");
 }
 
 // Wherever the user cancels, the run says so, closes what it opened and keeps only documents merged whole; the next
@@ -258,17 +287,22 @@ TEST_F(BookSummaryTest, AReportThatCouldNotBeWrittenWholeLeavesNoFileBehind) {
   host::Book& book = host::OpenBook(File("book.json"));
   const auto root = QueryRoot<IHostBook>(&book);
   const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  const auto target = QueryApplication<IBookTarget>();
+  target->SetTarget(root.get());
+  host::Document& designated = host::OpenDocument(File("chapters/arrival.json"));
   for (const host::FileOperation failing : {host::FileOperation::kWrite, host::FileOperation::kClose}) {
     SCOPED_TRACE(static_cast<int>(failing));
     TheHost().Files().SetFault([failing](host::FileOperation operation, const TRFile& file) {
       return operation == failing && file.Path().ends_with("report.txt");
     });
-    EXPECT_FALSE(report->WriteBookReport(File("report.txt"), *root, false));
+    EXPECT_FALSE(report->WriteReportForObject(File("report.txt"), *root, false));
     TheHost().Files().SetFault({});
     EXPECT_FALSE(std::filesystem::exists(File("report.txt").Path()));
   }
-  EXPECT_TRUE(report->WriteBookReport(File("report.txt"), *root, false));
+  EXPECT_TRUE(report->WriteReportForObject(File("report.txt"), *root, false));
   EXPECT_TRUE(std::filesystem::exists(File("report.txt").Path()));
+  host::CloseDocument(designated);
+  target->SetTarget(nullptr);
   host::CloseBook(book);
 }
 

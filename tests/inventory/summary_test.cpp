@@ -247,6 +247,34 @@ TEST_F(SummaryProgramTest, WhatCannotBeDoneGivesStatusTwoAndOneSentence) {
   EXPECT_FALSE(fs::exists(File("b.txt").Path()));
 }
 
+// A report named by a link, symbolic or hard, to another file replaces the link and leaves that file as it was.
+TEST_F(SummaryProgramTest, AReportNeverWritesThroughALinkAtItsName) {
+  Write("outside.txt", "outside");
+  fs::create_symlink(File("outside.txt").Path(), File("linked.txt").Path());
+  fs::create_hard_link(File("outside.txt").Path(), File("named.txt").Path());
+  const std::string document = File(std::string("doc/") + kBrochure).Path();
+  for (const std::string report : {"linked.txt", "named.txt"}) {
+    SCOPED_TRACE(report);
+    const ProgramResult result = Summary(document, report);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_FALSE(fs::is_symlink(File(report).Path()));
+    EXPECT_THAT(Read(report), testing::StartsWith("Preflight report\r\n"));
+    EXPECT_EQ(Read("outside.txt"), "outside");
+  }
+  // Nor is a file that may not be written replaced, or removed.
+  Write("kept.txt", "kept");
+  fs::permissions(File("kept.txt").Path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(Summary(document, "kept.txt").status, 2);
+  EXPECT_EQ(Read("kept.txt"), "kept");
+  // A link to a device is neither written through nor replaced.
+  fs::create_symlink("/dev/null", File("device.txt").Path());
+  const ProgramResult refused = Summary(document, "device.txt");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_THAT(refused.err, IsOneSentence());
+  EXPECT_TRUE(fs::is_symlink(File("device.txt").Path()));
+}
+
 // Plug-ins that the document records and the host lacks are named after their count, last recorded first.
 TEST_F(SummaryProgramTest, NamesThePlugInsThatTheDocumentNeedsAndTheHostLacks) {
   Write("plug_ins.json", R"({"settings": {"plugIns": [{"id": 9001, "name": "Hyphenation Pro"},
@@ -867,6 +895,26 @@ TEST_F(InventoryTest, TheSourceHolderKeepsWhatItIsGivenUntilItIsGivenSomethingEl
   holder->Set(nullptr, 3);
   EXPECT_EQ(holder->GetSource(), nullptr);
   EXPECT_EQ(holder->GetKind(), 3);
+}
+
+// A full name that the record cannot give gives way to the font's name, unless the host's font of that name is of the
+// technology whose fonts keep their own full name: then the record's full name stands, whatever it is.
+TEST_F(InventoryTest, TheSummaryKeepsTheRecordsFullNameForAFontOfTheNativeNameTechnology) {
+  Write("Links/logo.eps", "eps");
+  Write("native.json", R"({
+    "fonts": [{"family": "Native", "style": "Mono", "technology": 1}, {"family": "Plain", "style": "Mono"}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "graphicFrame", "uid": 10, "bounds": [0, -100, 100, 0],
+      "items": [{"kind": "eps", "uid": 11, "bounds": [0, -100, 100, 0],
+                 "link": {"path": "Links/logo.eps", "format": "Encapsulated PostScript", "size": 3},
+                 "facts": {"fontsIncluded": ["Native Mono", "Plain Mono"]}}]}]}]})");
+  const auto preflight = Preflight("native.json");
+  const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
+  ASSERT_TRUE(report->WriteReport(File("report.txt"), *preflight->GetDocument(), false));
+  const std::string text = Read("report.txt");
+  EXPECT_THAT(text, HasSubstr("- Name: Native Mono; Type: unknown, Status: embedded\r\nFile name: n/a\r\n"
+                              "Full name: n/a\r\n"));
+  EXPECT_THAT(text, HasSubstr("- Name: Plain Mono; Type: unknown, Status: embedded\r\nFile name: n/a\r\n"
+                              "Full name: Plain Mono\r\n"));
 }
 
 }  // namespace

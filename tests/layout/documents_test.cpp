@@ -153,6 +153,34 @@ TEST_F(DocumentsTest, TheSessionClosesWhatIsStillOpenWhenItEnds) {
   ListSubject()->AddObserver(&observer_, kDocumentListProtocol, IObserver::kIID);
 }
 
+// A document made from a file as from a template is signalled as new but made from a file, and announced as opened,
+// since it brings all that the file held; the file stays the template's.
+TEST_F(DocumentsTest, ADocumentMadeFromAFileIsSignalledAsACopyAndHasNoFile) {
+  host::Document& document = host::NewDocumentFrom(Fixture("layout/facing.json"));
+  EXPECT_THAT(Log(), ElementsAre("signal 3595 listed", "signal 3596 listed", "change 3589 on 3585 listed"));
+  EXPECT_FALSE(document.File());
+  EXPECT_EQ(Front()->Name(), "Untitled-1");
+  EXPECT_EQ(List()->WithFile(Fixture("layout/facing.json")), nullptr);
+  EXPECT_EQ(document.Model().setup.page_width, 500);
+}
+
+// Saving elsewhere rewrites the paths of linked files from the new folder, and leaves web addresses as they are.
+TEST_F(DocumentsTest, SavingElsewhereKeepsWebAddresses) {
+  Write("Links/photo.tif", "pixels");
+  host::Document& document = host::OpenDocument(Write("doc.json", R"({"spreads": [{"pages": [{}], "items": [
+      {"kind": "graphicFrame", "bounds": [0, 0, 10, 10], "items": [{"kind": "image", "bounds": [0, 0, 10, 10],
+        "link": {"path": "Links/photo.tif"}}]},
+      {"kind": "graphicFrame", "bounds": [20, 0, 30, 10], "items": [{"kind": "image", "bounds": [20, 0, 30, 10],
+        "link": {"path": "https://example.com/photo.tif", "url": true}}]}]}]})"));
+  std::filesystem::create_directories(File("Jobs").Path());
+  host::SaveDocument(document, File("Jobs/doc.json"));
+  std::vector<std::string> paths;
+  for (const UID uid : document.Model().resources) {
+    paths.push_back(document.Model().store.Find<host::LinkResourceModel>(uid)->path);
+  }
+  EXPECT_THAT(paths, testing::UnorderedElementsAre("../Links/photo.tif", "https://example.com/photo.tif"));
+}
+
 TEST_F(DocumentsTest, SavingUnderANewNameSignalsItButACopyDoesNot) {
   host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));
   Log().clear();

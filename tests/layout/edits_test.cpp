@@ -36,10 +36,11 @@ class EditObserver final : public CStandaloneUnknown<IObserver> {
 
 class EditsTest : public HostTest {
  protected:
-  static constexpr VXIID kWatched[] = {
-      kItemTransformProtocol,  kItemLeavingProtocol,  kItemArrivedProtocol,   kItemPropertiesProtocol,
-      kItemVisibilityProtocol, kLayersProtocol,       kDocumentSetupProtocol, kPagesProtocol,
-      kAppliedMasterProtocol,  kLinkResourceProtocol, kLinkProtocol};
+  static constexpr VXIID kWatched[] = {kItemTransformProtocol,  kItemLeavingProtocol,    kItemArrivedProtocol,
+                                       kItemPropertiesProtocol, kItemVisibilityProtocol, kLayersProtocol,
+                                       kDocumentSetupProtocol,  kPagesProtocol,          kAppliedMasterProtocol,
+                                       kLinkResourceProtocol,   kLinkProtocol,           kSpreadsProtocol,
+                                       kItemHierarchyProtocol};
 
   EditsTest() : document_(host::OpenDocument(CopyIn(Fixture("layout/two_spreads.json"), "two.json"))) {
     observer_.document = &document_;
@@ -188,6 +189,85 @@ TEST_F(EditsTest, AnEditOfWhatIsNotThereChangesNothing) {
   EXPECT_THROW(host::MoveItem(document_, UID(999), 1, 1), host::HostError);
   EXPECT_THAT(observer_.log, ElementsAre());
   EXPECT_FALSE(document_.HasUnsavedChanges());
+}
+
+// What the application refuses to do to pages, items and settings is refused before anything changes.
+TEST_F(EditsTest, AnEditThatCannotBeDoneIsRefusedAndChangesNothing) {
+  const struct {
+    const char* what;
+    std::function<void(host::Document&)> edit;
+  } kRefused[] = {
+      {"the last page of a spread", [](host::Document& d) { host::DeletePage(d, UID(33)); }},
+      {"a spread moved past the end", [](host::Document& d) { host::MoveSpread(d, UID(10), 2); }},
+      {"a spread added past the end", [](host::Document& d) { host::AddSpread(d, 3, 1); }},
+      {"a spread without pages", [](host::Document& d) { host::AddSpread(d, 0, 0); }},
+      {"a page added to a master", [](host::Document& d) { host::AddPage(d, UID(5), 0); }},
+      {"the only page of a spread moved away", [](host::Document& d) { host::MovePage(d, UID(33), UID(10), 0); }},
+      {"items of two parents",
+       [](host::Document& d) {
+         host::GroupItems(d, {UID(21), UID(22)});
+       }},
+      {"nothing to group", [](host::Document& d) { host::GroupItems(d, {}); }},
+      {"a frame taken for a group", [](host::Document& d) { host::Ungroup(d, UID(22)); }},
+      {"a master based on itself", [](host::Document& d) { host::SetMasterBasedOn(d, UID(5), UID(5)); }},
+      {"a condition that is not there", [](host::Document& d) { host::SetConditionVisible(d, "Draft", false); }},
+      {"no way to show conditions", [](host::Document& d) { host::SetConditionIndicators(d, 3); }},
+      {"no way to print spots", [](host::Document& d) { host::SetSpotDefinition(d, 2); }},
+      {"an ink that is not there", [](host::Document& d) { host::ChangeInk(d, UID(999), [](host::InkModel&) {}); }},
+      {"a cross-reference that is not there", [](host::Document& d) { host::UpdateCrossReference(d, UID(22)); }},
+  };
+  for (const auto& [what, edit] : kRefused) {
+    SCOPED_TRACE(what);
+    EXPECT_THROW(edit(document_), host::HostError);
+    EXPECT_EQ(History().UndoCount(), 0U);
+  }
+  EXPECT_THAT(observer_.log, ElementsAre());
+  EXPECT_FALSE(document_.HasUnsavedChanges());
+}
+
+// Spreads and pages come, go and move as one step each, which undo takes back; the pages are numbered anew.
+TEST_F(EditsTest, SpreadsAndPagesComeGoAndMoveAndUndoTakesThemBack) {
+  const std::vector<UID> pages = document_.Model().pages;
+  const UID added = host::AddSpread(document_, 1, 2);
+  const auto* spread = document_.Model().store.Find<host::SpreadModel>(added);
+  ASSERT_TRUE(spread);
+  EXPECT_THAT(document_.Model().spreads, ElementsAre(UID(10), added, UID(30)));
+  EXPECT_EQ(spread->layers.size(), 2U);
+  EXPECT_EQ(document_.Model().pages.size(), 4U);
+  const UID page = spread->pages.back();
+  EXPECT_EQ(host::PageName(document_, *document_.Model().store.Find<host::PageModel>(page)), "3");
+  host::MovePage(document_, page, UID(10), 0);
+  EXPECT_EQ(host::PageName(document_, *document_.Model().store.Find<host::PageModel>(page)), "1");
+  host::DeletePage(document_, page);
+  host::MoveSpread(document_, UID(30), 0);
+  EXPECT_EQ(host::PageName(document_, *document_.Model().store.Find<host::PageModel>(UID(33))), "1");
+  host::DeleteSpread(document_, UID(10));
+  EXPECT_FALSE(document_.Holds(UID(21)) || document_.Holds(UID(24)) || document_.Holds(page));
+  EXPECT_THAT(observer_.log, ElementsAre("1281", "1324", "1324", "1324", "1281", "1324", "1281", "1324"));
+  for (int step = 0; step < 5; ++step) ASSERT_TRUE(History().Undo());
+  EXPECT_THAT(document_.Model().spreads, ElementsAre(UID(10), UID(30)));
+  EXPECT_EQ(document_.Model().pages, pages);
+  EXPECT_EQ(document_.Model().store.Find<host::SpreadModel>(UID(10))->pages.size(), 1U);
+  EXPECT_TRUE(document_.Holds(UID(21)));
+  EXPECT_FALSE(document_.Holds(added));
+}
+
+// Grouping and ungrouping keep every item where it is on its spread.
+TEST_F(EditsTest, GroupingAndUngroupingKeepItemsInPlace) {
+  const UID group = host::GroupItems(document_, {UID(23), UID(22)});
+  EXPECT_THAT(LayerItems(11), ElementsAre(UID(20), group));
+  EXPECT_THAT(Item(group.value).children, ElementsAre(UID(22), UID(23)));
+  EXPECT_EQ(Item(22).parent, group);
+  host::Ungroup(document_, UID(20));
+  EXPECT_THAT(LayerItems(11), ElementsAre(UID(21), group));
+  EXPECT_EQ(host::ToSpread(document_, UID(21)), VXMatrix::Translation(15, 10));
+  EXPECT_FALSE(document_.Holds(UID(20)));
+  EXPECT_THAT(observer_.log, ElementsAre("11306 22@10 23@10", "11306 21@10"));
+  ASSERT_TRUE(History().Undo());
+  ASSERT_TRUE(History().Undo());
+  EXPECT_THAT(LayerItems(11), ElementsAre(UID(20), UID(22), UID(23)));
+  EXPECT_EQ(host::ToSpread(document_, UID(21)), VXMatrix::Translation(15, 10));
+  EXPECT_FALSE(document_.Holds(group));
 }
 
 }  // namespace

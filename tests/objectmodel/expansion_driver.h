@@ -18,6 +18,8 @@ InterfacePtr<IPreflightOptions> NewOptions();
 inline constexpr auto kVisitingProfileClass = ClassID::Named("test visiting profile");
 inline constexpr auto kVisitingRuleClass = ClassID::Named("test visiting rule");
 inline N4Vector<ObjectTypeID> visited_types;
+// Each object that the rule visited, in order; the test empties it.
+inline std::vector<PreflightObjectID> visits;
 
 // The native object-model service among the providers.
 InterfacePtr<IPreflightObjectModelService> NativeService();

@@ -88,7 +88,7 @@ class VisitingRuleVisitor final : public CVXUnknown<IPreflightRuleVisitor> {
   using CVXUnknown::CVXUnknown;
 
   N4Vector<ObjectTypeID> GetInterestClasses() const override { return visited_types; }
-  void Visit(IPreflightVisitInfo&) override {}
+  void Visit(IPreflightVisitInfo& visit) override { visits.push_back(visit.GetObjectID()); }
   void AggregateResults(IPreflightProcess&, const N4Vector<uint32_t>&, IPreflightAggregatedResults&,
                         uint32_t) override {}
   void UpdateRuleData() override {}

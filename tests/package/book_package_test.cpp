@@ -136,6 +136,16 @@ TEST_F(BookPackageTest, ABookNamedByARelativePathIsPackagedWithAllItsChapters) {
   }
 }
 
+// A book's instructions take the printing instructions that the program is given, as a document's do.
+TEST_F(BookPackageTest, ABooksInstructionsCarryThePrintingInstructionsGiven) {
+  Write("ticket.json", R"({"fileName": "Press.txt", "company": "Harbour Press", "instructions": ["Bind left"]})");
+  const ProgramResult packaged = RunProgram({"package", "work/book.json", "out", "--instructions", "ticket.json"});
+  ASSERT_EQ(packaged.status, 0) << packaged.err;
+  const std::string instructions = Read("out/Press.txt");
+  EXPECT_THAT(instructions, HasSubstr("\r\nCompany: Harbour Press\r\n"));
+  EXPECT_THAT(instructions, HasSubstr("\r\nINSTRUCTIONS\r\n\r\nBind left\r\n\r\n\r\n\r\n\r\n"));
+}
+
 // A missing link is named from the book's folder, as the user finds it, whatever chapter's folder leads to it.
 TEST_F(BookPackageTest, AMissingChapterOrLinkIsNamedTheOthersArePackagedAndTheStatusIsNotZero) {
   fs::remove(File("work/chapters/quay.json").Path());
@@ -163,8 +173,11 @@ TEST_F(BookPackageTest, AFailedOrCancelledRunLeavesNothingOpenAndNeverAnswersDon
   const auto originals = Snapshot("work");
   const auto target = QueryApplication<IBookTarget>();
   target->SetTarget(root.get());
+  std::map<PackageResultCode, int> outcomes;
   InterfacePtr<IW7SPPackageBook> package;
-  // As the application does, the book is inventoried just before it is packaged, which gives the run its fonts.
+  bool written = false;
+  // As the application does, the book is inventoried just before it is packaged, which gives the run its fonts, and
+  // the instructions are written after it.
   const auto run = [&] {
     const auto inventory = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
     inventory->SetBook(root.get());
@@ -173,57 +186,86 @@ TEST_F(BookPackageTest, AFailedOrCancelledRunLeavesNothingOpenAndNeverAnswersDon
     package = CreateObject<IW7SPPackageBook>(kW7SPPackageBookClass);
     package->SetBook(root.get());
     package->SetPackageFolder(File("out"));
-    return package->PackageBook();
+    const PackageResultCode result = package->PackageBook();
+    const auto report = CreateObject<IPackageReport>(kPackageReportClass);
+    written = result == PackageResultCode::kDone && report->WriteBookReport(*package, nullptr, false);
+    return result;
   };
-  const std::vector<std::string> made = {"book.json",     "arrival.json",   "quay.json",
-                                         "lanterns.json", "Links/quay.ppm", "Document fonts/DejaVuSans.ttf"};
+  // Into a folder that the run makes, and into an earlier package whose files are links, symbolic and hard, to the
+  // book, to a linked image, to a file outside and to each other, none of which a run may write through.
+  Write("outside.txt", "outside");
+  for (const bool of_links : {false, true}) {
+    SCOPED_TRACE(of_links ? "into an earlier package of links" : "into a new folder");
+    const auto set_up = [&] {
+      fs::remove_all(File("out").Path());
+      if (!of_links) return;
+      fs::create_directories(File("out/Links").Path());
+      fs::create_hard_link(File("work/book.json").Path(), File("out/book.json").Path());
+      fs::create_symlink(File("work/book.json").Path(), File("out/Instructions.txt").Path());
+      fs::create_symlink(File("work/Links/quay.ppm").Path(), File("out/Links/quay.ppm").Path());
+      fs::create_hard_link(File("outside.txt").Path(), File("out/notes.txt").Path());
+      fs::create_symlink(File("out/notes.txt").Path(), File("out/more notes.txt").Path());
+    };
+    set_up();
+    // Beside the earlier package's files, under free names.
+    const std::vector<std::string> made =
+        of_links ? std::vector<std::string>{"book.json1",      "arrival.json",     "quay.json",
+                                            "lanterns.json",   "Links/quay-2.ppm", "Document fonts/DejaVuSans.ttf",
+                                            "Instructions.txt"}
+                 : std::vector<std::string>{"book.json",       "arrival.json",   "quay.json",
+                                            "lanterns.json",   "Links/quay.ppm", "Document fonts/DejaVuSans.ttf",
+                                            "Instructions.txt"};
 
-  int operations = 0;
-  TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) {
-    ++operations;
-    return false;
-  });
-  ui_.cancel_checks = 0;
-  ASSERT_EQ(run(), PackageResultCode::kDone);
-  for (const auto& name : made) EXPECT_TRUE(fs::exists(File("out/" + name).Path())) << name;
-  const int cancel_tests = ui_.cancel_checks;
-  ASSERT_GT(operations, 5);
-  ASSERT_GT(cancel_tests, 2);
-  fs::remove_all(File("out").Path());
-
-  std::map<PackageResultCode, int> outcomes;
-  for (int step = 1; step <= operations + cancel_tests; ++step) {
-    SCOPED_TRACE(step);
-    const bool fail_file = step <= operations;
-    int seen = 0;
-    TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) { return fail_file && ++seen == step; });
+    int operations = 0;
+    TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) {
+      ++operations;
+      return false;
+    });
     ui_.cancel_checks = 0;
-    ui_.cancel_at_check = fail_file ? 0 : step - operations;
-    const PackageResultCode result = run();
-    TheHost().Files().SetFault({});
-    ui_.cancel_at_check = 0;
+    ASSERT_EQ(run(), PackageResultCode::kDone);
+    EXPECT_TRUE(written);
+    for (const auto& name : made) EXPECT_TRUE(fs::exists(File("out/" + name).Path())) << name;
+    const int cancel_tests = ui_.cancel_checks;
+    ASSERT_GT(operations, 5);
+    ASSERT_GT(cancel_tests, 2);
+    set_up();
 
-    if (result == PackageResultCode::kDone) {
-      // A chapter that will not open is left out without failing the run; what the run says it wrote is there.
-      EXPECT_TRUE(fs::exists(File("out/book.json").Path()));
-      for (const auto& copies : {package->GetPackagedDocumentFiles(), package->GetPackagedFontFiles()}) {
-        for (const TRFile& copy : copies) EXPECT_TRUE(fs::exists(copy.Path())) << copy.Path();
+    for (int step = 1; step <= operations + cancel_tests; ++step) {
+      SCOPED_TRACE(step);
+      const bool fail_file = step <= operations;
+      int seen = 0;
+      TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) { return fail_file && ++seen == step; });
+      ui_.cancel_checks = 0;
+      ui_.cancel_at_check = fail_file ? 0 : step - operations;
+      const PackageResultCode result = run();
+      TheHost().Files().SetFault({});
+      ui_.cancel_at_check = 0;
+
+      if (result == PackageResultCode::kDone) {
+        // A chapter that will not open is left out without failing the run; what the run says it wrote is there.
+        EXPECT_TRUE(fs::exists(File("out/book.json").Path()));
+        for (const auto& copies : {package->GetPackagedDocumentFiles(), package->GetPackagedFontFiles()}) {
+          for (const TRFile& copy : copies) EXPECT_TRUE(fs::exists(copy.Path())) << copy.Path();
+        }
+        EXPECT_EQ(package->GetPackagedDocumentSizes().size(), package->GetPackagedDocumentFiles().size());
+        EXPECT_TRUE(!written || !fs::is_symlink(File("out/Instructions.txt").Path()));
+      } else if (!of_links && fs::exists(File("out").Path())) {
+        // Only a run whose copies were all saved keeps the folder that it made.
+        EXPECT_TRUE(result == PackageResultCode::kCancelled || result == PackageResultCode::kLinksFailed ||
+                    result == PackageResultCode::kRestoreLinksFailed)
+            << static_cast<int>(result);
+        EXPECT_TRUE(fs::exists(File("out/book.json").Path()));
       }
-      EXPECT_EQ(package->GetPackagedDocumentSizes().size(), package->GetPackagedDocumentFiles().size());
-    } else if (fs::exists(File("out").Path())) {
-      // Only a run whose copies were all saved keeps the folder that it made.
-      EXPECT_TRUE(result == PackageResultCode::kCancelled || result == PackageResultCode::kLinksFailed ||
-                  result == PackageResultCode::kRestoreLinksFailed)
-          << static_cast<int>(result);
-      EXPECT_TRUE(fs::exists(File("out/book.json").Path()));
+      EXPECT_EQ(Snapshot("work"), originals);
+      EXPECT_EQ(Read("outside.txt"), "outside");
+      EXPECT_EQ(LinkedFiles(open), links);
+      EXPECT_EQ(host::OpenDocumentList().size(), 1U);
+      EXPECT_EQ(host::OpenBookList().size(), 1U);
+      set_up();
+      ++outcomes[result];
     }
-    EXPECT_EQ(Snapshot("work"), originals);
-    EXPECT_EQ(LinkedFiles(open), links);
-    EXPECT_EQ(host::OpenDocumentList().size(), 1U);
-    EXPECT_EQ(host::OpenBookList().size(), 1U);
-    fs::remove_all(File("out").Path());
-    ++outcomes[result];
   }
+  fs::remove_all(File("out").Path());
   target->SetTarget(nullptr);
   for (const PackageResultCode code : {PackageResultCode::kCancelled, PackageResultCode::kFoldersFailed,
                                        PackageResultCode::kFontsFailed, PackageResultCode::kSaveFailed}) {
@@ -231,9 +273,9 @@ TEST_F(BookPackageTest, AFailedOrCancelledRunLeavesNothingOpenAndNeverAnswersDon
   }
 }
 
-// The book's own file and its chapters are never deleted to make room for the package folder, and a code that the
-// caller left standing neither fails the run nor is lost.
-TEST_F(BookPackageTest, TheBookAndItsChaptersAreNeverDeletedForTheFolderAndAStandingCodeIsKept) {
+// Neither the book's own file, nor a chapter, nor any other file is deleted to make room for the package folder, and a
+// code that the caller left standing neither fails the run nor is lost.
+TEST_F(BookPackageTest, NoFileIsEverDeletedForTheFolderAndAStandingCodeIsKept) {
   host::Book& book = host::OpenBook(File("work/book.json"));
   const auto root = QueryRoot<IHostBook>(&book);
   const auto originals = Snapshot("work");
@@ -245,13 +287,22 @@ TEST_F(BookPackageTest, TheBookAndItsChaptersAreNeverDeletedForTheFolderAndAStan
     EXPECT_EQ(package->PackageBook(), PackageResultCode::kFoldersFailed);
     EXPECT_EQ(Snapshot("work"), originals);
   }
+  // Nor is any other file, nor a link to a folder, which is not followed.
   Write("elsewhere", "an unrelated file");
-  package->SetPackageFolder(File("elsewhere"));
+  fs::create_directory_symlink(File("work/chapters").Path(), File("linked").Path());
+  for (const std::string other : {"elsewhere", "linked"}) {
+    SCOPED_TRACE(other);
+    package->SetPackageFolder(File(other));
+    EXPECT_EQ(package->PackageBook(), PackageResultCode::kFoldersFailed);
+    EXPECT_EQ(Snapshot("work"), originals);
+  }
+  EXPECT_EQ(Read("elsewhere"), "an unrelated file");
+  package->SetPackageFolder(File("elsewhere-package"));
   ErrorUtils::VXSetGlobalErrorCode(kFailure);
   EXPECT_EQ(package->PackageBook(), PackageResultCode::kDone);
   EXPECT_EQ(ErrorUtils::StandingCode(), kFailure);
   ErrorUtils::VXSetGlobalErrorCode(kSuccess);
-  EXPECT_TRUE(fs::is_directory(File("elsewhere").Path()));
+  EXPECT_TRUE(fs::is_directory(File("elsewhere-package").Path()));
   EXPECT_EQ(package->GetPackagedDocumentFiles().size(), 3U);
   EXPECT_TRUE(host::OpenDocumentList().empty());
 }

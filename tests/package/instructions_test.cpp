@@ -121,6 +121,37 @@ TEST_F(InstructionsTest, TellsWhoSentThePackageWhatTheDocumentUsesAndWhichFilesI
   EXPECT_EQ(Prefs()->Get(IW7SPPrefs::Option::kIncludeHiddenContent), hidden_before);
 }
 
+// Without links recorded the section ends with the counts' own blank line; with links, none of them listed, one more
+// blank line follows.
+TEST_F(InstructionsTest, TheLinksSectionEndsOneLineShorterWithoutLinksThanWithNoneListed) {
+  Write("doc/bare.json", "{}\n");
+  Write("doc/linked.json", R"({"spreads": [{"pages": [{}], "items": [
+    {"kind": "graphicFrame", "bounds": [0, -100, 100, 0], "items": [{"kind": "image", "bounds": [0, -100, 100, 0],
+     "link": {"path": "Links/logo.eps", "format": "EPS", "size": 4}, "facts": {"colorSpace": "cmyk"}}]}]}]})");
+  const struct {
+    const char* document;
+    std::vector<std::string> section;
+  } kCases[] = {
+      {"doc/bare.json",
+       {"Links and images: 0 found; 0 out of date, 0 missing 0 inaccessible", "Images: 0 embedded, 0 use RGB", "",
+        "PRINT SETTINGS"}},
+      {"doc/linked.json",
+       {"Links and images: 1 found; 0 out of date, 0 missing 0 inaccessible", "Images: 0 embedded, 0 use RGB", "", "",
+        "PRINT SETTINGS"}},
+  };
+  for (const auto& [document, section] : kCases) {
+    SCOPED_TRACE(document);
+    PackageDocument(document);
+    ASSERT_TRUE(WriteReport());
+    const std::vector<std::string> lines = Lines("out/Instructions.txt");
+    const auto from = std::find(lines.begin(), lines.end(), "Missing and embedded links are listed below.");
+    ASSERT_NE(from, lines.end());
+    EXPECT_THAT(std::vector<std::string>(from + 1, from + 1 + static_cast<ptrdiff_t>(section.size())),
+                ElementsAreArray(section));
+    fs::remove_all(File("out").Path());
+  }
+}
+
 TEST_F(InstructionsTest, WithCopyingOffNoFontIsCalledPackagedAndNoGraphicListed) {
   Prefs()->Set(IW7SPPrefs::Option::kCopyFonts, false);
   Prefs()->Set(IW7SPPrefs::Option::kCopyLinks, false);
@@ -276,6 +307,70 @@ TEST_F(InstructionsTest, ThePrintingInstructionsLastWithTheApplication) {
   EXPECT_EQ(Ticket()->Get(Field::kFileName), VXString::FromUtf8("Press notes.txt"));
   for (int field = 1; field < static_cast<int>(Field::kCount); ++field) {
     EXPECT_EQ(Ticket()->Get(static_cast<Field>(field)), VXString::FromUtf8("text " + std::to_string(field)));
+  }
+}
+
+// The program plays the package dialog: every text of the file stands in its place, and a kept workspace keeps them.
+TEST_F(InstructionsTest, ThePackageCommandTakesThePrintingInstructionsFromAFileAndKeepsThem) {
+  Write("ticket.json", R"({"fileName": "For the press.txt", "contact": "Ada Lind", "company": "Harbour Press",
+    "address": ["1 Quay Street", "", "Harbourtown"], "phone": "+47 1234", "fax": "+47 5678",
+    "email": "ada@example.com", "instructions": ["Proof", "on matt", "", "Thanks"]})");
+  const std::vector<std::string> block = {"CONTACT",
+                                          "",
+                                          "Company: Harbour Press",
+                                          "Contact: Ada Lind",
+                                          "Address:",
+                                          "1 Quay Street",
+                                          "",
+                                          "Harbourtown",
+                                          "",
+                                          "",
+                                          "Phone: +47 1234",
+                                          "Fax: +47 5678",
+                                          "E-mail: ada@example.com",
+                                          "",
+                                          "INSTRUCTIONS",
+                                          "",
+                                          "Proof",
+                                          "on matt",
+                                          "",
+                                          "Thanks",
+                                          ""};
+  const auto contact_block = [this](const std::string& name) {
+    const std::vector<std::string> lines = Lines(name);
+    const auto from = std::find(lines.begin(), lines.end(), "CONTACT");
+    const auto to = std::find(from, lines.end(), "Missing plug-ins: 0");
+    return std::vector<std::string>(from, to);
+  };
+  const ProgramResult packaged = RunProgram(
+      {"--workspace", File("ws").Path(), "package", "doc/catalogue.json", "out", "--instructions", "ticket.json"});
+  EXPECT_EQ(packaged.status, 1) << packaged.err;
+  EXPECT_THAT(contact_block("out/For the press.txt"), ElementsAreArray(block));
+  EXPECT_FALSE(fs::exists(File("out/Instructions.txt").Path()));
+
+  const ProgramResult again = RunProgram({"--workspace", File("ws").Path(), "package", "doc/catalogue.json", "again"});
+  EXPECT_EQ(again.status, 1) << again.err;
+  EXPECT_THAT(contact_block("again/For the press.txt"), ElementsAreArray(block));
+}
+
+TEST_F(InstructionsTest, AnInstructionsFileThatTheDialogWouldRefuseIsNamedWithThePlace) {
+  const struct {
+    const char* text;
+    const char* place;
+  } kCases[] = {
+      {R"({"contact": "Ada", "mobile": "+47 1"})", R"(: unknown key "mobile".)"},
+      {R"({"phone": 471234})", ", at phone: "},
+      {R"({"address": "1 Quay Street"})", ", at address: "},
+      {R"({"instructions": ["a", "b", "c", "d", "e"]})", ", at instructions[4]: at most four lines."},
+  };
+  for (const auto& [text, place] : kCases) {
+    SCOPED_TRACE(text);
+    Write("ticket.json", text);
+    const ProgramResult refused = RunProgram({"package", "doc/catalogue.json", "out", "--instructions", "ticket.json"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.err, testing::StartsWith(File("ticket.json").Path()));
+    EXPECT_THAT(refused.err, HasSubstr(place));
+    EXPECT_FALSE(fs::exists(File("out").Path()));
   }
 }
 

@@ -1,13 +1,17 @@
 // Packaging a document through the real host and the `preflight` program.
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "api/inventory.h"
 #include "api/package.h"
 #include "api/plug_in_ids.h"
+#include "api/reports.h"
 #include "host/api/alerts.h"
 #include "host/api/documents.h"
 #include "host/api/errors.h"
@@ -250,6 +254,40 @@ TEST_F(PackageTest, AFontOfTheDocumentsOwnFolderIsJudgedAndListedAsTheInventoryF
   }
 }
 
+// A script that names a file, or a link, for the folder is told that there is no package, and the file stays.
+TEST_F(PackageTest, AScriptNeverReplacesAFileOrALinkWithAPackage) {
+  Write("plain", "keep me");
+  fs::create_symlink(File("doc/Links/photo.tif").Path(), File("image").Path());
+  fs::create_directory_symlink(File("doc/art").Path(), File("art").Path());
+  Write("package.skr",
+        "local doc = app:open{file = arg[1]}\n"
+        "for _, folder in ipairs{'plain', 'image', 'art'} do print(doc:make_package{folder = folder}) end\n");
+  const auto originals = Snapshot("doc");
+  const ProgramResult result = RunProgram({"script", "package.skr", "doc/leaflet.json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "false\nfalse\nfalse\n");
+  EXPECT_EQ(Read("plain"), "keep me");
+  EXPECT_TRUE(fs::is_symlink(File("image").Path()));
+  EXPECT_TRUE(fs::is_symlink(File("art").Path()));
+  EXPECT_EQ(Snapshot("doc"), originals);
+
+  const ProgramResult refused = RunProgram({"package", "doc/leaflet.json", "art"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_THAT(refused.err, HasSubstr("/art: it is a link, not a folder.\n"));
+  EXPECT_EQ(Snapshot("doc"), originals);
+}
+
+// Asked to package nothing that has problems, a script packages a document that has none, inventoried before or not.
+TEST_F(PackageTest, AScriptThatRefusesProblemsPackagesADocumentThatHasNone) {
+  Write("empty.json", "{}\n");
+  Write("package.skr", "print(app:open{file = arg[1]}:make_package{folder = 'out', despite_problems = false})\n");
+  const ProgramResult result = RunProgram({"script", "package.skr", "empty.json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "true\n");
+  EXPECT_TRUE(fs::exists(File("out/empty.json").Path()));
+  EXPECT_TRUE(fs::exists(File("out/Instructions.txt").Path()));
+}
+
 // The document records this plug-in and another that the host lacks: only the other is named, before the
 // non-opaque objects.
 TEST_F(PackageTest, TheInstructionsNameTheRecordedPlugInThatTheHostLacks) {
@@ -348,12 +386,28 @@ TEST_F(PackageTest, APlainFileThatIsTheDocumentItselfIsNeverDeletedForTheFolder)
 }
 
 TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeavesWhatWasThere) {
-  // An earlier package with files of its own, which a later run must keep, but for its copy of the document.
-  const auto write_earlier = [this] {
-    Write("out/leaflet.json", "an earlier copy");
-    Write("out/Links/photo.tif", "older");
-    Write("out/Document fonts/old.ttf", "font");
-    Write("out/notes.txt", "notes");
+  // Where the package goes: a folder that the run makes itself and a failed run takes away again; an earlier package
+  // with files of its own, which a later run must keep, but for its copy of the document and its instructions; and an
+  // earlier package whose files are links, symbolic and hard, to the document, to its image, to a file outside the
+  // package and to each other, none of which a run may write through.
+  enum class Place { kNewFolder, kEarlierPackage, kEarlierPackageOfLinks };
+  Write("outside.txt", "outside");
+  const auto write_earlier = [this](Place place) {
+    if (place == Place::kEarlierPackage) {
+      Write("out/leaflet.json", "an earlier copy");
+      Write("out/Instructions.txt", "earlier instructions");
+      Write("out/Links/photo.tif", "older");
+      Write("out/Document fonts/old.ttf", "font");
+      Write("out/notes.txt", "notes");
+    } else if (place == Place::kEarlierPackageOfLinks) {
+      fs::create_directories(File("out/Links").Path());
+      fs::create_hard_link(File("doc/leaflet.json").Path(), File("out/leaflet.json").Path());
+      fs::create_symlink(File("doc/leaflet.json").Path(), File("out/Instructions.txt").Path());
+      fs::create_symlink(File("doc/Links/photo.tif").Path(), File("out/Links/photo.tif").Path());
+      fs::create_hard_link(File("outside.txt").Path(), File("out/Links/story.txt").Path());
+      fs::create_symlink(File("outside.txt").Path(), File("out/notes.txt").Path());
+      fs::create_hard_link(File("out/Links/story.txt").Path(), File("out/more notes.txt").Path());
+    }
   };
   const auto snapshot_out = [this] {
     return fs::exists(File("out").Path()) ? Snapshot("out") : std::map<std::string, std::string>{};
@@ -367,28 +421,44 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
   setting->SetValue(7);
   setting->SetFlag(true);
   const auto originals = Snapshot("doc");
+  // Packages as the program does: the run, then its instructions.
+  const auto package = [&] {
+    const PackageResultCode result = Package(document, "out");
+    const auto report = CreateObject<IPackageReport>(kPackageReportClass);
+    const bool written = result == PackageResultCode::kDone && report->WriteReport(*package_, nullptr, false);
+    return std::pair(result, written);
+  };
 
   std::map<PackageResultCode, int> outcomes;
-  // Into an earlier package, and into a folder that the run makes itself and a failed run takes away again.
-  for (const bool into_earlier : {true, false}) {
-    SCOPED_TRACE(into_earlier ? "into an earlier package" : "into a new folder");
+  for (const Place place : {Place::kEarlierPackage, Place::kNewFolder, Place::kEarlierPackageOfLinks}) {
+    SCOPED_TRACE(static_cast<int>(place));
     const auto set_up = [&] {
       fs::remove_all(File("out").Path());
-      if (into_earlier) write_earlier();
+      write_earlier(place);
     };
     set_up();
     const auto earlier = snapshot_out();
     // Both files named photo.tif, beside the earlier package's own.
-    const std::set<std::string> made =
-        into_earlier ? std::set<std::string>{"leaflet.json", "Links/photo-2.tif", "Links/photo-3.tif",
-                                             "Links/story.txt", "Document fonts/DejaVuSans.ttf"}
-                     : std::set<std::string>{"leaflet.json",
-                                             "Links/",
-                                             "Links/photo.tif",
-                                             "Links/photo-2.tif",
-                                             "Links/story.txt",
-                                             "Document fonts/",
-                                             "Document fonts/DejaVuSans.ttf"};
+    std::set<std::string> made;
+    switch (place) {
+      case Place::kNewFolder:
+        made = {"leaflet.json",      "Instructions.txt", "Links/",          "Links/photo.tif",
+                "Links/photo-2.tif", "Links/story.txt",  "Document fonts/", "Document fonts/DejaVuSans.ttf"};
+        break;
+      case Place::kEarlierPackage:
+        made = {"leaflet.json",      "Instructions.txt", "Links/photo-2.tif",
+                "Links/photo-3.tif", "Links/story.txt",  "Document fonts/DejaVuSans.ttf"};
+        break;
+      case Place::kEarlierPackageOfLinks:
+        made = {"leaflet.json",
+                "Instructions.txt",
+                "Links/photo-2.tif",
+                "Links/photo-3.tif",
+                "Links/story-2.txt",
+                "Document fonts/",
+                "Document fonts/DejaVuSans.ttf"};
+        break;
+    }
 
     // One clean run counts the file operations and cancel tests there are to fail.
     int operations = 0;
@@ -397,10 +467,11 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
       return false;
     });
     ui_.cancel_checks = 0;
-    ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+    ASSERT_EQ(package(), std::pair(PackageResultCode::kDone, true));
     const int cancel_tests = ui_.cancel_checks;
     ASSERT_GT(operations, 5);
     ASSERT_GT(cancel_tests, 2);
+    for (const auto& name : made) EXPECT_TRUE(snapshot_out().contains(name)) << name;
     set_up();
 
     for (int step = 1; step <= operations + cancel_tests; ++step) {
@@ -410,20 +481,28 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
       TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) { return fail_file && ++seen == step; });
       ui_.cancel_checks = 0;
       ui_.cancel_at_check = fail_file ? 0 : step - operations;
-      const PackageResultCode result = Package(document, "out");
+      const auto [result, written] = package();
       TheHost().Files().SetFault({});
       ui_.cancel_at_check = 0;
 
       auto now = snapshot_out();
       if (result == PackageResultCode::kDone) {
-        for (const auto& name : made) EXPECT_TRUE(now.contains(name)) << name;
+        for (const auto& name : made) {
+          if (name != "Instructions.txt" || written) {
+            EXPECT_TRUE(now.contains(name)) << name;
+          }
+        }
+        EXPECT_EQ(now.contains("Instructions.txt"), written);
         EXPECT_NE(now["leaflet.json"], "an earlier copy");
-      } else if (!into_earlier) {
+        EXPECT_NE(now["leaflet.json"], originals.at("leaflet.json"));
+      } else if (place == Place::kNewFolder) {
         EXPECT_FALSE(fs::exists(File("out").Path()));
       }
+      // Nothing outside the package changes, the document least of all.
       EXPECT_EQ(Snapshot("doc"), originals);
+      EXPECT_EQ(Read("outside.txt"), "outside");
       for (const auto& [name, bytes] : earlier) {
-        if (name != "leaflet.json") {
+        if (name != "leaflet.json" && name != "Instructions.txt") {
           EXPECT_EQ(now[name], bytes) << name;
         }
       }
@@ -494,10 +573,35 @@ TEST_F(PackageTest, LinkedDocumentsWithUnsavedChangesAreSavedFirstWhenTheUserAgr
 
 TEST_F(PackageTest, WhatTheFolderStepFindsAtThePackagesPlace) {
   host::Document& document = Open("doc/leaflet.json");
-  // Another plain file of the folder's name is replaced without a question: the caller is the one to ask.
-  Write("out", "an old file");
-  EXPECT_EQ(Package(document, "out"), PackageResultCode::kDone);
-  EXPECT_TRUE(fs::is_directory(File("out").Path()));
+  // Whatever stands at the folder's path and is no folder of its own is left as it is, and never followed.
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } kNotFolders[] = {
+      {"a plain file", [&] { Write("out", "an old file"); }},
+      {"the document's own image",
+       [&] { fs::create_hard_link(File("doc/Links/photo.tif").Path(), File("out").Path()); }},
+      {"a link to that image", [&] { fs::create_symlink(File("doc/Links/photo.tif").Path(), File("out").Path()); }},
+      {"a link to a folder", [&] { fs::create_directory_symlink(File("doc").Path(), File("out").Path()); }},
+      {"a link to nothing", [&] { fs::create_symlink(File("nowhere").Path(), File("out").Path()); }},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(File("out").Path().c_str(), 0600), 0); }},
+  };
+  const auto originals = Snapshot("doc");
+  for (const auto& [what, make] : kNotFolders) {
+    SCOPED_TRACE(what);
+    make();
+    const auto status = fs::symlink_status(File("out").Path());
+    EXPECT_EQ(Package(document, "out"), PackageResultCode::kFoldersFailed);
+    EXPECT_EQ(fs::symlink_status(File("out").Path()).type(), status.type());
+    EXPECT_EQ(Snapshot("doc"), originals);
+    fs::remove(File("out").Path());
+  }
+  EXPECT_EQ(Read("doc/Links/photo.tif"), "photo");
+  // Nor is a link in the place of a subfolder.
+  fs::create_directories(File("out").Path());
+  fs::create_directory_symlink(File("doc").Path(), File("out/Links").Path());
+  EXPECT_EQ(Package(document, "out"), PackageResultCode::kFoldersFailed);
+  EXPECT_EQ(Snapshot("doc"), originals);
   fs::remove_all(File("out").Path());
 
   // The permission bits count, whoever runs the program.

@@ -82,6 +82,11 @@ TEST_F(LoadingTest, ExportsNothingButItsEntryAndTheFolderNames) {
       RunProgram({"--dynamic", "--defined-only", "--demangle", "--just-symbols", TheHost().Options().library.Path()},
                  TRFile("/usr/bin/nm"));
   EXPECT_THAT(symbols.out, testing::HasSubstr("GetPlugIn\n"));
+  for (const char* run : {"CW7SPPackage::", "CW7SPPackageBook::"}) {
+    for (const char* name : {"k_LinkSubfolder", "k_FontSubfolder", "k_ProfileSubfolder"}) {
+      EXPECT_THAT("\n" + symbols.out, testing::HasSubstr("\n" + std::string(run) + name + "\n"));
+    }
+  }
   EXPECT_THAT(symbols.out, testing::MatchesRegex("((GetPlugIn|CW7SPPackage(Book)?::k_[A-Za-z]+Subfolder)\n)+"));
 }
 

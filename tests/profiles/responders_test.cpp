@@ -1,9 +1,13 @@
 #include <regex>
 
 #include "api/facade.h"
+#include "api/preflight_utils.h"
+#include "api/process.h"
+#include "api/profile.h"
 #include "api/profile_manager.h"
 #include "host/api/host_ids.h"
 #include "host/core/signals.h"
+#include "host/layout/documents.h"
 #include "profiles_fixture.h"
 
 namespace test {
@@ -96,6 +100,55 @@ TEST_F(RespondersTest, ANewDocumentTakesTheApplicationsOptionsAndMayEmbedItsWork
     EXPECT_EQ(profiles->GetProfileCount(), embedded);
     host::CloseDocument(document);
   }
+}
+
+// A document made from a file as from a template arrives as a new one that the file was copied into: it is aligned
+// like an opened document, keeps the template's embedded profile as its own, and leaves the file alone.
+TEST_F(RespondersTest, ADocumentMadeFromATemplateArrivesLikeAnOpenedOneAndLeavesTheFileAlone) {
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  UID own;
+  ASSERT_EQ(facade->CreateProfile(VXString::FromUtf8("House style"), VXString(), false, &own), kSuccess);
+  CopyIn(Fixture("objectmodel/Links"), "Templates/Links");
+  host::Document& original = host::OpenDocument(CopyIn(Fixture("objectmodel/layout.json"), "Templates/flyer.json"));
+  ASSERT_EQ(facade->EmbedProfile(&original, UIDRef(AppDataBase(), own), nullptr), kSuccess);
+  std::map<UID, bool> missing;
+  for (const UID uid : original.Model().resources) {
+    missing[uid] = original.Model().store.Find<host::LinkResourceModel>(uid)->missing;
+  }
+  host::SaveDocument(original);
+  host::CloseDocument(original);
+  const std::string stored = Read("Templates/flyer.json");
+  UID proof;
+  ASSERT_EQ(facade->CreateProfile(VXString::FromUtf8("Proof"), VXString(), false, &proof), kSuccess);
+  ASSERT_EQ(facade->SetWorkingProfile(nullptr, UIDRef(AppDataBase(), proof)), kSuccess);
+  ASSERT_EQ(facade->SetEmbedWorkingProfile(true), kSuccess);
+  ASSERT_EQ(facade->SetLayerScope(nullptr, LayerScope::kAllLayers), kSuccess);
+
+  host::Document& made = host::NewDocumentFrom(File("Templates/flyer.json"));
+  EXPECT_FALSE(made.File());
+  EXPECT_EQ(made.Name(), VXString::FromUtf8("Untitled-1"));
+  const auto options = OptionsOf(made);
+  EXPECT_EQ(options->GetLayerScope(), LayerScope::kAllLayers);
+  // The application lets each document choose its embedded profile, and this one comes with the template's.
+  EXPECT_EQ(options->GetWorkingProfileName(), VXString::FromUtf8("House style"));
+  EXPECT_TRUE(options->IsWorkingProfileEmbedded());
+  const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&made);
+  ASSERT_TRUE(process && process->QueryProfile());
+  EXPECT_EQ(process->QueryProfile()->GetName(), VXString::FromUtf8("House style"));
+  EXPECT_EQ(Query<IPreflightProfileManager>(WorkspaceOf(made))->GetProfileCount(), 1);
+  EXPECT_EQ(options->GetPageRange(), VXString::FromUtf8("1-5"));
+  EXPECT_TRUE(Listening(made));
+  // Its links still lead to the template's files.
+  for (const UID uid : made.Model().resources) {
+    const auto* resource = made.Model().store.Find<host::LinkResourceModel>(uid);
+    EXPECT_EQ(resource->missing, missing.at(uid)) << resource->path;
+  }
+  EXPECT_THAT(missing, testing::Contains(testing::Pair(testing::_, false)));
+  host::SaveDocument(made, Write("Jobs/flyer.json", ""));
+  EXPECT_EQ(Read("Templates/flyer.json"), stored);
+  EXPECT_EQ(host::OpenFailure(File("Templates/flyer.json")), "");
+
+  EXPECT_THROW(host::NewDocumentFrom(File("Templates/none.json")), host::HostError);
 }
 
 // The default profile is the application's own, and is never embedded into new documents.

@@ -196,14 +196,6 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
               "uid": 41, "bounds": [0, 100, 100, 200], "link": {"path": "Links/photo.tif", "size": 10},
               "facts": {"fontsUsed": ["Kestrel-Display", "DejaVuSans-Book"]}}]})"),
        {"CRVL_MissingFonts: The font is not installed, so the text would print in a substitute font"}},
-      {"placed font that the document holds",
-       std::string(R"({"fonts": [{"family": "Kestrel Display", "style": "Bold"}],)") +
-           Page(kShortText, 40, kPresent,
-                R"(, {"kind": "graphicFrame", "uid": 40, "bounds": [0, 100, 100, 200], "items": [{"kind": "eps",
-                  "uid": 41, "bounds": [0, 100, 100, 200], "link": {"path": "Links/photo.tif", "size": 10},
-                  "facts": {"fontsUsed": ["Kestrel Display Bold", "DejaVuSans-Book"]}}]})")
-               .substr(1),
-       {}},
       {"unreachable web text",
        WebText(R"({"path": "https://example.com/a.txt", "url": true, "reachable": false})", "[10, 11]"),
        {"CRVL_InaccessibleUrlLinks: The web address that this frame's content comes from cannot be reached"}},

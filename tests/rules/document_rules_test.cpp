@@ -235,6 +235,11 @@ TEST_F(DocumentRulesTest, LengthsAreShownInThePreferredUnit) {
   EXPECT_EQ(Check(PageSize("612.02", "792"), "CRVL_PageSizeOrientation"),
             (Lines{"Incorrect page size or orientation", "  Required: 215.9 mm by 279.4 mm",
                    "  Current: 215.907 mm by 279.4 mm", "  Fix: Change the page size in the document setup"}));
+  // A document that keeps units of its own is shown in those.
+  EXPECT_EQ(Check(Document(R"({"pageWidth": 612, "pageHeight": 720})", {"{}"}, R"({"units": {"page": "in"}})"),
+                  "CRVL_PageSizeOrientation"),
+            (Lines{"Incorrect page size or orientation", "  Required: 8.5 in by 11 in", "  Current: 8.5 in by 10 in",
+                   "  Fix: Change the page size in the document setup"}));
 }
 
 // Live preflight looks again when the user changes what a rule reads, and again when the change is undone.

@@ -5,9 +5,11 @@
 #include "api/spell_state.h"
 #include "host/api/documents.h"
 #include "host/api/errors.h"
+#include "host/api/text_views.h"
 #include "host/core/idle_loop.h"
 #include "host/core/undo_history.h"
 #include "host/layout/documents.h"
+#include "host/text/spelling_views.h"
 #include "host/text/text_edits.h"
 #include "rule_check_fixture.h"
 
@@ -103,6 +105,47 @@ TEST_F(SpellingTest, SwitchingSpellingAndCorrectingTheLastMisspellingAreReported
   EXPECT_EQ(Watched(document), Lines{});
   ASSERT_TRUE(TheHost().History().Undo());
   EXPECT_EQ(Watched(document), kErrors);
+  host::CloseDocument(document);
+}
+
+// What the user types is unchecked until the checker reads it, after a pause; unchecked text alone is no misspelling,
+// and undo and redo bring back the text as it was checked.
+TEST_F(SpellingTest, TypedTextIsUncheckedUntilTheCheckerHasReadIt) {
+  host::Document& document = Open(Story("The cat sat", R"({"start": 4, "length": 3})"), "CRVL_SpellCheck");
+  EXPECT_EQ(Watched(document), kErrors);
+  const auto marks = [&] {
+    const auto strand = host::QuerySpellingStrand(document, UID(200), ISpellingMarks::kIID).DownCast<ISpellingMarks>();
+    std::vector<std::string> stretches;
+    int32_t start = 0;
+    int32_t length = 0;
+    for (int32_t at = 0;; at = start + length) {
+      const int32_t state = strand->MarkAt(at, start, length);
+      if (length <= 0) return stretches;
+      stretches.push_back(std::to_string(state) + "@" + std::to_string(start) + "+" + std::to_string(length));
+    }
+  };
+  host::InsertText(document, UID(200), 4, U"black ");
+  host::InsertText(document, UID(200), 6, U"u");
+  EXPECT_EQ(marks(), (Lines{"0@0+4", "-1@4+7", "2@11+3", "0@14+5"}));
+  host::DeleteText(document, UID(200), 13, 5);
+  EXPECT_EQ(marks(), (Lines{"0@0+4", "-1@4+7", "2@11+2", "0@13+1"}));
+  ASSERT_TRUE(TheHost().History().Undo());
+  EXPECT_EQ(Watched(document), kErrors);
+  EXPECT_EQ(marks(), (Lines{"0@0+4", "-1@4+7", "2@11+3", "0@14+5"}));
+  TheHost().Idle().RunFor(milliseconds(2000));
+  EXPECT_EQ(marks(), (Lines{"0@0+11", "2@11+3", "0@14+5"}));
+  host::DeleteText(document, UID(200), 0, 14);
+  EXPECT_EQ(Watched(document), Lines{});
+  host::InsertText(document, UID(200), 0, U"Teh ");
+  EXPECT_EQ(marks(), (Lines{"-1@0+4", "0@4+5"}));
+  EXPECT_EQ(Watched(document), Lines{}) << "unchecked text alone is no misspelling";
+  // Text that undo or redo brings back as it was typed is read again.
+  ASSERT_TRUE(TheHost().History().Undo());
+  TheHost().Idle().RunFor(milliseconds(2000));
+  ASSERT_TRUE(TheHost().History().Redo());
+  EXPECT_EQ(marks(), (Lines{"-1@0+4", "0@4+5"}));
+  TheHost().Idle().RunFor(milliseconds(2000));
+  EXPECT_EQ(marks(), (Lines{"0@0+9"}));
   host::CloseDocument(document);
 }
 

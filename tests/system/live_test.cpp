@@ -1,6 +1,7 @@
 // Live preflight must end where a check from scratch ends: whatever the user did while it ran, once it is at rest its
-// results are those of a new process on the same document. Each seed is one session of edits, undos, redos and
-// profile changes, with idle time cut short in between; a seed that once showed a difference stays in the list.
+// results are those of a new process on the same document, of a saved copy opened again and, for the seeds of every
+// kind of step, of a new document made from that copy. Each seed is one session of edits, undos, redos and profile
+// changes, with idle time cut short in between; a seed that once showed a difference stays in the list.
 #include <random>
 
 #include "api/engine_ids.h"
@@ -20,6 +21,7 @@
 #include "host/core/undo_history.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
+#include "host/text/fonts.h"
 #include "host/text/text_edits.h"
 #include "tests/support/host_fixture.h"
 
@@ -129,17 +131,32 @@ class LiveTest : public HostTest {
     return text;
   }
 
+  // The same from a new document made from such a copy as from a template.
+  std::string MadeFrom(host::Document& document, const std::string& folder) {
+    const TRFile copy = File(folder + "/template.json");
+    host::WriteDocumentCopy(document, copy);
+    host::Document& made = host::NewDocumentFrom(copy);
+    const auto facade = Facade();
+    facade->SetIncludePasteboard(&made, facade->GetIncludePasteboard(&document));
+    facade->SetIncludeNonPrinting(&made, facade->GetIncludeNonPrinting(&document));
+    facade->SetLayerScope(&made, facade->GetLayerScope(&document));
+    std::string text = Live(made);
+    host::CloseDocument(made);
+    return text;
+  }
+
   static std::string TextOf(IPreflightProcess& process) {
     const auto tree = process.GatherResults();
     return tree ? cli::PrintResults(*tree).text : "no results";
   }
 
-  // What a user might do next, as one step of the undo history (or an undo or redo of one).
-  void Step(host::Document& document, Dice& dice) {
+  // What a user might do next, as one step of the undo history (or an undo or redo of one). A seed draws from the
+  // first `kinds` kinds of step, so that the seeds of a shorter list keep their meaning as kinds are added.
+  void Step(host::Document& document, Dice& dice, uint32_t kinds) {
     const std::vector<UID> items = Items(document);
     const host::DocumentModel& model = document.Model();
     const UID item = items.empty() ? kInvalidUID : dice.Pick(items);
-    switch (dice.Below(22)) {
+    switch (dice.Below(kinds)) {
       case 0:
       case 1: host::MoveItem(document, item, dice.Between(-300, 300), dice.Between(-300, 300)); break;
       case 2: host::SetItemHidden(document, item, dice.Coin()); break;
@@ -177,8 +194,130 @@ class LiveTest : public HostTest {
         break;
       case 18: TheHost().History().Redo(); break;
       case 19: host::SetPlacedLayerShown(document, item, 0, dice.Coin()); break;
-      default: TheHost().Idle().RunFor(std::chrono::milliseconds(dice.Below(400))); break;
+      case 20:
+      case 21: TheHost().Idle().RunFor(std::chrono::milliseconds(dice.Below(400))); break;
+      case 22: ChangeSpreads(document, dice); break;
+      case 23: ChangePages(document, dice); break;
+      case 24: ChangeGroups(document, item, dice); break;
+      case 25: ChangeMasters(document, dice); break;
+      case 26: host::SetItemAnimated(document, item, dice.Coin()); break;
+      case 27: ChangeReferences(document, dice); break;
+      case 28: ChangeConditions(document, dice); break;
+      case 29: ChangeInks(document, dice); break;
+      case 30: ChangeColorSettings(document, dice); break;
+      case 31: ChangeInstalledFonts(); break;
+      default: Rest(document); break;
     }
+  }
+
+  static constexpr uint32_t kFirstKinds = 22;
+  static constexpr uint32_t kAllKinds = 33;
+
+  // Idle time until live preflight has nothing left to do, so that the next edit finds results to make stale.
+  static void Rest(host::Document& document) {
+    const auto facade = Facade();
+    TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, kRestLimit);
+  }
+
+  static void ChangeSpreads(host::Document& document, Dice& dice) {
+    const std::vector<UID>& spreads = document.Model().spreads;
+    const auto count = static_cast<int32_t>(spreads.size());
+    switch (dice.Below(3)) {
+      case 0: host::AddSpread(document, static_cast<int32_t>(dice.Below(count + 1)), 1 + dice.Below(2)); break;
+      case 1: host::DeleteSpread(document, dice.Pick(spreads)); break;
+      default: host::MoveSpread(document, dice.Pick(spreads), static_cast<int32_t>(dice.Below(count))); break;
+    }
+  }
+
+  static void ChangePages(host::Document& document, Dice& dice) {
+    const host::DocumentModel& model = document.Model();
+    const UID spread = dice.Pick(model.spreads);
+    const auto pages = static_cast<int32_t>(model.store.Find<host::SpreadModel>(spread)->pages.size());
+    switch (dice.Below(3)) {
+      case 0: host::AddPage(document, spread, static_cast<int32_t>(dice.Below(pages + 1))); break;
+      case 1: host::DeletePage(document, dice.Pick(model.pages)); break;
+      default: host::MovePage(document, dice.Pick(model.pages), spread, static_cast<int32_t>(dice.Below(pages))); break;
+    }
+  }
+
+  // Groups an item with the one in front of it, or takes a group apart.
+  static void ChangeGroups(host::Document& document, UID item, Dice& dice) {
+    const host::ModelStore& store = document.Model().store;
+    const auto* record = store.Find<host::ItemModel>(item);
+    if (!record) return;
+    if (record->kind == host::ItemKind::kGroup && dice.Coin()) {
+      host::Ungroup(document, item);
+      return;
+    }
+    const auto* layer = store.Find<host::SpreadLayerModel>(record->parent);
+    const auto* group = store.Find<host::ItemModel>(record->parent);
+    const std::vector<UID>* siblings = layer ? &layer->items : group ? &group->children : nullptr;
+    if (!siblings) return;
+    const auto next = std::ranges::find(*siblings, item) + 1;
+    host::GroupItems(document, next < siblings->end() ? std::vector<UID>{item, *next} : std::vector<UID>{item});
+  }
+
+  static void ChangeMasters(host::Document& document, Dice& dice) {
+    const std::vector<UID>& masters = document.Model().masters;
+    if (masters.empty()) return;
+    host::SetMasterBasedOn(document, dice.Pick(masters), dice.Coin() ? kInvalidUID : dice.Pick(masters));
+  }
+
+  static void ChangeReferences(host::Document& document, Dice& dice) {
+    const host::DocumentModel& model = document.Model();
+    if (model.stories.empty()) return;
+    const UID story = dice.Pick(model.stories);
+    const std::vector<UID>& sources = model.store.Find<host::StoryModel>(story)->sources;
+    if (dice.Coin() || sources.empty()) {
+      host::AcceptTrackedChanges(document, story);
+    } else {
+      host::UpdateCrossReference(document, model.store.Find<host::CrossRefSourceModel>(dice.Pick(sources))->reference);
+    }
+  }
+
+  static void ChangeConditions(host::Document& document, Dice& dice) {
+    const auto& conditions = document.Model().settings.conditions;
+    if (conditions.empty() || dice.Coin()) {
+      host::SetConditionIndicators(document, static_cast<int32_t>(dice.Below(3)));
+    } else {
+      host::SetConditionVisible(document, dice.Pick(conditions).name, dice.Coin());
+    }
+  }
+
+  static void ChangeInks(host::Document& document, Dice& dice) {
+    const std::vector<UID>& inks = document.Model().inks;
+    if (inks.empty() || dice.Coin()) {
+      host::SetSpotDefinition(document, static_cast<int32_t>(dice.Below(2)));
+      return;
+    }
+    const bool prints = dice.Coin();
+    const VXReal angle = dice.Between(0, 90);
+    host::ChangeInk(document, dice.Pick(inks), [=](host::InkModel& ink) {
+      ink.prints = prints;
+      ink.angle = angle;
+    });
+  }
+
+  static void ChangeColorSettings(host::Document& document, Dice& dice) {
+    if (dice.Coin()) {
+      host::SetColorManagement(dice.Coin());
+      return;
+    }
+    std::optional<host::ColorProfileModel> cmyk;
+    if (dice.Coin()) cmyk = host::ColorProfileModel{.name = "Coated FOGRA39", .kind = 3};
+    host::AssignProfiles(document, std::nullopt, cmyk);
+  }
+
+  // The font of unstyled text goes from the system, or comes back.
+  void ChangeInstalledFonts() {
+    if (host::RemoveFont(font_file_)) return;
+    host::InstallFont(font_file_);
+  }
+
+  // What the session keeps beyond a document is as it was before the run.
+  void RestoreSession() {
+    host::InstallFont(font_file_);
+    host::SetColorManagement(true);
   }
 
   // Every item on the spreads that the document holds now, with what lies inside it; a text frame's own text and
@@ -325,11 +464,11 @@ class LiveTest : public HostTest {
   }
 
   // Runs a seed: each step may be refused by the host (an item that cannot take the edit), which changes nothing.
-  void Play(host::Document& document, uint32_t seed, int steps) {
+  void Play(host::Document& document, uint32_t seed, int steps, uint32_t kinds) {
     Dice dice(seed);
     for (int step = 0; step < steps; ++step) {
       try {
-        Step(document, dice);
+        Step(document, dice, kinds);
       } catch (const host::HostError&) {
       }
       if (dice.Below(3) == 0) {
@@ -343,39 +482,58 @@ class LiveTest : public HostTest {
 
   std::vector<UIDRef> rules_;
   std::filesystem::path folder_;
+  const TRFile font_file_ = [] {
+    const host::FontFace* face = host::FontCatalog::Installed().Find("DejaVu Sans", "Book");
+    return face ? face->files.front() : TRFile();
+  }();
   size_t first_step_ = 0;
 };
 
 // Each seed is played for its number of steps. Those after the first three once ended in a difference: a deleted
 // frame that a saved copy still named, a caption that still found a deleted image, overset text that was not
 // reported once the last frame of its thread was deleted, a table placed on the page of a deleted frame, a shape
-// that left its text on a path behind, and a missing link that undo made present again.
+// that left its text on a path behind, and a missing link that undo made present again. The seeds that draw from
+// every kind of step start from rest, so that their first edits already find results to make stale; those of 30
+// steps end in a difference when spreads and pages that come and go invalidate nothing.
 TEST_F(LiveTest, AtRestTheLiveResultsAreThoseOfAFreshCheck) {
   const TRFile brochure = Example("brochure.json");
   const TRFile brochure_links = Example("Links");
   const TRFile every_kind = Fixture("documents/every_kind.json");
   const TRFile every_kind_links = Fixture("documents/Links");
+  constexpr uint32_t kFirst = LiveTest::kFirstKinds;
+  constexpr uint32_t kAll = LiveTest::kAllKinds;
   const struct {
     const TRFile& document;
     const TRFile& links;
     uint32_t seed;
     int steps;
+    uint32_t kinds;
   } kRuns[] = {
-      {brochure, brochure_links, 1, 40},       {brochure, brochure_links, 2, 40},
-      {every_kind, every_kind_links, 3, 40},   {brochure, brochure_links, 100, 80},
-      {brochure, brochure_links, 101, 73},     {every_kind, every_kind_links, 100, 41},
-      {every_kind, every_kind_links, 105, 64}, {every_kind, every_kind_links, 222, 100},
-      {brochure, brochure_links, 249, 24},     {every_kind, every_kind_links, 306, 100},
+      {brochure, brochure_links, 1, 40, kFirst},       {brochure, brochure_links, 2, 40, kFirst},
+      {every_kind, every_kind_links, 3, 40, kFirst},   {brochure, brochure_links, 100, 80, kFirst},
+      {brochure, brochure_links, 101, 73, kFirst},     {every_kind, every_kind_links, 100, 41, kFirst},
+      {every_kind, every_kind_links, 105, 64, kFirst}, {every_kind, every_kind_links, 222, 100, kFirst},
+      {brochure, brochure_links, 249, 24, kFirst},     {every_kind, every_kind_links, 306, 100, kFirst},
+      {brochure, brochure_links, 54, 30, kAll},        {brochure, brochure_links, 130, 30, kAll},
+      {brochure, brochure_links, 154, 30, kAll},       {brochure, brochure_links, 7, 100, kAll},
+      {every_kind, every_kind_links, 52, 30, kAll},    {every_kind, every_kind_links, 130, 30, kAll},
+      {every_kind, every_kind_links, 132, 30, kAll},   {every_kind, every_kind_links, 9, 100, kAll},
   };
-  for (const auto& [source, links, seed, steps] : kRuns) {
-    const std::string folder = std::filesystem::path(source.Path()).stem().string() + " " + std::to_string(seed);
+  for (const auto& [source, links, seed, steps, kinds] : kRuns) {
+    const std::string folder = std::filesystem::path(source.Path()).stem().string() + " " + std::to_string(seed) +
+                               (kinds == kAll ? " all" : "");
     SCOPED_TRACE(folder);
     host::Document& document = Open(source, links, folder);
-    Play(document, seed, steps);
+    if (kinds == kAll) Rest(document);
+    Play(document, seed, steps, kinds);
     const std::string live = Live(document);
     EXPECT_EQ(live, Fresh(document));
     EXPECT_EQ(live, Reopened(document, folder));
+    if (kinds == kAll) {
+      EXPECT_EQ(live, MadeFrom(document, folder));
+    }
     host::CloseDocument(document);
+    RestoreSession();
   }
 }
 
