@@ -569,8 +569,10 @@ class Painter {
     // A gradient spans the run, from the top of its characters to their foot.
     const VXRect run_box{x, baseline - format.size * kBaselineShare, x + run.width,
                          baseline + format.size * (1 - kBaselineShare)};
+    // Text may have no fill of its own and still be outlined, underlined, or hold inline frames.
     const auto paint = TextPaint(format, run_box);
-    if (!paint || format.size <= 0) return;
+    const auto stroke = format.stroke_weight > 0 ? SwatchPaint(format.stroke, run_box) : EngineRef<Paint>();
+    if (format.size <= 0) return;
     const bool shapes = port_.WantsShapes();
     EngineRef<engine::Font> font;
     if (shapes) font = engine::FontOf(FaceOf(spread_.document, format), format.font, format.font_style);
@@ -600,19 +602,21 @@ class Painter {
       }
       ems += Measure(format, shown) / format.size + (format.tracking + format.kerning) / 1000;
     }
-    if (!glyphs.empty() && !shapes) {
+    if (!glyphs.empty() && (paint || stroke)) {
       const RunScope shown(*this, run);
-      Mark(Path::Rectangle(run_box), paint, 1, format.overprints_fill);
-    } else if (!glyphs.empty()) {
-      const RunScope shown(*this, run);
-      auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
-                                                VXRect{0, -kBaselineShare, ems, 1 - kBaselineShare});
-      // Scaled characters keep their height.
-      text->char_matrix.PostConcat(VXMatrix::Scaling(WidthScale(format), 1));
+      // Without shapes the characters are their run's box, so that what they print on is still seen.
+      EngineRef<engine::Text> text;
       const VXMatrix at = VXMatrix::Translation(x, baseline);
-      Mark(Path::OfText(text, at), paint, 1, format.overprints_fill);
-      if (const auto stroke = SwatchPaint(format.stroke, run_box); stroke && format.stroke_weight > 0) {
-        auto outline = Path::OfText(std::move(text), at);
+      if (shapes) {
+        text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
+                                             VXRect{0, -kBaselineShare, ems, 1 - kBaselineShare});
+        // Scaled characters keep their height.
+        text->char_matrix.PostConcat(VXMatrix::Scaling(WidthScale(format), 1));
+      }
+      const auto characters = [&] { return shapes ? Path::OfText(text, at) : Path::Rectangle(run_box); };
+      if (paint) Mark(characters(), paint, 1, format.overprints_fill);
+      if (stroke) {
+        auto outline = characters();
         outline->Stroke(format.stroke_weight);
         Mark(std::move(outline), stroke, 1, format.overprints_stroke);
       }
@@ -670,7 +674,6 @@ class Painter {
     const CharacterFormat& format = story.formats[line.runs.front().format].format;
     const VXReal top = area.top + line.top;
     const auto paint = TextPaint(format, {area.left, top, area.right, top + line.height});
-    if (!paint) return;
     const bool starts = line.start == 0 || story.text[line.start - 1] == kClosingCharacter;
     const bool ends = story.text[line.start + line.length - 1] == kClosingCharacter;
     const VXRect box{area.left, top, area.right, top + line.height};

@@ -32,6 +32,7 @@ constexpr char kSwatches[] = R"([
   {"name": "Full Varnish", "tintOf": "Varnish"},
   {"name": "Unscreened", "space": "cmyk", "components": [0, 0, 0, 0], "spot": true, "tint": 0},
   {"name": "Screen Red", "space": "rgb", "components": [255, 0, 0]},
+  {"name": "Clear", "space": "none"},
   {"name": "Ink Red", "space": "cmyk", "components": [0, 100, 100, 0]},
   {"name": "Red Start", "space": "cmyk", "gradient": "linear",
    "stops": [{"at": 0, "components": [0, 100, 100, 0]}, {"at": 10, "components": [0, 0, 0, 0]},
@@ -70,6 +71,14 @@ std::string PlacedArtwork(const std::string& artwork) {
 std::string Text(const std::string& run) {
   return Document(R"({"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 50]})",
                   R"([{"frames": [10], "text": "Hello", "runs": [{"length": 5, )" + run + "}]}]");
+}
+
+// A text frame whose text, which has no fill, holds a frame filled with this swatch.
+std::string InlineIn(const std::string& fill) {
+  return Document(R"({"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 50]})",
+                  R"([{"frames": [10], "text": "A\ufffc", "runs": [{"length": 2, "fill": "Clear"}],
+                       "inlines": [{"at": 1, "item": {"kind": "graphicFrame", "bounds": [0, 0, 20, 10], "fill": ")" +
+                      fill + R"("}}]}])");
 }
 
 // A frame that holds a table of one row with these keys, whose first cell has these.
@@ -237,6 +246,22 @@ TEST_F(DocumentFactsTest, TextStrokesAndTheLinesOfTextAreDrawnAsTheRunSetsThem) 
        Text(R"("on": ["strikethrough", "strikethroughOverprintGap"], "strikethroughGapColor": "No Varnish")"),
        {"White set to overprint [CRVL_WhiteOverprint]: 1", "    “Hello ” (6 characters) on page 1",
         "      Problem: Strikethrough is white and set to overprint, so it will not print"}},
+      {"a thin stroke on text that has no fill", "CRVL_StrokeRequirements", "",
+       Text(R"("fill": "Clear", "stroke": "Ink Red", "strokeWeight": 0.1)"),
+       ThinStroke("“Hello ” (6 characters)", "0.1",
+                  "Make the stroke heavier, or undo the scaling of its frame or group")},
+      {"a stroke on text that has no fill, heavy enough",
+       "CRVL_StrokeRequirements",
+       "",
+       Text(R"("fill": "Clear", "stroke": "Ink Red", "strokeWeight": 0.5)"),
+       {}},
+      {"an underline in RGB under text that has no fill", "CRVL_Colorspace", Flag("no_rgb"),
+       Text(R"("fill": "Clear", "on": ["underline"], "underlineColor": "Screen Red")"),
+       Uses("“Hello ” (6 characters)", "RGB", "Underline")},
+      {"a frame in text that has no fill", "CRVL_Colorspace", Flag("no_rgb"), InlineIn("Screen Red"),
+       Uses("Graphic frame", "RGB", "Fill")},
+      {"a frame of process colour in text that has no fill", "CRVL_Colorspace", Flag("no_rgb"), InlineIn("Ink Red"),
+       {}},
       {"a strikethrough whose gaps overprint but are not painted",
        "CRVL_WhiteOverprint",
        "",
