@@ -117,14 +117,14 @@ std::vector<float> TintedValuesOf(host::ColorSpace space, const std::vector<VXRe
   return values;
 }
 
-// A gradient spans the bounds of the item that it paints; a spot colour prints on `colorant`, its own name or that of
-// the colour that it is a tint of.
-EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds, const std::string& colorant) {
+// A gradient spans the bounds of the item that it paints. `colour` is the swatch itself or the one that it is a tint
+// of: a spot colour prints on the ink of its name, and registration on every plate.
+EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds, const SwatchModel& colour) {
   const auto tint = static_cast<float>(swatch.tint / kFullTint);
-  if (swatch.is_built_in && swatch.name == "Registration")
+  if (colour.is_built_in && colour.name == "Registration")
     return Paint::Constant(ColorSpace::Separation("All"), {tint});
   if (swatch.is_spot || swatch.space == host::ColorSpace::kSpot) {
-    return Paint::Constant(ColorSpace::Separation(colorant), {tint});
+    return Paint::Constant(ColorSpace::Separation(colour.name), {tint});
   }
   if (swatch.space == host::ColorSpace::kNone) return {};
   if (swatch.gradient == GradientKind::kNone) {
@@ -694,7 +694,7 @@ class Painter {
     if (format.fill != kInvalidUID) return SwatchPaint(format.fill, bounds);
     for (const UID uid : Model().swatches) {
       const auto* swatch = Model().store.Find<SwatchModel>(uid);
-      if (swatch && swatch->is_built_in && swatch->name == "Black") return PaintOf(*swatch, bounds, swatch->name);
+      if (swatch && swatch->is_built_in && swatch->name == "Black") return PaintOf(*swatch, bounds, *swatch);
     }
     return {};
   }
@@ -712,10 +712,11 @@ class Painter {
     const auto* found = swatch != kInvalidUID ? Model().store.Find<SwatchModel>(swatch) : nullptr;
     if (!found) return {};
     const auto* base = found->tint_of != kInvalidUID ? Model().store.Find<SwatchModel>(found->tint_of) : nullptr;
-    if (tint == kFullTint) return PaintOf(*found, bounds, base ? base->name : found->name);
+    const SwatchModel& colour = base ? *base : *found;
+    if (tint == kFullTint) return PaintOf(*found, bounds, colour);
     SwatchModel tinted = *found;
     tinted.tint = found->tint * tint / kFullTint;
-    return PaintOf(tinted, bounds, base ? base->name : found->name);
+    return PaintOf(tinted, bounds, colour);
   }
 
   static EngineRef<Leaf> NewMark(EngineRef<Path> path, EngineRef<Paint> paint, float alpha, bool overprint) {

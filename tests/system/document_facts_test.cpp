@@ -30,6 +30,9 @@ constexpr char kSwatches[] = R"([
   {"name": "Varnish", "space": "cmyk", "components": [0, 0, 20, 0], "spot": true},
   {"name": "No Varnish", "tintOf": "Varnish", "tint": 0},
   {"name": "Full Varnish", "tintOf": "Varnish"},
+  {"name": "No Black", "tintOf": "Black", "tint": 0},
+  {"name": "Half Black", "tintOf": "Black", "tint": 50},
+  {"name": "Half Registration", "tintOf": "Registration", "tint": 50},
   {"name": "Unscreened", "space": "cmyk", "components": [0, 0, 0, 0], "spot": true, "tint": 0},
   {"name": "Screen Red", "space": "rgb", "components": [255, 0, 0]},
   {"name": "Clear", "space": "none"},
@@ -168,6 +171,17 @@ TEST_F(DocumentFactsTest, SpotTintsAreDrawnAtTheirTint) {
        "",
        Document(Frame(R"("fill": "Full Varnish", "overprintFill": true)")),
        {}},
+      {"a tint swatch of black at 0 %", "CRVL_WhiteOverprint", "",
+       Document(Frame(R"("fill": "No Black", "overprintFill": true)")), kWhiteFill},
+      {"a tint swatch of black at 50 %",
+       "CRVL_WhiteOverprint",
+       "",
+       Document(Frame(R"("fill": "Half Black", "overprintFill": true)")),
+       {}},
+      {"a tint swatch of registration", "CRVL_Registration", "", Document(Frame(R"("fill": "Half Registration")")),
+       {"Registration colour not allowed [CRVL_Registration]: 1", "    Graphic frame on page 1",
+        "      Problem: Fill: Registration is applied."}},
+      {"a tint swatch of black", "CRVL_Registration", "", Document(Frame(R"("fill": "Half Black")")), {}},
   });
 }
 
