@@ -43,6 +43,9 @@ constexpr char kSwatches[] = R"([
   {"name": "Red Start At 45", "space": "cmyk", "gradient": "linear", "angle": 45,
    "stops": [{"at": 0, "components": [0, 100, 100, 0]}, {"at": 10, "components": [0, 0, 0, 0]},
              {"at": 100, "components": [0, 0, 0, 0]}]},
+  {"name": "Red Start At 90", "space": "cmyk", "gradient": "linear", "angle": 90,
+   "stops": [{"at": 0, "components": [0, 100, 100, 0]}, {"at": 10, "components": [0, 0, 0, 0]},
+             {"at": 100, "components": [0, 0, 0, 0]}]},
   {"name": "Red Core", "space": "cmyk", "gradient": "radial",
    "stops": [{"at": 0, "components": [0, 100, 100, 0]}, {"at": 10, "components": [0, 0, 0, 0]},
              {"at": 100, "components": [0, 0, 0, 0]}]},
@@ -74,6 +77,12 @@ std::string PlacedArtwork(const std::string& artwork) {
 std::string Text(const std::string& run) {
   return Document(R"({"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 50]})",
                   R"([{"frames": [10], "text": "Hello", "runs": [{"length": 5, )" + run + "}]}]");
+}
+
+// A text frame that shows "Hi" at 100 pt in a run with these keys.
+std::string LargeText(const std::string& run) {
+  return Document(R"({"kind": "textFrame", "uid": 10, "bounds": [0, 0, 400, 200]})",
+                  R"([{"frames": [10], "text": "Hi", "runs": [{"length": 2, "size": 100, )" + run + "}]}]");
 }
 
 // A text frame whose text, which has no fill, holds a frame filled with this swatch.
@@ -303,6 +312,30 @@ TEST_F(DocumentFactsTest, GradientsRunAtTheirAngleAndFromTheirCentre) {
        "CRVL_CMYPlates",
        "",
        Document(Frame(R"("shape": "oval", "fill": "Red Core In The Corner")")),
+       {}},
+  });
+}
+
+// A gradient that runs up from red at the foot of the run, or of the line, to white: the lines of the text print on
+// the colour plates only where their offsets put them near the foot.
+TEST_F(DocumentFactsTest, TheLinesOfTextLieWhereTheirOffsetsPutThem) {
+  CheckEach({
+      {"an underline below the baseline", "CRVL_CMYPlates", "",
+       LargeText(R"("on": ["underline"], "underlineColor": "Red Start At 90")"),
+       {"Cyan, magenta or yellow plate [CRVL_CMYPlates]: 1", "    “Hi ” (3 characters) on page 1",
+        "      Problem: Underline puts ink on the cyan, magenta or yellow plate."}},
+      {"an underline raised above the baseline",
+       "CRVL_CMYPlates",
+       "",
+       LargeText(R"("on": ["underline"], "underlineColor": "Red Start At 90", "underlineOffset": -30)"),
+       {}},
+      {"a rule above moved down to the foot of the line", "CRVL_CMYPlates", "",
+       LargeText(R"("on": ["ruleAbove"], "ruleAboveColor": "Red Start At 90", "ruleAboveOffset": -110)"),
+       {"Cyan, magenta or yellow plate [CRVL_CMYPlates]: 1", "    “Hi ” (3 characters) on page 1"}},
+      {"a rule above at the top of the line",
+       "CRVL_CMYPlates",
+       "",
+       LargeText(R"("on": ["ruleAbove"], "ruleAboveColor": "Red Start At 90")"),
        {}},
   });
 }
