@@ -44,9 +44,9 @@ constexpr VXReal kPointsPerInch = 72;
 constexpr int32_t kBitsPerByte = 8;
 // A whole in percent, such as a colour at its full strength.
 constexpr VXReal kFullTint = 100;
+// An RGB component at its brightest.
+constexpr VXReal kFullRGB = 255;
 constexpr VXReal kDegreesPerHalfTurn = 180;
-// As composition lays out table rows.
-constexpr VXReal kShortestRow = 12;
 
 struct DrawingDepth {
   int32_t open = 0;
@@ -87,16 +87,18 @@ EngineRef<ColorSpace> SpaceOf(host::ColorSpace space, const std::string& coloran
 
 // The engine's form of a colour: components from 0 to 1, Lab's lightness too, but a and b as they are.
 std::vector<float> ValuesOf(host::ColorSpace space, const std::vector<VXReal>& components) {
+  constexpr auto kWhole = static_cast<float>(kFullTint);
+  constexpr auto kBrightest = static_cast<float>(kFullRGB);
   std::vector<float> values;
   for (size_t i = 0; i < components.size(); ++i) {
     const auto component = static_cast<float>(components[i]);
     switch (space) {
       case host::ColorSpace::kGray:
-        values.push_back(1 - component / 100);  // A gray swatch gives its tint of black.
+        values.push_back(1 - component / kWhole);  // A gray swatch gives its tint of black.
         break;
-      case host::ColorSpace::kRGB: values.push_back(component / 255); break;
-      case host::ColorSpace::kLab: values.push_back(i == 0 ? component / 100 : component); break;
-      default: values.push_back(component / 100);
+      case host::ColorSpace::kRGB: values.push_back(component / kBrightest); break;
+      case host::ColorSpace::kLab: values.push_back(i == 0 ? component / kWhole : component); break;
+      default: values.push_back(component / kWhole);
     }
   }
   return values;
@@ -133,7 +135,7 @@ EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds, const 
   std::vector<engine::ShadingStop> stops;
   for (const GradientStop& stop : swatch.stops) {
     stops.push_back(
-        {static_cast<float>(stop.location / 100), TintedValuesOf(swatch.space, stop.components, swatch.tint)});
+        {static_cast<float>(stop.location / kFullTint), TintedValuesOf(swatch.space, stop.components, swatch.tint)});
   }
   if (swatch.gradient == GradientKind::kRadial) {
     const VXPoint center{bounds.left + bounds.Width() * swatch.gradient_center.x / kFullTint,
@@ -343,7 +345,7 @@ class Painter {
     if (IsShapeFrame(item->kind) || item->kind == ItemKind::kTextFrame) clip = NewMark(OutlineOf(*item), {}, 1, false);
     port_.BeginGroup(item->to_parent, std::move(clip), {});
     const Appearance& look = item->appearance;
-    const float alpha = static_cast<float>(look.opacity / 100);
+    const float alpha = static_cast<float>(look.opacity / kFullTint);
     if (const auto fill = SwatchPaint(look.fill, item->bounds)) {
       Send(DrawEventID::kFillStarted, object.get());
       Mark(OutlineOf(*item), fill, alpha, look.overprints_fill);
@@ -510,7 +512,7 @@ class Painter {
       // The rows of the stretch, each with its top and height, and the cells that start in it.
       struct Row {
         VXReal top = 0;
-        VXReal height = kShortestRow;
+        VXReal height = kShortestTableRow;
         std::vector<std::pair<const HolderModel*, const ComposedFlow*>> cells;
       };
       std::vector<Row> rows_shown;
@@ -600,7 +602,7 @@ class Painter {
       for (; next_shaped < shaped.size() && shaped[next_shaped].index == index; ++next_shaped) {
         glyphs.push_back({static_cast<int32_t>(shaped[next_shaped].glyph), static_cast<float>(ems), 0});
       }
-      ems += Measure(format, shown) / format.size + (format.tracking + format.kerning) / 1000;
+      ems += Measure(format, shown) / format.size + (format.tracking + format.kerning) / kUnitsPerEm;
     }
     if (!glyphs.empty() && (paint || stroke)) {
       const RunScope shown(*this, run);
@@ -704,7 +706,7 @@ class Painter {
     const FontCatalog& own = spread_.document.Text().fonts;
     if (const FontFace* face = own.Find(format.font, format.font_style)) return own.Advance(*face, c, format.size);
     const FontFace* face = FontCatalog::Installed().Find(format.font, format.font_style);
-    return face ? FontCatalog::Installed().Advance(*face, c, format.size) : 0.5 * format.size;
+    return face ? FontCatalog::Installed().Advance(*face, c, format.size) : kMissingFaceAdvance * format.size;
   }
 
   // At the swatch's own tint, and at `tint` percent of that.
@@ -788,12 +790,12 @@ class Painter {
     for (int32_t i = 0; i < characters.CodePointCount(); ++i) {
       const UTF32TextChar c = characters.CodePointAt(i);
       // A declared face's advance, since the file's own is not recorded.
-      glyphs.push_back(
-          {lacked.contains(c) ? font->facts.notdef_glyph : static_cast<int32_t>(c), static_cast<float>(0.6 * i), 0});
+      glyphs.push_back({lacked.contains(c) ? font->facts.notdef_glyph : static_cast<int32_t>(c),
+                        static_cast<float>(kDeclaredAdvance * i), 0});
     }
     auto drawn = EngineRef<engine::Text>::Make(
-        font, VXMatrix::Scaling(text.size * text.horizontal_scale / 100, text.size), glyphs,
-        VXRect{0, -kBaselineShare, 0.6 * characters.CodePointCount(), 1 - kBaselineShare});
+        font, VXMatrix::Scaling(text.size * text.horizontal_scale / kFullTint, text.size), glyphs,
+        VXRect{0, -kBaselineShare, kDeclaredAdvance * characters.CodePointCount(), 1 - kBaselineShare});
     return Path::OfText(std::move(drawn), VXMatrix::Translation(mark.box.left, mark.box.bottom));
   }
 
@@ -832,7 +834,7 @@ class Painter {
     const bool proxy = LinkIsMissing(item);
     const auto utils = proxy && spread_.drawing.target ? UtilsBoss::QueryUtils<IPreflightUtils>() : nullptr;
     if (utils) utils->BeginShapeMarker(spread_.drawing.target, item.uid, kSubpartGraphicProxy);
-    const float alpha = static_cast<float>(item.appearance.opacity / 100);
+    const float alpha = static_cast<float>(item.appearance.opacity / kFullTint);
     const PlacedFacts& facts = item.facts;
     if (is_image) {
       auto paint =
