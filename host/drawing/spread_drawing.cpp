@@ -741,10 +741,14 @@ class Painter {
     const VXReal scale_y = ppi_y > 0 ? kPointsPerInch / ppi_y : 1;
     const int32_t channels = space->ColorComponents();
     const int32_t bits = bits_per_channel == 1 && channels == 1 ? 1 : kBitsPerByte * channels;
-    const auto width = static_cast<int32_t>(std::ceil(box.Width() / scale_x));
-    const auto height = static_cast<int32_t>(std::ceil(box.Height() / scale_y));
+    // A placed file's box may be absurd; its pixels are counted as far as an image's bounds can hold them.
+    const auto within = [](VXReal count) {
+      return std::isfinite(count) ? static_cast<int32_t>(std::clamp<VXReal>(std::ceil(count), 0, INT32_MAX)) : 0;
+    };
+    const int32_t width = within(box.Width() / scale_x);
+    const int32_t height = within(box.Height() / scale_y);
     auto image = EngineRef<Image>::Make(0, 0, width, height, bits);
-    image->byte_width = (width * bits + kBitsPerByte - 1) / kBitsPerByte;
+    image->byte_width = within((static_cast<VXReal>(width) * bits + kBitsPerByte - 1) / kBitsPerByte);
     image->opi = std::move(opi);
     const VXMatrix pixels_to_box = VXMatrix::Scaling(scale_x, scale_y) * VXMatrix::Translation(box.left, box.top);
     return Paint::OfImage(std::move(space), std::move(image), pixels_to_box);
