@@ -41,8 +41,8 @@ struct FontFace {
   // How the font engine reads a declared face; by default as its type number says. A file says for itself.
   std::optional<FEFontType> format;
   int32_t technology = kOrdinaryTechnology;
-  std::vector<int32_t> protection;  // Codes of its licence; kNotEmbeddable forbids embedding it.
-  int32_t design_axes = 0;          // Of a multiple-master or variable font that is declared.
+  std::vector<int32_t> protection;             // Codes of its licence; kNotEmbeddable forbids embedding it.
+  int32_t design_axes = 0;                     // Of a multiple-master or variable font that is declared.
   VXReal declared_advance = kDeclaredAdvance;  // In ems, for each character of a declared font.
   // What a declared font tells beyond its shape: the files that it lists, which need not be there; its full name in
   // the native language, where its technology has one; and two facts that only tell two fonts apart.
