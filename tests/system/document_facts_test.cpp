@@ -238,6 +238,16 @@ TEST_F(DocumentFactsTest, TablesAndCellsAreFilledAndStroked) {
        Table("", R"("fill": "Ink Red", "fillTint": 0, "on": ["fillOverprint"])"),
        {"White set to overprint [CRVL_WhiteOverprint]: 1", "    Table cell on page 1"}},
       {"a cell filled at no tint", "CRVL_WhiteOverprint", "", Table("", R"("fill": "Ink Red", "fillTint": 0)"), {}},
+      {"a table bordered at no tint, overprinting",
+       "CRVL_WhiteOverprint",
+       "",
+       Table(R"("stroke": "Ink Red", "strokeWeight": 1, "strokeTint": 0, "on": ["tableStrokeOverprint"], )", ""),
+       {"White set to overprint [CRVL_WhiteOverprint]: 1", "    Table on page 1"}},
+      {"a table bordered at no tint, its cells' edges overprinting",
+       "CRVL_WhiteOverprint",
+       "",
+       Table(R"("stroke": "Ink Red", "strokeWeight": 1, "strokeTint": 0, "on": ["edgeStrokeOverprint"], )", ""),
+       {}},
   });
 }
 
