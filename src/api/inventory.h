@@ -421,6 +421,8 @@ class IW7SPBookPreflight : public IVXUnknown {
   virtual N4Vector<ILinkDesc*> GetUniqueLinkDescs() const = 0;
   // A font used by several documents once, as the first document's record.
   virtual N4Vector<const FontDesc*> GetFontRecords() const = 0;
+  // The fonts of every document summed, a font of several documents once for each.
+  virtual int32_t GetFontCount() const = 0;
   // One for each ink name.
   virtual N4Vector<IInkDesc*> GetInkDescs() const = 0;
   // New descriptors of one open document's links, filtered by the book options.

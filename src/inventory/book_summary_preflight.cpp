@@ -77,6 +77,10 @@ class W7SPBookPreflight final : public CVXUnknown<IW7SPBookPreflight> {
   N4Vector<ILinkDesc*> GetLinkDescs() const override;
   N4Vector<ILinkDesc*> GetUniqueLinkDescs() const override;
   N4Vector<const FontDesc*> GetFontRecords() const override;
+  int32_t GetFontCount() const override {
+    const auto data = Data();
+    return data ? data->GetFontCount() : 0;
+  }
   N4Vector<IInkDesc*> GetInkDescs() const override;
   N4Vector<InterfacePtr<ILinkDesc>> GetDocumentLinkDescs(IHostDocument& document) const override;
   N4Vector<InterfacePtr<ILinkDesc>> CreateLinkDescsForDocument(IHostDocument& document) const override;

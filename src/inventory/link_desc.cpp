@@ -116,6 +116,8 @@ class LinkDesc final : public CVXUnknown<ILinkDesc> {
   void ApplyProfileRule(IDataBase* database, UID object);
   void ComputeImageResolution(IDataBase* database);
   void ClassifyByKind(IDataBase* database, const IFileLink& link);
+  // What names a grey image's colour: its bit depth and the inks it prints in.
+  void ReadGrayFacts(IDataBase* database);
 
   UIDRef link_;
   IDataBase* item_database_ = nullptr;
@@ -135,6 +137,8 @@ class LinkDesc final : public CVXUnknown<ILinkDesc> {
   ProfileStatus profile_ = ProfileStatus::kNone;
   int32_t layer_overrides_ = 0;
   bool special_link_type_ = false;
+  bool one_bit_ = false;
+  int32_t tone_inks_ = 0;
   TRTime link_time_;
   TRTime file_time_;
   VXString actual_ppi_;
@@ -191,6 +195,7 @@ bool LinkDesc::InitFromLink(const UIDRef& link_ref) {
     }
   }
   ClassifyByKind(database, *link);
+  ReadGrayFacts(Database());
   if (const auto kinds = UtilsBoss::QueryUtils<ILinkKindTest>()) special_link_type_ = kinds->IsSharedContentLink(*link);
   return true;
 }
@@ -259,7 +264,16 @@ bool LinkDesc::InitFromEmbeddedItem(const UIDRef& item) {
     LocateItem(database);
     InitGraphicData(database);
   }
+  ReadGrayFacts(Database());
   return true;
+}
+
+// Read now: a book keeps the descriptor after its document has closed.
+void LinkDesc::ReadGrayFacts(IDataBase* database) {
+  const auto image = database ? Query<IBitmapFacts>(database, item_) : nullptr;
+  const auto tones = database ? Query<IToneInks>(database, item_) : nullptr;
+  one_bit_ = image && image->Read(IBitmapFacts::Attribute::kBitsPerChannel).value_or(0) == 1;
+  tone_inks_ = tones ? tones->InkCount() : 0;
 }
 
 // An image that carries its own profile, or one tagged with a profile whose file is there or gone, or built in.
@@ -356,15 +370,11 @@ VXString LinkDesc::GetColorTypeText() const {
   VXString key;
   switch (color_space_) {
     case 1: {
-      IDataBase* database = Database();
-      const auto image = Query<IBitmapFacts>(database, item_);
-      const auto tones = Query<IToneInks>(database, item_);
       static constexpr const char* kToneKeys[] = {"W7Monotone", "W7Duotone", "W7Tritone", "W7Quadtone"};
-      const int32_t inks = tones ? tones->InkCount() : 0;
-      if (image && image->Read(IBitmapFacts::Attribute::kBitsPerChannel).value_or(0) == 1) {
+      if (one_bit_) {
         key = "W7BlackAndWhite";
-      } else if (inks >= 1 && inks <= static_cast<int32_t>(std::size(kToneKeys))) {
-        key = kToneKeys[inks - 1];
+      } else if (tone_inks_ >= 1 && tone_inks_ <= static_cast<int32_t>(std::size(kToneKeys))) {
+        key = kToneKeys[tone_inks_ - 1];
       } else {
         key = with_spots("W7Gray", "W7GrayWithSpot");
       }

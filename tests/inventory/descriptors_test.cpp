@@ -295,6 +295,9 @@ TEST_F(DescriptorsTest, TheBookInventoryKnowsItsChaptersRecordsAndWhereEachLinkC
   target->SetTarget(nullptr);
   ErrorUtils::VXSetGlobalErrorCode(kSuccess);
   ASSERT_TRUE(preflight->IsPreflighted());
+  // Each chapter's font counts, though the list names it once.
+  EXPECT_EQ(preflight->GetFontCount(), 2);
+  EXPECT_EQ(preflight->GetFontRecords().size(), 1U);
   // The first chapter stays open and its record with it; the second was opened for the run and closed again.
   ASSERT_TRUE(preflight->GetFontRecord(0));
   EXPECT_EQ(preflight->GetFontRecord(0)->name.Utf8(), "Kestrel Book");

@@ -350,6 +350,27 @@ TEST_F(BookPackageTest, TheInstructionsTellTheBooksPagination) {
                                                       "Documents in the book: 2\r\n"));
 }
 
+// The instructions are written after the run has closed the chapters again, so a missing grey image is named by
+// the depth and inks that its chapter told while it was open.
+TEST_F(BookPackageTest, TheInstructionsNameAMissingGreyImageOfAClosedChapterByItsDepthAndInks) {
+  std::string items;
+  for (const auto& [name, facts] :
+       {std::pair{"grey", ""}, std::pair{"line", R"(, "bitsPerChannel": 1)"}, std::pair{"two", R"(, "toneInks": 2)"}}) {
+    if (!items.empty()) items += ", ";
+    items += R"({"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "items": [{"kind": "image",
+      "bounds": [0, 0, 100, 100], "link": {"path": "Links/)" +
+             std::string(name) + R"(.tif", "format": "TIFF"}, "facts": {"colorSpace": "gray")" + facts + "}}]}";
+  }
+  Write("grey/chapter.json", R"({"spreads": [{"pages": [{}], "items": [)" + items + "]}]}");
+  Write("grey/book.json", R"({"chapters": ["chapter.json"]})");
+  const ProgramResult packaged = RunProgram({"package", File("grey/book.json").Path(), File("out").Path()});
+  ASSERT_EQ(packaged.status, 1) << packaged.out << packaged.err;
+  const std::string instructions = Read("out/Instructions.txt");
+  EXPECT_THAT(instructions, HasSubstr("- Name: grey.tif; Type: TIFFgreyscale; Status: missing\r\n"));
+  EXPECT_THAT(instructions, HasSubstr("- Name: line.tif; Type: TIFFblack and white; Status: missing\r\n"));
+  EXPECT_THAT(instructions, HasSubstr("- Name: two.tif; Type: TIFFduotone; Status: missing\r\n"));
+}
+
 // Both chapters lack the same plug-in: the book's instructions name it once, and its name is followed directly by
 // the non-opaque objects.
 TEST_F(BookPackageTest, APlugInThatTwoChaptersLackIsNamedOnce) {
