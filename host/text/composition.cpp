@@ -20,6 +20,8 @@ constexpr VXReal kUnbounded = 1e9;
 // A paragraph's column setting.
 constexpr int32_t kInColumns = 0;
 constexpr int32_t kSpanColumns = 1;
+// The columns above a spanning paragraph end no more than this below the least height that holds their text.
+constexpr VXReal kBalanceTolerance = 0.1;
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
@@ -143,29 +145,69 @@ class FlowComposer {
   }
 
  private:
+  // Where laying out has got to.
+  struct Position {
+    int32_t index = 0;
+    int32_t paragraph = 0;  // Where the paragraph at `index` begins.
+    size_t parcel = 0;
+    VXReal y = 0;  // How deep the text reaches in the parcel.
+  };
+
+  // The text above a spanning paragraph, laid out again at one trial height after another: the frame's columns above
+  // the span, where the text begins and its paragraph, the columns' own bottoms, and the heights at which the text is
+  // known to fit and not to fit.
+  struct Balancing {
+    size_t first = 0;
+    size_t last = 0;
+    int32_t start = 0;
+    int32_t paragraph = 0;
+    int32_t span = 0;  // Where the spanning paragraph begins.
+    std::vector<VXReal> bottoms;
+    VXReal fits = 0;
+    VXReal does_not_fit = 0;
+    VXReal trying = 0;
+    bool last_trial = false;
+    size_t reached = 0;  // The furthest parcel that a trial laid anything in.
+  };
+
   // Fills the flow's parcels from `start` to `end`, and answers how deep the text reaches in the parcel where it
   // ends. Tables are composed where their anchors fall, in cells too; with `nests` (main text), so are footnotes.
   // The inlines of main text go with the parcel that shows them, those of nested text into `nested`.
   VXReal Lay(ComposedFlow& flow, int32_t start, int32_t end, bool nests, std::vector<UID>* nested) {
-    size_t parcel = 0;
-    VXReal y = 0;
+    Position pos{.index = start, .paragraph = start};
+    auto& [index, paragraph, parcel, y] = pos;
     VXReal deepest = 0;
-    int32_t index = start;
-    int32_t paragraph = start;  // Where the paragraph at `index` begins.
+    // Only main text spans columns.
+    const auto balancing = [&] { return nests && balancing_.has_value(); };
     while (index < end) {
+      // The text above a spanning paragraph does not fit the frame's columns at the height being tried.
+      if (balancing() && parcel > balancing_->last) {
+        NextTrial(flow, false, pos);
+        continue;
+      }
       if (parcel >= flow.parcels.size()) break;
       ComposedParcel& into = flow.parcels[parcel];
-      // A paragraph that spans or splits the columns is laid out in an area of its own.
+      // A paragraph that spans or splits the columns is laid out in an area of its own. The text above a spanning
+      // one is laid out again first, as often as it takes to balance it across the columns above it.
       if (const int32_t setting = nests ? FormatAt(story_, paragraph).format.column_setting : kInColumns;
           setting != kInColumns && into.column_setting == kInColumns) {
-        parcel = OpenColumnArea(flow, parcel, y, setting);
+        size_t first = parcel;
+        if (setting == kSpanColumns && (balancing_ || balanced_span_ != paragraph)) {
+          if (balancing_ ? NextTrial(flow, true, pos) : BeginBalancing(flow, pos)) continue;
+          first = balanced_from_;
+        }
+        parcel = OpenColumnArea(flow, first, parcel, y, setting);
         y = 0;
         continue;
       }
       const AnchoredModel* table = AnchoredAt(index);
       if (table && table->kind == AnchorKind::kTable) {
         const size_t slices = result_.table_frames.size();
-        if (!LayTable(flow, *table, parcel, y)) break;
+        if (!LayTable(flow, *table, parcel, y)) {
+          if (!balancing()) break;
+          NextTrial(flow, false, pos);
+          continue;
+        }
         deepest = y;
         // The anchor stands where the table starts. The frames of tables in its cells may come before its own.
         const auto first = std::ranges::find(result_.table_frames.begin() + static_cast<std::ptrdiff_t>(slices),
@@ -185,7 +227,8 @@ class FlowComposer {
       if (y + height + notes_here + notes > into.area.Height() + kRealTolerance) {
         // Notes too long for the last column even when their line heads it stay with that line, since moving on
         // cannot help; what does not fit below it is overset.
-        const bool last_chance = parcel + 1 == flow.parcels.size() && y == 0 && notes_here == 0;
+        // Not while balancing, where the column ends only at the height being tried.
+        const bool last_chance = !balancing() && parcel + 1 == flow.parcels.size() && y == 0 && notes_here == 0;
         if (!last_chance || notes == 0 || height > into.area.Height() + kRealTolerance) {
           parcel = NextParcel(flow, parcel);
           y = 0;
@@ -206,6 +249,7 @@ class FlowComposer {
         }
       }
       y += height;
+      used_in_parcel_[into.key] = y;
       deepest = y;
       index += length;
       if (story_.text[index - 1] != kClosingCharacter) continue;
@@ -278,30 +322,134 @@ class FlowComposer {
     return next;
   }
 
-  // Puts after the parcel, below its text at the depth `y` and the footnotes at its foot, an area for a paragraph
-  // that spans (the column and those after it in the frame) or splits (the column) the columns; the parcel ends above
-  // it. Answers the area's index.
-  size_t OpenColumnArea(ComposedFlow& flow, size_t parcel, VXReal y, int32_t setting) {
-    ComposedParcel& column = flow.parcels[parcel];
-    const VXReal top = std::min(column.area.top + y + notes_in_parcel_[column.key], column.area.bottom);
-    VXRect area{column.area.left, top, column.area.right, column.area.bottom};
-    for (size_t later = parcel + 1; setting == kSpanColumns && later < flow.parcels.size(); ++later) {
+  // Starts laying out again the text above a spanning paragraph, which the frame's columns above it are to share,
+  // each as deep as the others, as the application balances them. False when there is nothing to balance: a frame
+  // of one column, no text above the paragraph in its frame, or columns that do not begin level because a split
+  // paragraph stands above them.
+  bool BeginBalancing(ComposedFlow& flow, Position& at) {
+    balanced_span_ = at.paragraph;
+    balanced_from_ = at.parcel;
+    const UID frame = flow.parcels[at.parcel].frame;
+    const auto in_frame = [&](size_t parcel) { return flow.parcels[parcel].frame == frame; };
+    size_t first = at.parcel;
+    while (first > 0 && in_frame(first - 1) && flow.parcels[first - 1].column_setting == kInColumns) --first;
+    if (first > 0 && in_frame(first - 1) && flow.parcels[first - 1].column_setting != kSpanColumns) return false;
+    size_t last = at.parcel;
+    while (last + 1 < flow.parcels.size() && in_frame(last + 1)) ++last;
+    size_t shown = first;
+    while (shown <= at.parcel && flow.parcels[shown].length == 0) ++shown;
+    if (last == first || shown > at.parcel) return false;
+
+    Balancing balancing{.first = first, .last = last, .start = flow.parcels[shown].start, .span = at.paragraph};
+    balancing.paragraph = balancing.start;
+    while (balancing.paragraph > 0 && story_.text[balancing.paragraph - 1] != kClosingCharacter) --balancing.paragraph;
+    VXReal used = 0;
+    for (size_t column = first; column <= last; ++column) {
+      const ComposedParcel& parcel = flow.parcels[column];
+      balancing.bottoms.push_back(parcel.area.bottom);
+      balancing.fits = std::max(balancing.fits, parcel.area.Height());
+      used += used_in_parcel_[parcel.key] + notes_in_parcel_[parcel.key];
+    }
+    // No column can be less deep than their share of the text, and often that share holds it.
+    balancing.trying = std::min(used / static_cast<VXReal>(last + 1 - first), balancing.fits);
+    balancing.does_not_fit = std::max(balancing.trying - kBalanceTolerance / 2, 0.0);
+    balancing.reached = at.parcel;
+    balancing_ = std::move(balancing);
+    Retry(flow, at);
+    return true;
+  }
+
+  // After a trial that did or did not fit the columns, starts the next and answers true; or, after the last, keeps
+  // its layout and answers false. The last trial is at the least height known to fit, within kBalanceTolerance.
+  bool NextTrial(ComposedFlow& flow, bool fitted, Position& at) {
+    Balancing& balancing = *balancing_;
+    balancing.reached = std::max(balancing.reached, std::min(at.parcel, flow.parcels.size() - 1));
+    if (balancing.last_trial) {
+      // The columns that the text does not reach are covered by the span, and go on below it at their full depth.
+      for (size_t column = balancing.first; column <= balancing.last; ++column) {
+        flow.parcels[column].area.bottom = balancing.bottoms[column - balancing.first];
+      }
+      if (fitted) {
+        balanced_from_ = balancing.first;
+        balancing_.reset();
+        return false;
+      }
+      // Only the columns' full depth is sure to hold the text, as it did before any trial.
+      Undo(flow);
+      at = {.index = balancing.start, .paragraph = balancing.paragraph, .parcel = balancing.first};
+      balancing_.reset();
+      return true;
+    }
+    (fitted ? balancing.fits : balancing.does_not_fit) = balancing.trying;
+    balancing.last_trial = balancing.fits - balancing.does_not_fit <= kBalanceTolerance;
+    if (balancing.last_trial && fitted) return NextTrial(flow, true, at);
+    balancing.trying = balancing.last_trial ? balancing.fits : (balancing.fits + balancing.does_not_fit) / 2;
+    Retry(flow, at);
+    return true;
+  }
+
+  // Takes back what the last trial laid out and lays the text out again from the top of the columns, each ending at
+  // the height being tried.
+  void Retry(ComposedFlow& flow, Position& at) {
+    const Balancing& balancing = *balancing_;
+    Undo(flow);
+    for (size_t column = balancing.first; column <= balancing.last; ++column) {
+      VXRect& area = flow.parcels[column].area;
+      area.bottom = std::min(balancing.bottoms[column - balancing.first], area.top + balancing.trying);
+    }
+    at = {.index = balancing.start, .paragraph = balancing.paragraph, .parcel = balancing.first};
+  }
+
+  void Undo(ComposedFlow& flow) {
+    const Balancing& balancing = *balancing_;
+    while (!flow.lines.empty() && flow.lines.back().start >= balancing.start) flow.lines.pop_back();
+    DropTablesBetween(balancing.start, balancing.span);
+    for (size_t index = balancing.first; index <= balancing.reached; ++index) {
+      ComposedParcel& parcel = flow.parcels[index];
+      parcel.start = 0;
+      parcel.length = 0;
+      notes_in_parcel_.erase(parcel.key);
+      used_in_parcel_.erase(parcel.key);
+      if (const auto inlines = result_.inlines.find(parcel.box.value); inlines != result_.inlines.end()) {
+        std::erase_if(inlines->second, [&](UID uid) {
+          const auto* anchored = Store().Find<AnchoredModel>(uid);
+          return anchored && anchored->index >= balancing.start;
+        });
+      }
+    }
+  }
+
+  // Puts after the parcel `last`, below the text and the footnotes of the columns `first` to `last`, an area for a
+  // paragraph that spans (those columns and the frame's columns after them) or splits (the column) the columns; the
+  // columns end above it. Answers the area's index.
+  size_t OpenColumnArea(ComposedFlow& flow, size_t first, size_t last, VXReal y, int32_t setting) {
+    std::optional<VXReal> top;
+    for (size_t column = first; column <= last; ++column) {
+      const ComposedParcel& above = flow.parcels[column];
+      const VXReal depth = column == last ? y : used_in_parcel_[above.key];
+      const VXReal below = std::min(above.area.top + depth + notes_in_parcel_[above.key], above.area.bottom);
+      top = std::max(top.value_or(below), below);
+    }
+    const ComposedParcel& column = flow.parcels[first];
+    VXRect area{column.area.left, *top, flow.parcels[last].area.right, flow.parcels[last].area.bottom};
+    for (size_t later = last + 1; setting == kSpanColumns && later < flow.parcels.size(); ++later) {
       if (flow.parcels[later].frame != column.frame) break;
       area.right = std::max(area.right, flow.parcels[later].area.right);
     }
-    column.area.bottom = area.top;
+    for (size_t above = first; above <= last; ++above) flow.parcels[above].area.bottom = *top;
+    open_area_from_ = first;
     const ComposedParcel made{.key = NestedKey(column.box, ++pieces_[column.box]),
                               .frame = column.frame,
                               .box = column.box,
                               .area = area,
                               .column_setting = setting};
-    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(parcel) + 1, made);
-    return parcel + 1;
+    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(last) + 1, made);
+    return last + 1;
   }
 
-  // Ends the area at the depth that its paragraph took. The text after it goes on below it in the column where it
-  // began, in a parcel of its own, and the frame's later columns that a span covers begin below it. Answers the
-  // index of the parcel below.
+  // Ends the area at the depth that its paragraph took. The text after it goes on below it in the columns above it,
+  // each in a parcel of its own, and the frame's later columns that a span covers begin below it. Answers the index
+  // of the first parcel below.
   size_t CloseColumnArea(ComposedFlow& flow, size_t parcel, VXReal depth) {
     ComposedParcel& area = flow.parcels[parcel];
     area.area.bottom = area.area.top + depth;
@@ -309,13 +457,17 @@ class FlowComposer {
       if (flow.parcels[later].frame != area.frame) break;
       flow.parcels[later].area.top = std::max(flow.parcels[later].area.top, area.area.bottom);
     }
-    const auto* box = Store().Find<ItemModel>(area.box);
-    const VXRect column = box ? box->bounds : area.area;
-    const ComposedParcel below{.key = NestedKey(area.box, ++pieces_[area.box]),
-                               .frame = area.frame,
-                               .box = area.box,
-                               .area = {column.left, area.area.bottom, column.right, column.bottom}};
-    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(parcel) + 1, below);
+    std::vector<ComposedParcel> below;
+    for (size_t column = open_area_from_; column < parcel; ++column) {
+      const UID uid = flow.parcels[column].box;
+      const auto* box = Store().Find<ItemModel>(uid);
+      const VXRect bounds = box ? box->bounds : flow.parcels[column].area;
+      below.push_back({.key = NestedKey(uid, ++pieces_[uid]),
+                       .frame = area.frame,
+                       .box = uid,
+                       .area = {bounds.left, area.area.bottom, bounds.right, bounds.bottom}});
+    }
+    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(parcel) + 1, below.begin(), below.end());
     return parcel + 1;
   }
 
@@ -360,8 +512,10 @@ class FlowComposer {
 
   // Forgets what an earlier composition of the holder laid out for the tables that stand in it, down to the last
   // table nested in them.
-  void DropTablesIn(const HolderModel& holder) {
-    ForEachTableIn(holder.start, holder.start + holder.length, [&](const AnchoredModel& table) {
+  void DropTablesIn(const HolderModel& holder) { DropTablesBetween(holder.start, holder.start + holder.length); }
+
+  void DropTablesBetween(int32_t start, int32_t end) {
+    ForEachTableIn(start, end, [&](const AnchoredModel& table) {
       std::erase_if(result_.table_frames, [&](const TableFrame& frame) { return frame.table == table.uid; });
       for (const UID uid : table.cells) {
         const auto* cell = Store().Find<HolderModel>(uid);
@@ -433,6 +587,7 @@ class FlowComposer {
         }
         ++result_.table_frames[*current].row_count;
         y += height;
+        used_in_parcel_[into.key] = y;
         break;
       }
     }
@@ -460,11 +615,15 @@ class FlowComposer {
   std::map<int32_t, const AnchoredModel*> anchored_;
   mutable std::unordered_map<const CharacterFormat*, std::pair<const FontCatalog*, const FontFace*>> faces_;
   std::map<int32_t, const HolderModel*> footnotes_;
-  std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;
+  std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;  // By holder: its main parcel, its inlines.
   std::unordered_map<ParcelKey, ParcelKey> main_parcel_of_;  // For each cell's parcel, the box that shows it.
   std::unordered_map<UID, int32_t> pieces_;                  // The parcels that composition added for each box so far.
-  std::unordered_map<ParcelKey, VXReal> notes_in_parcel_;  // The height that footnotes take at a parcel's foot.  // By
-                                                           // holder: its main parcel, its inlines.
+  std::unordered_map<ParcelKey, VXReal> notes_in_parcel_;  // The height that footnotes take at a parcel's foot.
+  std::unordered_map<ParcelKey, VXReal> used_in_parcel_;   // How deep its text and tables reach.
+  std::optional<Balancing> balancing_;
+  int32_t balanced_span_ = -1;  // The spanning paragraph whose text above is balanced, or being balanced.
+  size_t balanced_from_ = 0;    // The first of the columns above it.
+  size_t open_area_from_ = 0;   // The first of the columns above the area being laid out.
 };
 
 // The range of main text that each frame shows.
