@@ -339,8 +339,16 @@ class FlowComposer {
     size_t shown = first;
     while (shown <= at.parcel && flow.parcels[shown].length == 0) ++shown;
     if (last == first || shown > at.parcel) return false;
+    // Nor is the text balanced below the rows of a table that goes on from an earlier frame: they stay where they are.
+    const int32_t start = flow.parcels[shown].start;
+    std::set<ParcelKey> above;
+    for (size_t column = first; column <= at.parcel; ++column) above.insert(flow.parcels[column].key);
+    for (const TableFrame& slice : result_.table_frames) {
+      const auto* table = Store().Find<AnchoredModel>(slice.table);
+      if (table && table->index < start && above.contains(slice.parcel)) return false;
+    }
 
-    Balancing balancing{.first = first, .last = last, .start = flow.parcels[shown].start, .span = at.paragraph};
+    Balancing balancing{.first = first, .last = last, .start = start, .span = at.paragraph};
     balancing.paragraph = balancing.start;
     while (balancing.paragraph > 0 && story_.text[balancing.paragraph - 1] != kClosingCharacter) --balancing.paragraph;
     VXReal used = 0;
@@ -618,8 +626,8 @@ class FlowComposer {
   std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;  // By holder: its main parcel, its inlines.
   std::unordered_map<ParcelKey, ParcelKey> main_parcel_of_;  // For each cell's parcel, the box that shows it.
   std::unordered_map<UID, int32_t> pieces_;                  // The parcels that composition added for each box so far.
-  std::unordered_map<ParcelKey, VXReal> notes_in_parcel_;  // The height that footnotes take at a parcel's foot.
-  std::unordered_map<ParcelKey, VXReal> used_in_parcel_;   // How deep its text and tables reach.
+  std::unordered_map<ParcelKey, VXReal> notes_in_parcel_;    // The height that footnotes take at a parcel's foot.
+  std::unordered_map<ParcelKey, VXReal> used_in_parcel_;     // How deep its text and tables reach.
   std::optional<Balancing> balancing_;
   int32_t balanced_span_ = -1;  // The spanning paragraph whose text above is balanced, or being balanced.
   size_t balanced_from_ = 0;    // The first of the columns above it.

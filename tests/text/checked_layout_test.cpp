@@ -150,7 +150,8 @@ TEST_F(CheckedLayoutTest, TheTextAboveASpanningHeadingIsBalancedAcrossTheColumns
                         const std::string& tables = "") {
     return R"({"stories": [{"uid": 200, "frames": [10], "text": ")" + above + R"(Heading\r)" + below + R"(", )" +
            tables + R"("runs": [{"length": )" + LengthOf(above) + R"(}, {"length": 8, "columnSetting": 1},
-        {"length": )" + LengthOf(below + R"(\r)") + R"(}]}],
+        {"length": )" +
+           LengthOf(below + R"(\r)") + R"(}]}],
       "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "columns": )" +
            std::to_string(columns) + R"(, "bounds": [0, 0, 300, )" + std::to_string(height) + "]}]}]}";
   };
