@@ -20,6 +20,10 @@ constexpr VXReal kUnbounded = 1e9;
 // A paragraph's column setting.
 constexpr int32_t kInColumns = 0;
 constexpr int32_t kSpanColumns = 1;
+constexpr int32_t kSplitColumns = 2;
+// A split paragraph is set in this many columns of its own, side by side in its column, with the frame's gutter
+// between them.
+constexpr size_t kSubColumns = 2;
 // The columns above a spanning paragraph end no more than this below the least height that holds their text.
 constexpr VXReal kBalanceTolerance = 0.1;
 
@@ -196,7 +200,7 @@ class FlowComposer {
           if (balancing_ ? NextTrial(flow, true, pos) : BeginBalancing(flow, pos)) continue;
           first = balanced_from_;
         }
-        parcel = OpenColumnArea(flow, first, parcel, y, setting);
+        parcel = OpenColumnArea(flow, first, parcel, y, setting, index, end);
         y = 0;
         continue;
       }
@@ -254,8 +258,11 @@ class FlowComposer {
       index += length;
       if (story_.text[index - 1] != kClosingCharacter) continue;
       paragraph = index;
-      if (flow.parcels[parcel].column_setting != kInColumns && index < end) {
-        parcel = CloseColumnArea(flow, parcel, y + notes_in_parcel_[flow.parcels[parcel].key]);
+      // Paragraphs that split the column one after the other share its sub-columns.
+      const int32_t area = flow.parcels[parcel].column_setting;
+      if (area != kInColumns && index < end &&
+          (area != kSplitColumns || FormatAt(story_, paragraph).format.column_setting != kSplitColumns)) {
+        parcel = CloseColumnArea(flow);
         y = 0;
       }
     }
@@ -427,10 +434,12 @@ class FlowComposer {
     }
   }
 
-  // Puts after the parcel `last`, below the text and the footnotes of the columns `first` to `last`, an area for a
-  // paragraph that spans (those columns and the frame's columns after them) or splits (the column) the columns; the
-  // columns end above it. Answers the area's index.
-  size_t OpenColumnArea(ComposedFlow& flow, size_t first, size_t last, VXReal y, int32_t setting) {
+  // Puts after the parcel `last`, below the text and the footnotes of the columns `first` to `last`, the area for a
+  // paragraph that spans the columns (those columns and the frame's columns after them), or the kSubColumns areas
+  // side by side in the column for the paragraphs from `index` on that split it; the columns end above it. The text
+  // of the split paragraphs is balanced across their sub-columns. Answers the index of the first area.
+  size_t OpenColumnArea(ComposedFlow& flow, size_t first, size_t last, VXReal y, int32_t setting, int32_t index,
+                        int32_t end) {
     std::optional<VXReal> top;
     for (size_t column = first; column <= last; ++column) {
       const ComposedParcel& above = flow.parcels[column];
@@ -438,45 +447,118 @@ class FlowComposer {
       const VXReal below = std::min(above.area.top + depth + notes_in_parcel_[above.key], above.area.bottom);
       top = std::max(top.value_or(below), below);
     }
-    const ComposedParcel& column = flow.parcels[first];
-    VXRect area{column.area.left, *top, flow.parcels[last].area.right, flow.parcels[last].area.bottom};
+    const UID box = flow.parcels[first].box;
+    const UID frame = flow.parcels[first].frame;
+    VXRect area{flow.parcels[first].area.left, *top, flow.parcels[last].area.right, flow.parcels[last].area.bottom};
     for (size_t later = last + 1; setting == kSpanColumns && later < flow.parcels.size(); ++later) {
-      if (flow.parcels[later].frame != column.frame) break;
+      if (flow.parcels[later].frame != frame) break;
       area.right = std::max(area.right, flow.parcels[later].area.right);
     }
     for (size_t above = first; above <= last; ++above) flow.parcels[above].area.bottom = *top;
+    std::vector<ComposedParcel> made;
+    const size_t count = setting == kSplitColumns ? kSubColumns : 1;
+    const auto* frame_model = Store().Find<ItemModel>(frame);
+    const VXReal gutter = count > 1 && frame_model ? frame_model->gutter : 0;
+    const VXReal width =
+        std::max((area.Width() - gutter * static_cast<VXReal>(count - 1)) / static_cast<VXReal>(count), 0.0);
+    for (size_t sub = 0; sub < count; ++sub) {
+      const VXReal left = count > 1 ? area.left + static_cast<VXReal>(sub) * (width + gutter) : area.left;
+      made.push_back({.key = NestedKey(box, ++pieces_[box]),
+                      .frame = frame,
+                      .box = box,
+                      .area = {left, area.top, count > 1 ? left + width : area.right, area.bottom},
+                      .column_setting = setting});
+    }
+    // The last sub-column takes what the others leave, and what does not fit it goes on in the next column.
+    if (count > 1) {
+      const VXReal depth = SplitDepth(index, end, width, count);
+      for (size_t sub = 0; sub + 1 < count; ++sub) {
+        made[sub].area.bottom = std::min(area.bottom, area.top + depth);
+      }
+    }
     open_area_from_ = first;
-    const ComposedParcel made{.key = NestedKey(column.box, ++pieces_[column.box]),
-                              .frame = column.frame,
-                              .box = column.box,
-                              .area = area,
-                              .column_setting = setting};
-    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(last) + 1, made);
+    open_area_at_ = last + 1;
+    open_areas_ = count;
+    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(last) + 1, made.begin(), made.end());
     return last + 1;
   }
 
-  // Ends the area at the depth that its paragraph took. The text after it goes on below it in the columns above it,
-  // each in a parcel of its own, and the frame's later columns that a span covers begin below it. Answers the index
-  // of the first parcel below.
-  size_t CloseColumnArea(ComposedFlow& flow, size_t parcel, VXReal depth) {
-    ComposedParcel& area = flow.parcels[parcel];
-    area.area.bottom = area.area.top + depth;
-    for (size_t later = parcel + 1; area.column_setting == kSpanColumns && later < flow.parcels.size(); ++later) {
-      if (flow.parcels[later].frame != area.frame) break;
-      flow.parcels[later].area.top = std::max(flow.parcels[later].area.top, area.area.bottom);
+  // The least depth at which the lines of the split paragraphs from `index` on fill no more than `columns`
+  // sub-columns of that width. Unbounded when a table or a footnote stands among them: their text then fills each
+  // sub-column in turn.
+  VXReal SplitDepth(int32_t index, int32_t end, VXReal width, size_t columns) const {
+    std::vector<VXReal> heights;
+    int32_t paragraph = index;
+    while (index < end && FormatAt(story_, paragraph).format.column_setting == kSplitColumns) {
+      if (const auto* table = AnchoredAt(index); table && table->kind == AnchorKind::kTable) return kUnbounded;
+      const auto [length, line_width, height] = BreakLine(index, end, width);
+      for (int32_t at = index; at < index + length; ++at) {
+        if (footnotes_.contains(at)) return kUnbounded;
+      }
+      heights.push_back(height);
+      index += length;
+      if (story_.text[index - 1] == kClosingCharacter) paragraph = index;
+    }
+    const auto fits = [&](VXReal depth) {
+      size_t used = 1;
+      VXReal filled = 0;
+      for (const VXReal height : heights) {
+        if (filled + height > depth + kRealTolerance) {
+          ++used;
+          filled = 0;
+        }
+        filled += height;
+      }
+      return used <= columns;
+    };
+    VXReal total = 0;
+    VXReal tallest = 0;
+    for (const VXReal height : heights) {
+      total += height;
+      tallest = std::max(tallest, height);
+    }
+    VXReal does_not_fit = std::max(tallest, total / static_cast<VXReal>(columns)) - kBalanceTolerance / 2;
+    VXReal holds = total;
+    if (fits(does_not_fit + kBalanceTolerance / 2)) return does_not_fit + kBalanceTolerance / 2;
+    while (holds - does_not_fit > kBalanceTolerance) {
+      const VXReal trying = (holds + does_not_fit) / 2;
+      (fits(trying) ? holds : does_not_fit) = trying;
+    }
+    return holds;
+  }
+
+  // Ends the area that is open at the depth that its paragraphs took. The text after it goes on below it in the
+  // columns above it, each in a parcel of its own, and the frame's later columns that a span covers begin below it.
+  // Answers the index of the first parcel below.
+  size_t CloseColumnArea(ComposedFlow& flow) {
+    const size_t after = open_area_at_ + open_areas_;
+    VXReal depth = 0;
+    for (size_t index = open_area_at_; index < after; ++index) {
+      const ParcelKey key = flow.parcels[index].key;
+      depth = std::max(depth, used_in_parcel_[key] + notes_in_parcel_[key]);
+    }
+    for (size_t index = open_area_at_; index < after; ++index) {
+      flow.parcels[index].area.bottom = flow.parcels[index].area.top + depth;
+    }
+    const ComposedParcel& area = flow.parcels[open_area_at_];
+    const UID frame = area.frame;
+    const VXReal bottom = area.area.bottom;
+    for (size_t later = after; area.column_setting == kSpanColumns && later < flow.parcels.size(); ++later) {
+      if (flow.parcels[later].frame != frame) break;
+      flow.parcels[later].area.top = std::max(flow.parcels[later].area.top, bottom);
     }
     std::vector<ComposedParcel> below;
-    for (size_t column = open_area_from_; column < parcel; ++column) {
+    for (size_t column = open_area_from_; column < open_area_at_; ++column) {
       const UID uid = flow.parcels[column].box;
       const auto* box = Store().Find<ItemModel>(uid);
       const VXRect bounds = box ? box->bounds : flow.parcels[column].area;
       below.push_back({.key = NestedKey(uid, ++pieces_[uid]),
-                       .frame = area.frame,
+                       .frame = frame,
                        .box = uid,
-                       .area = {bounds.left, area.area.bottom, bounds.right, bounds.bottom}});
+                       .area = {bounds.left, bottom, bounds.right, bounds.bottom}});
     }
-    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(parcel) + 1, below.begin(), below.end());
-    return parcel + 1;
+    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(after), below.begin(), below.end());
+    return after;
   }
 
   ParcelKey NestedKey(UID holder, int32_t slice) {
@@ -631,7 +713,9 @@ class FlowComposer {
   std::optional<Balancing> balancing_;
   int32_t balanced_span_ = -1;  // The spanning paragraph whose text above is balanced, or being balanced.
   size_t balanced_from_ = 0;    // The first of the columns above it.
-  size_t open_area_from_ = 0;   // The first of the columns above the area being laid out.
+  size_t open_area_from_ = 0;   // The first of the columns above the area being laid out,
+  size_t open_area_at_ = 0;     // the area's first parcel,
+  size_t open_areas_ = 0;       // and its parcels: one for a span, the sub-columns of a split.
 };
 
 // The range of main text that each frame shows.

@@ -133,6 +133,23 @@ TEST_F(CheckedLayoutTest, TheTextAfterAParagraphThatSpansColumnsGoesOnBelowIt) {
   }
 }
 
+// Paragraphs that split their column one after another share two sub-columns in it, each as deep as the other: ten
+// one-line items take five lines' depth between a line above them and a line below.
+TEST_F(CheckedLayoutTest, ParagraphsThatSplitAColumnShareItsSubColumns) {
+  const auto frame = [](int height) {
+    return R"({"stories": [{"uid": 200, "frames": [10],
+        "text": "Items\rone\rtwo\rthree\rfour\rfive\rsix\rseven\reight\rnine\rten\rAfter",
+        "runs": [{"length": 6}, {"length": 49, "columnSetting": 2}, {"length": 6}]}],
+      "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, )" +
+           std::to_string(height) + "]}]}]}";
+  };
+  EXPECT_EQ(Check(frame(101)).status, 0);
+  const ProgramResult short_frame = Check(frame(100));
+  EXPECT_EQ(short_frame.status, 1);
+  EXPECT_THAT(short_frame.out, HasSubstr("  Overset text [CRVL_OversetText]: 1\n    Text frame on page 1\n"
+                                         "      Problem: 5 characters of text do not fit and will not print\n"));
+}
+
 // The characters of a text written for JSON, in which "\r" and "\ufffc" stand for one each.
 std::string LengthOf(const std::string& json) {
   int length = 0;
