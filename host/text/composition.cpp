@@ -415,6 +415,7 @@ class FlowComposer {
     at = {.index = balancing.start, .paragraph = balancing.paragraph, .parcel = balancing.first};
   }
 
+  // Forgets what the last trial laid out: its lines, tables, the room of its footnotes and the places of its inlines.
   void Undo(ComposedFlow& flow) {
     const Balancing& balancing = *balancing_;
     while (!flow.lines.empty() && flow.lines.back().start >= balancing.start) flow.lines.pop_back();
