@@ -164,9 +164,9 @@ std::string LengthOf(const std::string& json) {
 TEST_F(CheckedLayoutTest, TheTextAboveASpanningHeadingIsBalancedAcrossTheColumns) {
   // A frame of `columns` columns that shows the text above the heading, the heading and the text below it.
   const auto frame = [](const std::string& above, const std::string& below, int columns, int height,
-                        const std::string& tables = "") {
+                        const std::string& nested = "") {
     return R"({"stories": [{"uid": 200, "frames": [10], "text": ")" + above + R"(Heading\r)" + below + R"(", )" +
-           tables + R"("runs": [{"length": )" + LengthOf(above) + R"(}, {"length": 8, "columnSetting": 1},
+           nested + R"("runs": [{"length": )" + LengthOf(above) + R"(}, {"length": 8, "columnSetting": 1},
         {"length": )" +
            LengthOf(below + R"(\r)") + R"(}]}],
       "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "columns": )" +
@@ -194,6 +194,9 @@ TEST_F(CheckedLayoutTest, TheTextAboveASpanningHeadingIsBalancedAcrossTheColumns
       // Two lines above the heading and three below it in each column.
       {"three columns", frame(six, below + R"(\rM\rN\rO)", 3, 87), 0},
       {"a table above", frame(R"(Intro\r\ufffc\r)", below, 2, 101, table), 0},
+      // Five lines and, at the foot of the first column, the footnote of its first line.
+      {"a footnote above",
+       frame(R"(A\ufffc\rB\rC\rD\rE\r)", below, 2, 101, R"("footnotes": [{"uid": 250, "at": 1, "text": "n"}], )"), 0},
   };
   for (const auto& [what, document, status] : kCases) {
     SCOPED_TRACE(what);
