@@ -199,6 +199,7 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
       WriteReport(*tree, VXString::FromUtf8(name), true, profile_name, report.front());
     }
     int32_t problems = 0;
+    int32_t checked = 0;
     std::vector<std::string> unchecked;
     const std::string missing_profile = MissingBookProfile(options.get(), *utils);
     for (const UID content : contents) {
@@ -211,6 +212,7 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
         unchecked.push_back("The chapter " + chapter + " " + WhyUnchecked(status, entry.get(), missing_profile) + ".");
         continue;
       }
+      ++checked;
       std::cout << "\nChapter " << chapter << "\n";
       const auto [text, found] = PrintResults(*results, 1);
       std::cout << text;
@@ -219,7 +221,9 @@ ExitStatus CheckBook(const TRFile& file, const std::string& name, bool with_work
     }
     if (unchecked.empty()) return Summed(problems);
     // A book with chapters left unchecked is never called clean.
-    if (problems == 0) {
+    if (checked == 0) {
+      std::cout << "\nNo chapter could be checked.\n";
+    } else if (problems == 0) {
       std::cout << "\nNo problems found in the chapters that were checked.\n";
     } else {
       Summed(problems);

@@ -19,6 +19,12 @@ constexpr VXReal kUnbounded = 1e9;
 // A paragraph's column setting.
 constexpr int32_t kInColumns = 0;
 constexpr int32_t kSpanColumns = 1;
+constexpr int32_t kSplitColumns = 2;
+// A split paragraph is set in this many columns of its own, side by side in its column, with the frame's gutter
+// between them.
+constexpr size_t kSubColumns = 2;
+// The columns above a spanning paragraph end no more than this below the least height that holds their text.
+constexpr VXReal kBalanceTolerance = 0.1;
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
@@ -142,29 +148,69 @@ class FlowComposer {
   }
 
  private:
+  // Where laying out has got to.
+  struct Position {
+    int32_t index = 0;
+    int32_t paragraph = 0;  // Where the paragraph at `index` begins.
+    size_t parcel = 0;
+    VXReal y = 0;  // How deep the text reaches in the parcel.
+  };
+
+  // The text above a spanning paragraph, laid out again at one trial height after another: the frame's columns above
+  // the span, where the text begins and its paragraph, the columns' own bottoms, and the heights at which the text is
+  // known to fit and not to fit.
+  struct Balancing {
+    size_t first = 0;
+    size_t last = 0;
+    int32_t start = 0;
+    int32_t paragraph = 0;
+    int32_t span = 0;  // Where the spanning paragraph begins.
+    std::vector<VXReal> bottoms;
+    VXReal fits = 0;
+    VXReal does_not_fit = 0;
+    VXReal trying = 0;
+    bool last_trial = false;
+    size_t reached = 0;  // The furthest parcel that a trial laid anything in.
+  };
+
   // Fills the flow's parcels from `start` to `end`, and answers how deep the text reaches in the parcel where it
   // ends. Tables are composed where their anchors fall, in cells too; with `nests` (main text), so are footnotes.
   // The inlines of main text go with the parcel that shows them, those of nested text into `nested`.
   VXReal Lay(ComposedFlow& flow, int32_t start, int32_t end, bool nests, std::vector<UID>* nested) {
-    size_t parcel = 0;
-    VXReal y = 0;
+    Position pos{.index = start, .paragraph = start};
+    auto& [index, paragraph, parcel, y] = pos;
     VXReal deepest = 0;
-    int32_t index = start;
-    int32_t paragraph = start;  // Where the paragraph at `index` begins.
+    // Only main text spans columns.
+    const auto balancing = [&] { return nests && balancing_.has_value(); };
     while (index < end) {
+      // The text above a spanning paragraph does not fit the frame's columns at the height being tried.
+      if (balancing() && parcel > balancing_->last) {
+        NextTrial(flow, false, pos);
+        continue;
+      }
       if (parcel >= flow.parcels.size()) break;
       ComposedParcel& into = flow.parcels[parcel];
-      // A paragraph that spans or splits the columns is laid out in an area of its own.
+      // A paragraph that spans or splits the columns is laid out in an area of its own. The text above a spanning
+      // one is laid out again first, as often as it takes to balance it across the columns above it.
       if (const int32_t setting = nests ? FormatAt(story_, paragraph).format.column_setting : kInColumns;
           setting != kInColumns && into.column_setting == kInColumns) {
-        parcel = OpenColumnArea(flow, parcel, y, setting);
+        size_t first = parcel;
+        if (setting == kSpanColumns && (balancing_ || balanced_span_ != paragraph)) {
+          if (balancing_ ? NextTrial(flow, true, pos) : BeginBalancing(flow, pos)) continue;
+          first = balanced_from_;
+        }
+        parcel = OpenColumnArea(flow, first, parcel, y, setting, index, end);
         y = 0;
         continue;
       }
       const AnchoredModel* table = AnchoredAt(index);
       if (table && table->kind == AnchorKind::kTable) {
         const size_t slices = result_.table_frames.size();
-        if (!LayTable(flow, *table, parcel, y)) break;
+        if (!LayTable(flow, *table, parcel, y)) {
+          if (!balancing()) break;
+          NextTrial(flow, false, pos);
+          continue;
+        }
         deepest = y;
         // The anchor stands where the table starts. The frames of tables in its cells may come before its own.
         const auto first = std::ranges::find(result_.table_frames.begin() + static_cast<std::ptrdiff_t>(slices),
@@ -184,7 +230,8 @@ class FlowComposer {
       if (y + height + notes_here + notes > into.area.Height() + kRealTolerance) {
         // Notes too long for the last column even when their line heads it stay with that line, since moving on
         // cannot help; what does not fit below it is overset.
-        const bool last_chance = parcel + 1 == flow.parcels.size() && y == 0 && notes_here == 0;
+        // Not while balancing, where the column ends only at the height being tried.
+        const bool last_chance = !balancing() && parcel + 1 == flow.parcels.size() && y == 0 && notes_here == 0;
         if (!last_chance || notes == 0 || height > into.area.Height() + kRealTolerance) {
           parcel = NextParcel(flow, parcel);
           y = 0;
@@ -205,12 +252,16 @@ class FlowComposer {
         }
       }
       y += height;
+      used_in_parcel_[into.key] = y;
       deepest = y;
       index += length;
       if (story_.text[index - 1] != kClosingCharacter) continue;
       paragraph = index;
-      if (flow.parcels[parcel].column_setting != kInColumns && index < end) {
-        parcel = CloseColumnArea(flow, parcel, y + notes_in_parcel_[flow.parcels[parcel].key]);
+      // Paragraphs that split the column one after the other share its sub-columns.
+      const int32_t area = flow.parcels[parcel].column_setting;
+      if (area != kInColumns && index < end &&
+          (area != kSplitColumns || FormatAt(story_, paragraph).format.column_setting != kSplitColumns)) {
+        parcel = CloseColumnArea(flow);
         y = 0;
       }
     }
@@ -277,45 +328,237 @@ class FlowComposer {
     return next;
   }
 
-  // Puts after the parcel, below its text at the depth `y` and the footnotes at its foot, an area for a paragraph
-  // that spans (the column and those after it in the frame) or splits (the column) the columns; the parcel ends above
-  // it. Answers the area's index.
-  size_t OpenColumnArea(ComposedFlow& flow, size_t parcel, VXReal y, int32_t setting) {
-    ComposedParcel& column = flow.parcels[parcel];
-    const VXReal top = std::min(column.area.top + y + notes_in_parcel_[column.key], column.area.bottom);
-    VXRect area{column.area.left, top, column.area.right, column.area.bottom};
-    for (size_t later = parcel + 1; setting == kSpanColumns && later < flow.parcels.size(); ++later) {
-      if (flow.parcels[later].frame != column.frame) break;
-      area.right = std::max(area.right, flow.parcels[later].area.right);
+  // Starts laying out again the text above a spanning paragraph, which the frame's columns above it are to share,
+  // each as deep as the others, as the application balances them. False when there is nothing to balance: a frame
+  // of one column, no text above the paragraph in its frame, or columns that do not begin level because a split
+  // paragraph stands above them.
+  bool BeginBalancing(ComposedFlow& flow, Position& at) {
+    balanced_span_ = at.paragraph;
+    balanced_from_ = at.parcel;
+    const UID frame = flow.parcels[at.parcel].frame;
+    const auto in_frame = [&](size_t parcel) { return flow.parcels[parcel].frame == frame; };
+    size_t first = at.parcel;
+    while (first > 0 && in_frame(first - 1) && flow.parcels[first - 1].column_setting == kInColumns) --first;
+    if (first > 0 && in_frame(first - 1) && flow.parcels[first - 1].column_setting != kSpanColumns) return false;
+    size_t last = at.parcel;
+    while (last + 1 < flow.parcels.size() && in_frame(last + 1)) ++last;
+    size_t shown = first;
+    while (shown <= at.parcel && flow.parcels[shown].length == 0) ++shown;
+    if (last == first || shown > at.parcel) return false;
+    // Nor is the text balanced below the rows of a table that goes on from an earlier frame: they stay where they are.
+    const int32_t start = flow.parcels[shown].start;
+    std::set<ParcelKey> above;
+    for (size_t column = first; column <= at.parcel; ++column) above.insert(flow.parcels[column].key);
+    for (const TableFrame& slice : result_.table_frames) {
+      const auto* table = Store().Find<AnchoredModel>(slice.table);
+      if (table && table->index < start && above.contains(slice.parcel)) return false;
     }
-    column.area.bottom = area.top;
-    const ComposedParcel made{.key = NestedKey(column.box, ++pieces_[column.box]),
-                              .frame = column.frame,
-                              .box = column.box,
-                              .area = area,
-                              .column_setting = setting};
-    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(parcel) + 1, made);
-    return parcel + 1;
+
+    Balancing balancing{.first = first, .last = last, .start = start, .span = at.paragraph};
+    balancing.paragraph = balancing.start;
+    while (balancing.paragraph > 0 && story_.text[balancing.paragraph - 1] != kClosingCharacter) --balancing.paragraph;
+    VXReal used = 0;
+    for (size_t column = first; column <= last; ++column) {
+      const ComposedParcel& parcel = flow.parcels[column];
+      balancing.bottoms.push_back(parcel.area.bottom);
+      balancing.fits = std::max(balancing.fits, parcel.area.Height());
+      used += used_in_parcel_[parcel.key] + notes_in_parcel_[parcel.key];
+    }
+    // No column can be less deep than their share of the text, and often that share holds it.
+    balancing.trying = std::min(used / static_cast<VXReal>(last + 1 - first), balancing.fits);
+    balancing.does_not_fit = std::max(balancing.trying - kBalanceTolerance / 2, 0.0);
+    balancing.reached = at.parcel;
+    balancing_ = std::move(balancing);
+    Retry(flow, at);
+    return true;
   }
 
-  // Ends the area at the depth that its paragraph took. The text after it goes on below it in the column where it
-  // began, in a parcel of its own, and the frame's later columns that a span covers begin below it. Answers the
-  // index of the parcel below.
-  size_t CloseColumnArea(ComposedFlow& flow, size_t parcel, VXReal depth) {
-    ComposedParcel& area = flow.parcels[parcel];
-    area.area.bottom = area.area.top + depth;
-    for (size_t later = parcel + 1; area.column_setting == kSpanColumns && later < flow.parcels.size(); ++later) {
-      if (flow.parcels[later].frame != area.frame) break;
-      flow.parcels[later].area.top = std::max(flow.parcels[later].area.top, area.area.bottom);
+  // After a trial that did or did not fit the columns, starts the next and answers true; or, after the last, keeps
+  // its layout and answers false. The last trial is at the least height known to fit, within kBalanceTolerance.
+  bool NextTrial(ComposedFlow& flow, bool fitted, Position& at) {
+    Balancing& balancing = *balancing_;
+    balancing.reached = std::max(balancing.reached, std::min(at.parcel, flow.parcels.size() - 1));
+    if (balancing.last_trial) {
+      // The columns that the text does not reach are covered by the span, and go on below it at their full depth.
+      for (size_t column = balancing.first; column <= balancing.last; ++column) {
+        flow.parcels[column].area.bottom = balancing.bottoms[column - balancing.first];
+      }
+      if (fitted) {
+        balanced_from_ = balancing.first;
+        balancing_.reset();
+        return false;
+      }
+      // Only the columns' full depth is sure to hold the text, as it did before any trial.
+      Undo(flow);
+      at = {.index = balancing.start, .paragraph = balancing.paragraph, .parcel = balancing.first};
+      balancing_.reset();
+      return true;
     }
-    const auto* box = Store().Find<ItemModel>(area.box);
-    const VXRect column = box ? box->bounds : area.area;
-    const ComposedParcel below{.key = NestedKey(area.box, ++pieces_[area.box]),
-                               .frame = area.frame,
-                               .box = area.box,
-                               .area = {column.left, area.area.bottom, column.right, column.bottom}};
-    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(parcel) + 1, below);
-    return parcel + 1;
+    (fitted ? balancing.fits : balancing.does_not_fit) = balancing.trying;
+    balancing.last_trial = balancing.fits - balancing.does_not_fit <= kBalanceTolerance;
+    if (balancing.last_trial && fitted) return NextTrial(flow, true, at);
+    balancing.trying = balancing.last_trial ? balancing.fits : (balancing.fits + balancing.does_not_fit) / 2;
+    Retry(flow, at);
+    return true;
+  }
+
+  // Takes back what the last trial laid out and lays the text out again from the top of the columns, each ending at
+  // the height being tried.
+  void Retry(ComposedFlow& flow, Position& at) {
+    const Balancing& balancing = *balancing_;
+    Undo(flow);
+    for (size_t column = balancing.first; column <= balancing.last; ++column) {
+      VXRect& area = flow.parcels[column].area;
+      area.bottom = std::min(balancing.bottoms[column - balancing.first], area.top + balancing.trying);
+    }
+    at = {.index = balancing.start, .paragraph = balancing.paragraph, .parcel = balancing.first};
+  }
+
+  // Forgets what the last trial laid out: its lines, tables, the room of its footnotes and the places of its inlines.
+  void Undo(ComposedFlow& flow) {
+    const Balancing& balancing = *balancing_;
+    while (!flow.lines.empty() && flow.lines.back().start >= balancing.start) flow.lines.pop_back();
+    DropTablesBetween(balancing.start, balancing.span);
+    for (size_t index = balancing.first; index <= balancing.reached; ++index) {
+      ComposedParcel& parcel = flow.parcels[index];
+      parcel.start = 0;
+      parcel.length = 0;
+      notes_in_parcel_.erase(parcel.key);
+      used_in_parcel_.erase(parcel.key);
+      if (const auto inlines = result_.inlines.find(parcel.box.value); inlines != result_.inlines.end()) {
+        std::erase_if(inlines->second, [&](UID uid) {
+          const auto* anchored = Store().Find<AnchoredModel>(uid);
+          return anchored && anchored->index >= balancing.start;
+        });
+      }
+    }
+  }
+
+  // Puts after the parcel `last`, below the text and the footnotes of the columns `first` to `last`, the area for a
+  // paragraph that spans the columns (those columns and the frame's columns after them), or the kSubColumns areas
+  // side by side in the column for the paragraphs from `index` on that split it; the columns end above it. The text
+  // of the split paragraphs is balanced across their sub-columns. Answers the index of the first area.
+  size_t OpenColumnArea(ComposedFlow& flow, size_t first, size_t last, VXReal y, int32_t setting, int32_t index,
+                        int32_t end) {
+    std::optional<VXReal> top;
+    for (size_t column = first; column <= last; ++column) {
+      const ComposedParcel& above = flow.parcels[column];
+      const VXReal depth = column == last ? y : used_in_parcel_[above.key];
+      const VXReal below = std::min(above.area.top + depth + notes_in_parcel_[above.key], above.area.bottom);
+      top = std::max(top.value_or(below), below);
+    }
+    const UID box = flow.parcels[first].box;
+    const UID frame = flow.parcels[first].frame;
+    VXRect area{flow.parcels[first].area.left, *top, flow.parcels[last].area.right, flow.parcels[last].area.bottom};
+    for (size_t later = last + 1; setting == kSpanColumns && later < flow.parcels.size(); ++later) {
+      if (flow.parcels[later].frame != frame) break;
+      area.right = std::max(area.right, flow.parcels[later].area.right);
+    }
+    for (size_t above = first; above <= last; ++above) flow.parcels[above].area.bottom = *top;
+    std::vector<ComposedParcel> made;
+    const size_t count = setting == kSplitColumns ? kSubColumns : 1;
+    const auto* frame_model = Store().Find<ItemModel>(frame);
+    const VXReal gutter = count > 1 && frame_model ? frame_model->gutter : 0;
+    const VXReal width =
+        std::max((area.Width() - gutter * static_cast<VXReal>(count - 1)) / static_cast<VXReal>(count), 0.0);
+    for (size_t sub = 0; sub < count; ++sub) {
+      const VXReal left = count > 1 ? area.left + static_cast<VXReal>(sub) * (width + gutter) : area.left;
+      made.push_back({.key = NestedKey(box, ++pieces_[box]),
+                      .frame = frame,
+                      .box = box,
+                      .area = {left, area.top, count > 1 ? left + width : area.right, area.bottom},
+                      .column_setting = setting});
+    }
+    // The last sub-column takes what the others leave, and what does not fit it goes on in the next column.
+    if (count > 1) {
+      const VXReal depth = SplitDepth(index, end, width, count);
+      for (size_t sub = 0; sub + 1 < count; ++sub) {
+        made[sub].area.bottom = std::min(area.bottom, area.top + depth);
+      }
+    }
+    open_area_from_ = first;
+    open_area_at_ = last + 1;
+    open_areas_ = count;
+    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(last) + 1, made.begin(), made.end());
+    return last + 1;
+  }
+
+  // The least depth at which the lines of the split paragraphs from `index` on fill no more than `columns`
+  // sub-columns of that width. Unbounded when a table or a footnote stands among them: their text then fills each
+  // sub-column in turn.
+  VXReal SplitDepth(int32_t index, int32_t end, VXReal width, size_t columns) const {
+    std::vector<VXReal> heights;
+    int32_t paragraph = index;
+    while (index < end && FormatAt(story_, paragraph).format.column_setting == kSplitColumns) {
+      if (const auto* table = AnchoredAt(index); table && table->kind == AnchorKind::kTable) return kUnbounded;
+      const auto [length, line_width, height] = BreakLine(index, end, width);
+      for (int32_t at = index; at < index + length; ++at) {
+        if (footnotes_.contains(at)) return kUnbounded;
+      }
+      heights.push_back(height);
+      index += length;
+      if (story_.text[index - 1] == kClosingCharacter) paragraph = index;
+    }
+    const auto fits = [&](VXReal depth) {
+      size_t used = 1;
+      VXReal filled = 0;
+      for (const VXReal height : heights) {
+        if (filled + height > depth + kRealTolerance) {
+          ++used;
+          filled = 0;
+        }
+        filled += height;
+      }
+      return used <= columns;
+    };
+    VXReal total = 0;
+    VXReal tallest = 0;
+    for (const VXReal height : heights) {
+      total += height;
+      tallest = std::max(tallest, height);
+    }
+    VXReal does_not_fit = std::max(tallest, total / static_cast<VXReal>(columns)) - kBalanceTolerance / 2;
+    VXReal holds = total;
+    if (fits(does_not_fit + kBalanceTolerance / 2)) return does_not_fit + kBalanceTolerance / 2;
+    while (holds - does_not_fit > kBalanceTolerance) {
+      const VXReal trying = (holds + does_not_fit) / 2;
+      (fits(trying) ? holds : does_not_fit) = trying;
+    }
+    return holds;
+  }
+
+  // Ends the area that is open at the depth that its paragraphs took. The text after it goes on below it in the
+  // columns above it, each in a parcel of its own, and the frame's later columns that a span covers begin below it.
+  // Answers the index of the first parcel below.
+  size_t CloseColumnArea(ComposedFlow& flow) {
+    const size_t after = open_area_at_ + open_areas_;
+    VXReal depth = 0;
+    for (size_t index = open_area_at_; index < after; ++index) {
+      const ParcelKey key = flow.parcels[index].key;
+      depth = std::max(depth, used_in_parcel_[key] + notes_in_parcel_[key]);
+    }
+    for (size_t index = open_area_at_; index < after; ++index) {
+      flow.parcels[index].area.bottom = flow.parcels[index].area.top + depth;
+    }
+    const ComposedParcel& area = flow.parcels[open_area_at_];
+    const UID frame = area.frame;
+    const VXReal bottom = area.area.bottom;
+    for (size_t later = after; area.column_setting == kSpanColumns && later < flow.parcels.size(); ++later) {
+      if (flow.parcels[later].frame != frame) break;
+      flow.parcels[later].area.top = std::max(flow.parcels[later].area.top, bottom);
+    }
+    std::vector<ComposedParcel> below;
+    for (size_t column = open_area_from_; column < open_area_at_; ++column) {
+      const UID uid = flow.parcels[column].box;
+      const auto* box = Store().Find<ItemModel>(uid);
+      const VXRect bounds = box ? box->bounds : flow.parcels[column].area;
+      below.push_back({.key = NestedKey(uid, ++pieces_[uid]),
+                       .frame = frame,
+                       .box = uid,
+                       .area = {bounds.left, bottom, bounds.right, bounds.bottom}});
+    }
+    flow.parcels.insert(flow.parcels.begin() + static_cast<std::ptrdiff_t>(after), below.begin(), below.end());
+    return after;
   }
 
   ParcelKey NestedKey(UID holder, int32_t slice) {
@@ -359,8 +602,10 @@ class FlowComposer {
 
   // Forgets what an earlier composition of the holder laid out for the tables that stand in it, down to the last
   // table nested in them.
-  void DropTablesIn(const HolderModel& holder) {
-    ForEachTableIn(holder.start, holder.start + holder.length, [&](const AnchoredModel& table) {
+  void DropTablesIn(const HolderModel& holder) { DropTablesBetween(holder.start, holder.start + holder.length); }
+
+  void DropTablesBetween(int32_t start, int32_t end) {
+    ForEachTableIn(start, end, [&](const AnchoredModel& table) {
       std::erase_if(result_.table_frames, [&](const TableFrame& frame) { return frame.table == table.uid; });
       for (const UID uid : table.cells) {
         const auto* cell = Store().Find<HolderModel>(uid);
@@ -432,6 +677,7 @@ class FlowComposer {
         }
         ++result_.table_frames[*current].row_count;
         y += height;
+        used_in_parcel_[into.key] = y;
         break;
       }
     }
@@ -459,11 +705,17 @@ class FlowComposer {
   std::map<int32_t, const AnchoredModel*> anchored_;
   mutable std::unordered_map<const CharacterFormat*, std::pair<const FontCatalog*, const FontFace*>> faces_;
   std::map<int32_t, const HolderModel*> footnotes_;
-  std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;
+  std::map<UID, std::pair<ParcelKey, std::vector<UID>>> nested_inlines_;  // By holder: its main parcel, its inlines.
   std::unordered_map<ParcelKey, ParcelKey> main_parcel_of_;  // For each cell's parcel, the box that shows it.
   std::unordered_map<UID, int32_t> pieces_;                  // The parcels that composition added for each box so far.
-  std::unordered_map<ParcelKey, VXReal> notes_in_parcel_;  // The height that footnotes take at a parcel's foot.  // By
-                                                           // holder: its main parcel, its inlines.
+  std::unordered_map<ParcelKey, VXReal> notes_in_parcel_;    // The height that footnotes take at a parcel's foot.
+  std::unordered_map<ParcelKey, VXReal> used_in_parcel_;     // How deep its text and tables reach.
+  std::optional<Balancing> balancing_;
+  int32_t balanced_span_ = -1;  // The spanning paragraph whose text above is balanced, or being balanced.
+  size_t balanced_from_ = 0;    // The first of the columns above it.
+  size_t open_area_from_ = 0;   // The first of the columns above the area being laid out,
+  size_t open_area_at_ = 0;     // the area's first parcel,
+  size_t open_areas_ = 0;       // and its parcels: one for a span, the sub-columns of a split.
 };
 
 // The range of main text that each frame shows.

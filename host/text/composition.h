@@ -44,8 +44,8 @@ struct ComposedParcel {
   int32_t start = 0;
   int32_t length = 0;
   VXRect area;
-  // Of the area laid out for a paragraph that spans (1) or splits (2) its frame's columns; 0 for a column, or the
-  // part of one below such an area.
+  // Of the area laid out for a paragraph that spans (1) its frame's columns, or of a sub-column of the paragraphs
+  // that split (2) their column; 0 for a column, or the part of one below such an area.
   int32_t column_setting = 0;
 };
 

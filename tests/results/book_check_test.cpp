@@ -88,6 +88,7 @@ book:close())");
   // Each run has a fresh workspace, which has no profile "Press".
   const ProgramResult result = RunProgram({"check", "book.json"});
   EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "Checked the book book.json.\n\nNo chapter could be checked.\n");
   for (const char* chapter : {"arrival.json", "quay.json", "lanterns.json"}) {
     EXPECT_THAT(result.err, HasSubstr(std::string("The chapter ") + chapter +
                                       " could not be checked: the book profile \u201CPress\u201D is not among the "

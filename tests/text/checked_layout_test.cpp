@@ -133,5 +133,80 @@ TEST_F(CheckedLayoutTest, TheTextAfterAParagraphThatSpansColumnsGoesOnBelowIt) {
   }
 }
 
+// Paragraphs that split their column one after another share two sub-columns in it, each as deep as the other: ten
+// one-line items take five lines' depth between a line above them and a line below.
+TEST_F(CheckedLayoutTest, ParagraphsThatSplitAColumnShareItsSubColumns) {
+  const auto frame = [](int height) {
+    return R"({"stories": [{"uid": 200, "frames": [10],
+        "text": "Items\rone\rtwo\rthree\rfour\rfive\rsix\rseven\reight\rnine\rten\rAfter",
+        "runs": [{"length": 6}, {"length": 49, "columnSetting": 2}, {"length": 6}]}],
+      "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, )" +
+           std::to_string(height) + "]}]}]}";
+  };
+  EXPECT_EQ(Check(frame(101)).status, 0);
+  const ProgramResult short_frame = Check(frame(100));
+  EXPECT_EQ(short_frame.status, 1);
+  EXPECT_THAT(short_frame.out, HasSubstr("  Overset text [CRVL_OversetText]: 1\n    Text frame on page 1\n"
+                                         "      Problem: 5 characters of text do not fit and will not print\n"));
+}
+
+// The characters of a text written for JSON, in which "\r" and "\ufffc" stand for one each.
+std::string LengthOf(const std::string& json) {
+  int length = 0;
+  for (size_t at = 0; at < json.size(); ++length) {
+    at += json.compare(at, 6, R"(\ufffc)") == 0 ? 6 : json[at] == '\\' ? 2 : 1;
+  }
+  return std::to_string(length);
+}
+
+// The text above a spanning heading is shared out among the columns above it, each as deep as the others, and the
+// heading and the text after it begin below the deepest. Each frame has room for the text only when that is so.
+TEST_F(CheckedLayoutTest, TheTextAboveASpanningHeadingIsBalancedAcrossTheColumns) {
+  // A frame of `columns` columns that shows the text above the heading, the heading and the text below it.
+  const auto frame = [](const std::string& above, const std::string& below, int columns, int height,
+                        const std::string& nested = "") {
+    return R"({"stories": [{"uid": 200, "frames": [10], "text": ")" + above + R"(Heading\r)" + below + R"(", )" +
+           nested + R"("runs": [{"length": )" + LengthOf(above) + R"(}, {"length": 8, "columnSetting": 1},
+        {"length": )" +
+           LengthOf(below + R"(\r)") + R"(}]}],
+      "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "columns": )" +
+           std::to_string(columns) + R"(, "bounds": [0, 0, 300, )" + std::to_string(height) + "]}]}]}";
+  };
+  // Lines are 14.4 deep. Six lines above the heading take three in each of two columns, so that the heading ends at
+  // 57.6; six lines below it need 43.2 more.
+  const std::string six = R"(A\rB\rC\rD\rE\rF\r)";
+  const std::string below = R"(G\rH\rI\rJ\rK\rL)";
+  // A table of four rows after a line of text: the line and two rows in the first column, two rows and the empty
+  // line after the table in the second.
+  const std::string table =
+      R"("tables": [{"uid": 300, "at": 6, "rows": 4, "columns": 1, "cells": [
+          {"uid": 301, "row": 0, "column": 0, "text": "r1"}, {"uid": 302, "row": 1, "column": 0, "text": "r2"},
+          {"uid": 303, "row": 2, "column": 0, "text": "r3"}, {"uid": 304, "row": 3, "column": 0, "text": "r4"}]}], )";
+  const struct {
+    const char* what;
+    std::string document;
+    int status;
+  } kCases[] = {
+      {"two columns", frame(six, below, 2, 101), 0},
+      {"two columns, too short for the last line", frame(six, below, 2, 100), 1},
+      // Seven lines above: four in the first column, three in the second.
+      {"an odd number of lines", frame(R"(A\rB\rC\rD\rE\rF\rX\r)", below, 2, 116), 0},
+      // Two lines above the heading and three below it in each column.
+      {"three columns", frame(six, below + R"(\rM\rN\rO)", 3, 87), 0},
+      {"a table above", frame(R"(Intro\r\ufffc\r)", below, 2, 101, table), 0},
+      // Five lines and, at the foot of the first column, the footnote of its first line.
+      {"a footnote above",
+       frame(R"(A\ufffc\rB\rC\rD\rE\r)", below, 2, 101, R"("footnotes": [{"uid": 250, "at": 1, "text": "n"}], )"), 0},
+  };
+  for (const auto& [what, document, status] : kCases) {
+    SCOPED_TRACE(what);
+    const ProgramResult result = Check(document);
+    EXPECT_EQ(result.status, status) << result.out << result.err;
+    if (status == 1) {
+      EXPECT_THAT(result.out, HasSubstr("  Overset text [CRVL_OversetText]: 1\n    Text frame on page 1\n"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace test
