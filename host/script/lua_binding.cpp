@@ -1,12 +1,15 @@
 #include "host/script/lua_binding.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
 #include <lua.hpp>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/api/scope_guard.h"
 #include "host/api/script_ids.h"
@@ -645,6 +648,68 @@ void KeepReadingDebugFunctions(lua_State* state) {
   lua_pop(state, 1);
 }
 
+// Lua does not check a precompiled chunk as it loads it, and a damaged one ends the program; so a script loads source
+// only, whatever mode it asks for.
+constexpr char kSourceOnly[] = "t";
+
+// `load` or `loadfile`, the original in the first upvalue and the place of its mode argument in the second; the
+// other arguments, an environment included, are handed on as they came.
+int LoadSource(lua_State* state) {
+  const int mode = static_cast<int>(lua_tointeger(state, lua_upvalueindex(2)));
+  const int count = std::max(lua_gettop(state), mode);
+  lua_settop(state, count);
+  lua_pushstring(state, kSourceOnly);
+  lua_replace(state, mode);
+  lua_pushvalue(state, lua_upvalueindex(1));
+  lua_insert(state, 1);
+  lua_call(state, count, LUA_MULTRET);
+  return lua_gettop(state);
+}
+
+int DoSourceFile(lua_State* state) {
+  const char* name = luaL_optstring(state, 1, nullptr);
+  lua_settop(state, 1);
+  if (luaL_loadfilex(state, name, kSourceOnly) != LUA_OK) return lua_error(state);
+  lua_call(state, 0, LUA_MULTRET);
+  return lua_gettop(state) - 1;
+}
+
+// The searcher of `require` for modules on package.path, the package table in its upvalue.
+int SearchSourceModule(lua_State* state) {
+  const char* name = luaL_checkstring(state, 1);
+  lua_getfield(state, lua_upvalueindex(1), "searchpath");
+  lua_pushstring(state, name);
+  lua_getfield(state, lua_upvalueindex(1), "path");
+  lua_call(state, 2, 2);
+  if (lua_isnil(state, -2)) return 1;  // Where it looked, for require's message.
+  const std::string file = luaL_checkstring(state, -2);
+  if (luaL_loadfilex(state, file.c_str(), kSourceOnly) != LUA_OK) {
+    return luaL_error(state, "error loading module '%s' from file '%s':\n\t%s", name, file.c_str(),
+                      lua_tostring(state, -1));
+  }
+  lua_pushstring(state, file.c_str());
+  return 2;
+}
+
+void LoadSourceOnly(lua_State* state) {
+  constexpr int kLoadMode = 3;
+  constexpr int kLoadFileMode = 2;
+  for (const auto& [name, mode] : {std::pair{"load", kLoadMode}, std::pair{"loadfile", kLoadFileMode}}) {
+    lua_getglobal(state, name);
+    lua_pushinteger(state, mode);
+    lua_pushcclosure(state, LoadSource, 2);
+    lua_setglobal(state, name);
+  }
+  lua_register(state, "dofile", DoSourceFile);
+  constexpr int kLuaSearcher = 2;
+  lua_getglobal(state, "package");
+  lua_getfield(state, -1, "searchers");
+  lua_pushvalue(state, -2);
+  lua_pushcclosure(state, SearchSourceModule, 1);
+  lua_rawseti(state, -2, kLuaSearcher);
+  lua_pop(state, 2);
+}
+
 bool IsScriptError(lua_State* state) {
   if (!lua_istable(state, -1) || !lua_getmetatable(state, -1)) return false;
   luaL_getmetatable(state, kErrorMeta);
@@ -762,6 +827,7 @@ std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector
   if (!state) throw HostError("There is not enough memory to run the script " + file.Path() + ".");
   luaL_openlibs(state);
   KeepReadingDebugFunctions(state);
+  LoadSourceOnly(state);
   DefineMetatables(state);
   PushObject(state, QueryApplication<IScript>());
   lua_setglobal(state, "app");

@@ -128,8 +128,8 @@ TEST_F(ScriptProgramTest, AnErrorThatTheScriptLeavesUncaughtNamesFileAndLine) {
 
 // Plain Lua that once ended or stalled the program: an error text of any length still gives its sentence and status 2,
 // the metatable of the object model's values is out of a script's reach, a list is refused before it grows beyond all
-// measure, a finaliser that runs as the script ends can hold on to nothing, and no integer overflows a collection's
-// index.
+// measure, a finaliser that runs as the script ends can hold on to nothing, a precompiled chunk is never loaded, and
+// no integer overflows a collection's index.
 TEST_F(ScriptProgramTest, NoPlainLuaEndsTheProgram) {
   const std::string long_text(30000, 'x');
   const std::string long_argument(100000, 'y');
@@ -182,6 +182,25 @@ TEST_F(ScriptProgramTest, NoPlainLuaEndsTheProgram) {
        {},
        0,
        "false\t30614\tThe script has ended.\nfalse\t30614\tThe script has ended.\n",
+       ""},
+      {"a precompiled chunk, which Lua would run unchecked",
+       "local dumped = string.dump(function() return 1 end)\n"
+       "print(load(dumped))\n"
+       "print(load(function() local given = dumped; dumped = nil; return given end, 'pieces', 'b'))\n"
+       "local out = io.open('chunk.luac', 'wb'); out:write(string.dump(function() end)); out:close()\n"
+       "print(loadfile('chunk.luac', 'b'))\n"
+       "print(pcall(dofile, 'chunk.luac'))\n"
+       "package.path = './?.luac'\n"
+       "print(pcall(require, 'chunk'))\n"
+       "print(load('return x', 'source', 'b', {x = 5})(), loadfile('chunk.luac', 'bt', {}))\n",
+       {},
+       0,
+       "nil\tattempt to load a binary chunk (mode is 't')\n"
+       "nil\tattempt to load a binary chunk (mode is 't')\n"
+       "nil\tattempt to load a binary chunk (mode is 't')\n"
+       "false\tattempt to load a binary chunk (mode is 't')\n"
+       "false\terror loading module 'chunk' from file './chunk.luac':\n\tattempt to load a binary chunk (mode is 't')\n"
+       "5\tnil\tattempt to load a binary chunk (mode is 't')\n",
        ""},
       {"an index of any integer",
        "for _, at in ipairs{math.mininteger, math.mininteger + 1, -1, 0, math.maxinteger} do\n"
