@@ -21,6 +21,8 @@ inline constexpr ScriptID kCreateMethod = ScriptCode("crel");
 // A chapter of a book: another document file in its place, and leaving the book.
 inline constexpr ScriptID kReplaceMethod = ScriptCode("rplc");
 inline constexpr ScriptID kRemoveMethod = ScriptCode("remv");
+// The named argument that callers hand to a script file or function that they run.
+inline constexpr ScriptID kArgumentParameter = ScriptCode("pArg");
 
 // The host's proxy for both kinds of check settings. It reports the type it was made with and its parent's database.
 inline constexpr ClassID kOptionsProxyClass{30474};

@@ -7,7 +7,30 @@
 
 class IScriptRequestData;
 
+// The engine that runs a script.
+class IScriptInterpreter : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IScriptInterpreter");
+
+  // Whether the script may talk to the user. Unattended it may not, and a question that is asked all the same is
+  // answered with Cancel.
+  virtual bool AllowsInteraction() const = 0;
+};
+
 namespace ScriptInfo {
+
+// The engine of a running script.
+class EngineContext {
+ public:
+  EngineContext() = default;
+  explicit EngineContext(InterfacePtr<IScriptInterpreter> engine) : engine_(std::move(engine)) {}
+
+  // Nil outside a running script.
+  InterfacePtr<IScriptInterpreter> QueryScriptEngine() const { return engine_; }
+
+ private:
+  InterfacePtr<IScriptInterpreter> engine_;
+};
 
 struct LanguageVersion {
   int32_t major = 0;
@@ -21,11 +44,12 @@ inline constexpr LanguageVersion kCurrentVersion{5, 4};
 inline constexpr LanguageVersion kQX9ScriptVersion{5, 0};
 
 // What a request runs in.
-class RequestContext {
+class RequestContext : public EngineContext {
  public:
   // Outside any request: no interpreter, the current version.
   RequestContext() = default;
   explicit RequestContext(LanguageVersion version) : version_(version) {}
+  explicit RequestContext(InterfacePtr<IScriptInterpreter> engine) : EngineContext(std::move(engine)) {}
 
   LanguageVersion GetLanguageVersion() const { return version_; }
 
@@ -39,8 +63,8 @@ inline constexpr ScriptID kFormName = ScriptCode("name");
 inline constexpr ScriptID kFormID = ScriptCode("ID  ");
 inline constexpr ScriptID kFormIndex = ScriptCode("indx");
 
-// A function of a script, counted. It stays valid after the script that defined it has ended; the host offers no way
-// to call it.
+// A function of a script, counted. It stays valid after the script that defined it has ended, until the documents
+// close; IScriptServices calls it.
 class IScriptCoreFunctor : public IVXUnknown {
  public:
   static constexpr auto kIID = VXIID::Named("IScriptCoreFunctor");
@@ -296,6 +320,11 @@ class IScriptServices : public IVXUnknown {
   // 0, or the script's error with its sentence in `error_text`. `returned` receives what the script returns.
   virtual ErrorCode RunFileWithArguments(const TRFile& file, const ScriptArguments& arguments, ScriptData& returned,
                                          VXString& error_text) const = 0;
+  // Calls a script's function with one table of the named arguments, under their parameters' names, as a script reads
+  // its `params`. 0, or the function's error with its sentence in `error_text`; kScriptUnavailableError for nil, for
+  // a function of another host and for one whose script's state has closed. `returned` receives what it returns.
+  virtual ErrorCode CallFunction(const IScriptCoreFunctor* function, const ScriptArguments& arguments,
+                                 ScriptData& returned, VXString& error_text) const = 0;
 };
 
 // On the session: the folders that scripts are kept in, by key. Keys arrive translated.

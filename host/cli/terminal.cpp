@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <iostream>
 
@@ -29,9 +30,21 @@ Terminal::Terminal() : is_terminal_(isatty(STDERR_FILENO) != 0) {
   sigaction(SIGINT, &action, nullptr);
 }
 
+void Terminal::LetTheUserAnswer() { interactive_ = isatty(STDIN_FILENO) != 0; }
+
+// Only an answer that begins with o or y is OK; an empty line, another word and the end of input are Cancel.
 CAlert::Button Terminal::Ask(const std::string& question) {
-  Alert(question + " (Answered with Cancel.)");
-  return CAlert::Button::kCancel;
+  if (!interactive_) {
+    Alert(question + " (Answered with Cancel.)");
+    return CAlert::Button::kCancel;
+  }
+  HideProgress();
+  std::cerr << OneLine(question) << " [OK/Cancel] " << std::flush;
+  std::string answer;
+  if (!std::getline(std::cin, answer)) std::cerr << '\n';
+  const auto first = answer.find_first_not_of(" \t");
+  const char initial = first == std::string::npos ? '\0' : static_cast<char>(std::tolower(answer[first]));
+  return initial == 'o' || initial == 'y' ? CAlert::Button::kOK : CAlert::Button::kCancel;
 }
 
 void Terminal::Alert(const std::string& message) {

@@ -5,11 +5,16 @@
 namespace cli {
 
 // Alerts go to standard error, and so does a progress bar when that is a terminal. Ctrl-C is the bar's Cancel; a second
-// one ends the program. Questions are shown and answered with Cancel.
+// one ends the program. Questions are shown and answered with Cancel, unless a command lets the user at the screen
+// answer them.
 class Terminal final : public host::UserInterface {
  public:
   Terminal();
 
+  // From now on a question waits for its answer on standard input, when that is a terminal.
+  void LetTheUserAnswer();
+
+  bool AllowsInteraction() const override { return interactive_; }
   CAlert::Button Ask(const std::string& question) override;
   void Alert(const std::string& message) override;
   void ShowProgress(const std::string& title, const std::string& text, double fraction) override;
@@ -19,6 +24,7 @@ class Terminal final : public host::UserInterface {
 
  private:
   bool is_terminal_;
+  bool interactive_ = false;
   std::string bar_;
 };
 

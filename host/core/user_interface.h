@@ -13,6 +13,8 @@ class UserInterface {
  public:
   virtual ~UserInterface() = default;
 
+  // Whether someone is there to answer a script's questions.
+  virtual bool AllowsInteraction() const { return false; }
   virtual CAlert::Button Ask(const std::string& /*question*/) { return CAlert::Button::kCancel; }
   virtual void Alert(const std::string& /*message*/) {}
   virtual void ShowProgress(const std::string& /*title*/, const std::string& /*text*/, double /*fraction*/) {}

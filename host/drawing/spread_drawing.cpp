@@ -44,9 +44,9 @@ constexpr VXReal kPointsPerInch = 72;
 constexpr int32_t kBitsPerByte = 8;
 // A whole in percent, such as a colour at its full strength.
 constexpr VXReal kFullTint = 100;
+// An RGB component at its brightest.
+constexpr VXReal kFullRGB = 255;
 constexpr VXReal kDegreesPerHalfTurn = 180;
-// As composition lays out table rows.
-constexpr VXReal kShortestRow = 12;
 
 struct DrawingDepth {
   int32_t open = 0;
@@ -87,16 +87,18 @@ EngineRef<ColorSpace> SpaceOf(host::ColorSpace space, const std::string& coloran
 
 // The engine's form of a colour: components from 0 to 1, Lab's lightness too, but a and b as they are.
 std::vector<float> ValuesOf(host::ColorSpace space, const std::vector<VXReal>& components) {
+  constexpr auto kWhole = static_cast<float>(kFullTint);
+  constexpr auto kBrightest = static_cast<float>(kFullRGB);
   std::vector<float> values;
   for (size_t i = 0; i < components.size(); ++i) {
     const auto component = static_cast<float>(components[i]);
     switch (space) {
       case host::ColorSpace::kGray:
-        values.push_back(1 - component / 100);  // A gray swatch gives its tint of black.
+        values.push_back(1 - component / kWhole);  // A gray swatch gives its tint of black.
         break;
-      case host::ColorSpace::kRGB: values.push_back(component / 255); break;
-      case host::ColorSpace::kLab: values.push_back(i == 0 ? component / 100 : component); break;
-      default: values.push_back(component / 100);
+      case host::ColorSpace::kRGB: values.push_back(component / kBrightest); break;
+      case host::ColorSpace::kLab: values.push_back(i == 0 ? component / kWhole : component); break;
+      default: values.push_back(component / kWhole);
     }
   }
   return values;
@@ -117,14 +119,14 @@ std::vector<float> TintedValuesOf(host::ColorSpace space, const std::vector<VXRe
   return values;
 }
 
-// A gradient spans the bounds of the item that it paints; a spot colour prints on `colorant`, its own name or that of
-// the colour that it is a tint of.
-EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds, const std::string& colorant) {
+// A gradient spans the bounds of the item that it paints. `colour` is the swatch itself or the one that it is a tint
+// of: a spot colour prints on the ink of its name, and registration on every plate.
+EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds, const SwatchModel& colour) {
   const auto tint = static_cast<float>(swatch.tint / kFullTint);
-  if (swatch.is_built_in && swatch.name == "Registration")
+  if (colour.is_built_in && colour.name == "Registration")
     return Paint::Constant(ColorSpace::Separation("All"), {tint});
   if (swatch.is_spot || swatch.space == host::ColorSpace::kSpot) {
-    return Paint::Constant(ColorSpace::Separation(colorant), {tint});
+    return Paint::Constant(ColorSpace::Separation(colour.name), {tint});
   }
   if (swatch.space == host::ColorSpace::kNone) return {};
   if (swatch.gradient == GradientKind::kNone) {
@@ -133,7 +135,7 @@ EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds, const 
   std::vector<engine::ShadingStop> stops;
   for (const GradientStop& stop : swatch.stops) {
     stops.push_back(
-        {static_cast<float>(stop.location / 100), TintedValuesOf(swatch.space, stop.components, swatch.tint)});
+        {static_cast<float>(stop.location / kFullTint), TintedValuesOf(swatch.space, stop.components, swatch.tint)});
   }
   if (swatch.gradient == GradientKind::kRadial) {
     const VXPoint center{bounds.left + bounds.Width() * swatch.gradient_center.x / kFullTint,
@@ -343,7 +345,7 @@ class Painter {
     if (IsShapeFrame(item->kind) || item->kind == ItemKind::kTextFrame) clip = NewMark(OutlineOf(*item), {}, 1, false);
     port_.BeginGroup(item->to_parent, std::move(clip), {});
     const Appearance& look = item->appearance;
-    const float alpha = static_cast<float>(look.opacity / 100);
+    const float alpha = static_cast<float>(look.opacity / kFullTint);
     if (const auto fill = SwatchPaint(look.fill, item->bounds)) {
       Send(DrawEventID::kFillStarted, object.get());
       Mark(OutlineOf(*item), fill, alpha, look.overprints_fill);
@@ -510,7 +512,7 @@ class Painter {
       // The rows of the stretch, each with its top and height, and the cells that start in it.
       struct Row {
         VXReal top = 0;
-        VXReal height = kShortestRow;
+        VXReal height = kShortestTableRow;
         std::vector<std::pair<const HolderModel*, const ComposedFlow*>> cells;
       };
       std::vector<Row> rows_shown;
@@ -569,8 +571,10 @@ class Painter {
     // A gradient spans the run, from the top of its characters to their foot.
     const VXRect run_box{x, baseline - format.size * kBaselineShare, x + run.width,
                          baseline + format.size * (1 - kBaselineShare)};
+    // Text may have no fill of its own and still be outlined, underlined, or hold inline frames.
     const auto paint = TextPaint(format, run_box);
-    if (!paint || format.size <= 0) return;
+    const auto stroke = format.stroke_weight > 0 ? SwatchPaint(format.stroke, run_box) : EngineRef<Paint>();
+    if (format.size <= 0) return;
     const bool shapes = port_.WantsShapes();
     EngineRef<engine::Font> font;
     if (shapes) font = engine::FontOf(FaceOf(spread_.document, format), format.font, format.font_style);
@@ -598,21 +602,23 @@ class Painter {
       for (; next_shaped < shaped.size() && shaped[next_shaped].index == index; ++next_shaped) {
         glyphs.push_back({static_cast<int32_t>(shaped[next_shaped].glyph), static_cast<float>(ems), 0});
       }
-      ems += Measure(format, shown) / format.size + (format.tracking + format.kerning) / 1000;
+      ems += Measure(format, shown) / format.size + (format.tracking + format.kerning) / kUnitsPerEm;
     }
-    if (!glyphs.empty() && !shapes) {
+    if (!glyphs.empty() && (paint || stroke)) {
       const RunScope shown(*this, run);
-      Mark(Path::Rectangle(run_box), paint, 1, format.overprints_fill);
-    } else if (!glyphs.empty()) {
-      const RunScope shown(*this, run);
-      auto text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
-                                                VXRect{0, -kBaselineShare, ems, 1 - kBaselineShare});
-      // Scaled characters keep their height.
-      text->char_matrix.PostConcat(VXMatrix::Scaling(WidthScale(format), 1));
+      // Without shapes the characters are their run's box, so that what they print on is still seen.
+      EngineRef<engine::Text> text;
       const VXMatrix at = VXMatrix::Translation(x, baseline);
-      Mark(Path::OfText(text, at), paint, 1, format.overprints_fill);
-      if (const auto stroke = SwatchPaint(format.stroke, run_box); stroke && format.stroke_weight > 0) {
-        auto outline = Path::OfText(std::move(text), at);
+      if (shapes) {
+        text = EngineRef<engine::Text>::Make(font, VXMatrix::Scaling(format.size, format.size), glyphs,
+                                             VXRect{0, -kBaselineShare, ems, 1 - kBaselineShare});
+        // Scaled characters keep their height.
+        text->char_matrix.PostConcat(VXMatrix::Scaling(WidthScale(format), 1));
+      }
+      const auto characters = [&] { return shapes ? Path::OfText(text, at) : Path::Rectangle(run_box); };
+      if (paint) Mark(characters(), paint, 1, format.overprints_fill);
+      if (stroke) {
+        auto outline = characters();
         outline->Stroke(format.stroke_weight);
         Mark(std::move(outline), stroke, 1, format.overprints_stroke);
       }
@@ -670,7 +676,6 @@ class Painter {
     const CharacterFormat& format = story.formats[line.runs.front().format].format;
     const VXReal top = area.top + line.top;
     const auto paint = TextPaint(format, {area.left, top, area.right, top + line.height});
-    if (!paint) return;
     const bool starts = line.start == 0 || story.text[line.start - 1] == kClosingCharacter;
     const bool ends = story.text[line.start + line.length - 1] == kClosingCharacter;
     const VXRect box{area.left, top, area.right, top + line.height};
@@ -691,7 +696,7 @@ class Painter {
     if (format.fill != kInvalidUID) return SwatchPaint(format.fill, bounds);
     for (const UID uid : Model().swatches) {
       const auto* swatch = Model().store.Find<SwatchModel>(uid);
-      if (swatch && swatch->is_built_in && swatch->name == "Black") return PaintOf(*swatch, bounds, swatch->name);
+      if (swatch && swatch->is_built_in && swatch->name == "Black") return PaintOf(*swatch, bounds, *swatch);
     }
     return {};
   }
@@ -701,7 +706,7 @@ class Painter {
     const FontCatalog& own = spread_.document.Text().fonts;
     if (const FontFace* face = own.Find(format.font, format.font_style)) return own.Advance(*face, c, format.size);
     const FontFace* face = FontCatalog::Installed().Find(format.font, format.font_style);
-    return face ? FontCatalog::Installed().Advance(*face, c, format.size) : 0.5 * format.size;
+    return face ? FontCatalog::Installed().Advance(*face, c, format.size) : kMissingFaceAdvance * format.size;
   }
 
   // At the swatch's own tint, and at `tint` percent of that.
@@ -709,10 +714,11 @@ class Painter {
     const auto* found = swatch != kInvalidUID ? Model().store.Find<SwatchModel>(swatch) : nullptr;
     if (!found) return {};
     const auto* base = found->tint_of != kInvalidUID ? Model().store.Find<SwatchModel>(found->tint_of) : nullptr;
-    if (tint == kFullTint) return PaintOf(*found, bounds, base ? base->name : found->name);
+    const SwatchModel& colour = base ? *base : *found;
+    if (tint == kFullTint) return PaintOf(*found, bounds, colour);
     SwatchModel tinted = *found;
     tinted.tint = found->tint * tint / kFullTint;
-    return PaintOf(tinted, bounds, base ? base->name : found->name);
+    return PaintOf(tinted, bounds, colour);
   }
 
   static EngineRef<Leaf> NewMark(EngineRef<Path> path, EngineRef<Paint> paint, float alpha, bool overprint) {
@@ -735,10 +741,14 @@ class Painter {
     const VXReal scale_y = ppi_y > 0 ? kPointsPerInch / ppi_y : 1;
     const int32_t channels = space->ColorComponents();
     const int32_t bits = bits_per_channel == 1 && channels == 1 ? 1 : kBitsPerByte * channels;
-    const auto width = static_cast<int32_t>(std::ceil(box.Width() / scale_x));
-    const auto height = static_cast<int32_t>(std::ceil(box.Height() / scale_y));
+    // A placed file's box may be absurd; its pixels are counted as far as an image's bounds can hold them.
+    const auto within = [](VXReal count) {
+      return std::isfinite(count) ? static_cast<int32_t>(std::clamp<VXReal>(std::ceil(count), 0, INT32_MAX)) : 0;
+    };
+    const int32_t width = within(box.Width() / scale_x);
+    const int32_t height = within(box.Height() / scale_y);
     auto image = EngineRef<Image>::Make(0, 0, width, height, bits);
-    image->byte_width = (width * bits + kBitsPerByte - 1) / kBitsPerByte;
+    image->byte_width = within((static_cast<VXReal>(width) * bits + kBitsPerByte - 1) / kBitsPerByte);
     image->opi = std::move(opi);
     const VXMatrix pixels_to_box = VXMatrix::Scaling(scale_x, scale_y) * VXMatrix::Translation(box.left, box.top);
     return Paint::OfImage(std::move(space), std::move(image), pixels_to_box);
@@ -784,12 +794,12 @@ class Painter {
     for (int32_t i = 0; i < characters.CodePointCount(); ++i) {
       const UTF32TextChar c = characters.CodePointAt(i);
       // A declared face's advance, since the file's own is not recorded.
-      glyphs.push_back(
-          {lacked.contains(c) ? font->facts.notdef_glyph : static_cast<int32_t>(c), static_cast<float>(0.6 * i), 0});
+      glyphs.push_back({lacked.contains(c) ? font->facts.notdef_glyph : static_cast<int32_t>(c),
+                        static_cast<float>(kDeclaredAdvance * i), 0});
     }
     auto drawn = EngineRef<engine::Text>::Make(
-        font, VXMatrix::Scaling(text.size * text.horizontal_scale / 100, text.size), glyphs,
-        VXRect{0, -kBaselineShare, 0.6 * characters.CodePointCount(), 1 - kBaselineShare});
+        font, VXMatrix::Scaling(text.size * text.horizontal_scale / kFullTint, text.size), glyphs,
+        VXRect{0, -kBaselineShare, kDeclaredAdvance * characters.CodePointCount(), 1 - kBaselineShare});
     return Path::OfText(std::move(drawn), VXMatrix::Translation(mark.box.left, mark.box.bottom));
   }
 
@@ -828,7 +838,7 @@ class Painter {
     const bool proxy = LinkIsMissing(item);
     const auto utils = proxy && spread_.drawing.target ? UtilsBoss::QueryUtils<IPreflightUtils>() : nullptr;
     if (utils) utils->BeginShapeMarker(spread_.drawing.target, item.uid, kSubpartGraphicProxy);
-    const float alpha = static_cast<float>(item.appearance.opacity / 100);
+    const float alpha = static_cast<float>(item.appearance.opacity / kFullTint);
     const PlacedFacts& facts = item.facts;
     if (is_image) {
       auto paint =

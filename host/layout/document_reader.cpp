@@ -129,8 +129,9 @@ void DocumentReader::Read() {
     if (layers_.empty()) layers_.push_back(Stage(LayerModel{.name = "Layer 1"}));
     for (const JsonValue& ink : ListOfAtMost(object, "inks", kMostColors)) ReadInk(ink);
     for (const JsonValue& swatch : ListOfAtMost(object, "swatches", kMostColors)) ReadSwatch(swatch);
-    ResolveTints();
     AddBuiltInColors();
+    ResolveTints();
+    AddSwatchInks();
     if (const auto styles = object.Find("styles")) {
       styles->ReadObject([&](JsonObject& kinds) {
         for (auto [key, kind] : {std::pair("paragraph", StyleKind::kParagraph),
@@ -509,7 +510,7 @@ void DocumentReader::ResolveTints() {
   }
 }
 
-// The process inks, an ink of its own name for each spot colour, and the colours that every document has.
+// The process inks and the colours that every document has.
 void DocumentReader::AddBuiltInColors() {
   for (const char* name : kProcessInkNames) {
     if (!inks_by_name_.contains(name)) AddInk({.name = name, .angle = 45, .frequency = 150});
@@ -522,6 +523,10 @@ void DocumentReader::AddBuiltInColors() {
     swatches_by_name_[name] = swatch;
     links_.push_back([this, swatch] { document_.model_.swatches.push_back(swatch->uid); });
   }
+}
+
+// Each swatch prints on the inks of its colour, once tints have taken their bases' colours.
+void DocumentReader::AddSwatchInks() {
   std::vector<InkModel*> process;
   for (const char* name : kProcessInkNames) process.push_back(inks_by_name_.at(name));
   for (const auto& [name, swatch] : swatches_by_name_) {

@@ -44,8 +44,9 @@ class DocumentReader {
   std::vector<SpreadLayerModel*> ReadSpreadLayers(JsonObject& object, SpreadModel& spread);
   void ReadInk(const JsonValue& value);
   void ReadSwatch(const JsonValue& value);
-  void ResolveTints();
   void AddBuiltInColors();
+  void ResolveTints();
+  void AddSwatchInks();
   InkModel* AddInk(InkModel ink);
   // What an item goes into: a spread layer that the item names among `layers`, or else `uid` and its `children`.
   struct Holder {

@@ -268,17 +268,18 @@ class ImageKind final : public CVXUnknown<IImageKind> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  // A layered image is one of a format that keeps layers, whether or not this file has any.
+  // A layered image is one of a format that keeps layers, whether or not this file has any. Formats are told apart
+  // by a word that their names hold, as everywhere else.
   ClassID KindClass() const override {
     const auto* item = RecordOf<ItemModel>(this);
     const Document* document = DocumentOf(this);
     const auto* link = item && document ? document->Model().store.Find<LinkModel>(item->link) : nullptr;
     const auto* resource = link ? document->Model().store.Find<LinkResourceModel>(link->resource) : nullptr;
-    return resource && resource->format == kLayeredImageFormat ? kLayeredImage : kImageClass;
+    return resource && resource->format.find(kLayeredImageWord) != std::string::npos ? kLayeredImage : kImageClass;
   }
 
  private:
-  static constexpr std::string_view kLayeredImageFormat = "Photoshop";
+  static constexpr std::string_view kLayeredImageWord = "Photoshop";
 };
 
 // A placed PDF's fonts are those it needs and then those it includes, in file order.

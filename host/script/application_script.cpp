@@ -276,6 +276,14 @@ class ScriptServices final : public CVXUnknown<IScriptServices> {
     error_text = VXString::FromUtf8(failure->Sentence());
     return failure->code != kSuccess ? failure->code : kFailure;
   }
+
+  ErrorCode CallFunction(const IScriptCoreFunctor* function, const ScriptArguments& arguments, ScriptData& returned,
+                         VXString& error_text) const override {
+    const auto failure = CallScriptFunction(function, arguments, &returned);
+    if (!failure) return kSuccess;
+    error_text = VXString::FromUtf8(failure->Sentence());
+    return failure->code != kSuccess ? failure->code : kFailure;
+  }
 };
 
 // Runs the scripts of the scripting language that this host speaks.

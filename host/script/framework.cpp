@@ -109,7 +109,8 @@ InterfacePtr<IScriptProvider> FindProvider(ScriptID owner, ScriptID member, Scri
   return nullptr;
 }
 
-ScriptRequest::ScriptRequest(ScriptID member, Access access) : member_(member), access_(access) {}
+ScriptRequest::ScriptRequest(ScriptID member, Access access, ScriptInfo::RequestContext context)
+    : member_(member), access_(access), context_(std::move(context)) {}
 
 ErrorCode ScriptRequest::ReadParameter(ScriptID code, ScriptData& out) const {
   const auto found = parameters_.find(code);

@@ -47,7 +47,7 @@ class ScriptRequest final : public CStandaloneUnknown<IScriptRequestData> {
  public:
   enum class Access { kNone, kRead, kWrite };
 
-  explicit ScriptRequest(ScriptID member, Access access = Access::kNone);
+  explicit ScriptRequest(ScriptID member, Access access = Access::kNone, ScriptInfo::RequestContext context = {});
 
   void SetParameter(ScriptID code, ScriptData value) { parameters_[code] = std::move(value); }
   void SetRequestedType(ScriptID type) { requested_type_ = type; }

@@ -1,9 +1,14 @@
 #include "host/script/lua_binding.h"
 
+#include <cctype>
 #include <cmath>
+#include <limits>
 #include <lua.hpp>
-#include <regex>
+#include <memory>
+#include <optional>
+#include <string_view>
 
+#include "host/api/scope_guard.h"
 #include "host/api/script_ids.h"
 #include "host/api/scripting.h"
 #include "host/api/session.h"
@@ -17,11 +22,14 @@ namespace {
 using Section = Dictionary::Section;
 using Kind = ScriptRoute::Kind;
 
-constexpr const char* kObjectMeta = "script object";
-constexpr const char* kCollectionMeta = "script collection";
-constexpr const char* kEnumerationMeta = "script enumeration";
-constexpr const char* kErrorMeta = "script error";
+constexpr char kObjectMeta[] = "script object";
+constexpr char kCollectionMeta[] = "script collection";
+constexpr char kEnumerationMeta[] = "script enumeration";
+constexpr char kErrorMeta[] = "script error";
+constexpr char kFileMeta[] = "script file";
 constexpr int kDeepestList = 100;
+// A list that holds one table many times over is as long as all its copies together.
+constexpr size_t kMostListValues = 1'000'000;
 
 struct Collection {
   InterfacePtr<IScript> parent;
@@ -30,11 +38,17 @@ struct Collection {
 
 const ScriptInfo::RequestContext kContext;
 
+// A script may talk to the user when the user interface has someone there to answer.
+class ScriptEngine final : public CStandaloneUnknown<IScriptInterpreter> {
+ public:
+  bool AllowsInteraction() const override { return Host::Current().UI().AllowsInteraction(); }
+};
+
 // One Lua state. It lives as long as its run, or a function of it that the object model holds, and no longer than
 // the documents: closing it releases the objects that its values hold.
 class Interpreter final {
  public:
-  Interpreter() : state_(luaL_newstate()) {
+  Interpreter() : state_(luaL_newstate()), context_(InterfacePtr<IScriptInterpreter>(&engine_)) {
     if (state_) *static_cast<Interpreter**>(lua_getextraspace(state_)) = this;
   }
   Interpreter(const Interpreter&) = delete;
@@ -45,14 +59,23 @@ class Interpreter final {
 
   // Nil once closed.
   lua_State* State() const { return state_; }
+  // What the requests of its scripts run in.
+  const ScriptInfo::RequestContext& Context() const { return context_; }
+  // The script's own finalisers run while it closes, and may reach no object: one made then would never be let go.
   void Close() {
-    if (state_) lua_close(std::exchange(state_, nullptr));
+    if (!state_) return;
+    closing_ = true;
+    lua_close(std::exchange(state_, nullptr));
   }
+  bool IsClosing() const { return closing_; }
 
   std::weak_ptr<Interpreter> self;
 
  private:
   lua_State* state_;
+  bool closing_ = false;
+  ScriptEngine engine_;
+  ScriptInfo::RequestContext context_;
 };
 
 struct LiveInterpreters {
@@ -84,8 +107,8 @@ class ScriptFunction final : public CVXUnknown<IScriptCoreFunctor> {
 
 const ClassTable kFunctionClasses{{kScriptFunctionClass, {Bind<ScriptFunction>()}}};
 
-ScriptFunction* AsScriptFunction(const InterfacePtr<IScriptCoreFunctor>& functor) {
-  return functor && GetClass(functor) == kScriptFunctionClass ? static_cast<ScriptFunction*>(functor.get()) : nullptr;
+const ScriptFunction* AsScriptFunction(const IScriptCoreFunctor* functor) {
+  return functor && GetClass(functor) == kScriptFunctionClass ? static_cast<const ScriptFunction*>(functor) : nullptr;
 }
 
 // The innermost place in the script's own code that is running.
@@ -117,6 +140,10 @@ std::pair<std::string, int> CurrentPlace(lua_State* state) {
 
 [[noreturn]] void RaiseCode(lua_State* state, ErrorCode code) { RaiseError(state, code, ErrorText(code)); }
 
+void RefuseWhileClosing(lua_State* state) {
+  if (Interpreter::Of(state).IsClosing()) RaiseError(state, kScriptUnavailableError, "The script has ended.");
+}
+
 // The text of the code, and the member at fault when the provider named one.
 void Check(lua_State* state, ErrorCode code, const ScriptRequest& request) {
   if (code == kSuccess) return;
@@ -145,6 +172,7 @@ auto Calling(lua_State* state, Action&& action) {
 }
 
 void PushObject(lua_State* state, InterfacePtr<IScript> script) {
+  RefuseWhileClosing(state);
   if (!script) {
     lua_pushnil(state);
     return;
@@ -158,8 +186,11 @@ void PushEnumeration(lua_State* state, ScriptID code) {
   luaL_setmetatable(state, kEnumerationMeta);
 }
 
+// An object whose finaliser has run holds nothing, and is no longer available.
 IScript& ObjectAt(lua_State* state, int index) {
+  RefuseWhileClosing(state);
   auto* held = static_cast<InterfacePtr<IScript>*>(luaL_checkudata(state, index, kObjectMeta));
+  if (!*held) RaiseCode(state, kScriptUnavailableError);
   return **held;
 }
 
@@ -216,7 +247,7 @@ void Push(lua_State* state, const ScriptData& value) {
     }
     case ScriptData::Type::kFunction: {
       // A function of another run cannot be reached from this one.
-      const ScriptFunction* function = AsScriptFunction(value.QueryFunction());
+      const ScriptFunction* function = AsScriptFunction(value.QueryFunction().get());
       if (function && function->interpreter.get() == &Interpreter::Of(state)) {
         lua_rawgeti(state, LUA_REGISTRYINDEX, function->reference);
       } else {
@@ -230,7 +261,8 @@ void Push(lua_State* state, const ScriptData& value) {
 }
 
 // The value as the script gave it. What has no form in the object model is refused here, as an invalid value.
-ScriptData ToScriptData(lua_State* state, int index, int depth = 0) {
+// `converted` counts the values of the lists met so far.
+ScriptData ToScriptData(lua_State* state, int index, int depth, size_t& converted) {
   index = lua_absindex(state, index);
   luaL_checkstack(state, 2, "a list nested too deep");
   switch (lua_type(state, index)) {
@@ -254,6 +286,7 @@ ScriptData ToScriptData(lua_State* state, int index, int depth = 0) {
         return ScriptData::Object(*static_cast<InterfacePtr<IScript>*>(object));
       }
       if (void* code = luaL_testudata(state, index, kEnumerationMeta)) return ScriptData(*static_cast<ScriptID*>(code));
+      if (void* file = luaL_testudata(state, index, kFileMeta)) return ScriptData(*static_cast<TRFile*>(file));
       if (luaL_testudata(state, index, kCollectionMeta)) {
         RaiseError(state, kScriptInvalidParameterError,
                    "A collection cannot be handed to the object model, but the list that its all() gives can.");
@@ -276,8 +309,13 @@ ScriptData ToScriptData(lua_State* state, int index, int depth = 0) {
       const lua_Integer length = static_cast<lua_Integer>(lua_rawlen(state, index));
       ScriptData::List list;
       for (lua_Integer i = 1; i <= length; ++i) {
+        if (++converted > kMostListValues) {
+          RaiseError(state, kScriptInvalidParameterError,
+                     "A list of more than " + std::to_string(kMostListValues) +
+                         " values, its lists' values included, cannot be handed to the object model.");
+        }
         lua_rawgeti(state, index, i);
-        list.push_back(ToScriptData(state, -1, depth + 1));
+        list.push_back(ToScriptData(state, -1, depth + 1, converted));
         lua_pop(state, 1);
       }
       return ScriptData(std::move(list));
@@ -286,6 +324,11 @@ ScriptData ToScriptData(lua_State* state, int index, int depth = 0) {
   }
   RaiseError(state, kScriptInvalidParameterError,
              std::string("A ") + luaL_typename(state, index) + " cannot be handed to the object model.");
+}
+
+ScriptData ToScriptData(lua_State* state, int index) {
+  size_t converted = 0;
+  return ToScriptData(state, index, 0, converted);
 }
 
 std::string TypeName(IScript& script) {
@@ -332,7 +375,7 @@ int CallMethod(lua_State* state) {
   const std::string name = lua_tostring(state, lua_upvalueindex(2));
   const auto provider = FindProvider(target.GetObjectType(kContext), method, Kind::kMethod);
   if (!provider) RaiseError(state, kScriptUnavailableError, "The " + TypeName(target) + " has no method " + name + ".");
-  ScriptRequest request(method);
+  ScriptRequest request(method, ScriptRequest::Access::kNone, Interpreter::Of(state).Context());
   ReadArguments(state, 2, request, name);
   Check(state, Calling(state, [&] { return provider->HandleMethod(method, request, target); }), request);
   PushFirstResult(state, request);
@@ -345,7 +388,7 @@ int ObjectIndex(lua_State* state) {
   if (target.HasBeenDeleted(kContext)) RaiseCode(state, kScriptUnavailableError);
   const ScriptID type = target.GetObjectType(kContext);
   if (const auto [code, provider] = Resolve(Section::kProperties, Kind::kProperty, name, type); provider) {
-    ScriptRequest request(code, ScriptRequest::Access::kRead);
+    ScriptRequest request(code, ScriptRequest::Access::kRead, Interpreter::Of(state).Context());
     Check(state, Calling(state, [&] { return provider->AccessProperty(code, request, target); }), request);
     PushFirstResult(state, request);
     return 1;
@@ -371,7 +414,7 @@ int ObjectNewIndex(lua_State* state) {
   const auto [code, provider] = Resolve(Section::kProperties, Kind::kProperty, name, target.GetObjectType(kContext));
   if (!provider)
     RaiseError(state, kScriptUnavailableError, "The " + TypeName(target) + " has no property " + name + ".");
-  ScriptRequest request(code, ScriptRequest::Access::kWrite);
+  ScriptRequest request(code, ScriptRequest::Access::kWrite, Interpreter::Of(state).Context());
   request.SetParameter(code, ToScriptData(state, 3));
   Check(state, Calling(state, [&] { return provider->AccessProperty(code, request, target); }), request);
   return 0;
@@ -380,7 +423,7 @@ int ObjectNewIndex(lua_State* state) {
 int ObjectEqual(lua_State* state) {
   auto* a = static_cast<InterfacePtr<IScript>*>(luaL_testudata(state, 1, kObjectMeta));
   auto* b = static_cast<InterfacePtr<IScript>*>(luaL_testudata(state, 2, kObjectMeta));
-  lua_pushboolean(state, a && b && (*a)->GetScriptObject(kContext) == (*b)->GetScriptObject(kContext) &&
+  lua_pushboolean(state, a && b && *a && *b && (*a)->GetScriptObject(kContext) == (*b)->GetScriptObject(kContext) &&
                              (*a)->GetDataBase(kContext) == (*b)->GetDataBase(kContext));
   return 1;
 }
@@ -390,14 +433,22 @@ int ObjectText(lua_State* state) {
   return 1;
 }
 
-template <class T>
-int Destroy(lua_State* state) {
-  static_cast<T*>(lua_touserdata(state, 1))->~T();
+// Lets go of what a value holds. It empties a value of its own kind only, and an emptied value stays safe to use and
+// to collect: Lua frees the memory of a userdata without a destructor, and an empty one owns nothing.
+template <class T, const char* kMeta>
+int Release(lua_State* state) {
+  if (auto* held = static_cast<T*>(luaL_testudata(state, 1, kMeta))) {
+    std::destroy_at(held);
+    std::construct_at(held);
+  }
   return 0;
 }
 
 Collection& CollectionAt(lua_State* state, int index) {
-  return *static_cast<Collection*>(luaL_checkudata(state, index, kCollectionMeta));
+  RefuseWhileClosing(state);
+  auto& collection = *static_cast<Collection*>(luaL_checkudata(state, index, kCollectionMeta));
+  if (!collection.parent) RaiseCode(state, kScriptUnavailableError);
+  return collection;
 }
 
 InterfacePtr<IScriptProvider> ProviderOf(lua_State* state, const Collection& collection) {
@@ -409,7 +460,8 @@ InterfacePtr<IScriptProvider> ProviderOf(lua_State* state, const Collection& col
 // A request about the elements of a collection.
 class CollectionRequest final {
  public:
-  explicit CollectionRequest(const Collection& collection) : request_(collection.element_type) {
+  CollectionRequest(lua_State* state, const Collection& collection)
+      : request_(collection.element_type, ScriptRequest::Access::kNone, Interpreter::Of(state).Context()) {
     request_.SetRequestedType(collection.element_type);
   }
   operator ScriptRequest&() { return request_; }
@@ -422,7 +474,7 @@ class CollectionRequest final {
 int CollectionLength(lua_State* state) {
   const Collection& collection = CollectionAt(state, 1);
   const auto provider = ProviderOf(state, collection);
-  CollectionRequest request(collection);
+  CollectionRequest request(state, collection);
   lua_pushinteger(state, Calling(state, [&] { return provider->GetNumObjects(request, *collection.parent); }));
   return 1;
 }
@@ -430,7 +482,7 @@ int CollectionLength(lua_State* state) {
 int CollectionAll(lua_State* state) {
   const Collection& collection = CollectionAt(state, 1);
   const auto provider = ProviderOf(state, collection);
-  CollectionRequest request(collection);
+  CollectionRequest request(state, collection);
   ScriptList all;
   Check(state, Calling(state, [&] { return provider->AppendAllObjects(request, *collection.parent, all); }), request);
   lua_createtable(state, static_cast<int>(all.size()), 0);
@@ -446,7 +498,7 @@ int CollectionByID(lua_State* state) {
   const Collection& collection = CollectionAt(state, 1);
   luaL_checkany(state, 2);
   const auto provider = ProviderOf(state, collection);
-  CollectionRequest request(collection);
+  CollectionRequest request(state, collection);
   request->SetLookupKey(ToScriptData(state, 2));
   Check(state, Calling(state, [&] { return provider->GetObjectByID(request, *collection.parent); }), request);
   PushFirstResult(state, *request.operator->());
@@ -456,7 +508,7 @@ int CollectionByID(lua_State* state) {
 int CollectionCreate(lua_State* state) {
   const Collection& collection = CollectionAt(state, 1);
   const auto provider = ProviderOf(state, collection);
-  ScriptRequest request(kCreateMethod);
+  ScriptRequest request(kCreateMethod, ScriptRequest::Access::kNone, Interpreter::Of(state).Context());
   request.SetRequestedType(collection.element_type);
   ReadArguments(state, 2, request, "create");
   Check(state, Calling(state, [&] { return provider->HandleMethod(kCreateMethod, request, *collection.parent); }),
@@ -484,7 +536,7 @@ int CollectionIndex(lua_State* state) {
       return 1;
     }
     const auto provider = ProviderOf(state, collection);
-    CollectionRequest request(collection);
+    CollectionRequest request(state, collection);
     request->SetLookupKey(ToScriptData(state, 2));
     Check(state, Calling(state, [&] { return provider->GetObjectByName(request, *collection.parent); }), request);
     PushFirstResult(state, *request.operator->());
@@ -492,9 +544,10 @@ int CollectionIndex(lua_State* state) {
   }
   const lua_Integer position = luaL_checkinteger(state, 2);
   const auto provider = ProviderOf(state, collection);
-  CollectionRequest request(collection);
+  CollectionRequest request(state, collection);
   ScriptList found;
-  const auto n = static_cast<int32_t>(std::clamp<lua_Integer>(position - 1, -1, INT32_MAX));
+  // Counted from 0; any position before the first is -1, which no collection has.
+  const auto n = static_cast<int32_t>(position < 1 ? -1 : std::min<lua_Integer>(position - 1, INT32_MAX));
   Check(state, Calling(state, [&] { return provider->AppendNthObject(request, *collection.parent, n, found); }),
         request);
   PushObject(state, found.empty() ? nullptr : found.front());
@@ -522,28 +575,53 @@ int EnumerationText(lua_State* state) {
   return 1;
 }
 
+// `file(path)` is a file for the object model, where a string would stay a text. A script reads a file that it is
+// handed as its path.
+int MakeFile(lua_State* state) {
+  RefuseWhileClosing(state);
+  const char* path = luaL_checkstring(state, 1);
+  new (lua_newuserdatauv(state, sizeof(TRFile), 0)) TRFile(path);
+  luaL_setmetatable(state, kFileMeta);
+  return 1;
+}
+
+int FileText(lua_State* state) {
+  lua_pushstring(state, static_cast<TRFile*>(luaL_checkudata(state, 1, kFileMeta))->Path().c_str());
+  return 1;
+}
+
 int ErrorText(lua_State* state) {
   lua_getfield(state, 1, "text");
   return 1;
 }
 
 void DefineMetatables(lua_State* state) {
-  const luaL_Reg object[] = {
-      {"__index", ObjectIndex},   {"__newindex", ObjectNewIndex},           {"__eq", ObjectEqual},
-      {"__tostring", ObjectText}, {"__gc", Destroy<InterfacePtr<IScript>>}, {nullptr, nullptr}};
-  luaL_newmetatable(state, kObjectMeta);
-  luaL_setfuncs(state, object, 0);
-  const luaL_Reg collection[] = {
-      {"__index", CollectionIndex}, {"__len", CollectionLength}, {"__gc", Destroy<Collection>}, {nullptr, nullptr}};
-  luaL_newmetatable(state, kCollectionMeta);
-  luaL_setfuncs(state, collection, 0);
+  const luaL_Reg object[] = {{"__index", ObjectIndex},
+                             {"__newindex", ObjectNewIndex},
+                             {"__eq", ObjectEqual},
+                             {"__tostring", ObjectText},
+                             {"__gc", Release<InterfacePtr<IScript>, kObjectMeta>},
+                             {nullptr, nullptr}};
+  const luaL_Reg collection[] = {{"__index", CollectionIndex},
+                                 {"__len", CollectionLength},
+                                 {"__gc", Release<Collection, kCollectionMeta>},
+                                 {nullptr, nullptr}};
   const luaL_Reg enumeration[] = {{"__eq", EnumerationEqual}, {"__tostring", EnumerationText}, {nullptr, nullptr}};
-  luaL_newmetatable(state, kEnumerationMeta);
-  luaL_setfuncs(state, enumeration, 0);
-  luaL_newmetatable(state, kErrorMeta);
-  lua_pushcfunction(state, ErrorText);
-  lua_setfield(state, -2, "__tostring");
-  lua_pop(state, 4);
+  const luaL_Reg error[] = {{"__tostring", ErrorText}, {nullptr, nullptr}};
+  const luaL_Reg file[] = {{"__tostring", FileText}, {"__gc", Release<TRFile, kFileMeta>}, {nullptr, nullptr}};
+  const std::pair<const char*, const luaL_Reg*> kinds[] = {{kObjectMeta, object},
+                                                           {kCollectionMeta, collection},
+                                                           {kEnumerationMeta, enumeration},
+                                                           {kErrorMeta, error},
+                                                           {kFileMeta, file}};
+  for (const auto& [name, functions] : kinds) {
+    luaL_newmetatable(state, name);
+    luaL_setfuncs(state, functions, 0);
+    // Scripts see the kind's name instead of the metatable, and cannot change or replace it.
+    lua_pushstring(state, name);
+    lua_setfield(state, -2, "__metatable");
+    lua_pop(state, 1);
+  }
 
   lua_newtable(state);
   lua_createtable(state, 0, 1);
@@ -551,6 +629,20 @@ void DefineMetatables(lua_State* state) {
   lua_setfield(state, -2, "__index");
   lua_setmetatable(state, -2);
   lua_setglobal(state, "enum");
+  lua_register(state, "file", MakeFile);
+}
+
+// Of the debug library a script keeps what reads the stack. The rest would reach the metatables and upvalues that
+// the binding's functions rely on, and could make a value of one kind pass for another.
+void KeepReadingDebugFunctions(lua_State* state) {
+  lua_getglobal(state, "debug");
+  lua_createtable(state, 0, 2);
+  for (const char* name : {"traceback", "getinfo"}) {
+    lua_getfield(state, -2, name);
+    lua_setfield(state, -2, name);
+  }
+  lua_setglobal(state, "debug");
+  lua_pop(state, 1);
 }
 
 bool IsScriptError(lua_State* state) {
@@ -567,6 +659,32 @@ int PlaceError(lua_State* state) {
   const auto [file, line] = CurrentPlace(state);
   lua_pushfstring(state, "%s:%d: the script raised a %s as its error", file.c_str(), line, luaL_typename(state, -1));
   return 1;
+}
+
+struct Place {
+  size_t file_length;
+  int line;
+  size_t text_start;
+};
+
+// Where a language error's text, "file:line: text", says it arose: the first ":digits: " after a file name of at
+// least one character. Nothing for a text without a place, or with a line past any that a file has.
+std::optional<Place> SplitPlace(const std::string& text) {
+  constexpr size_t kShortestFile = 1;
+  constexpr int kBase = 10;
+  constexpr int kLastLine = std::numeric_limits<int>::max() / kBase;
+  constexpr std::string_view kAfterLine = ": ";
+  for (size_t colon = text.find(':', kShortestFile); colon != std::string::npos; colon = text.find(':', colon + 1)) {
+    size_t end = colon + 1;
+    int line = 0;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) && line < kLastLine) {
+      line = line * kBase + (text[end++] - '0');
+    }
+    if (end > colon + 1 && text.compare(end, kAfterLine.size(), kAfterLine) == 0) {
+      return Place{colon, line, end + kAfterLine.size()};
+    }
+  }
+  return std::nullopt;
 }
 
 // The failure that the value at the top stands for: an error of the object model, or of the language, whose text
@@ -587,13 +705,40 @@ ScriptFailure FailureOf(lua_State* state, const TRFile& file) {
   }
   const char* text = lua_tostring(state, -1);
   failure.text = text ? text : "";
-  static const std::regex kPlace(R"(^(.+?):(\d+): ([\s\S]*)$)");
-  if (std::smatch match; std::regex_match(failure.text, match, kPlace)) {
-    failure.file = match[1];
-    failure.line = std::stoi(match[2]);
-    failure.text = match[3];
+  if (const auto place = SplitPlace(failure.text)) {
+    failure.file = failure.text.substr(0, place->file_length);
+    failure.line = place->line;
+    failure.text.erase(0, place->text_start);
   }
   return failure;
+}
+
+void PushNamed(lua_State* state, const ScriptArguments& named) {
+  lua_createtable(state, 0, static_cast<int>(named.size()));
+  for (const auto& [code, value] : named) {
+    Push(state, value);
+    lua_setfield(state, -2, Dictionary::Current().NameOf(Section::kParameters, code).c_str());
+  }
+}
+
+// Calls the function that lies below its arguments at the top, with errors given their place. `returned`, when
+// given, takes what it returns; what cannot be handed to the object model makes the call fail, as any other error of
+// the script would.
+std::optional<ScriptFailure> CallAtTop(lua_State* state, int arguments, const TRFile& file, ScriptData* returned) {
+  const int function = lua_gettop(state) - arguments;
+  lua_pushcfunction(state, PlaceError);
+  lua_insert(state, function);
+  if (lua_pcall(state, arguments, 1, function) != LUA_OK) return FailureOf(state, file);
+  if (returned) {
+    lua_pushcfunction(state, [](lua_State* inner) {
+      *static_cast<ScriptData*>(lua_touserdata(inner, 2)) = ToScriptData(inner, 1);
+      return 0;
+    });
+    lua_insert(state, -2);
+    lua_pushlightuserdata(state, returned);
+    if (lua_pcall(state, 2, 0, 0) != LUA_OK) return FailureOf(state, file);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -616,6 +761,7 @@ std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector
   lua_State* state = interpreter->State();
   if (!state) throw HostError("There is not enough memory to run the script " + file.Path() + ".");
   luaL_openlibs(state);
+  KeepReadingDebugFunctions(state);
   DefineMetatables(state);
   PushObject(state, QueryApplication<IScript>());
   lua_setglobal(state, "app");
@@ -627,11 +773,7 @@ std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector
     lua_rawseti(state, -2, static_cast<lua_Integer>(i + 1));
   }
   lua_setglobal(state, "arg");
-  lua_createtable(state, 0, static_cast<int>(named.size()));
-  for (const auto& [code, value] : named) {
-    Push(state, value);
-    lua_setfield(state, -2, Dictionary::Current().NameOf(Section::kParameters, code).c_str());
-  }
+  PushNamed(state, named);
   lua_setglobal(state, "params");
 
   if (luaL_loadfilex(state, file.Path().c_str(), "t") != LUA_OK) {
@@ -640,21 +782,30 @@ std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector
     }
     return FailureOf(state, file);
   }
-  lua_pushcfunction(state, PlaceError);
-  lua_insert(state, -2);
   for (const std::string& argument : arguments) lua_pushstring(state, argument.c_str());
-  if (lua_pcall(state, static_cast<int>(arguments.size()), 1, 1) != LUA_OK) return FailureOf(state, file);
-  if (returned) {
-    // What cannot be handed to the object model makes the run fail, as any other error of the script would.
-    lua_pushcfunction(state, [](lua_State* inner) {
-      *static_cast<ScriptData*>(lua_touserdata(inner, 2)) = ToScriptData(inner, 1);
-      return 0;
-    });
-    lua_insert(state, -2);
-    lua_pushlightuserdata(state, returned);
-    if (lua_pcall(state, 2, 0, 0) != LUA_OK) return FailureOf(state, file);
+  return CallAtTop(state, static_cast<int>(arguments.size()), file, returned);
+}
+
+std::optional<ScriptFailure> CallScriptFunction(const IScriptCoreFunctor* functor, const ScriptArguments& named,
+                                                ScriptData* returned) {
+  const auto* function = AsScriptFunction(functor);
+  lua_State* state = function && function->interpreter ? function->interpreter->State() : nullptr;
+  if (!state) {
+    return ScriptFailure{.code = kScriptUnavailableError, .text = "The function's script has ended."};
   }
-  return std::nullopt;
+  // The state may be running a script of its own, which finds its stack as it left it.
+  const int top = lua_gettop(state);
+  const ScopeGuard restore([&] { lua_settop(state, top); });
+  // The function, its arguments, the message handler and what the call returns.
+  constexpr int kSlots = 4;
+  if (!lua_checkstack(state, kSlots)) return ScriptFailure{.code = kFailure, .text = "The script has no room left."};
+  lua_rawgeti(state, LUA_REGISTRYINDEX, function->reference);
+  lua_Debug where{};
+  lua_pushvalue(state, -1);
+  lua_getinfo(state, ">S", &where);
+  const TRFile file(where.source && where.source[0] == '@' ? where.source + 1 : where.short_src);
+  PushNamed(state, named);
+  return CallAtTop(state, 1, file, returned);
 }
 
 }  // namespace host::script

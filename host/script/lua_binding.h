@@ -28,4 +28,10 @@ struct ScriptFailure {
 std::optional<ScriptFailure> RunScriptFile(const TRFile& file, const std::vector<std::string>& arguments,
                                            const ScriptArguments& named = {}, ScriptData* returned = nullptr);
 
+// Calls a function that a script handed to the object model, in the state of the script that made it, with one
+// argument: the named arguments as a table, under their parameters' names. Nothing when it returned; a failure with
+// kScriptUnavailableError for a function that this binding did not make or whose state has closed.
+std::optional<ScriptFailure> CallScriptFunction(const IScriptCoreFunctor* function, const ScriptArguments& named,
+                                                ScriptData* returned = nullptr);
+
 }  // namespace host::script

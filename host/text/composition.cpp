@@ -15,7 +15,6 @@ namespace host {
 namespace {
 
 constexpr VXReal kLeading = 1.2;  // Times the largest size on the line.
-constexpr VXReal kShortestRow = 12;
 constexpr VXReal kUnbounded = 1e9;
 // A paragraph's column setting.
 constexpr int32_t kInColumns = 0;
@@ -95,12 +94,12 @@ class FlowComposer {
       }
       return Measure(format, U'1');  // A footnote's reference.
     }
-    return Measure(format, c) + (format.tracking + format.kerning) / 1000 * format.size * WidthScale(format);
+    return Measure(format, c) + (format.tracking + format.kerning) / kUnitsPerEm * format.size * WidthScale(format);
   }
 
   VXReal Measure(const CharacterFormat& format, char32_t c) const {
     const auto [catalog, face] = FaceFor(format);
-    return (face ? catalog->Advance(*face, c, format.size) : 0.5 * format.size) * WidthScale(format);
+    return (face ? catalog->Advance(*face, c, format.size) : kMissingFaceAdvance * format.size) * WidthScale(format);
   }
 
   // The document's fonts first, then the installed ones; looked up once for each run of formats.
@@ -403,7 +402,7 @@ class FlowComposer {
         }
         const ComposedParcel& into = flow.parcels[parcel];
         const VXReal column_width = into.area.Width() / table.columns;
-        VXReal height = kShortestRow;
+        VXReal height = kShortestTableRow;
         for (const HolderModel* cell : rows[row]) {
           height = std::max(height, ComposeNested(*cell, into, column_width * cell->column_span, slice,
                                                   table.row_height > 0 ? table.row_height : kUnbounded));

@@ -108,6 +108,11 @@ bool HasPendingComposition(const Document& document);
 // Composes all pending text before returning.
 void ComposeNow(Document& document);
 
+// The height of a table row that grows to fit its cells, when they need less.
+inline constexpr VXReal kShortestTableRow = 12;
+// Tracking and kerning are given in thousandths of an em.
+inline constexpr VXReal kUnitsPerEm = 1000;
+
 // The face for a format: the document's fonts first, then the installed ones; nil when it is missing.
 const FontFace* FaceOf(const Document& document, const CharacterFormat& format);
 // The share of their natural width at which the format's characters are set: its horizontal scale and the glyph

@@ -15,12 +15,14 @@
 #include "host/api/scope_guard.h"
 #include "host/core/file_system.h"
 #include "host/core/host.h"
+#include "host/text/listed_names.h"
 
 namespace host {
 namespace {
 
 constexpr int kDeepestFolder = 6;
 constexpr int kRestrictedLicense = 0x0002;
+constexpr int32_t kType1Number = 0;
 
 // Outline fonts, Type 1 fonts in binary and text form, and the bitmap formats that FreeType reads.
 bool IsFontFile(const std::string& path) {
@@ -31,9 +33,21 @@ bool IsFontFile(const std::string& path) {
   return false;
 }
 
+// The faces of the formats whose names can be had without opening the file, and what the application calls them.
+struct ListedFormat {
+  std::vector<const char*> endings;
+  std::optional<ListedNames> (*read)(const std::string& path);
+  int32_t type_number;
+};
+
+const ListedFormat kListedFormats[] = {
+    {{".pcf", ".pcf.gz"}, ReadCompiledBitmapNames, kNoApplicationType},
+    {{".pfb", ".pfa", ".t1", ".PFB"}, ReadType1Names, kType1Number},
+};
+
 int32_t TypeNumber(FT_Face face, const std::string& path) {
   const std::string format = FT_Get_Font_Format(face);
-  if (format == "Type 1") return 0;
+  if (format == "Type 1") return kType1Number;
   if (format == "CID Type 1") return 2;
   if (format == "CFF") return 6;
   if (format == "PCF" || format == "BDF" || format == "Windows FNT") return kNoApplicationType;
@@ -138,25 +152,47 @@ void FontCatalog::AddFolder(const TRFile& folder) {
 }
 
 void FontCatalog::AddFile(const TRFile& file) {
+  const auto add = [&](std::string family, std::string style, int32_t index) -> FontFace* {
+    if (family.empty()) return nullptr;
+    auto face = std::make_unique<FontFace>();
+    face->full_name = family + " " + style;
+    face->family = std::move(family);
+    face->style = std::move(style);
+    face->files = {file};
+    face->face_index = index;
+    const auto [known, added] = faces_.try_emplace({face->family, face->style}, std::move(face));
+    return added ? known->second.get() : nullptr;
+  };
+  const auto restrict = [](FontFace& face, FT_UShort embedding_flags) {
+    if (embedding_flags & kRestrictedLicense) {
+      face.technology = kRestrictedTechnology;
+      face.protection = {kNotEmbeddable};
+    }
+  };
+  for (const ListedFormat& format : kListedFormats) {
+    if (std::ranges::none_of(format.endings, [&](const char* ending) { return file.Path().ends_with(ending); })) {
+      continue;
+    }
+    if (const std::optional<ListedNames> names = format.read(file.Path())) {
+      if (FontFace* face = add(names->family, names->style, 0)) {
+        face->type_number = format.type_number;
+        restrict(*face, names->embedding_flags);
+      }
+      return;
+    }
+  }
   FT_Library library = Library();
   if (!library) return;
   for (FT_Long index = 0, count = 1; index < count; ++index) {
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, file.Path().c_str(), index, &face) != 0) return;
-    count = face->num_faces;
-    auto added = std::make_unique<FontFace>();
-    added->family = face->family_name ? face->family_name : "";
-    added->style = face->style_name ? face->style_name : "Regular";
-    added->full_name = added->family + " " + added->style;
-    added->files = {file};
-    added->face_index = static_cast<int32_t>(index);
-    added->type_number = TypeNumber(face, file.Path());
-    if (FT_Get_FSType_Flags(face) & kRestrictedLicense) {
-      added->technology = 2;
-      added->protection = {kNotEmbeddable};
-    }
-    FT_Done_Face(face);
-    if (!added->family.empty()) faces_.try_emplace({added->family, added->style}, std::move(added));
+    FT_Face opened = nullptr;
+    if (FT_New_Face(library, file.Path().c_str(), index, &opened) != 0) return;
+    const ScopeGuard done_face([opened] { FT_Done_Face(opened); });
+    count = opened->num_faces;
+    FontFace* face = add(opened->family_name ? opened->family_name : "",
+                         opened->style_name ? opened->style_name : "Regular", static_cast<int32_t>(index));
+    if (!face) continue;
+    face->type_number = TypeNumber(opened, file.Path());
+    restrict(*face, FT_Get_FSType_Flags(opened));
   }
 }
 

@@ -22,6 +22,9 @@ inline constexpr int32_t kNotEmbeddable = 3;
 inline constexpr int32_t kNotEmbeddableEither = 5;
 // The type of a font that the application has no type for, such as a bitmap font.
 inline constexpr int32_t kNoApplicationType = -1;
+// In ems: the advance of every character of a declared font that gives none, and of a font that is not there at all.
+inline constexpr VXReal kDeclaredAdvance = 0.6;
+inline constexpr VXReal kMissingFaceAdvance = 0.5;
 
 // Whether the protection codes forbid embedding the font.
 bool ForbidsEmbedding(const std::vector<int32_t>& protection);
@@ -38,9 +41,9 @@ struct FontFace {
   // How the font engine reads a declared face; by default as its type number says. A file says for itself.
   std::optional<FEFontType> format;
   int32_t technology = kOrdinaryTechnology;
-  std::vector<int32_t> protection;  // Codes of its licence; kNotEmbeddable forbids embedding it.
-  int32_t design_axes = 0;          // Of a multiple-master or variable font that is declared.
-  VXReal declared_advance = 0.6;    // In ems, for each character of a declared font.
+  std::vector<int32_t> protection;             // Codes of its licence; kNotEmbeddable forbids embedding it.
+  int32_t design_axes = 0;                     // Of a multiple-master or variable font that is declared.
+  VXReal declared_advance = kDeclaredAdvance;  // In ems, for each character of a declared font.
   // What a declared font tells beyond its shape: the files that it lists, which need not be there; its full name in
   // the native language, where its technology has one; and two facts that only tell two fonts apart.
   std::vector<TRFile> listed_files;

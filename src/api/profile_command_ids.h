@@ -69,3 +69,4 @@ inline constexpr int32_t kResultsNotReadyError = 80399;  // Asked for while the 
 inline constexpr int32_t kPreflightOffError = 80400;
 inline constexpr int32_t kDefaultProfileEmbedError = 80401;
 inline constexpr int32_t kDefaultProfileChangeError = 80402;
+inline constexpr int32_t kReportReplacesInputError = 80403;  // A report named after a file that it is made from.

@@ -37,6 +37,12 @@ class IPreflightScriptRuleInfo : public IVXUnknown {
   virtual void SetFunction(Function which, InterfacePtr<IScriptCoreFunctor> function) = 0;
 };
 
+// On the object of a rule's outcome, which it marks as one: its presence is all that it says.
+class IPreflightScriptRuleResultInfo : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IPreflightScriptRuleResultInfo");
+};
+
 // The registry of the rules that scripts define, on the session. The scripts of the script-rule folder run once, on
 // the first lookup or registration after start-up.
 class IPreflightScriptRuleManager : public IVXUnknown {
@@ -64,19 +70,35 @@ class IPreflightRuleScriptUtils : public IVXUnknown {
   static constexpr VXIID kIID{80424};
 
   virtual InterfacePtr<IPreflightScriptRuleManager> QueryScriptRuleManager() const = 0;
+  // The manager's; nil and nothing without a manager.
+  virtual InterfacePtr<IPreflightRuleInfo> RegisterScriptRule(const WideString& name) const = 0;
+  virtual void UnregisterScriptRule(const WideString& name) const = 0;
   // Loads the script-rule folder first.
   virtual bool IsScriptRule(const WideString& rule_id) const = 0;
+  // With `built_in`, a new object of the built-in rule for each call, whose stored value is the rule's place in the
+  // sorted catalogue; otherwise the registered script rule's object. Nil for an ID that the one asked lacks.
+  virtual InterfacePtr<IScript> QueryRuleScript(const WideString& rule_id, bool built_in) const = 0;
   // The registered script rule's object, else a new object of the built-in rule; nil for an unknown ID.
   virtual InterfacePtr<IScript> FindRuleScript(const WideString& rule_id) const = 0;
   virtual InterfacePtr<IPreflightScriptRuleInfo> QueryScriptRuleInfo(const WideString& name) const = 0;
   // A new instance of a registered script rule in the database; nil for a name that is no script rule.
   virtual InterfacePtr<IPreflightRuleInfo> CreateScriptRuleInstance(IDataBase* database,
                                                                     const WideString& rule_id) const = 0;
+  // The rule ID of an object that carries a rule info; empty for any other.
+  virtual WideString GetRuleID(AnyInterface object) const = 0;
+  // Calls a function that a script gave a rule with the argument under 'pArg'; `returned` receives what it returns.
+  // 0, or the error of the call.
+  virtual ErrorCode RunScriptFunction(const IScriptCoreFunctor* function, const ScriptData& argument,
+                                      ScriptData& returned) const = 0;
   // The parameter object of one key of the rule data, under `parent`; nil when the data lack the key.
   virtual InterfacePtr<IScript> CreateRuleDataScript(const IPreflightRuleData& data, const VXString& key,
                                                      AnyInterface parent) const = 0;
+  // A parameter object for each key that has a value, in key order, under the rule data's own object.
+  virtual ErrorCode RuleDataToScriptList(const IPreflightRuleData& data, ScriptData& list) const = 0;
   // Each parameter object's first key and value into the target; a value that is no object list changes nothing.
   virtual ErrorCode ScriptListToRuleData(IPreflightRuleData& target, const ScriptData& list) const = 0;
+  // A new outcome object of a rule, under `parent`.
+  virtual InterfacePtr<IScript> CreateRuleResultScript(AnyInterface parent) const = 0;
 
   // The script enumerations of value types and rule states; 0 where there is none.
   virtual ScriptID GetDataTypeEnum(const ScriptData& value) const = 0;

@@ -31,7 +31,8 @@ constexpr ScriptID kRepointLinksParameter = ScriptCode("rUGR");
 constexpr ScriptID kWithHiddenLayersParameter = ScriptCode("rHIL");
 constexpr ScriptID kWithInstructionsParameter = ScriptCode("rREP");
 
-// Version control's prompting value for check-ins that ask no one.
+// Version control's prompting values: check-ins may ask the user, or ask no one.
+constexpr int32_t kMayAsk = 2;
 constexpr int32_t kUnattended = 0;
 
 constexpr ImplementationID kDocAddOnScriptProviderImpl{80400};
@@ -119,9 +120,10 @@ class DocAddOnScriptProvider final : public CScriptProvider {
       return kSuccess;
     }
     // What version control is told for the folder is put back on every way out, the writer's exceptions included.
-    // Scripts of this host run unattended, so check-ins never ask.
+    // Check-ins ask the user only when the script may.
     const auto versions = UtilsBoss::QueryUtils<IVersionControl>();
-    if (versions) versions->SetPrompting(kUnattended);
+    const auto engine = request.GetContext().QueryScriptEngine();
+    if (versions) versions->SetPrompting(engine && engine->AllowsInteraction() ? kMayAsk : kUnattended);
     const ScopeGuard reset_prompting([&] {
       if (versions) versions->ResetPrompting();
     });

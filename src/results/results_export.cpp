@@ -5,12 +5,11 @@
 #include "host/api/class_table.h"
 #include "host/api/inventory_views.h"
 #include "host/api/scope_guard.h"
+#include "host/api/script_ids.h"
 #include "host/api/scripting.h"
 #include "host/api/session.h"
 
 namespace {
-
-constexpr ScriptID kArgumentParameter = ScriptCode("pArg");
 
 // The keys of the report script's arguments and answer, as the script reads them.
 VXString Key(const char* key) { return VXString(key, VXString::kTranslateDuringCall); }

@@ -93,10 +93,13 @@ class MissingFontsRule final : public BuiltInRule {
     return FullFontName(text.font_family, text.font_style);
   }
 
-  // Each font that the placed file names and that is not installed.
+  // Each font that the placed file names and that is neither installed nor in the document's own fonts, which the
+  // application makes available while the document is open.
   static void VisitPlacedFile(IPreflightVisitInfo& visit, const IPreflightObject& object) {
-    const auto placed = Query<IPlacedFontNames>(object.GetUIDRef());
-    const auto fonts = QuerySession<IFontCatalog>();
+    const UIDRef placed_ref = object.GetUIDRef();
+    const auto placed = Query<IPlacedFontNames>(placed_ref);
+    auto fonts = QueryRoot<IFontCatalog>(placed_ref.GetDataBase());
+    if (!fonts) fonts = QuerySession<IFontCatalog>();
     if (!placed || !fonts) return;
     N4Vector<VXString> needed;
     N4Vector<VXString> included;

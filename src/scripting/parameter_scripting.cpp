@@ -58,6 +58,13 @@ class PreflightRuleResultScript final : public ChildOfRuleScript {
 
 const Implementation<PreflightRuleResultScript> kRuleResultScriptFactory{kPreflightRuleResultScriptImpl};
 
+class PreflightScriptRuleResultInfo final : public CVXUnknown<IPreflightScriptRuleResultInfo> {
+ public:
+  using CVXUnknown::CVXUnknown;
+};
+
+const Implementation<PreflightScriptRuleResultInfo> kScriptRuleResultInfoFactory{kPreflightScriptRuleResultInfoImpl};
+
 // Brings a value to a parameter's type where a number can be had; every other combination is left to the rule.
 ErrorCode ConvertRuleDataValue(ScriptData& value, Type target) {
   if (value.GetType() == target) return kSuccess;

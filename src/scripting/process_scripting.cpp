@@ -14,6 +14,7 @@
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/script_ids.h"
+#include "host/api/session.h"
 #include "host/api/value_holders.h"
 #include "scripting/script_support.h"
 
@@ -59,6 +60,24 @@ InterfacePtr<IScript> MakeProcessScript(const IPreflightProcess& process, const 
   if (!services) return nullptr;
   return services->MakeProxy(request.GetContext(), kProcessScriptClass, kProcessType,
                              services->QueryApplicationObject(), static_cast<int32_t>(process.GetProcessID()));
+}
+
+// The profile files that scripts read, which no report may replace.
+N4Vector<TRFile> ProfileFilesRead() {
+  const auto read = QuerySession<IScriptProfileFiles>();
+  return read ? read->All() : N4Vector<TRFile>();
+}
+
+// What a book's report may not replace: the book, every chapter, and those profile files.
+N4Vector<TRFile> BookFiles(const IHostBook& book) {
+  N4Vector<TRFile> files = ProfileFilesRead();
+  files.push_back(book.File());
+  const auto entries = Query<IBookEntries>(&book);
+  for (int32_t index = 0; entries && index < entries->Count(); ++index) {
+    const auto entry = Query<IBookEntry>(GetDataBase(&book), entries->At(index));
+    if (TRFile chapter; entry && entry->DocumentFile(chapter)) files.push_back(chapter);
+  }
+  return files;
 }
 
 // The open document that the process checks; nil once it is closed.
@@ -268,6 +287,12 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
     const bool open_afterwards = ReadFlag(request, kOpenAfterwardsParameter, false);
     const auto document = TargetDocument(*process);
     if (!document) return kScriptUnavailableError;
+    IDataBase* database = GetDataBase(document);
+    N4Vector<TRFile> inputs = ProfileFilesRead();
+    for (const auto& input : {database->File(), database->SourceFile()}) {
+      if (input) inputs.push_back(*input);
+    }
+    if (ReplacesAny(file, inputs)) return kReportReplacesInputError;
     const auto tree = process->GatherResults();
     const auto report = Query<IPreflightAggregatedResultsExport>(tree);
     if (!report) return kFailure;
@@ -309,6 +334,7 @@ class PreflightProcessScriptProvider final : public RepresentScriptProvider {
       return Reporter()->ReportInvalidParameter(request, ScriptCode("kfil"),
                                                 code != kSuccess ? code : kScriptInvalidParameterError);
     }
+    if (ReplacesAny(file, BookFiles(*book))) return kReportReplacesInputError;
     const bool open_afterwards = ReadFlag(request, kOpenAfterwardsParameter, false);
     VXString profile_name;
     if (options && options->GetProfileChoice() == ProfileChoice::kWorkingProfile) {

@@ -6,10 +6,12 @@
 #include "api/profile.h"
 #include "api/profile_command_ids.h"
 #include "api/profile_manager.h"
+#include "host/api/alerts.h"
 #include "host/api/class_table.h"
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"
 #include "host/api/script_ids.h"
+#include "host/api/session.h"
 #include "scripting/script_support.h"
 
 namespace scripting {
@@ -241,14 +243,35 @@ class PreflightProfileScriptProvider final : public RepresentScriptProvider {
     return result;
   }
 
-  // Scripts of this host run unattended, so the questions about namesakes are never asked.
+  // With a user present, a change that would lose the document's embedded profile asks first: unembedding it when
+  // the application's namesake keeps no copy, and embedding another over it when the application has none of its name.
+  // Any answer but OK changes nothing.
   static ErrorCode EmbedProfile(ScriptID method, IScriptRequestData& request, IScript& target) {
     const auto services = Services();
     const auto document = services ? services->QueryOwningDocument(target) : nullptr;
     IDataBase* database = document ? document->GetDataBase(request.GetContext()) : nullptr;
     if (!database) return kScriptUnavailableError;
+    const auto engine = request.GetContext().QueryScriptEngine();
+    const bool interactive = engine && engine->AllowsInteraction();
+    VXString embedded_name;
+    bool namesake = false;
+    if (interactive) {
+      const auto utils = Utils();
+      const auto embedded = utils ? utils->QueryProfileManagerOfDataBase(database) : nullptr;
+      if (embedded && embedded->GetProfileCount() > 0) {
+        embedded_name = embedded->QueryNthProfile(0)->GetName();
+        const auto application = ApplicationProfiles();
+        namesake = application && application->GetProfileIndexByName(embedded_name) >= 0;
+      }
+    }
     const auto facade = PreflightFacade();
-    if (method == kUnembedProfileMethod) return facade->UnembedProfile(database, true);
+    if (method == kUnembedProfileMethod) {
+      if (interactive && namesake &&
+          CAlert::ModalAlert(VXString("kSameProfileNameUnembedingNotSaved")) != CAlert::Button::kOK) {
+        return kCancel;
+      }
+      return facade->UnembedProfile(database, true);
+    }
     ScriptData value;
     const bool given = request.ReadParameter(kSourceParameter, value) == kSuccess;
     // A process's in-memory copy would embed nothing, and so remove what the document has.
@@ -256,6 +279,11 @@ class PreflightProfileScriptProvider final : public RepresentScriptProvider {
     if (IsDefaultProfile(profile.get())) return kDefaultProfileEmbedError;
     if (!IsStored(profile.get())) {
       return Reporter()->ReportInvalidParameter(request, kSourceParameter, kScriptInvalidParameterError);
+    }
+    if (interactive && !namesake && !embedded_name.IsNull() &&
+        CAlert::ModalAlert(Translated("kEmbeddingHasUnembedProfileDoesNotExist", {Shown(embedded_name)})) !=
+            CAlert::Button::kOK) {
+      return kCancel;
     }
     UID embedded = kInvalidUID;
     const ErrorCode result = facade->EmbedProfile(database, GetUIDRef(profile), &embedded);
@@ -303,6 +331,7 @@ class PreflightProfileScriptProvider final : public RepresentScriptProvider {
     UID imported = kInvalidUID;
     const ErrorCode result = PreflightFacade()->ImportProfile(file, &imported, false);
     if (result != kSuccess) return result;
+    if (const auto read = QuerySession<IScriptProfileFiles>()) read->Add(file);
     const auto list = ApplicationProfiles();
     request.AddResult(&parent, kReadProfileFileMethod,
                       ScriptData::Object(ScriptOfProfile(GetDataBase(list), imported)));

@@ -332,8 +332,7 @@ class PreflightRuleScriptProvider final : public PreflightBaseRuleScriptProvider
   ErrorCode CreateRule(IScriptRequestData& request, IScript& parent, ScriptID method) override {
     WideString name;
     if (const ErrorCode code = ReadNewRuleID(request, name); code != kSuccess) return code;
-    const auto manager = RuleScriptUtils()->QueryScriptRuleManager();
-    const auto info = manager ? manager->RegisterScriptRule(name) : nullptr;
+    const auto info = RuleScriptUtils()->RegisterScriptRule(name);
     if (!info) return kFailure;
     request.AddResult(&parent, method, ScriptData::Object(Query<IScript>(info)));
     return kSuccess;

@@ -11,6 +11,7 @@
 #include "api/rule_visitor.h"
 #include "api/script_rule_manager.h"
 #include "host/api/class_table.h"
+#include "host/api/script_ids.h"
 #include "host/api/session.h"
 #include "host/api/value_holders.h"
 #include "scripting/script_support.h"
@@ -192,16 +193,31 @@ class PreflightRuleScriptUtils final : public CVXUnknown<IPreflightRuleScriptUti
     return QuerySession<IPreflightScriptRuleManager>();
   }
 
+  InterfacePtr<IPreflightRuleInfo> RegisterScriptRule(const WideString& name) const override {
+    const auto manager = QueryScriptRuleManager();
+    return manager ? manager->RegisterScriptRule(name) : nullptr;
+  }
+
+  void UnregisterScriptRule(const WideString& name) const override {
+    if (const auto manager = QueryScriptRuleManager()) manager->UnregisterScriptRule(name);
+  }
+
   bool IsScriptRule(const WideString& rule_id) const override {
     const auto manager = QueryScriptRuleManager();
     const auto info = manager ? Query<IPreflightScriptRuleInfo>(manager->FindScriptRule(rule_id)) : nullptr;
     return info && info->IsScriptRule();
   }
 
-  InterfacePtr<IScript> FindRuleScript(const WideString& rule_id) const override {
+  InterfacePtr<IScript> QueryRuleScript(const WideString& rule_id, bool built_in) const override {
+    if (built_in) return QueryBuiltInRuleScript(rule_id);
     const auto manager = QueryScriptRuleManager();
-    if (const auto registered = manager ? manager->FindScriptRule(rule_id) : nullptr) return Query<IScript>(registered);
-    return QueryBuiltInRuleScript(rule_id);
+    const auto registered = manager ? manager->FindScriptRule(rule_id) : nullptr;
+    return registered ? Query<IScript>(registered) : nullptr;
+  }
+
+  InterfacePtr<IScript> FindRuleScript(const WideString& rule_id) const override {
+    if (auto registered = QueryRuleScript(rule_id, false)) return registered;
+    return QueryRuleScript(rule_id, true);
   }
 
   InterfacePtr<IPreflightScriptRuleInfo> QueryScriptRuleInfo(const WideString& name) const override {
@@ -219,6 +235,19 @@ class PreflightRuleScriptUtils final : public CVXUnknown<IPreflightRuleScriptUti
     return instance;
   }
 
+  WideString GetRuleID(AnyInterface object) const override {
+    const auto info = Query<IPreflightRuleInfo>(object);
+    return info ? info->GetRuleID() : WideString();
+  }
+
+  ErrorCode RunScriptFunction(const IScriptCoreFunctor* function, const ScriptData& argument,
+                              ScriptData& returned) const override {
+    const auto services = Services();
+    if (!services) return kFailure;
+    VXString error_text;
+    return services->CallFunction(function, {{kArgumentParameter, argument}}, returned, error_text);
+  }
+
   InterfacePtr<IScript> CreateRuleDataScript(const IPreflightRuleData& data, const VXString& key,
                                              AnyInterface parent) const override {
     ScriptData value;
@@ -233,6 +262,17 @@ class PreflightRuleScriptUtils final : public CVXUnknown<IPreflightRuleScriptUti
     if (!own) return nullptr;
     own->SetValue(key, value);
     return proxy;
+  }
+
+  ErrorCode RuleDataToScriptList(const IPreflightRuleData& data, ScriptData& list) const override {
+    N4Vector<VXString> keys;
+    data.GetKeys(keys);
+    ScriptData::List objects;
+    for (const VXString& key : keys) {
+      if (auto parameter = CreateRuleDataScript(data, key, &data)) objects.push_back(ScriptData::Object(parameter));
+    }
+    list = ScriptData(std::move(objects));
+    return kSuccess;
   }
 
   ErrorCode ScriptListToRuleData(IPreflightRuleData& target, const ScriptData& list) const override {
@@ -267,6 +307,12 @@ class PreflightRuleScriptUtils final : public CVXUnknown<IPreflightRuleScriptUti
     }
     return {};
   }
+  InterfacePtr<IScript> CreateRuleResultScript(AnyInterface parent) const override {
+    const auto services = Services();
+    return services ? services->MakeProxy(ScriptInfo::RequestContext(), kRuleResultScriptClass, kOutcomeType, parent, 0)
+                    : nullptr;
+  }
+
   RuleState GetRuleStateFromEnum(ScriptID code) const override {
     for (const StateCode& entry : kStateCodes) {
       if (entry.code == code) return entry.state;

@@ -2,6 +2,8 @@
 // how names are shown.
 #pragma once
 
+#include <algorithm>
+
 #include "api/facade.h"
 #include "api/preflight_utils.h"
 #include "api/profile.h"
@@ -72,6 +74,21 @@ inline bool ReadFlag(const IScriptRequestData& request, ScriptID code, bool fall
 }
 
 inline InterfacePtr<IScript> ScriptOf(AnyInterface object) { return Query<IScript>(object); }
+
+// On the session: the files that scripts read profiles from, which no report of theirs may replace.
+class IScriptProfileFiles : public IVXUnknown {
+ public:
+  static constexpr auto kIID = VXIID::Named("IScriptProfileFiles");
+
+  virtual void Add(const TRFile& file) = 0;
+  virtual N4Vector<TRFile> All() const = 0;
+};
+
+// Whether writing `report` would replace one of the files, under the same path or through another name or link.
+inline bool ReplacesAny(const TRFile& report, const N4Vector<TRFile>& inputs) {
+  return std::ranges::any_of(
+      inputs, [&](const TRFile& input) { return !input.IsEmpty() && (report == input || report.IsSameFile(input)); });
+}
 
 // The object a script gave, asked for an interface of its component object.
 template <class T>

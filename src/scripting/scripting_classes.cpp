@@ -32,6 +32,19 @@ class RuleStillAlive final : public CVXUnknown<IStillAlive> {
 
 const Implementation<RuleStillAlive> kRuleStillAliveFactory{kPreflightRuleStillAliveImpl};
 
+class ScriptProfileFiles final : public CVXUnknown<IScriptProfileFiles> {
+ public:
+  using CVXUnknown::CVXUnknown;
+
+  void Add(const TRFile& file) override { files_.push_back(file); }
+  N4Vector<TRFile> All() const override { return files_; }
+
+ private:
+  N4Vector<TRFile> files_;
+};
+
+const Implementation<ScriptProfileFiles> kScriptProfileFilesFactory{kScriptProfileFilesImpl};
+
 struct ProviderClass {
   ClassID boss_class;
   ImplementationID provider;
@@ -50,7 +63,7 @@ constexpr ProviderClass kProviders[] = {
 
 ClassTable MakeScriptingClasses() {
   std::vector<ClassTable::Row> rows{
-      {kSessionClass, {kPreflightScriptRuleManagerImpl}},
+      {kSessionClass, {kPreflightScriptRuleManagerImpl, kScriptProfileFilesImpl}},
       {kUtilsClass, {kPreflightRuleScriptUtilsImpl}},
       {kPreflightScriptRuleServiceClass, {kPreflightRuleSPImpl, kPreflightScriptBasedRuleServiceImpl}},
       {kPreflightScriptRuleClass,
@@ -60,7 +73,8 @@ ClassTable MakeScriptingClasses() {
        {kPreflightRuleScriptImpl, kPreflightRuleInfoImpl, kPreflightScriptRuleInfoImpl, kScriptParentLinkImpl,
         kStoredIntImpl, kPreflightRuleStillAliveImpl}},
       {kRuleDataScriptClass, {kPreflightRuleDataScriptImpl, kPreflightRuleDataImpl, kScriptParentLinkImpl}},
-      {kRuleResultScriptClass, {kPreflightRuleResultScriptImpl, kScriptParentLinkImpl}},
+      {kRuleResultScriptClass,
+       {kPreflightRuleResultScriptImpl, kScriptParentLinkImpl, kPreflightScriptRuleResultInfoImpl}},
       {kProcessScriptClass, {kPreflightProcessScriptImpl, kScriptParentLinkImpl, kStoredIntImpl}},
       {kPreflightProfileClass, {kPreflightProfileScriptImpl}},
       {kInMemoryProfileClass, {kPreflightProfileScriptImpl}},

@@ -28,9 +28,11 @@ inline constexpr ImplementationID kPreflightProfileScriptImpl{80452};
 inline constexpr ImplementationID kMemoryPreflightProfileScriptImpl{80453};
 inline constexpr ImplementationID kPreflightRuleResultScriptImpl{80455};
 inline constexpr ImplementationID kPreflightRuleResultScriptProviderImpl{80456};
+inline constexpr ImplementationID kPreflightScriptRuleResultInfoImpl{80457};
 inline constexpr ImplementationID kPreflightApplicationScriptProviderImpl{80472};
 inline constexpr ImplementationID kPreflightOptionsScriptProviderImpl{80557};
 inline constexpr auto kPreflightScriptProviderOfferImpl = ImplementationID::Named("preflight script provider offer");
+inline constexpr auto kScriptProfileFilesImpl = ImplementationID::Named("preflight script profile files");
 
 // Object types.
 inline constexpr ScriptID kProfileType = ScriptCode("PLPF");

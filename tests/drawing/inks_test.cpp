@@ -81,5 +81,30 @@ TEST_F(InksTest, TintsPrintOnTheirBasesInkAndRecordedPatternsOnTheirTilesInks) {
   EXPECT_EQ(names(), (std::vector<std::string>{"Silver"}));
 }
 
+// Outlined text prints on its stroke's ink, with or without a fill.
+TEST_F(InksTest, TextPrintsOnTheInkOfItsStroke) {
+  auto& outlined = host::OpenDocument(Write("outlined.json", R"({
+    "swatches": [{"name": "Gold", "space": "cmyk", "components": [0, 20, 80, 10], "spot": true},
+                 {"name": "Clear", "space": "none"}],
+    "spreads": [{"pages": [{}, {}], "items": [
+      {"kind": "textFrame", "uid": 10, "bounds": [10, 0, 200, 50]},
+      {"kind": "textFrame", "uid": 11, "bounds": [700, 0, 900, 50]}]}],
+    "stories": [{"frames": [10], "text": "Hello", "runs": [{"length": 5, "stroke": "Gold", "strokeWeight": 1}]},
+                {"frames": [11], "text": "Hello",
+                 "runs": [{"length": 5, "fill": "Clear", "stroke": "Gold", "strokeWeight": 1}]}]})"));
+  const auto drawer = CreateObject<IPageInkDrawer>(kDrawDriverClass);
+  for (const int32_t page : {0, 1}) {
+    inks_->Clear();
+    drawer->DrawPageForInks({&outlined, outlined.Model().pages[page]}, *inks_, kAllInks);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < inks_->Count(); ++i) {
+      names.push_back(Query<IPrintingInk>(UIDRef(&outlined, inks_->At(i)))->Name().Utf8());
+    }
+    std::ranges::sort(names);
+    EXPECT_EQ(names, page == 0 ? (std::vector<std::string>{"Gold", "Process Black"}) : std::vector<std::string>{"Gold"})
+        << "page " << page + 1;
+  }
+}
+
 }  // namespace
 }  // namespace test

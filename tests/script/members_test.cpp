@@ -1,5 +1,12 @@
+#include "api/preflight_utils.h"
+#include "api/results.h"
+#include "api/results_ids.h"
+#include "api/rule_data.h"
+#include "api/rule_manager.h"
+#include "api/script_rule_manager.h"
 #include "host/api/scripting.h"
 #include "host/api/session.h"
+#include "host/api/value_holders.h"
 #include "host/script/lua_binding.h"
 #include "host/text/fonts.h"
 #include "paired_rule.h"
@@ -286,6 +293,99 @@ TEST_F(MembersTest, TheReportScriptIsToldTheInterfaceFont) {
   const std::vector<const host::FontFace*> installed = host::FontCatalog::Installed().Faces();
   ASSERT_FALSE(installed.empty());
   EXPECT_EQ(Read("report.txt"), installed.front()->family + "\t" + installed.front()->style);
+}
+
+// The report script offers its file types and proposes a file, which comes back as a file and not as a text.
+TEST_F(MembersTest, TheReportScriptProposesItsFileTypesAndAFile) {
+  const auto report = CreateObject<IPreflightAggregatedResultsExport>(kPreflightAggregatedResultsClass);
+  ASSERT_TRUE(report);
+  TRFile proposed;
+  N4Vector<std::pair<VXString, VXString>> types;
+  ASSERT_EQ(report->GetExportPrefs(VXString("brochure.json"), false, VXString("Press"), proposed, types), kSuccess);
+  EXPECT_EQ(proposed, TRFile("brochure report.txt"));
+  EXPECT_EQ(types, (N4Vector<std::pair<VXString, VXString>>{{VXString("Plain text"), VXString("txt")}}));
+}
+
+// The rule script utilities, as the plug-in's rule objects use them: a function that a script gave a rule is called
+// with its argument under 'argument' and answers what it returns or the code of its error; rules are registered and
+// found, built-in ones as a new object each time; a rule's parameters become a list of parameter objects; and an
+// outcome object is marked as one.
+TEST_F(MembersTest, TheRuleScriptUtilitiesServeTheRuleObjects) {
+  Write("rules.skr",
+        "local rule = app.script_rules:create{id = 'HouseStyle'}\n"
+        "rule.check_function = function(given)\n"
+        "  if given.argument == 'missing' then return app.profiles[0] end\n"
+        "  return given.argument * 2\n"
+        "end\n"
+        "rule.extra_function = function() error('it broke') end\n"
+        "local size = app.profiles:create().instances:create{id = 'CRVL_PageSizeOrientation'}\n"
+        "return {size, size.outcome}\n");
+  ScriptData returned;
+  const auto failure = host::script::RunScriptFile(File("rules.skr"), {}, {}, &returned);
+  ASSERT_FALSE(failure) << failure->Sentence();
+  ScriptData::List objects;
+  ASSERT_EQ(returned.GetList(objects), kSuccess);
+  ASSERT_EQ(objects.size(), 2U);
+  const auto utils = UtilsBoss::QueryUtils<IPreflightRuleScriptUtils>();
+  const ScriptInfo::RequestContext context;
+
+  const auto house = utils->QueryScriptRuleInfo(WideString("HouseStyle"));
+  ASSERT_TRUE(house);
+  const auto check = house->GetFunction(IPreflightScriptRuleInfo::Function::kCheck);
+  ScriptData answer;
+  EXPECT_EQ(utils->RunScriptFunction(check.get(), ScriptData(int32_t{21}), answer), kSuccess);
+  EXPECT_EQ(answer, ScriptData(int32_t{42}));
+  EXPECT_EQ(utils->RunScriptFunction(check.get(), ScriptData(VXString("missing")), answer), kScriptNotFoundError);
+  const auto extra = house->GetFunction(IPreflightScriptRuleInfo::Function::kFp);
+  EXPECT_EQ(utils->RunScriptFunction(extra.get(), ScriptData(), answer), kFailure);
+  EXPECT_EQ(utils->RunScriptFunction(nullptr, ScriptData(), answer), kScriptUnavailableError);
+
+  const auto registered = utils->QueryRuleScript(WideString("HouseStyle"), false);
+  ASSERT_TRUE(registered);
+  EXPECT_EQ(registered->GetObjectType(context), ScriptCode("PFSR"));
+  EXPECT_FALSE(utils->QueryRuleScript(WideString("Nonsense"), false));
+  EXPECT_FALSE(utils->QueryRuleScript(WideString("Nonsense"), true));
+  const auto first = utils->QueryRuleScript(WideString("CRVL_MissingFonts"), true);
+  const auto second = utils->QueryRuleScript(WideString("CRVL_MissingFonts"), true);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->GetObjectType(context), ScriptCode("PFNR"));
+  const auto catalogue = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryRuleManager()->GetAllRuleIDs();
+  const auto place = std::ranges::find(catalogue, WideString("CRVL_MissingFonts")) - catalogue.begin();
+  EXPECT_EQ(Query<IStoredInt>(first)->Value(), place);
+  EXPECT_EQ(utils->GetRuleID(first), WideString("CRVL_MissingFonts"));
+  EXPECT_EQ(utils->GetRuleID(UtilsBoss::QueryUtils<IScriptServices>()->QueryApplicationObject()), WideString());
+
+  EXPECT_EQ(utils->GetRuleID(utils->RegisterScriptRule(WideString("Second"))), WideString("Second"));
+  EXPECT_TRUE(utils->IsScriptRule(WideString("Second")));
+  utils->UnregisterScriptRule(WideString("Second"));
+  EXPECT_FALSE(utils->IsScriptRule(WideString("Second")));
+
+  const auto size = objects[0].QueryObject();
+  const auto data = Query<IPreflightRuleData>(size);
+  ASSERT_TRUE(data);
+  N4Vector<VXString> keys;
+  data->GetKeys(keys);
+  ScriptData list;
+  EXPECT_EQ(utils->RuleDataToScriptList(*data, list), kSuccess);
+  ScriptData::List parameters;
+  ASSERT_EQ(list.GetObjectList(parameters), kSuccess);
+  ASSERT_EQ(parameters.size(), keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const auto parameter = parameters[i].QueryObject();
+    EXPECT_EQ(parameter->GetObjectType(context), ScriptCode("PFRD"));
+    EXPECT_EQ(parameter->GetScriptObject(context).value, ScriptData(keys[i]));
+    EXPECT_EQ(Query<IPreflightRuleData>(parameter)->GetFirstKey(), keys[i]);
+  }
+
+  const auto made = utils->CreateRuleResultScript(size);
+  ASSERT_TRUE(made);
+  for (const auto& outcome : {made, objects[1].QueryObject()}) {
+    EXPECT_EQ(outcome->GetObjectType(context), ScriptCode("PVRt"));
+    EXPECT_EQ(outcome->GetScriptObject(context).value, ScriptData(WideString("CRVL_PageSizeOrientation")));
+    EXPECT_TRUE(Query<IPreflightScriptRuleResultInfo>(outcome));
+  }
+  EXPECT_FALSE(Query<IPreflightScriptRuleResultInfo>(size));
 }
 
 }  // namespace

@@ -1,3 +1,9 @@
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "host/api/book_views.h"
@@ -20,6 +26,34 @@ class ScriptProgramTest : public FolderTest {
   ProgramResult RunScript(const std::string& script, std::vector<std::string> arguments = {}) const {
     arguments.insert(arguments.begin(), {"script", Fixture("script/" + script).Path()});
     return RunProgram(arguments);
+  }
+
+  // Runs the program in the test's folder with a terminal for its standard input, on which `typed` waits.
+  ProgramResult RunAtTerminal(const std::vector<std::string>& arguments, const std::string& typed) const {
+    int typing = -1;
+    int terminal = -1;
+    if (openpty(&typing, &terminal, nullptr, nullptr, nullptr) != 0) return {};
+    EXPECT_EQ(write(typing, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    std::vector<std::string> words{Built("bin/preflight").Path()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, File(".").Path().c_str());
+    posix_spawn_file_actions_adddup2(&actions, terminal, STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "../tty-out", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "../tty-err", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(child, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(terminal);
+    close(typing);
+    ProgramResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read("../tty-out"), Read("../tty-err")};
+    EXPECT_THAT(result.err, testing::Not(testing::ContainsRegex("Sanitizer|runtime error")));
+    return result;
   }
 };
 
@@ -90,6 +124,129 @@ TEST_F(ScriptProgramTest, AnErrorThatTheScriptLeavesUncaughtNamesFileAndLine) {
   const ProgramResult missing = RunProgram({"script", "absent.skr"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_THAT(missing.err, HasSubstr("Cannot read the script "));
+}
+
+// Plain Lua that once ended or stalled the program: an error text of any length still gives its sentence and status 2,
+// the metatable of the object model's values is out of a script's reach, a list is refused before it grows beyond all
+// measure, a finaliser that runs as the script ends can hold on to nothing, and no integer overflows a collection's
+// index.
+TEST_F(ScriptProgramTest, NoPlainLuaEndsTheProgram) {
+  const std::string long_text(30000, 'x');
+  const std::string long_argument(100000, 'y');
+  const struct {
+    const char* name;
+    std::string script;
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+    std::string message;
+  } kCases[] = {
+      {"a long error", "error(string.rep('x', 30000))\n", {}, 2, "", " stopped at line 1: " + long_text + ".\n"},
+      {"a long argument", "\nerror(arg[1])\n", {long_argument}, 2, "", " stopped at line 2: " + long_argument + ".\n"},
+      {"a long argument without a place",
+       "error(arg[1], 0)\n",
+       {long_argument},
+       2,
+       "",
+       " stopped at line 0: " + long_argument + ".\n"},
+      {"the metatables",
+       "print(getmetatable(app), getmetatable(app.profiles), getmetatable(enum.state_error), debug.getmetatable)\n"
+       "local _, failure = pcall(function() return app.nonsense end)\n"
+       "print(getmetatable(failure), pcall(setmetatable, failure, nil))\n"
+       "print((pcall(function() getmetatable(app).__gc(io.stdout) end)))\n"
+       "print((pcall(function() getmetatable(app).__gc(app) end)))\n"
+       "print(app.profiles[1].name)\n",
+       {},
+       0,
+       "script object\tscript collection\tscript enumeration\tnil\n"
+       "script error\tfalse\tcannot change a protected metatable\n"
+       "false\nfalse\n[Basic] (working)\n",
+       ""},
+      {"a list that holds one list over and over",
+       "local list = {}\n"
+       "for _ = 1, 64 do list = {list, list} end\n"
+       "local ok, failure = pcall(function() app:open{file = list} end)\n"
+       "print(ok, failure.code, failure.text)\n",
+       {},
+       0,
+       "false\t30477\tA list of more than 1000000 values, its lists' values included, cannot be handed to the object "
+       "model.\n",
+       ""},
+      {"a finaliser that reaches the object model as the script ends",
+       "kept = setmetatable({}, {__gc = function()\n"
+       "  for _, action in ipairs{function() return app.profiles:all() end, function() return file('x') end} do\n"
+       "    local ok, failure = pcall(action)\n"
+       "    print(ok, failure.code, failure.text)\n"
+       "  end\n"
+       "end})\n",
+       {},
+       0,
+       "false\t30614\tThe script has ended.\nfalse\t30614\tThe script has ended.\n",
+       ""},
+      {"an index of any integer",
+       "for _, at in ipairs{math.mininteger, math.mininteger + 1, -1, 0, math.maxinteger} do\n"
+       "  local ok, failure = pcall(function() return app.profiles[at] end)\n"
+       "  print(at, ok, failure.code, failure.text)\n"
+       "end\n"
+       "print(app.profiles[1].name)\n",
+       {},
+       0,
+       "-9223372036854775808\tfalse\t30475\tThere is no such object.\n"
+       "-9223372036854775807\tfalse\t30475\tThere is no such object.\n"
+       "-1\tfalse\t30475\tThere is no such object.\n"
+       "0\tfalse\t30475\tThere is no such object.\n"
+       "9223372036854775807\tfalse\t30475\tThere is no such object.\n"
+       "[Basic] (working)\n",
+       ""},
+  };
+  for (const auto& [name, script, arguments, status, out, message] : kCases) {
+    SCOPED_TRACE(name);
+    Write("case.skr", script);
+    std::vector<std::string> command = {"script", File("case.skr").Path()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const ProgramResult result = RunProgram(command);
+    EXPECT_EQ(result.status, status) << result.err;
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, message.empty() ? "" : "The script " + File("case.skr").Path() + message);
+  }
+}
+
+// At a terminal the script's question is asked on standard error and the answer read; through a pipe nobody is there,
+// and nothing is asked.
+TEST_F(ScriptProgramTest, AUserAtATerminalAnswersTheScriptsQuestions) {
+  CopyIn(Fixture("script/blank.json"), "blank.json");
+  Write("embed.skr",
+        "local doc = app:open{file = 'blank.json'}\n"
+        "local only = app.profiles:create()\n"
+        "only.name = 'Only in the document'\n"
+        "doc:embed_profile{source = only}\n"
+        "only:discard()\n"
+        "app.profiles:create().name = 'Press'\n"
+        "local ok, failure = pcall(function() doc:embed_profile{source = 'Press'} end)\n"
+        "print(ok, ok or failure.code, doc.profiles[1].name)\n");
+  const std::string question =
+      "The document\u2019s embedded profile \u201cOnly in the document\u201d is not among the application\u2019s "
+      "profiles, and is lost when another profile takes its place. Embed all the same? [OK/Cancel] ";
+  const struct {
+    const char* typed;
+    const char* out;
+  } kAnswers[] = {
+      {"yes\n", "true\ttrue\tPress\n"},
+      {" OK\n", "true\ttrue\tPress\n"},
+      {"no\n", "false\t2\tOnly in the document\n"},
+      {"\n", "false\t2\tOnly in the document\n"},
+  };
+  for (const auto& [typed, out] : kAnswers) {
+    SCOPED_TRACE(typed);
+    const ProgramResult result = RunAtTerminal({"script", File("embed.skr").Path()}, typed);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, out);
+    EXPECT_EQ(result.err, question);
+  }
+  const ProgramResult piped = RunProgram({"script", File("embed.skr").Path()});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, "true\ttrue\tPress\n");
+  EXPECT_EQ(piped.err, "");
 }
 
 TEST_F(ScriptProgramTest, TheScriptReadsItsArguments) {
@@ -278,6 +435,50 @@ TEST_F(ScriptProgramTest, AScriptPackagesABookAndIsToldWhetherThePackageIsWhole)
   EXPECT_FALSE(listed.contains("Bare/Instructions.txt"));
   EXPECT_TRUE(listed.contains("Blank/blank.json"));
   EXPECT_TRUE(listed.contains("Blank/Instructions.txt"));
+}
+
+// A report from a script never replaces what it is made from, under whatever name or link it is given: the document
+// checked, a profile file that a script read, the book or any of its chapters. Each refusal leaves every file as it
+// was, and a report beside them is written.
+TEST_F(ScriptProgramTest, AScriptsReportNeverReplacesTheFilesItIsMadeFrom) {
+  CopyIn(Example("brochure.json"), "brochure.json");
+  CopyIn(Example("Links"), "Links");
+  CopyIn(Example("chapters"), "chapters");
+  CopyIn(Example("book.json"), "book.json");
+  CopyIn(Example("strict.pfprofile"), "strict.pfprofile");
+  std::filesystem::create_symlink(File("brochure.json").Path(), File("brochure link.json").Path());
+  std::filesystem::create_symlink(File("chapters").Path(), File("chapter link").Path());
+  Write("report.skr",
+        "local profile = app:read_profile_file{file = 'strict.pfprofile'}\n"
+        "local doc = app:open{file = 'brochure.json'}\n"
+        "local process = app.processes:create{checked_document = doc, profile = profile}\n"
+        "process:run_now()\n"
+        "local book = app:open{file = 'book.json'}\n"
+        "local function attempt(what, action)\n"
+        "  local ok, failure = pcall(action)\n"
+        "  print(what, ok, not ok and failure.code or '', not ok and failure.text or '')\n"
+        "end\n"
+        "for _, file in ipairs{'brochure.json', 'brochure link.json', 'strict.pfprofile', 'report.txt'} do\n"
+        "  attempt(file, function() process:write_report{file = file} end)\n"
+        "end\n"
+        "for _, file in ipairs{'book.json', 'chapter link/quay.json', 'strict.pfprofile', 'book report.txt'} do\n"
+        "  attempt(file, function() book:check_and_report{file = file} end)\n"
+        "end\n"
+        "attempt('a chapter from its entry', function() book.chapters[1]:check_and_report{file = 'book.json'} end)\n");
+  const auto originals = Snapshot();
+  const ProgramResult result = RunProgram({"script", File("report.skr").Path()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto refused = [](const std::string& what) {
+    return what + "\tfalse\t80403\tThe report would replace a file that it is made from.\n";
+  };
+  EXPECT_EQ(result.out, refused("brochure.json") + refused("brochure link.json") + refused("strict.pfprofile") +
+                            "report.txt\ttrue\t\t\n" + refused("book.json") + refused("chapter link/quay.json") +
+                            refused("strict.pfprofile") + "book report.txt\ttrue\t\t\n" +
+                            refused("a chapter from its entry"));
+  const auto after = Snapshot();
+  for (const auto& [name, bytes] : originals) EXPECT_EQ(after.at(name), bytes) << name;
+  EXPECT_THAT(after.at("report.txt"), testing::StartsWith("Preflight report for brochure.json\n"));
+  EXPECT_THAT(after.at("book report.txt"), testing::StartsWith("Preflight report for book.json\n"));
 }
 
 // A script opens a book, changes its check settings, checks the whole book or one chapter in its call and writes
@@ -481,6 +682,64 @@ TEST_F(ScriptSessionTest, TheChangesOfAScriptAreUndoneStepByStep) {
   while (history.UndoCount() > steps_before) ASSERT_TRUE(history.Undo());
   EXPECT_THAT(names(), testing::Not(HasSubstr("Undone")));
   EXPECT_THAT(names(), testing::Not(HasSubstr("New Profile")));
+}
+
+// With a user present, embedding over a profile that only the document has, and unembedding one that the application
+// has a namesake of, ask first; any answer but OK gives 2 and changes nothing. Unattended, nobody is asked.
+TEST_F(ScriptSessionTest, EmbeddingThatWouldLoseAProfileAsksAUserWhoIsThere) {
+  CopyIn(Fixture("script/blank.json"), "blank.json");
+  Write("attempt.skr",
+        "local doc = app.documents[1]\n"
+        "local ok, failure = pcall(doc[arg[1]], doc, {source = arg[2]})\n"
+        "local names = {}\n"
+        "for _, profile in ipairs(doc.profiles:all()) do names[#names + 1] = profile.name end\n"
+        "return tostring(ok or failure.code) .. ' ' .. table.concat(names, ',')\n");
+  const auto attempt = [&](const std::string& method, const std::string& source = "") {
+    ScriptData returned;
+    const auto failure = host::script::RunScriptFile(File("attempt.skr"), {method, source}, {}, &returned);
+    EXPECT_FALSE(failure) << failure->Sentence();
+    VXString text;
+    returned.GetVXString(text);
+    return text.Utf8();
+  };
+  Write("setup.skr",
+        "local doc = app:open{file = arg[1]}\n"
+        "local only = app.profiles:create()\n"
+        "only.name = 'Only in the document'\n"
+        "doc:embed_profile{source = only}\n"
+        "only:discard()\n"
+        "app.profiles:create().name = 'Press'\n");
+  ui_.interactive = true;
+  const auto failure = host::script::RunScriptFile(File("setup.skr"), {File("blank.json").Path()});
+  ASSERT_FALSE(failure) << failure->Sentence();
+  EXPECT_THAT(ui_.questions, testing::IsEmpty());
+
+  const std::string lost =
+      "The document\u2019s embedded profile \u201cOnly in the document\u201d is not among the application\u2019s "
+      "profiles, and is lost when another profile takes its place. Embed all the same?";
+  const std::string no_copy =
+      "The application already has a profile of the embedded profile\u2019s name, so no copy of the embedded profile "
+      "is kept when it leaves the document. Unembed it all the same?";
+  ui_.answer = CAlert::Button::kCancel;
+  EXPECT_EQ(attempt("embed_profile", "Press"), "2 Only in the document");
+  EXPECT_EQ(ui_.questions, std::vector<std::string>{lost});
+  // The user's own profile of the name keeps nothing for the document's.
+  Write("namesake.skr", "app.profiles:create().name = 'Only in the document'\n");
+  ASSERT_FALSE(host::script::RunScriptFile(File("namesake.skr"), {}));
+  EXPECT_EQ(attempt("unembed_profile"), "2 Only in the document");
+  EXPECT_EQ(ui_.questions, (std::vector<std::string>{lost, no_copy}));
+
+  ui_.answer = CAlert::Button::kOK;
+  ui_.questions.clear();
+  EXPECT_EQ(attempt("embed_profile", "Press"), "true Press");
+  EXPECT_EQ(attempt("unembed_profile"), "true ");
+  EXPECT_EQ(ui_.questions, std::vector<std::string>{no_copy});
+
+  ui_.interactive = false;
+  ui_.questions.clear();
+  EXPECT_EQ(attempt("embed_profile", "Press"), "true Press");
+  EXPECT_EQ(attempt("unembed_profile"), "true ");
+  EXPECT_THAT(ui_.questions, testing::IsEmpty());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ namespace test {
 // The user at the screen.
 class RecordingUI final : public host::UserInterface {
  public:
+  bool AllowsInteraction() const override { return interactive; }
   CAlert::Button Ask(const std::string& question) override {
     questions.push_back(question);
     return answer;
@@ -31,6 +32,7 @@ class RecordingUI final : public host::UserInterface {
   bool CancelRequested() override { return ++cancel_checks == cancel_at_check; }
   void OpenFile(const TRFile& file) override { opened.push_back(file); }
 
+  bool interactive = false;  // Whether scripts may ask.
   CAlert::Button answer = CAlert::Button::kCancel;
   int cancel_at_check = 0;  // Cancel is pressed when it is asked for this many times; 0: never.
   int cancel_checks = 0;

@@ -30,13 +30,20 @@ constexpr char kSwatches[] = R"([
   {"name": "Varnish", "space": "cmyk", "components": [0, 0, 20, 0], "spot": true},
   {"name": "No Varnish", "tintOf": "Varnish", "tint": 0},
   {"name": "Full Varnish", "tintOf": "Varnish"},
+  {"name": "No Black", "tintOf": "Black", "tint": 0},
+  {"name": "Half Black", "tintOf": "Black", "tint": 50},
+  {"name": "Half Registration", "tintOf": "Registration", "tint": 50},
   {"name": "Unscreened", "space": "cmyk", "components": [0, 0, 0, 0], "spot": true, "tint": 0},
   {"name": "Screen Red", "space": "rgb", "components": [255, 0, 0]},
+  {"name": "Clear", "space": "none"},
   {"name": "Ink Red", "space": "cmyk", "components": [0, 100, 100, 0]},
   {"name": "Red Start", "space": "cmyk", "gradient": "linear",
    "stops": [{"at": 0, "components": [0, 100, 100, 0]}, {"at": 10, "components": [0, 0, 0, 0]},
              {"at": 100, "components": [0, 0, 0, 0]}]},
   {"name": "Red Start At 45", "space": "cmyk", "gradient": "linear", "angle": 45,
+   "stops": [{"at": 0, "components": [0, 100, 100, 0]}, {"at": 10, "components": [0, 0, 0, 0]},
+             {"at": 100, "components": [0, 0, 0, 0]}]},
+  {"name": "Red Start At 90", "space": "cmyk", "gradient": "linear", "angle": 90,
    "stops": [{"at": 0, "components": [0, 100, 100, 0]}, {"at": 10, "components": [0, 0, 0, 0]},
              {"at": 100, "components": [0, 0, 0, 0]}]},
   {"name": "Red Core", "space": "cmyk", "gradient": "radial",
@@ -70,6 +77,20 @@ std::string PlacedArtwork(const std::string& artwork) {
 std::string Text(const std::string& run) {
   return Document(R"({"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 50]})",
                   R"([{"frames": [10], "text": "Hello", "runs": [{"length": 5, )" + run + "}]}]");
+}
+
+// A text frame that shows "Hi" at 100 pt in a run with these keys.
+std::string LargeText(const std::string& run) {
+  return Document(R"({"kind": "textFrame", "uid": 10, "bounds": [0, 0, 400, 200]})",
+                  R"([{"frames": [10], "text": "Hi", "runs": [{"length": 2, "size": 100, )" + run + "}]}]");
+}
+
+// A text frame whose text, which has no fill, holds a frame filled with this swatch.
+std::string InlineIn(const std::string& fill) {
+  return Document(R"({"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 50]})",
+                  R"([{"frames": [10], "text": "A\ufffc", "runs": [{"length": 2, "fill": "Clear"}],
+                       "inlines": [{"at": 1, "item": {"kind": "graphicFrame", "bounds": [0, 0, 20, 10], "fill": ")" +
+                      fill + R"("}}]}])");
 }
 
 // A frame that holds a table of one row with these keys, whose first cell has these.
@@ -159,6 +180,20 @@ TEST_F(DocumentFactsTest, SpotTintsAreDrawnAtTheirTint) {
        "",
        Document(Frame(R"("fill": "Full Varnish", "overprintFill": true)")),
        {}},
+      {"a tint swatch of black at 0 %", "CRVL_WhiteOverprint", "",
+       Document(Frame(R"("fill": "No Black", "overprintFill": true)")), kWhiteFill},
+      {"a tint swatch of black at 50 %",
+       "CRVL_WhiteOverprint",
+       "",
+       Document(Frame(R"("fill": "Half Black", "overprintFill": true)")),
+       {}},
+      {"a tint swatch of registration",
+       "CRVL_Registration",
+       "",
+       Document(Frame(R"("fill": "Half Registration")")),
+       {"Registration colour not allowed [CRVL_Registration]: 1", "    Graphic frame on page 1",
+        "      Problem: Fill: Registration is applied."}},
+      {"a tint swatch of black", "CRVL_Registration", "", Document(Frame(R"("fill": "Half Black")")), {}},
   });
 }
 
@@ -203,6 +238,16 @@ TEST_F(DocumentFactsTest, TablesAndCellsAreFilledAndStroked) {
        Table("", R"("fill": "Ink Red", "fillTint": 0, "on": ["fillOverprint"])"),
        {"White set to overprint [CRVL_WhiteOverprint]: 1", "    Table cell on page 1"}},
       {"a cell filled at no tint", "CRVL_WhiteOverprint", "", Table("", R"("fill": "Ink Red", "fillTint": 0)"), {}},
+      {"a table bordered at no tint, overprinting",
+       "CRVL_WhiteOverprint",
+       "",
+       Table(R"("stroke": "Ink Red", "strokeWeight": 1, "strokeTint": 0, "on": ["tableStrokeOverprint"], )", ""),
+       {"White set to overprint [CRVL_WhiteOverprint]: 1", "    Table on page 1"}},
+      {"a table bordered at no tint, its cells' edges overprinting",
+       "CRVL_WhiteOverprint",
+       "",
+       Table(R"("stroke": "Ink Red", "strokeWeight": 1, "strokeTint": 0, "on": ["edgeStrokeOverprint"], )", ""),
+       {}},
   });
 }
 
@@ -237,6 +282,25 @@ TEST_F(DocumentFactsTest, TextStrokesAndTheLinesOfTextAreDrawnAsTheRunSetsThem) 
        Text(R"("on": ["strikethrough", "strikethroughOverprintGap"], "strikethroughGapColor": "No Varnish")"),
        {"White set to overprint [CRVL_WhiteOverprint]: 1", "    “Hello ” (6 characters) on page 1",
         "      Problem: Strikethrough is white and set to overprint, so it will not print"}},
+      {"a thin stroke on text that has no fill", "CRVL_StrokeRequirements", "",
+       Text(R"("fill": "Clear", "stroke": "Ink Red", "strokeWeight": 0.1)"),
+       ThinStroke("“Hello ” (6 characters)", "0.1",
+                  "Make the stroke heavier, or undo the scaling of its frame or group")},
+      {"a stroke on text that has no fill, heavy enough",
+       "CRVL_StrokeRequirements",
+       "",
+       Text(R"("fill": "Clear", "stroke": "Ink Red", "strokeWeight": 0.5)"),
+       {}},
+      {"an underline in RGB under text that has no fill", "CRVL_Colorspace", Flag("no_rgb"),
+       Text(R"("fill": "Clear", "on": ["underline"], "underlineColor": "Screen Red")"),
+       Uses("“Hello ” (6 characters)", "RGB", "Underline")},
+      {"a frame in text that has no fill", "CRVL_Colorspace", Flag("no_rgb"), InlineIn("Screen Red"),
+       Uses("Graphic frame", "RGB", "Fill")},
+      {"a frame of process colour in text that has no fill",
+       "CRVL_Colorspace",
+       Flag("no_rgb"),
+       InlineIn("Ink Red"),
+       {}},
       {"a strikethrough whose gaps overprint but are not painted",
        "CRVL_WhiteOverprint",
        "",
@@ -268,6 +332,34 @@ TEST_F(DocumentFactsTest, GradientsRunAtTheirAngleAndFromTheirCentre) {
   });
 }
 
+// A gradient that runs up from red at the foot of the run, or of the line, to white: the lines of the text print on
+// the colour plates only where their offsets put them near the foot.
+TEST_F(DocumentFactsTest, TheLinesOfTextLieWhereTheirOffsetsPutThem) {
+  CheckEach({
+      {"an underline below the baseline",
+       "CRVL_CMYPlates",
+       "",
+       LargeText(R"("on": ["underline"], "underlineColor": "Red Start At 90")"),
+       {"Cyan, magenta or yellow plate [CRVL_CMYPlates]: 1", "    “Hi ” (3 characters) on page 1",
+        "      Problem: Underline puts ink on the cyan, magenta or yellow plate."}},
+      {"an underline raised above the baseline",
+       "CRVL_CMYPlates",
+       "",
+       LargeText(R"("on": ["underline"], "underlineColor": "Red Start At 90", "underlineOffset": -30)"),
+       {}},
+      {"a rule above moved down to the foot of the line",
+       "CRVL_CMYPlates",
+       "",
+       LargeText(R"("on": ["ruleAbove"], "ruleAboveColor": "Red Start At 90", "ruleAboveOffset": -110)"),
+       {"Cyan, magenta or yellow plate [CRVL_CMYPlates]: 1", "    “Hi ” (3 characters) on page 1"}},
+      {"a rule above at the top of the line",
+       "CRVL_CMYPlates",
+       "",
+       LargeText(R"("on": ["ruleAbove"], "ruleAboveColor": "Red Start At 90")"),
+       {}},
+  });
+}
+
 TEST_F(DocumentFactsTest, APlacedFileDrawsItsImagesSoftMasksAndPatterns) {
   const std::string two_images = R"({"box": [0, 0, 50, 50], "space": "rgb", "image": {"ppi": [150, 150]}},
                                     {"box": [50, 0, 100, 50], "space": "rgb", "image": {"ppi": [100, 100]}})";
@@ -278,6 +370,14 @@ TEST_F(DocumentFactsTest, APlacedFileDrawsItsImagesSoftMasksAndPatterns) {
        Resolution("Colour images must be at least 250 ppi", "100 ppi (lowest)")},
       {"two fine images in one file", "CRVL_ImageResolution", Flag("color_max_enabled"), PlacedArtwork(two_fine_images),
        Resolution("Colour images must be at most 1200 ppi", "1500 ppi (highest)")},
+      {"a fine image over an absurd box", "CRVL_ImageResolution", Flag("color_max_enabled"),
+       PlacedArtwork(R"({"box": [0, 0, 1e15, 1e15], "space": "rgb", "image": {"ppi": [100000, 100000]}})"),
+       Resolution("Colour images must be at most 1200 ppi", "100000 ppi")},
+      {"an image of its maximum over an absurd box",
+       "CRVL_ImageResolution",
+       Flag("color_max_enabled"),
+       PlacedArtwork(R"({"box": [0, 0, 1e15, 1e15], "space": "rgb", "image": {"ppi": [1200, 1200]}})"),
+       {}},
       {"one image in the file",
        "CRVL_ImageResolution",
        "",
@@ -320,6 +420,11 @@ TEST_F(DocumentFactsTest, ItemKindsComeFromTheDocumentAndTheFile) {
        "CRVL_LayerVisibility",
        "",
        LayeredImage("Photoshop"),
+       {"Layers shown otherwise than the placed file saved them [CRVL_LayerVisibility]: 1", "    photo.psd on page 1"}},
+      {"an image of a format with layers, named at length",
+       "CRVL_LayerVisibility",
+       "",
+       LayeredImage("Photoshop Document"),
        {"Layers shown otherwise than the placed file saved them [CRVL_LayerVisibility]: 1", "    photo.psd on page 1"}},
       {"an image of a format without layers", "CRVL_LayerVisibility", "", LayeredImage("TIFF"), {}},
       {"a button with states",

@@ -12,6 +12,35 @@ const std::string kType1Binary = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.
 const std::string kOpenTypeCFF = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 const std::string kBitmap = "/usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz";
 
+// A bitmap font in text form, of a family that no system folder holds; no package ships one.
+const std::string kTextBitmapName = "kestrel.bdf";
+const char kTextBitmap[] = R"(STARTFONT 2.1
+FONT -misc-Kestrel Dots-medium-r-normal--8-80-75-75-c-50-iso10646-1
+SIZE 8 75 75
+FONTBOUNDINGBOX 5 8 0 -1
+STARTPROPERTIES 2
+FAMILY_NAME "Kestrel Dots"
+WEIGHT_NAME "Medium"
+ENDPROPERTIES
+CHARS 1
+STARTCHAR F
+ENCODING 70
+SWIDTH 625 0
+DWIDTH 5 0
+BBX 5 8 0 -1
+BITMAP
+F8
+80
+80
+F0
+80
+80
+80
+00
+ENDCHAR
+ENDFONT
+)";
+
 using Params = std::vector<std::pair<std::string, bool>>;
 
 std::string Profile(const std::string& rule_id, const Params& params) {
@@ -55,13 +84,22 @@ std::string PlacedText(const std::string& keys) {
          keys + "}}]}}]}]}]}";
 }
 
+// A page with a placed EPS that names these fonts, quoted and separated by commas.
+std::string PlacedFonts(const std::string& names) {
+  return R"({"spreads": [{"pages": [{}], "items": [{"kind": "graphicFrame", "bounds": [0, 0, 100, 100],
+    "items": [{"kind": "eps", "bounds": [0, 0, 100, 100], "link": {"path": "art.eps", "size": 4},
+    "facts": {"fontsUsed": [)" +
+         names + "]}}]}]}]}";
+}
+
 struct Case {
   const char* what;
   std::string rule_id;
   Params params;
   std::string document;
-  std::vector<std::string> document_fonts;  // Copied into "Document fonts" beside the document.
-  std::string shown;                        // What the check prints below its first line; empty: no problems.
+  // Put in "Document fonts" beside the document: a font file copied in, or kTextBitmapName, written there.
+  std::vector<std::string> document_fonts;
+  std::string shown;  // What the check prints below its first line; empty: no problems.
 };
 
 const char kRuledOutNative[] =
@@ -131,6 +169,35 @@ TEST_F(FontFactsTest, EachFontFactThatARuleReadsComesFromTheFileOrTheDocument) {
        TextPage(SetIn("Fixed", "SemiCondensed")),
        {kBitmap},
        ""},
+      {"a bitmap font in text form, bitmap fonts ruled out",
+       "CRVL_FontUsage",
+       {{"no_Bitmap", true}},
+       TextPage(SetIn("Kestrel Dots")),
+       {kTextBitmapName},
+       RuledOut("Kestrel Dots", kFinePrint, "Bitmap")},
+      {"a bitmap font in text form, TrueType ruled out",
+       "CRVL_FontUsage",
+       {{"no_TrueType", true}},
+       TextPage(SetIn("Kestrel Dots")),
+       {kTextBitmapName},
+       ""},
+      // The document's own fonts are there for its placed files as much as for its text.
+      {"a placed file's font in the document's own fonts",
+       "CRVL_MissingFonts",
+       {},
+       PlacedFonts(R"("Kestrel Dots")"),
+       {kTextBitmapName},
+       ""},
+      {"a placed file's font that is nowhere",
+       "CRVL_MissingFonts",
+       {},
+       PlacedFonts(R"("Kestrel Dots")"),
+       {},
+       "\nText\n  Missing fonts [CRVL_MissingFonts]: 1\n    Kestrel Dots: 1\n      art.eps on page 1\n        Problem: "
+       "The "
+       "font is not installed, so the text would print in a substitute font\n        Fix: Install the font, or open "
+       "the "
+       "placed file in its own application and embed the font\n\n1 problem found.\n"},
       // Technologies that have no free sample are declared.
       {"a declared GBX font, GBX ruled out",
        "CRVL_FontUsage",
@@ -270,8 +337,13 @@ TEST_F(FontFactsTest, EachFontFactThatARuleReadsComesFromTheFileOrTheDocument) {
     Write(folder + "art.pdf", "%PDF");
     Write(folder + "doc.json", each.document);
     Write(folder + "one.pfprofile", Profile(each.rule_id, each.params));
+    Write(folder + "art.eps", "%!PS");
     for (const std::string& font : each.document_fonts) {
-      CopyIn(TRFile(font), folder + "Document fonts/" + font.substr(font.rfind('/') + 1));
+      if (font == kTextBitmapName) {
+        Write(folder + "Document fonts/" + font, kTextBitmap);
+      } else {
+        CopyIn(TRFile(font), folder + "Document fonts/" + font.substr(font.rfind('/') + 1));
+      }
     }
     const ProgramResult result = RunProgram({"check", folder + "doc.json", "--profile", folder + "one.pfprofile"});
     EXPECT_EQ(result.status, each.shown.empty() ? 0 : 1) << result.err;

@@ -1,4 +1,9 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "host/api/scope_guard.h"
 #include "host/layout/documents.h"
+#include "host/text/fonts.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -30,6 +35,66 @@ TEST_F(FontsTest, FontsComeFromTheSystemAndFromBesideTheDocumentWithTheirFacts) 
   EXPECT_EQ(document.Text().fonts.Advance(*declared, U'x', 8), 6);
   EXPECT_TRUE(declared->files.empty());
   EXPECT_EQ(document.Text().fonts.GlyphOf(*declared, U'x'), U'x');
+}
+
+// The catalog lists bitmap and Type 1 fonts without opening them: by the same names, with the same licence, from the
+// same files, as FreeType gives them, so that a lookup finds what it would find if every file were opened.
+TEST_F(FontsTest, FontsListedWithoutOpeningThemAreListedAsFreeTypeReadsThem) {
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  const ScopeGuard done([library] { FT_Done_FreeType(library); });
+  // Family, style and whether the licence restricts embedding.
+  using Names = std::tuple<std::string, std::string, bool>;
+  const auto read = [&](const std::string& path) -> std::optional<Names> {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), 0, &face) != 0) return std::nullopt;
+    const ScopeGuard done_face([face] { FT_Done_Face(face); });
+    if (!face->family_name) return std::nullopt;
+    return Names{face->family_name, face->style_name ? face->style_name : "Regular",
+                 (FT_Get_FSType_Flags(face) & FT_FSTYPE_RESTRICTED_LICENSE_EMBEDDING) != 0};
+  };
+  const auto listed = [](const std::string& path) {
+    return std::ranges::any_of(std::vector<std::string>{".pcf.gz", ".t1", ".pfb"},
+                               [&](const std::string& ending) { return path.ends_with(ending); });
+  };
+  const auto compare = [&](const host::FontCatalog& catalog, const std::string& folder) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      const std::string path = entry.path().native();
+      if (!listed(path)) continue;
+      ++files;
+      SCOPED_TRACE(path);
+      const auto names = read(path);
+      if (names) {
+        EXPECT_NE(catalog.Find(std::get<0>(*names), std::get<1>(*names)), nullptr);
+      }
+    }
+    for (const host::FontFace* face : catalog.Faces()) {
+      const std::string path = face->files.empty() ? "" : face->files.front().Path();
+      if (!listed(path) || !path.starts_with(folder)) continue;
+      SCOPED_TRACE(path);
+      EXPECT_EQ(read(path), (Names{face->family, face->style, face->technology == host::kRestrictedTechnology}));
+    }
+    return files;
+  };
+  // xfonts-base's bitmap fonts, nameless cursor and symbol fonts among them, and the Type 1 fonts of
+  // fonts-urw-base35, in text and binary form.
+  EXPECT_GT(compare(host::FontCatalog::Installed(), "/usr/share/fonts"), 400);
+
+  // A licence that restricts embedding, in the clear text of a font of a family of its own.
+  CopyIn(TRFile("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"), "NimbusSans-Regular.t1");
+  std::string licensed = Read("NimbusSans-Regular.t1");
+  licensed.replace(licensed.find("/FullName (Nimbus Sans)"), std::strlen("/FullName (Nimbus Sans)"),
+                   "/FullName (Nimbus Sans Licensed Italic) /FSType 2 def");
+  licensed.replace(licensed.find("/FamilyName (Nimbus Sans)"), std::strlen("/FamilyName (Nimbus Sans)"),
+                   "/FamilyName (Nimbus Sans Licensed)");
+  Write("Document fonts/Licensed.t1", licensed);
+  Write("doc.json", "{}");
+  const host::Document& document = host::OpenDocument(File("doc.json"));
+  EXPECT_EQ(compare(document.Text().fonts, File("Document fonts").Path()), 1);
+  const host::FontFace* face = document.Text().fonts.Find("Nimbus Sans Licensed", "Italic");
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->technology, host::kRestrictedTechnology);
 }
 
 }  // namespace
