@@ -111,6 +111,14 @@ TRFile GetAppFolder();
 bool MakeFolder(const TRFile& folder);
 bool IsWriteProtected(const TRFile& file);
 
+// Where a file written under this name goes. A device or a pipe, and one of the program's own open files (which
+// /dev/stdout and its kin name through links), is written where it stands. A plain file, or a name in use by nothing,
+// gets a new file that takes the name once it is whole, so that a link at the name, or another name of the earlier
+// file, is replaced and never written through. Refused: a folder, a link to anything else that is not a plain file,
+// a file that may not be written, and a name whose folder is missing or may not be written.
+enum class WritePlace { kInPlace, kNewFile, kRefused };
+WritePlace WritePlaceOf(const TRFile& file);
+
 }  // namespace FileUtils
 
 class MFileUtility {
@@ -168,10 +176,8 @@ N4Vector<VXString> GetAllFileExtension(Entry entry);
 
 namespace StreamUtil {
 
-// Replaces any existing file at Close, with a new file that takes the name once everything has been written: the name
-// stands for the whole file, or for what it stood for before, and a link at the name or another name of the earlier
-// file is replaced, never written through. A device or a pipe is written as it stands, but not through a link. Nil
-// when no file can be made there.
+// Writes where FileUtils::WritePlaceOf says: a new file takes the name at Close, once everything has been written, so
+// that the name stands for the whole file or for what it stood for before. Nil when no file can be made there.
 InterfacePtr<IVXStream> CreateFileStreamWrite(const TRFile& file);
 // Looks at nothing until the first write.
 InterfacePtr<IVXStream> CreateFileStreamWriteLazy(const TRFile& file);

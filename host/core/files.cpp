@@ -21,6 +21,25 @@ FileSystem& Files() { return host::Host::Current().Files(); }
 
 std::string NameOf(const TRFile& file) { return file.Path().substr(file.Path().rfind('/') + 1); }
 
+// Whether the link leads, by way of any number of links, to a file that the program holds open, as /dev/stdout leads
+// to its standard output: the system names those in its process file system.
+bool LeadsToOpenFile(const TRFile& link) {
+  constexpr int kMostLinksFollowed = 40;
+  std::error_code error;
+  fs::path path = link.Path();
+  for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return false;
+    const fs::path folder = fs::canonical(fs::absolute(path, error).parent_path(), error);
+    if (error) return false;
+    const std::string where = (folder / path.filename()).string();
+    if (where.starts_with("/proc/") && where.find("/fd/") != std::string::npos) return true;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return false;
+    path = target.is_absolute() ? target : folder / target;
+  }
+  return false;
+}
+
 uint32_t Clamped(int64_t value) { return std::clamp<int64_t>(value, 0, std::numeric_limits<uint32_t>::max()); }
 
 class UriConversion final : public CVXUnknown<IUriConversion> {
@@ -182,6 +201,19 @@ bool MakeFolder(const TRFile& folder) { return Files().MakeFolder(folder); }
 
 bool IsWriteProtected(const TRFile& file) {
   return FileSystem::Inspect(file).value_or(host::FileFacts()).is_write_protected;
+}
+
+WritePlace WritePlaceOf(const TRFile& file) {
+  const auto facts = FileSystem::Inspect(file);
+  if (facts && !facts->is_folder && (IsLink(file) ? LeadsToOpenFile(file) : !facts->is_regular)) {
+    return WritePlace::kInPlace;
+  }
+  const auto folder = FileSystem::Inspect(file.Parent());
+  if ((facts && (!facts->is_regular || facts->is_write_protected)) || !folder || !folder->is_folder ||
+      folder->is_write_protected) {
+    return WritePlace::kRefused;
+  }
+  return WritePlace::kNewFile;
 }
 
 }  // namespace FileUtils

@@ -23,10 +23,7 @@ void TransferRaw(IVXStream& stream, T& value) {
 
 using FileReadStream = host::BasicMemoryStream<CVXUnknown<IVXStream>>;
 
-// A device or a pipe is written where it stands. Any other name is given a new file at Close, once everything has
-// been written, so that the name stands for the whole file or for what it stood for before: a link at the name, or
-// another name of the earlier file, is replaced and never written through. A link to a device, a pipe or a folder is
-// neither followed nor replaced: no file can be made there.
+// Written where FileUtils::WritePlaceOf says: in place, or into a new file that takes the name at Close.
 class FileWriteStream final : public CVXUnknown<IVXStream> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -37,16 +34,13 @@ class FileWriteStream final : public CVXUnknown<IVXStream> {
   bool Open() {
     if (failed_ || opened_) return !failed_;
     opened_ = true;
-    const auto facts = host::FileSystem::Inspect(target_);
-    const bool link = FileUtils::IsLink(target_);
-    in_place_ = facts && !link && !facts->is_folder && !facts->is_regular;
+    const FileUtils::WritePlace place = FileUtils::WritePlaceOf(target_);
+    in_place_ = place == FileUtils::WritePlace::kInPlace;
     if (in_place_) {
       file_ = host::Host::Current().Files().Create(target_);
       failed_ = !file_;
     } else {
-      const auto folder = host::FileSystem::Inspect(target_.Parent());
-      failed_ = (facts && (!facts->is_regular || facts->is_write_protected)) || !folder || !folder->is_folder ||
-                folder->is_write_protected;
+      failed_ = place == FileUtils::WritePlace::kRefused;
     }
     return !failed_;
   }

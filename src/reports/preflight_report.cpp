@@ -137,7 +137,7 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     if (!preflight || !preflight->SetDocument(&document)) return false;
     const auto stream = StreamUtil::CreateFileStreamWrite(file);
     if (!stream) return Failed(show_alerts);
-    ScopeGuard unfinished([&] { DiscardUnfinished(*stream, file); });
+    ScopeGuard unfinished([&] { AbandonWrite(*stream); });
 
     DocumentSource source(*preflight);
     const std::optional<TRFile> dated = GetDataBase(&document)->File();
@@ -188,7 +188,7 @@ class PreflightReport final : public CVXUnknown<IPreflightReport> {
     preflight->SetBook(&book);
     const auto stream = StreamUtil::CreateFileStreamWrite(file);
     if (!stream) return Failed(show_alerts);
-    ScopeGuard unfinished([&] { DiscardUnfinished(*stream, file); });
+    ScopeGuard unfinished([&] { AbandonWrite(*stream); });
 
     BookSource source(*preflight);
     GlobalTime now;

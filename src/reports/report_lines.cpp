@@ -41,10 +41,13 @@ std::string ToUtf8(const VXString& text) {
   return bytes;
 }
 
-void DiscardUnfinished(IVXStream& stream, const TRFile& file) {
-  // Nothing of the unfinished text takes the name.
+void AbandonWrite(IVXStream& stream) {
   stream.MarkFailed();
   stream.Close();
+}
+
+void DiscardUnfinished(IVXStream& stream, const TRFile& file) {
+  AbandonWrite(stream);
   if (FileUtils::IsRegularFile(file)) MFileUtility(file).DeleteFile();
 }
 

@@ -10,9 +10,12 @@ namespace reports {
 // Throws std::runtime_error for an unpaired surrogate; nothing of that text is written then.
 std::string ToUtf8(const VXString& text);
 
-// Closes the stream and removes what a writer left of a file that it could not finish, whether a write failed or a
-// text could not be converted: a cut-off file is no report. What the path named before, such as a device, is not
-// ours to remove.
+// Closes the stream of a file that the writer could not finish, whether a write failed or a text could not be
+// converted, without giving it the name: what the name stood for before stays, and no cut-off file takes its place.
+void AbandonWrite(IVXStream& stream);
+// The same for a file of a package that is being made: an earlier package's plain file of that name goes as well,
+// so that the package holds no instructions but its own. What the path names that is no plain file, such as a
+// device, is not ours to remove.
 void DiscardUnfinished(IVXStream& stream, const TRFile& file);
 
 // Writes the text as it is: a block whose lines already end in CR LF.

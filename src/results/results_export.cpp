@@ -4,6 +4,7 @@
 #include "host/api/characters.h"
 #include "host/api/class_table.h"
 #include "host/api/inventory_views.h"
+#include "host/api/scope_guard.h"
 #include "host/api/script_ids.h"
 #include "host/api/scripting.h"
 #include "host/api/session.h"
@@ -50,23 +51,21 @@ ScriptData Argument(const char* key, ScriptData value) {
   return ScriptData(ScriptData::List{ScriptData(Key(key)), std::move(value)});
 }
 
-// What stands at a report's name before the script writes it, so that what a failed script leaves can be told from it.
-struct FileStamp {
-  uint32_t size = 0;
-  uint32_t modified = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> StampOf(const TRFile& file) {
-  if (!FileUtils::IsRegularFile(file)) return std::nullopt;
-  return FileStamp{FileUtils::GetFileSize(file), MFileUtility(file).GetModificationDate()};
-}
-
-// A report that the script could not write whole is no report: a plain file that the run made or changed goes. A
-// device, or a file that the script never came to touch, stays.
-void DiscardUnfinishedReport(const TRFile& file, const std::optional<FileStamp>& before) {
-  const std::optional<FileStamp> after = StampOf(file);
-  if (after && after != before) MFileUtility(file).DeleteFile();
+// The file that the report script is given to write the report of that name. A device, a pipe or an open file of
+// the program takes the report where it stands; any other name is given a new file beside it, which takes the name
+// only once the script has written it whole. So a link at the name is replaced and never written through, and a
+// report that the script could not finish leaves the name as it was. None when no report can be made at the name.
+std::optional<TRFile> ScriptOutputFor(const TRFile& file) {
+  switch (FileUtils::WritePlaceOf(file)) {
+    case FileUtils::WritePlace::kInPlace: return file;
+    case FileUtils::WritePlace::kRefused: return std::nullopt;
+    case FileUtils::WritePlace::kNewFile: break;
+  }
+  VXString name = VXString::FromUtf8(".");
+  name.Append(FileUtils::GetFileName(file)).Append(VXString::FromUtf8(".part"));
+  MFileUtility output(file.Parent().Child(name.Wide()));
+  output.SetUniqueName();
+  return output.GetSysFile();
 }
 
 ErrorCode RunReportScript(const ReportScript& script, ScriptData::List arguments, ScriptData& answer) {
@@ -132,21 +131,25 @@ class PreflightAggregatedResultsExport final : public CVXUnknown<IPreflightAggre
     if (const auto tree = Query<IPreflightAggregatedResults>(this)) {
       AppendEntries(*tree, tree->GetRootNode(), 0, entries);
     }
+    const std::optional<TRFile> output = ScriptOutputFor(file);
+    if (!output) return kFailure;
+    const ScopeGuard discarded([&] {
+      if (*output != file) MFileUtility(*output).DeleteFile();
+    });
     ScriptData answer;
-    const std::optional<FileStamp> before = StampOf(file);
     const ErrorCode result =
         RunReportScript(*script,
                         {Argument("kPreflight_Key_Action", ScriptData(Key("kPreflight_Value_ActionExport"))),
                          Argument("kPreflight_Key_DocName", ScriptData(document_name)),
                          Argument("kPreflight_Key_IsBook", ScriptData(is_book)),
                          Argument("kPreflight_Key_ProfileName", ScriptData(profile_name)),
-                         Argument("kPreflight_Key_OutputFile", ScriptData(file)),
+                         Argument("kPreflight_Key_OutputFile", ScriptData(*output)),
                          Argument("kPreflight_Key_ScriptFolder", ScriptData(script->folder)),
                          Argument("kPreflight_Key_OpenAfterCreate", ScriptData(open_after_create)),
                          Argument("kPreflight_Key_Entries", ScriptData(std::move(entries))),
                          Argument("kPreflight_Key_FontName", ScriptData(InterfaceFont()))},
                         answer);
-    if (result != kSuccess) DiscardUnfinishedReport(file, before);
+    if (result == kSuccess && *output != file && !FileUtils::CopyFile(*output, file)) return kFailure;
     return result;
   }
 

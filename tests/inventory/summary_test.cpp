@@ -273,6 +273,12 @@ TEST_F(SummaryProgramTest, AReportNeverWritesThroughALinkAtItsName) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_THAT(refused.err, IsOneSentence());
   EXPECT_TRUE(fs::is_symlink(File("device.txt").Path()));
+  // A link to the program's own standard output, as /dev/stdout is, takes the report there and stays a link.
+  fs::create_symlink("/proc/self/fd/1", File("stdout").Path());
+  const ProgramResult shown = Summary(document, "stdout");
+  EXPECT_EQ(shown.status, 1) << shown.err;
+  EXPECT_THAT(shown.out, testing::StartsWith("Preflight report\r\n"));
+  EXPECT_TRUE(fs::is_symlink(File("stdout").Path()));
 }
 
 // Plug-ins that the document records and the host lacks are named after their count, last recorded first.
@@ -847,20 +853,31 @@ TEST_F(InventoryTest, ADocumentWithoutInventoryHasNoListsAndNoReport) {
   EXPECT_THAT(ui_.alerts, IsEmpty());
 }
 
-TEST_F(InventoryTest, AReportThatCouldNotBeWrittenWholeLeavesNoFileBehind) {
+TEST_F(InventoryTest, AReportThatCouldNotBeWrittenWholeLeavesTheNameAsItWas) {
   const auto preflight = Preflight(std::string("doc/") + kBrochure);
   const auto report = CreateObject<IPreflightReport>(kPreflightReportClass);
   for (const host::FileOperation failing : {host::FileOperation::kWrite, host::FileOperation::kClose}) {
-    // An earlier report in the same place is no excuse to leave a cut-off one there.
-    Write("report.txt", "an earlier report");
-    ui_.alerts.clear();
-    TheHost().Files().SetFault([failing](host::FileOperation operation, const TRFile& file) {
-      return operation == failing && file.Path().ends_with("report.txt");
-    });
-    EXPECT_FALSE(report->WriteReport(File("report.txt"), *preflight->GetDocument(), true));
-    TheHost().Files().SetFault({});
-    EXPECT_FALSE(fs::exists(File("report.txt").Path()));
-    EXPECT_EQ(ui_.alerts.size(), 1U);
+    for (const bool earlier : {false, true}) {
+      SCOPED_TRACE(earlier);
+      // A file that the user had at that name is neither cut off nor lost.
+      fs::remove(File("report.txt").Path());
+      if (earlier) Write("report.txt", "an earlier report");
+      ui_.alerts.clear();
+      TheHost().Files().SetFault([failing](host::FileOperation operation, const TRFile& file) {
+        return operation == failing && file.Path().ends_with("report.txt");
+      });
+      EXPECT_FALSE(report->WriteReport(File("report.txt"), *preflight->GetDocument(), true));
+      TheHost().Files().SetFault({});
+      if (earlier) {
+        EXPECT_EQ(Read("report.txt"), "an earlier report");
+      } else {
+        EXPECT_FALSE(fs::exists(File("report.txt").Path()));
+      }
+      for (const auto& entry : fs::directory_iterator(File(".").Path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+      }
+      EXPECT_EQ(ui_.alerts.size(), 1U);
+    }
   }
 }
 

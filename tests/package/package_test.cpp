@@ -254,19 +254,21 @@ TEST_F(PackageTest, AFontOfTheDocumentsOwnFolderIsJudgedAndListedAsTheInventoryF
   }
 }
 
-// A script that names a file, or a link, for the folder is told that there is no package, and the file stays.
+// A script that names a file, a pipe or a link for the folder is told that there is no package, and that stays.
 TEST_F(PackageTest, AScriptNeverReplacesAFileOrALinkWithAPackage) {
   Write("plain", "keep me");
+  ASSERT_EQ(mkfifo(File("pipe").Path().c_str(), 0600), 0);
   fs::create_symlink(File("doc/Links/photo.tif").Path(), File("image").Path());
   fs::create_directory_symlink(File("doc/art").Path(), File("art").Path());
   Write("package.skr",
         "local doc = app:open{file = arg[1]}\n"
-        "for _, folder in ipairs{'plain', 'image', 'art'} do print(doc:make_package{folder = folder}) end\n");
+        "for _, folder in ipairs{'plain', 'pipe', 'image', 'art'} do print(doc:make_package{folder = folder}) end\n");
   const auto originals = Snapshot("doc");
   const ProgramResult result = RunProgram({"script", "package.skr", "doc/leaflet.json"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "false\nfalse\nfalse\n");
+  EXPECT_EQ(result.out, "false\nfalse\nfalse\nfalse\n");
   EXPECT_EQ(Read("plain"), "keep me");
+  EXPECT_TRUE(fs::is_fifo(File("pipe").Path()));
   EXPECT_TRUE(fs::is_symlink(File("image").Path()));
   EXPECT_TRUE(fs::is_symlink(File("art").Path()));
   EXPECT_EQ(Snapshot("doc"), originals);

@@ -56,7 +56,7 @@ class ReportExportTest : public FolderTest {
   static constexpr rlim_t kRoomForAPart = 512;
 };
 
-TEST_F(ReportExportTest, AReportCutShortIsRemovedAndTheCheckSaysSoWithStatusTwo) {
+TEST_F(ReportExportTest, AReportCutShortLeavesTheNameAsItWasAndTheCheckSaysSoWithStatusTwo) {
   Write("earlier report.txt", "an earlier report");
   for (const std::string report : {"new report.txt", "earlier report.txt"}) {
     SCOPED_TRACE(report);
@@ -68,12 +68,49 @@ TEST_F(ReportExportTest, AReportCutShortIsRemovedAndTheCheckSaysSoWithStatusTwo)
     EXPECT_EQ(result.status, 2);
     EXPECT_THAT(result.err, IsOneSentence());
     EXPECT_THAT(result.err, HasSubstr("could not be written"));
-    EXPECT_FALSE(fs::exists(File(report).Path()));
+    if (report == "earlier report.txt") {
+      EXPECT_EQ(Read(report), "an earlier report");
+    } else {
+      EXPECT_FALSE(fs::exists(File(report).Path()));
+    }
+  }
+  // Nor is the file that the script was writing left behind.
+  for (const auto& entry : fs::directory_iterator(File(".").Path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
   }
   // With room, the same report is written whole.
   const ProgramResult whole = RunProgram({"check", "brochure.json", "--report", "new report.txt"});
   EXPECT_EQ(whole.status, 1) << whole.err;
   EXPECT_GT(fs::file_size(File("new report.txt").Path()), kRoomForAPart);
+}
+
+// The report script writes a new file that takes the name once whole: a link at the name, symbolic or hard, is
+// replaced and what it leads to stays as it was. A file that may not be written is refused before the script runs.
+TEST_F(ReportExportTest, AReportNeverWritesThroughALinkAtItsName) {
+  Write("outside.txt", "outside");
+  fs::create_symlink(File("outside.txt").Path(), File("linked.txt").Path());
+  fs::create_hard_link(File("outside.txt").Path(), File("named.txt").Path());
+  for (const std::string report : {"linked.txt", "named.txt"}) {
+    SCOPED_TRACE(report);
+    const ProgramResult result = RunProgram({"check", "brochure.json", "--report", report});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_FALSE(fs::is_symlink(File(report).Path()));
+    EXPECT_THAT(Read(report), testing::StartsWith("Preflight report for brochure.json"));
+    EXPECT_EQ(Read("outside.txt"), "outside");
+  }
+  Write("kept.txt", "kept");
+  fs::permissions(File("kept.txt").Path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const ProgramResult refused = RunProgram({"check", "brochure.json", "--report", "kept.txt"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_THAT(refused.err, IsOneSentence());
+  EXPECT_EQ(Read("kept.txt"), "kept");
+  // The program's own standard error, named through a link as /dev/stderr is, takes the report where it stands.
+  fs::create_symlink("/proc/self/fd/2", File("stderr").Path());
+  const ProgramResult shown = RunProgram({"check", "brochure.json", "--report", "stderr"});
+  EXPECT_EQ(shown.status, 1) << shown.err;
+  EXPECT_THAT(shown.err, testing::StartsWith("Preflight report for brochure.json"));
+  EXPECT_TRUE(fs::is_symlink(File("stderr").Path()));
 }
 
 TEST_F(ReportExportTest, ADeviceThatRefusesEveryWriteFailsTheReportAndStays) {
