@@ -583,7 +583,12 @@ void SetConditionVisible(Document& document, const std::string& condition, bool 
   const auto index = found - conditions.begin();
   ApplyEdit(document,
             {.protocol = kConditionsProtocol,
-             .change = [=](Document& changed) { changed.ChangeLists().settings.conditions[index].visible = visible; },
+             .change =
+                 [=](Document& changed) {
+                   changed.ChangeLists().settings.conditions[index].visible = visible;
+                   // The text that carries the condition takes its room or gives it up.
+                   MarkAllPending(changed);
+                 },
              .on_workspace = true});
 }
 
