@@ -21,7 +21,7 @@ std::string PlugInData::ToJson(const Database& database) {
                      std::to_string(kCurrentDataVersion.minor) + R"(], "bytes": ")" +
                      ToBase64(database.SavePlugInData()) + "\"";
   if (const std::string settings = database.SaveDocumentSettings(); !settings.empty()) {
-    json += std::string(", \"") + kDocumentSettingsKey + "\": \"" + ToBase64(settings) + "\"";
+    json.append(", \"").append(kDocumentSettingsKey).append("\": \"").append(ToBase64(settings)).append("\"");
   }
   return json + "}";
 }
