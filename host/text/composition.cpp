@@ -241,7 +241,8 @@ class FlowComposer {
       }
       used += advance;
       height = std::max(height, Height(index));
-      if (c == kClosingCharacter && !IsHiddenByCondition(document_, story_, index)) return {index + 1 - start, used, height};
+      if (c == kClosingCharacter && !IsHiddenByCondition(document_, story_, index))
+        return {index + 1 - start, used, height};
       if (IsSpace(c)) {
         after_space = index + 1;
         width_at_space = used;
