@@ -11,6 +11,8 @@ class IVXStream;
 
 // All that the host knows of an implementation class. The class may have:
 //   void ReadWrite(IVXStream&)              it is persistent: saved, loaded, and snapshotted for undo
+//   void ReadWriteDocumentSettings(IVXStream&)  the document settings that it keeps: saved and loaded with the
+//                                           document's settings, apart from its state and untouched by undo
 //   static constexpr bool kSnapshotted      false: saved and loaded, but undo leaves it alone
 //   static bool IsPresentOn(IBossIdentity&) asked at every query, where only some objects of a class answer
 struct ImplementationFactory {
@@ -31,6 +33,11 @@ struct ImplementationFactory {
     if constexpr (requires(T & object, IVXStream & stream) { object.ReadWrite(stream); }) {
       factory.read_write = [](IVXUnknown* object, IVXStream& stream) { static_cast<T*>(object)->ReadWrite(stream); };
     }
+    if constexpr (requires(T & object, IVXStream & stream) { object.ReadWriteDocumentSettings(stream); }) {
+      factory.document_settings = [](IVXUnknown* object, IVXStream& stream) {
+        static_cast<T*>(object)->ReadWriteDocumentSettings(stream);
+      };
+    }
     if constexpr (requires { T::kSnapshotted; }) factory.snapshotted = T::kSnapshotted;
     if constexpr (requires { &T::IsPresentOn; }) factory.is_present_on = &T::IsPresentOn;
     return factory;
@@ -42,6 +49,7 @@ struct ImplementationFactory {
   IVXUnknown* (*create)(void* memory, IBossIdentity* boss) = nullptr;
   void* (*destroy)(IVXUnknown* object) = nullptr;  // Gives the memory back.
   void (*read_write)(IVXUnknown* object, IVXStream& stream) = nullptr;
+  void (*document_settings)(IVXUnknown* object, IVXStream& stream) = nullptr;
   bool snapshotted = true;
   bool (*is_present_on)(IBossIdentity& boss) = nullptr;
 };

@@ -490,7 +490,8 @@ class IHiddenTextTools : public IVXUnknown {
  public:
   static constexpr VXIID kIID{42108};
 
-  // Whether the index lies in hidden text, which is never composed; on yes, `hidden` is that hidden text's object.
+  // Whether the index lies in hidden text, which is never composed; on yes, `hidden` is that hidden text's object, or
+  // kInvalidUID for text that a hidden condition hides where it stands.
   virtual bool IsInHiddenText(const IStoryText& story, int32_t index, UID* hidden) const = 0;
 };
 

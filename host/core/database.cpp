@@ -72,6 +72,20 @@ std::optional<std::vector<StoredObject>> ParsePlugInData(std::string_view bytes)
 
 bool IsPersistent(const Binding& binding) { return binding.factory && binding.factory->read_write; }
 
+bool KeepsDocumentSettings(const Binding& binding) { return binding.factory && binding.factory->document_settings; }
+
+std::string WriteDocumentSettings(const Boss& boss, int slot) {
+  MemoryStream stream;
+  boss.Class().bindings[slot].factory->document_settings(boss.ImplementationAt(slot), stream);
+  return stream.TakeBytes();
+}
+
+bool ReadDocumentSettings(const Boss& boss, int slot, std::string bytes) {
+  MemoryStream stream(std::move(bytes));
+  boss.Class().bindings[slot].factory->document_settings(boss.ImplementationAt(slot), stream);
+  return !stream.Failed() && stream.BytesLeft() == 0;
+}
+
 std::string WriteState(const Boss& boss, int slot) {
   MemoryStream stream;
   boss.Class().bindings[slot].factory->read_write(boss.ImplementationAt(slot), stream);
@@ -244,6 +258,44 @@ bool Database::LoadPlugInData(std::string_view bytes) {
       const auto binding = std::ranges::find(bindings, implementation.id, &Binding::implementation);
       if (binding == bindings.end() || !IsPersistent(*binding)) return false;
       if (!ReadState(boss, static_cast<int>(binding - bindings.begin()), std::move(implementation.bytes))) return false;
+    }
+  }
+  return true;
+}
+
+std::string Database::SaveDocumentSettings() const {
+  std::vector<StoredObject> stored;
+  for (const UID uid : LiveUIDs()) {
+    const BossClass& boss_class = *objects_.at(uid).boss_class;
+    for (size_t slot = 0; slot < boss_class.bindings.size(); ++slot) {
+      const Binding& binding = boss_class.bindings[slot];
+      if (!KeepsDocumentSettings(binding)) continue;
+      if (stored.empty() || stored.back().uid != uid) stored.push_back({uid, boss_class.id, {}});
+      stored.back().implementations.push_back(
+          {binding.implementation, WriteDocumentSettings(BossOf(uid), static_cast<int>(slot))});
+    }
+  }
+  if (stored.empty()) return {};
+  MemoryStream stream;
+  TransferElements(stream, stored);
+  return stream.TakeBytes();
+}
+
+bool Database::LoadDocumentSettings(std::string_view bytes) {
+  auto stored = ParsePlugInData(bytes);
+  if (!stored) return false;
+  const ScopedValue loading(loading_, loading_ + 1);
+  const UndoHistory::Suspension unrecorded(Host::Current().History());
+  for (StoredObject& object : *stored) {
+    if (!Holds(object.uid) || ClassOf(object.uid) != object.boss_class) return false;
+    const Boss& boss = BossOf(object.uid);
+    const std::vector<Binding>& bindings = boss.Class().bindings;
+    for (StoredImplementation& implementation : object.implementations) {
+      const auto binding = std::ranges::find(bindings, implementation.id, &Binding::implementation);
+      if (binding == bindings.end() || !KeepsDocumentSettings(*binding)) return false;
+      if (!ReadDocumentSettings(boss, static_cast<int>(binding - bindings.begin()), std::move(implementation.bytes))) {
+        return false;
+      }
     }
   }
   return true;

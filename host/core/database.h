@@ -75,6 +75,10 @@ class Database : public IDataBase {
   bool LoadPlugInData(std::string_view bytes);
   // The UIDs that the bytes name, to be reserved before host objects without a stored UID get theirs.
   void ReservePlugInUIDs(std::string_view bytes);
+  // The document settings that implementations keep apart from their state, as opaque bytes; empty when none does.
+  std::string SaveDocumentSettings() const;
+  // Comes after the plug-in's data was loaded. False for bytes that are damaged or name what the database lacks.
+  bool LoadDocumentSettings(std::string_view bytes);
 
   void KeepForUndo(const Boss& boss, int slot);
   void AttachInvalHandler(std::unique_ptr<IInvalHandler> handler) { inval_handlers_.push_back(std::move(handler)); }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "host/api/notifications.h"
 #include "host/core/json.h"
 
@@ -10,10 +13,12 @@ class Database;
 inline constexpr DataVersion kCurrentDataVersion{8, 15};
 
 // The plug-in's persistent data as it stands in a workspace, document or book file:
-//   "plugInData": {"version": [8, 15], "bytes": "<Base64>"}
+//   "plugInData": {"version": [8, 15], "bytes": "<Base64>", "documentSettings": "<Base64>"}
+// A document's settings are kept apart from the objects' state, and only where some implementation keeps them.
 class PlugInData {
  public:
   static constexpr const char* kKey = "plugInData";
+  static constexpr const char* kDocumentSettingsKey = "documentSettings";
 
   explicit PlugInData(const JsonValue& value);
   // The value under kKey, as JSON text.
@@ -29,6 +34,7 @@ class PlugInData {
   JsonValue place_;
   DataVersion version_ = kCurrentDataVersion;
   std::string bytes_;
+  std::optional<std::string> document_settings_;
 };
 
 }  // namespace host

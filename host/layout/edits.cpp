@@ -581,10 +581,14 @@ void SetConditionVisible(Document& document, const std::string& condition, bool 
   const auto found = std::ranges::find(conditions, condition, &ConditionModel::name);
   if (found == conditions.end()) throw HostError("There is no condition \"" + condition + "\".");
   const auto index = found - conditions.begin();
-  ApplyEdit(document,
-            {.protocol = kConditionsProtocol,
-             .change = [=](Document& changed) { changed.ChangeLists().settings.conditions[index].visible = visible; },
-             .on_workspace = true});
+  ApplyEdit(document, {.protocol = kConditionsProtocol,
+                       .change =
+                           [=](Document& changed) {
+                             changed.ChangeLists().settings.conditions[index].visible = visible;
+                             // The text that carries the condition takes its room or gives it up.
+                             MarkAllPending(changed);
+                           },
+                       .on_workspace = true});
 }
 
 void SetConditionIndicators(Document& document, int32_t mode) {

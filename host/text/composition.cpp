@@ -88,7 +88,7 @@ class FlowComposer {
   VXReal Advance(int32_t index) const {
     const CharacterFormat& format = FormatAt(story_, index).format;
     const char32_t c = story_.text[index];
-    if (c == kClosingCharacter) return 0;
+    if (c == kClosingCharacter || IsHiddenByCondition(document_, story_, index)) return 0;
     if (c == kAnchorCharacter) {
       if (const auto* anchored = AnchoredAt(index); anchored && anchored->kind == AnchorKind::kInline) {
         const auto* item = Store().Find<ItemModel>(anchored->item);
@@ -124,6 +124,7 @@ class FlowComposer {
   }
 
   VXReal Height(int32_t index) const {
+    if (IsHiddenByCondition(document_, story_, index)) return 0;
     VXReal height = FormatAt(story_, index).format.size * kLeading;
     if (const auto* anchored = AnchoredAt(index); anchored && anchored->kind == AnchorKind::kInline) {
       if (const auto* item = Store().Find<ItemModel>(anchored->item)) height = std::max(height, item->bounds.Height());
@@ -290,7 +291,8 @@ class FlowComposer {
       }
       used += advance;
       height = std::max(height, Height(index));
-      if (c == kClosingCharacter) return {index + 1 - start, used, height};
+      if (c == kClosingCharacter && !IsHiddenByCondition(document_, story_, index))
+        return {index + 1 - start, used, height};
       if (IsSpace(c)) {
         after_space = index + 1;
         width_at_space = used;
@@ -306,11 +308,19 @@ class FlowComposer {
         .start = start, .length = length, .parcel = parcel.key, .top = top, .height = height, .width = width});
     if (parcel.length == 0) parcel.start = start;
     parcel.length = start + length - parcel.start;
-    // One run for each stretch of one format.
+    // One run for each stretch of one format that shows.
     for (int32_t index = start; index < start + length;) {
       const auto format = static_cast<size_t>(&FormatAt(story_, index) - story_.formats.data());
       const int32_t next = format + 1 < story_.formats.size() ? story_.formats[format + 1].start : INT32_MAX;
-      const int32_t run_end = std::min(start + length, next);
+      const bool hidden = IsHiddenByCondition(document_, story_, index);
+      int32_t run_end = index + 1;
+      while (run_end < std::min(start + length, next) && IsHiddenByCondition(document_, story_, run_end) == hidden) {
+        ++run_end;
+      }
+      if (hidden) {
+        index = run_end;
+        continue;
+      }
       VXReal run_width = 0;
       for (int32_t at = index; at < run_end; ++at) run_width += Advance(at);
       line.runs.push_back({index, run_end - index, format, run_width});
@@ -890,6 +900,18 @@ std::vector<RunGlyph> RunGlyphs(const Document& document, const StoryModel& stor
 const FormatRun& FormatAt(const StoryModel& story, int32_t index) {
   const auto after = std::ranges::upper_bound(story.formats, index, {}, &FormatRun::start);
   return after == story.formats.begin() ? story.formats.front() : *(after - 1);
+}
+
+bool IsHiddenByCondition(const Document& document, const StoryModel& story, int32_t index) {
+  if (index < 0 || index >= static_cast<int32_t>(story.text.size()) || story.text[index] == kAnchorCharacter) {
+    return false;
+  }
+  const auto& conditions = document.Model().settings.conditions;
+  if (std::ranges::all_of(conditions, &ConditionModel::visible)) return false;
+  return std::ranges::any_of(FormatAt(story, index).format.conditions, [&](const std::string& name) {
+    const auto found = std::ranges::find(conditions, name, &ConditionModel::name);
+    return found != conditions.end() && !found->visible;
+  });
 }
 
 std::optional<size_t> HolderIndexAt(const Document& document, const StoryModel& story, int32_t index) {

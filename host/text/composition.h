@@ -152,6 +152,9 @@ const ComposedLine* LineAt(const Document& document, const StoryModel& story, in
 // The text frame that shows the index, footnotes and cells included; kInvalidUID for overset and hidden text.
 UID FrameAt(const Document& document, const StoryModel& story, int32_t index);
 const FormatRun& FormatAt(const StoryModel& story, int32_t index);
+// Whether a condition that is hidden hides the character: it takes no room, ends no line and is not drawn, as if it
+// were not there. An anchor keeps its place, with what stands on it.
+bool IsHiddenByCondition(const Document& document, const StoryModel& story, int32_t index);
 
 // What a text frame shows of its story's main text. Only the story's last frame is overset.
 struct FrameText {

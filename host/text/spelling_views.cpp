@@ -104,6 +104,11 @@ class HiddenTextTools final : public CVXUnknown<IHiddenTextTools> {
     const Document* document = FindDocument(ref.GetDataBase());
     const StoryModel* record = StoryRecord(ref.GetDataBase(), ref.GetUID());
     const HolderModel* holder = record ? HolderAt(*document, *record, index) : nullptr;
+    if (holder && holder->kind != HolderKind::kHiddenText && IsHiddenByCondition(*document, *record, index)) {
+      // The application keeps text that a condition hides as hidden text; here it stays where it is, with no object.
+      if (hidden) *hidden = kInvalidUID;
+      return true;
+    }
     if (!holder || holder->kind != HolderKind::kHiddenText) return false;
     if (hidden) *hidden = holder->uid;
     return true;

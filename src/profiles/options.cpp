@@ -136,6 +136,15 @@ class DocPreflightOptions final : public OptionsBase<CPersistDontSnapshotInterfa
     values_.page_range.ReadWrite(stream);
   }
 
+  // The choices that the application keeps with a document's settings rather than with its data.
+  void ReadWriteDocumentSettings(IVXStream& stream) {
+    stream.TransferBool16(values_.preflight_off);
+    values_.working_profile_name.ReadWrite(stream);
+    stream.TransferEnum(values_.layer_scope, LayerScope::kAllLayers, LayerScope::kVisiblePrintableLayers);
+    stream.TransferBool16(values_.include_pasteboard);
+    stream.TransferBool16(values_.include_non_printing);
+  }
+
  private:
   void MarkChanged() override {
     const DBChangesMonitorDisabler unmonitored(GetDataBase(this));

@@ -160,6 +160,41 @@ TEST_F(OptionsTest, ADocumentStoresItsPagesAndForgetsAPageRangeScope) {
   EXPECT_EQ(read->GetPageRange(), VXString::FromUtf8("2-3"));
 }
 
+// The choices of a document that its data does not store are kept with its settings, and are what the document
+// holds as it is read, before its arrival brings them in line with the application's. Damaged settings are an error.
+TEST_F(OptionsTest, ADocumentKeepsItsOtherChoicesWithItsSettings) {
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));
+  const auto options = OptionsOf(document);
+  options->SetPreflightOff(true);
+  options->SetWorkingProfileName(VXString::FromUtf8("Print"));
+  options->SetLayerScope(LayerScope::kAllLayers);
+  options->SetIncludePasteboard(true);
+  options->SetIncludeNonPrinting(true);
+  host::SaveDocument(document, File("saved.json"));
+  host::CloseDocument(document);
+
+  {
+    const auto read = host::Document::Load(File("saved.json"));
+    const auto kept = OptionsOf(*read);
+    EXPECT_TRUE(kept->IsPreflightOff());
+    EXPECT_EQ(kept->GetWorkingProfileName(), VXString::FromUtf8("Print"));
+    EXPECT_EQ(kept->GetLayerScope(), LayerScope::kAllLayers);
+    EXPECT_TRUE(kept->GetIncludePasteboard());
+    EXPECT_TRUE(kept->GetIncludeNonPrinting());
+  }
+  const auto arrived = OptionsOf(host::OpenDocument(File("saved.json")));
+  EXPECT_FALSE(arrived->IsPreflightOff());
+  EXPECT_EQ(arrived->GetLayerScope(), LayerScope::kVisiblePrintableLayers);
+  EXPECT_EQ(arrived->GetWorkingProfileName(), AppOptions()->GetWorkingProfileName());
+
+  nlohmann::json file = nlohmann::json::parse(Read("saved.json"));
+  std::string bytes = host::JsonValue(file["plugInData"]["documentSettings"], File("saved.json"), "").AsBytes();
+  bytes.pop_back();
+  file["plugInData"]["documentSettings"] = host::ToBase64(bytes);
+  Write("damaged.json", file.dump());
+  EXPECT_THROW(host::OpenDocument(File("damaged.json")), host::HostError);
+}
+
 // A stored page scope that is neither all pages nor a range is damage, which the host reports; nothing guesses.
 TEST_F(OptionsTest, ADamagedPageScopeIsAnError) {
   host::Document& document = host::OpenDocument(CopyIn(Fixture("layout/facing.json"), "facing.json"));

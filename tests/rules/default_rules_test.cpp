@@ -31,6 +31,15 @@ std::string Page(const std::string& text, int frame_height, const std::string& l
          link + R"(}]})" + extra + R"(]}]})";
 }
 
+// A frame as high as one line: a short paragraph, then one that carries the condition "Draft", shown or hidden.
+std::string Conditional(const std::string& words, bool shown) {
+  return R"({"settings": {"conditions": [{"name": "Draft", "visible": )" + std::string(shown ? "true" : "false") +
+         R"(}]}, "stories": [{"uid": 200, "frames": [10], "text": "A short caption.\r)" + words +
+         R"(", "runs": [{"length": 17}, {"length": )" + std::to_string(words.size() + 1) +
+         R"(, "conditions": ["Draft"]}]}],
+  "spreads": [{"uid": 5, "pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 20]}]}]})";
+}
+
 // A story placed from a linked text, shown in the given frames of 10 and 11.
 std::string WebText(const std::string& link, const std::string& frames, int frame_height = 40) {
   return R"({"stories": [{"uid": 200, "frames": )" + frames + R"(, "text": "Opening times", "link": )" + link + R"(}],
@@ -166,6 +175,11 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
       {"overset chain",
        WebText(R"({"path": "Links/photo.tif", "size": 10})", "[10, 11]", 5),
        {"CRVL_OversetText: 13 characters of text do not fit and will not print"}},
+      // Text that a hidden condition hides takes no room in the frame.
+      {"overset only by text that a hidden condition hides", Conditional(words, false), {}},
+      {"overset by text that a shown condition shows",
+       Conditional(words, true),
+       {"CRVL_OversetText: " + std::to_string(words.size()) + " characters of text do not fit and will not print"}},
       {"missing link",
        Page(kShortText, 40, R"({"path": "Links/gone.tif"})"),
        {std::string("CRVL_MissingModifiedGraphics: ") + kFileNotFound}},
@@ -234,6 +248,22 @@ TEST_F(DefaultRulesTest, EachRuleReportsTheDocumentThatBreaksItAndNotItsNeighbou
     EXPECT_EQ(Problems(open), problems);
     host::CloseDocument(open);
   }
+}
+
+// Hiding a condition gives up the room of the text that carries it, and undo and redo take that back and forth.
+TEST_F(DefaultRulesTest, HidingAConditionReachesLivePreflight) {
+  const std::string words = "Far too many words for so small a frame.";
+  const std::vector<std::string> overset = {"CRVL_OversetText: " + std::to_string(words.size()) +
+                                            " characters of text do not fit and will not print"};
+  host::Document& open = Open(Conditional(words, true));
+  EXPECT_EQ(Problems(open), overset);
+  host::SetConditionVisible(open, "Draft", false);
+  EXPECT_THAT(Problems(open), IsEmpty());
+  ASSERT_TRUE(TheHost().History().Undo());
+  EXPECT_EQ(Problems(open), overset);
+  ASSERT_TRUE(TheHost().History().Redo());
+  EXPECT_THAT(Problems(open), IsEmpty());
+  host::CloseDocument(open);
 }
 
 // "font: object" for each object that the missing-fonts rule reports.

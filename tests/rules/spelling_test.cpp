@@ -26,6 +26,14 @@ std::string Story(const std::string& text, const std::string& misspellings, cons
     "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 200]}]}]})";
 }
 
+// A story whose last word carries the condition "Draft", shown or hidden; the checker found that word misspelled.
+std::string Conditional(const std::string& word, bool shown) {
+  return R"({"settings": {"conditions": [{"name": "Draft", "visible": )" + std::string(shown ? "true" : "false") +
+         R"(}]}, "stories": [{"text": "The cat )" + word + R"(", "runs": [{"length": 8}, {"length": )" +
+         std::to_string(word.size() + 1) + R"(, "conditions": ["Draft"]}], "misspellings": [{"start": 8, "length": )" +
+         std::to_string(word.size()) + "}]}]}";
+}
+
 const Lines kNotEnabled = {
     "Spelling", "  Problem: Spelling is not checked while you type, so misspelled words go unnoticed",
     "  Required: Spelling checked while typing, with misspelled words marked",
@@ -66,6 +74,8 @@ TEST_F(SpellingTest, TheDocumentIsReportedOnceTheWatchHasReadIt) {
        Story(R"(The cat\uFFFC)", R"({"start": 9, "length": 3})",
              R"(, "hidden": [{"uid": 330, "at": 7, "text": "teh"}])"),
        {}},
+      {"misspelled only in text that a hidden condition hides", true, true, Conditional("Teh", false), {}},
+      {"misspelled in text that a shown condition shows", true, true, Conditional("Teh", true), kErrors},
       {"not checked while typing", false, true, Story("Teh cat", R"({"start": 0, "length": 3})"), kNotEnabled},
       {"misspellings not marked", true, false, Story("The cat", ""), kNotEnabled},
   };

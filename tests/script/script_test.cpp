@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "host/api/book_views.h"
 #include "host/api/documents.h"
@@ -82,6 +83,28 @@ TEST_F(ScriptProgramTest, AScriptMakesNewDocumentsBlankOrFromAFile) {
   EXPECT_EQ(result.out, "Untitled-1\tnil\tUntitled-2\tnil\t2\nmade.json\ttrue\n");
   EXPECT_EQ(Read("blank.json"), "{}\n");
   EXPECT_NE(Read("made.json"), "");
+}
+
+// A script adds, moves and deletes spreads and pages by their positions and hides a condition, each as the panels
+// do; what an edit refuses, and a position that does not exist, reach the script as failures.
+TEST_F(ScriptProgramTest, AScriptEditsPagesSpreadsAndConditions) {
+  CopyIn(Fixture("script/conditions.json"), "conditions.json");
+  const ProgramResult result = RunScript("page_edits.skr", {"conditions.json", "edited.json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "no such spread\tfalse\t30477\tThe value is not of a kind that is allowed here (spread).\n"
+            "no such place\tfalse\t30477\tThe value is not of a kind that is allowed here (position).\n"
+            "no such condition\tfalse\t1\tThere is no condition \"Final\".\n"
+            "the last page\tfalse\t1\tThe last page of a spread goes only with its spread.\n");
+  const nlohmann::json edited = nlohmann::json::parse(Read("edited.json"));
+  const auto& spreads = edited["spreads"];
+  ASSERT_EQ(spreads.size(), 2U);
+  EXPECT_EQ(spreads[0]["pages"].size(), 1U);
+  EXPECT_EQ(spreads[1]["uid"], 100);
+  ASSERT_EQ(spreads[1]["pages"].size(), 2U);
+  EXPECT_NE(spreads[1]["pages"][0]["uid"], 101);
+  EXPECT_EQ(spreads[1]["pages"][1]["uid"], 101);
+  EXPECT_EQ(edited["settings"]["conditions"][0]["visible"], false);
 }
 
 // Every refusal reaches the script with the code that the provider chose, the text of that code, and the member
