@@ -190,28 +190,53 @@ struct ChildRun {
 };
 
 // Runs a program with its standard output thrown away; answers what it cost, when it answered one of `statuses`.
-ChildRun RunProgram(std::vector<std::string> arguments, std::initializer_list<int> statuses) {
+// A process keeps the peak size of the one it was spawned from, even past exec, so a small process of this program
+// starts the measured one and tells what it cost.
+ChildRun RunProgram(const std::vector<std::string>& arguments, std::initializer_list<int> statuses) {
+  const fs::path figures = fs::temp_directory_path() / ("preflight-bench-" + std::to_string(getpid()) + ".txt");
+  std::vector<std::string> launch = {fs::read_symlink("/proc/self/exe").string(), "--measure", figures.string()};
+  launch.insert(launch.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
+  for (std::string& argument : launch) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  pid_t child = 0;
+  int status = 0;
+  if (posix_spawn(&child, argv.front(), nullptr, nullptr, argv.data(), environ) != 0 ||
+      waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw host::HostError("Cannot run " + arguments.front() + ".");
+  }
+  ChildRun run;
+  int answered = -1;
+  std::FILE* in = std::fopen(figures.c_str(), "r");
+  const bool read = in && std::fscanf(in, "%d %lf %lf", &answered, &run.megabytes, &run.work) == 3;
+  if (in) std::fclose(in);
+  fs::remove(figures);
+  if (!read || std::ranges::find(statuses, answered) == statuses.end()) {
+    throw host::HostError(arguments.front() + " " + arguments.at(1) + " " + arguments.at(2) + " failed.");
+  }
+  return run;
+}
+
+// Runs the program of `argv` as its own child and writes into `figures` its exit status, peak resident size in MB
+// and processor seconds.
+int Measure(const char* figures, char** argv) {
   posix_spawn_file_actions_t actions{};
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv.front(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw host::HostError("Cannot run " + arguments.front() + ".");
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-      std::ranges::find(statuses, WEXITSTATUS(status)) == statuses.end()) {
-    throw host::HostError(arguments.front() + " " + arguments.at(1) + " " + arguments.at(2) + " failed.");
-  }
+  if (spawned != 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return 2;
   const auto seconds = [](const timeval& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
   };
-  return {.megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0,  // Kilobytes.
-          .work = seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+  std::FILE* out = std::fopen(figures, "w");
+  if (!out) return 2;
+  std::fprintf(out, "%d %f %f\n", WEXITSTATUS(status), static_cast<double>(usage.ru_maxrss) / 1024.0,  // Kilobytes.
+               seconds(usage.ru_utime) + seconds(usage.ru_stime));
+  return std::fclose(out) == 0 ? 0 : 2;
 }
 
 fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
@@ -613,6 +638,7 @@ Options ReadOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     if (argc == 3 && std::string(argv[1]) == "--check-alone") return bench::CheckAlone(argv[2]);
+    if (argc > 3 && std::string(argv[1]) == "--measure") return bench::Measure(argv[2], argv + 3);
     return bench::Run(bench::ReadOptions(argc, argv));
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";

@@ -30,13 +30,22 @@ struct DeferredPayload {
 };
 static_assert(sizeof(DeferredPayload) == 16);
 
-// Grows a store to `size` elements while reserving at least twice what it held, so that a store that grows in fixed
-// steps is not copied once for each step.
+// Grows a store to hold `needed` elements while reserving at least twice what it held, so that a store that grows in
+// fixed steps is not copied once for each step. Within the first step of its stated capacity it holds only what is
+// used, since most databases stay that small, and reserves no more than that step; beyond it, it holds the whole
+// stated capacity, and so grows and reserves just as seldom as that does.
 template <class T>
-void GrowTo(std::vector<T>& store, size_t size) {
-  if (size > store.capacity()) store.reserve(std::max(size, 2 * store.capacity()));
+void GrowTo(std::vector<T>& store, size_t needed, size_t capacity, size_t first_step) {
+  const size_t size = capacity > first_step ? std::max(needed, capacity) : needed;
+  if (size <= store.size()) return;
+  if (size > store.capacity()) {
+    const size_t doubled = std::max(size, 2 * store.capacity());
+    store.reserve(size <= first_step ? std::min(doubled, first_step) : doubled);
+  }
   store.resize(size);
 }
+
+constexpr uint32_t kFirstHeapStep = 0x10000;
 
 bool IsOwning(ProcessLinkKind kind) { return kind == ProcessLinkKind::kOwning || kind == ProcessLinkKind::kFallback; }
 
@@ -145,7 +154,7 @@ uint32_t ProcessDatabase::TakeIndex() {
     index_capacity_ += kIndexGrowth;
   }
   try {
-    GrowTo(index_, size_t{fresh_index_} + 1);
+    GrowTo(index_, size_t{fresh_index_} + 1, index_capacity_, kIndexGrowth);
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -161,7 +170,7 @@ uint32_t ProcessDatabase::TakeLink() {
     link_capacity_ += kLinkGrowth;
   }
   try {
-    GrowTo(links_, size_t{fresh_link_} + 1);
+    GrowTo(links_, size_t{fresh_link_} + 1, link_capacity_, kLinkGrowth);
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -179,7 +188,7 @@ ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t h
   if (uint64_t{offset} + size > UINT32_MAX) return 0;
   if (offset + size > heap_capacity_ && !GrowHeap(offset + size)) return 0;
   try {
-    if (offset + size > heap_.size()) GrowTo(heap_, offset + size);
+    GrowTo(heap_, size_t{offset} + size, heap_capacity_, kFirstHeapStep);
   } catch (const std::bad_alloc&) {
     return 0;
   }
