@@ -467,7 +467,8 @@ double CheckFile(const fs::path& file) {
 void RunShapes(const fs::path& folder) {
   const fs::path shapes = folder / "shapes";
   const auto growth = [&](const char* row, const char* shape, std::array<int32_t, 2> sizes,
-                          void (*write)(const fs::path&, int32_t), const std::function<double(const fs::path&)>& measure) {
+                          void (*write)(const fs::path&, int32_t),
+                          const std::function<double(const fs::path&)>& measure) {
     try {
       const Growth figures = MeasureGrowth(shapes, shape, sizes, write, measure);
       Print({row, figures.large / figures.small, 12});
@@ -623,7 +624,8 @@ Options ReadOptions(int argc, char** argv) {
     } else if (options.folder.empty() && !arguments[i].starts_with("--")) {
       options.folder = arguments[i];
     } else {
-      throw std::invalid_argument("Usage: preflight-bench [--pages SMALL LONG] [--checks-only | --shapes-only] [FOLDER]");
+      throw std::invalid_argument(
+          "Usage: preflight-bench [--pages SMALL LONG] [--checks-only | --shapes-only] [FOLDER]");
     }
   }
   if (options.folder.empty()) {

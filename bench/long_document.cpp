@@ -239,12 +239,8 @@ json OnePageSpread(uint32_t uid, json items) {
 
 json SmallShape(uint32_t uid, double left, double top) {
   constexpr double kSide = 4;
-  return {{"kind", "graphicFrame"},
-          {"uid", uid},
-          {"bounds", {left, top, left + kSide, top + kSide}},
-          {"fill", "Mist"},
-          {"stroke", "Black"},
-          {"strokeWeight", 1}};
+  return {{"kind", "graphicFrame"}, {"uid", uid},        {"bounds", {left, top, left + kSide, top + kSide}},
+          {"fill", "Mist"},         {"stroke", "Black"}, {"strokeWeight", 1}};
 }
 
 // A story threaded through a new text frame on each of `pages` new spreads.
@@ -276,11 +272,8 @@ void WriteTableDocument(const std::filesystem::path& file, int32_t rows) {
     }
   }
   const std::string before = "Tide tables for the season.\r";
-  const json table = {{"uid", next_uid++},
-                      {"at", before.size()},
-                      {"rows", rows},
-                      {"columns", kColumns},
-                      {"cells", std::move(cells)}};
+  const json table = {
+      {"uid", next_uid++}, {"at", before.size()}, {"rows", rows}, {"columns", kColumns}, {"cells", std::move(cells)}};
   json spreads = json::array();
   json story = ThreadedStory(next_uid, rows / kRowsPerPage + 1, before + "\xEF\xBF\xBC\r", spreads);
   story["tables"] = {table};

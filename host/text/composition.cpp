@@ -708,8 +708,8 @@ std::span<const FootnoteAnchor> FootnoteAnchors(const Document& document, const 
                                                 int32_t length) {
   const auto anchors = FootnoteAnchors(document, story);
   const auto first = std::ranges::lower_bound(anchors, start, {}, &FootnoteAnchor::anchor);
-  const auto end = std::ranges::lower_bound(first, anchors.end(), start + std::max(length, 0), {},
-                                            &FootnoteAnchor::anchor);
+  const auto end =
+      std::ranges::lower_bound(first, anchors.end(), start + std::max(length, 0), {}, &FootnoteAnchor::anchor);
   return {first, end};
 }
 

@@ -160,7 +160,7 @@ class ProcessDatabase {
   uint32_t heap_capacity_ = 0;
   std::vector<IndexEntry> index_;
   uint32_t index_capacity_ = 0;
-  uint32_t free_index_ = 0;   // Indexes given back, the last first; then those never used, from fresh_index_ on.
+  uint32_t free_index_ = 0;  // Indexes given back, the last first; then those never used, from fresh_index_ on.
   uint32_t fresh_index_ = 1;
   uint32_t node_count_ = 0;
   std::unordered_map<uint32_t, ProcessNode> buckets_;  // The first node of each bucket that has any.

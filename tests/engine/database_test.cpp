@@ -136,13 +136,15 @@ TEST_F(DatabaseTest, IndexesAreReusedLastFirstAndTheStatedSizeGrowsInItsSteps) {
   constexpr uint32_t kHeapStep = 65536;
   constexpr uint32_t kFixedBytes = 72;
   const auto stated = [&](uint32_t index_steps, uint32_t link_steps, uint32_t heap_steps) {
-    return index_steps * kStep * kIndexBytes + link_steps * kStep * kLinkBytes + heap_steps * kHeapStep +
-           kBuckets * 4 + kFixedBytes;
+    return index_steps * kStep * kIndexBytes + link_steps * kStep * kLinkBytes + heap_steps * kHeapStep + kBuckets * 4 +
+           kFixedBytes;
   };
   ProcessDatabase database;
   EXPECT_EQ(database.DatabaseByteSize(), stated(1, 0, 1));
   const ProcessNode list = database.AddListNode(DatabaseNodeKind::kVisitQueue);
-  const auto new_node = [&database] { return database.AllocDatabaseNode(DatabaseNodeKind::kVisitQueue, 0, 0, nullptr); };
+  const auto new_node = [&database] {
+    return database.AllocDatabaseNode(DatabaseNodeKind::kVisitQueue, 0, 0, nullptr);
+  };
 
   // Nodes of 36 bytes each, one link to each.
   std::vector<ProcessNode> nodes;
