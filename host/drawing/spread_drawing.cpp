@@ -501,9 +501,12 @@ class Painter {
   void DrawTables(const StoryModel& story, const ComposedFlow& flow, const ComposedParcel& parcel) {
     const auto composition = spread_.document.Text().stories.find(story.uid);
     if (composition == spread_.document.Text().stories.end()) return;
-    for (const TableFrame& slice : composition->second.table_frames) {
+    const auto in_parcel = composition->second.table_frames_in_parcel.find(parcel.key);
+    if (in_parcel == composition->second.table_frames_in_parcel.end()) return;
+    for (const size_t place : in_parcel->second) {
+      const TableFrame& slice = composition->second.table_frames[place];
       const auto* table = Model().store.Find<AnchoredModel>(slice.table);
-      if (slice.parcel != parcel.key || !table || table->columns <= 0) continue;
+      if (!table || table->columns <= 0) continue;
       const TableScope rows(runs_told_.get(), UIDRef(const_cast<Document*>(&spread_.document), slice.table), slice.uid);
       VXReal y = 0;
       for (const size_t place : flow.LinesOf(parcel.key)) {

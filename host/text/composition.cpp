@@ -494,6 +494,12 @@ void ComposeStory(Document& document, UID story_uid) {
   FlowComposer composer(document, *story, composition);
   composer.IndexAnchors();
   composer.ComposeMain(*main);
+  for (size_t place = 0; place < composition.table_frames.size(); ++place) {
+    const TableFrame& frame = composition.table_frames[place];
+    composition.table_frame_places.try_emplace(frame.uid, place);
+    composition.frames_of_table[frame.table].push_back(place);
+    composition.table_frames_in_parcel[frame.parcel].push_back(place);
+  }
   document.Text().stories[story_uid] = std::move(composition);
 
   // Text that composition moved into or out of a frame changed that frame, though no command did it.

@@ -94,6 +94,11 @@ struct TableFrame {
 struct StoryComposition {
   std::unordered_map<UID, ComposedFlow> flows;  // By holder; hidden text has none.
   std::vector<TableFrame> table_frames;
+  // Places among table_frames, in its order: by the frame's UID, by its table and by the parcel in which it stands.
+  // Made once the story is composed.
+  std::unordered_map<UID, size_t> table_frame_places;
+  std::unordered_map<UID, std::vector<size_t>> frames_of_table;
+  std::unordered_map<ParcelKey, std::vector<size_t>> table_frames_in_parcel;
   std::unordered_map<ParcelKey, std::vector<UID>> inlines;  // The inlines whose anchors each parcel shows.
   std::unordered_map<UID, int32_t> frame_index;             // Each frame's place in the story's threading order.
   std::unordered_map<UID, std::pair<size_t, size_t>> frame_parcels;  // Each frame's parcels in the main flow.

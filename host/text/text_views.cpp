@@ -285,9 +285,10 @@ PlacedTableFrame FindTableFrame(const Document& document, UID uid) {
   const auto* table = document.Model().store.Find<AnchoredModel>(key->second.first);
   const auto composed = table ? document.Text().stories.find(table->story) : document.Text().stories.end();
   if (composed == document.Text().stories.end()) return {};
-  const auto& frames = composed->second.table_frames;
-  const auto found = std::ranges::find(frames, uid, &TableFrame::uid);
-  return found == frames.end() ? PlacedTableFrame{} : PlacedTableFrame{table, &*found, key->second.second};
+  const auto found = composed->second.table_frame_places.find(uid);
+  return found == composed->second.table_frame_places.end()
+             ? PlacedTableFrame{}
+             : PlacedTableFrame{table, &composed->second.table_frames[found->second], key->second.second};
 }
 
 class TableGrid final : public TextView<ITableGrid> {
@@ -482,19 +483,16 @@ class TextUtilities final : public CVXUnknown<ITextUtilities> {
     }
     const auto composed = document->Text().stories.find(story->uid);
     const ComposedFlow* main = story->holders.empty() ? nullptr : FlowOf(*document, story->uid, story->holders[0]);
-    // Each table's frames, gathered once rather than for every table.
-    std::unordered_map<UID, std::vector<const TableFrame*>> frames_of;
-    if (main && composed != document->Text().stories.end()) {
-      for (const TableFrame& frame : composed->second.table_frames) frames_of[frame.table].push_back(&frame);
-    }
+    const bool framed = main && composed != document->Text().stories.end();
     for (const UID uid : story->anchored) {
       const auto* anchored = store.Find<AnchoredModel>(uid);
       if (anchored->kind == AnchorKind::kInline && in_range(anchored->index)) found.emplace_back(anchored->index, uid);
-      if (anchored->kind != AnchorKind::kTable) continue;
-      const auto frames = frames_of.find(uid);
-      if (frames == frames_of.end()) continue;
+      if (anchored->kind != AnchorKind::kTable || !framed) continue;
+      const auto frames = composed->second.frames_of_table.find(uid);
+      if (frames == composed->second.frames_of_table.end()) continue;
       const ComposedFlow* holding = FlowHolding(*document, *story, anchored->index);
-      for (const TableFrame* frame : frames->second) {
+      for (const size_t place : frames->second) {
+        const TableFrame* frame = &composed->second.table_frames[place];
         const ComposedParcel* parcel = holding ? holding->ParcelOf(frame->parcel) : nullptr;
         if (!parcel) continue;
         // A table continues into later parcels, which hold no anchor of it.
