@@ -2,11 +2,12 @@
 // figure with its target. Each ratio is taken within this one run; opening and composing a document is left out of
 // every figure but the peak memory.
 //
-//   preflight-bench [--pages SMALL LONG] [--checks-only] [FOLDER]
+//   preflight-bench [--pages SMALL LONG] [--checks-only | --shapes-only] [FOLDER]
 //
 // The documents and their linked files go into FOLDER (kept for the next run). --pages sets the page counts of the
 // short and the long document (100 and 1,000); --checks-only stops after the two rows of the full check, which is
-// what a profile of the check needs.
+// what a profile of the check needs; --shapes-only measures only the documents that grow in one direction.
+#include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -14,12 +15,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,6 +40,7 @@
 #include "host/api/book_views.h"
 #include "host/api/documents.h"
 #include "host/api/layout_views.h"
+#include "host/api/scope_guard.h"
 #include "host/api/session.h"
 #include "host/core/host.h"
 #include "host/core/host_error.h"
@@ -60,6 +65,7 @@ struct Options {
   int32_t small_pages = 100;
   int32_t long_pages = 1000;
   bool checks_only = false;
+  bool shapes_only = false;
   std::filesystem::path folder;
 };
 
@@ -68,6 +74,8 @@ constexpr uintmax_t kLinkBytes = 250'000;
 constexpr int32_t kFewEdits = 200;
 constexpr int32_t kManyEdits = 2000;
 constexpr std::chrono::seconds kCheckLimit{600};
+// A document of one shape that takes longer than this has missed its target by far.
+constexpr std::chrono::seconds kShapeLimit{120};
 constexpr int32_t kFewChapters = 10;
 constexpr int32_t kManyChapters = 100;
 constexpr int32_t kChapterPages = 10;
@@ -126,7 +134,7 @@ struct Check {
 };
 
 // Runs the idle loop until live preflight is complete, then gathers its results as the panel does.
-Check RunCheck(host::Document& document) {
+Check RunCheck(host::Document& document, std::chrono::seconds limit = kCheckLimit) {
   return host::CallingPlugIn([&] {
     const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
     const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
@@ -134,7 +142,7 @@ Check RunCheck(host::Document& document) {
     if (!facade || !process) throw host::HostError("Live preflight is off.");
     Check check;
     const double start = WorkSeconds();
-    const double wall_limit = WallSeconds() + Seconds(kCheckLimit).count();
+    const double wall_limit = WallSeconds() + Seconds(limit).count();
     host::IdleLoop& idle = host::Host::Current().Idle();
     while (!facade->IsPreflightComplete(&document)) {
       const double slice_start = WallSeconds();
@@ -176,23 +184,74 @@ double HeapMegabytes() {
   return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
 }
 
-// Runs this program again to load and check one document alone; answers its peak resident size.
-double PeakMegabytesOfCheck(const fs::path& document) {
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> arguments = {self, "--check-alone", document.string()};
+struct ChildRun {
+  double megabytes = 0;  // Peak resident size.
+  double work = 0;       // Processor seconds, the program's and the kernel's on its behalf.
+};
+
+// Runs a program with its standard output thrown away; answers what it cost, when it answered one of `statuses`.
+// A process keeps the peak size of the one it was spawned from, even past exec, so a small process of this program
+// starts the measured one and tells what it cost.
+ChildRun RunProgram(const std::vector<std::string>& arguments, std::initializer_list<int> statuses) {
+  const fs::path figures = fs::temp_directory_path() / ("preflight-bench-" + std::to_string(getpid()) + ".txt");
+  std::vector<std::string> launch = {fs::read_symlink("/proc/self/exe").string(), "--measure", figures.string()};
+  launch.insert(launch.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
+  for (std::string& argument : launch) argv.push_back(argument.data());
   argv.push_back(nullptr);
   pid_t child = 0;
-  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    throw host::HostError("Cannot run " + self + ".");
+  int status = 0;
+  if (posix_spawn(&child, argv.front(), nullptr, nullptr, argv.data(), environ) != 0 ||
+      waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw host::HostError("Cannot run " + arguments.front() + ".");
   }
+  ChildRun run;
+  int answered = -1;
+  std::FILE* in = std::fopen(figures.c_str(), "r");
+  const bool read = in && std::fscanf(in, "%d %lf %lf", &answered, &run.megabytes, &run.work) == 3;
+  if (in) std::fclose(in);
+  fs::remove(figures);
+  if (!read || std::ranges::find(statuses, answered) == statuses.end()) {
+    throw host::HostError(arguments.front() + " " + arguments.at(1) + " " + arguments.at(2) + " failed.");
+  }
+  return run;
+}
+
+// Runs the program of `argv` as its own child and writes into `figures` its exit status, peak resident size in MB
+// and processor seconds.
+int Measure(const char* figures, char** argv) {
+  posix_spawn_file_actions_t actions{};
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw host::HostError("The check of " + document.string() + " alone failed.");
-  }
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Kilobytes.
+  if (spawned != 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return 2;
+  const auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+  };
+  std::FILE* out = std::fopen(figures, "w");
+  if (!out) return 2;
+  std::fprintf(out, "%d %f %f\n", WEXITSTATUS(status), static_cast<double>(usage.ru_maxrss) / 1024.0,  // Kilobytes.
+               seconds(usage.ru_utime) + seconds(usage.ru_stime));
+  return std::fclose(out) == 0 ? 0 : 2;
+}
+
+fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// Runs this program again to load and check one document alone; answers its peak resident size.
+double PeakMegabytesOfCheck(const fs::path& document) {
+  return RunProgram({(ProgramFolder() / "preflight-bench").string(), "--check-alone", document.string()}, {0})
+      .megabytes;
+}
+
+// `preflight check` of a book, as a user runs it.
+ChildRun CheckWithProgram(const fs::path& book) {
+  constexpr int kClean = 0;
+  constexpr int kProblemsFound = 1;
+  return RunProgram({(ProgramFolder() / "preflight").string(), "check", book.string()}, {kClean, kProblemsFound});
 }
 
 int CheckAlone(const fs::path& document) {
@@ -225,7 +284,8 @@ class Editor {
   double direction_ = 3;
 };
 
-double Package(const fs::path& document_file, const fs::path& folder) {
+// Answers the seconds that packaging took by `clock`.
+double Package(const fs::path& document_file, const fs::path& folder, double (*clock)() = WallSeconds) {
   fs::remove_all(folder);
   host::Document& document = Open(document_file);
   const auto host_document = QueryRoot<IHostDocument>(&document);
@@ -233,13 +293,13 @@ double Package(const fs::path& document_file, const fs::path& folder) {
     const auto package = CreateObject<IW7SPPackage>(kW7SPPackageClass);
     const auto report = CreateObject<IPackageReport>(kPackageReportClass);
     if (!package || !report) throw host::HostError("The plug-in offers no packaging.");
-    const double start = WallSeconds();
+    const double start = clock();
     package->SetDocument(host_document.get());
     package->SetPackageFolder(TRFile(folder.native()));
     if (package->Package() != PackageResultCode::kDone || !report->WriteReport(*package, nullptr, false)) {
       throw host::HostError("Packaging failed.");
     }
-    const double seconds = WallSeconds() - start;
+    const double seconds = clock() - start;
     host::CloseDocument(document);
     return seconds;
   });
@@ -254,14 +314,21 @@ double CopyWithCp(const fs::path& links, const fs::path& folder) {
   return WallSeconds() - start;
 }
 
+struct Chapters {
+  int32_t pages = kChapterPages;
+  // Each chapter goes on this many pages after the one before it.
+  int32_t step = kChapterStep;
+  uintmax_t link_bytes = kLinkBytes;
+};
+
 // Chapters from the long document's generator beside it, sharing its linked files and its fonts, and a book of
 // the first `chapters` of them.
-fs::path WriteBook(const fs::path& folder, int32_t chapters) {
+fs::path WriteBook(const fs::path& folder, int32_t chapters, const Chapters& shape = {}) {
   std::string list;
   for (int32_t chapter = 0; chapter < chapters; ++chapter) {
     char name[32];
-    std::snprintf(name, sizeof name, "chapter-%03d.json", chapter);
-    WriteLongDocument(folder / name, kChapterPages, kLinkBytes, chapter * kChapterStep);
+    std::snprintf(name, sizeof name, "chapter-%04d.json", chapter);
+    WriteLongDocument(folder / name, shape.pages, shape.link_bytes, chapter * shape.step);
     list += std::string(list.empty() ? "" : ", ") + "\"" + name + "\"";
   }
   const fs::path book = folder / ("book-" + std::to_string(chapters) + ".json");
@@ -329,7 +396,7 @@ BookRun RunBook(const fs::path& book_file, const fs::path& package_folder) {
     summary->SetBook(root.get());
     summary->Preflight();
     fs::create_directories(package_folder.parent_path());
-    if (!summary_report->WriteBookReport(TRFile((package_folder.native() + "-summary.txt")), *root, false)) {
+    if (!summary_report->WriteReportForObject(TRFile(package_folder.native() + "-summary.txt"), *root, false)) {
       throw host::HostError("The summary report of " + book_file.string() + " could not be written.");
     }
     times.summary = WorkSeconds() - start;
@@ -368,8 +435,80 @@ std::string Described(const BookRun& run) {
 
 std::string PagesFile(int32_t pages) { return "pages-" + std::to_string(pages) + ".json"; }
 
+// A document of one shape at a small and a ten times larger size; answers the seconds that `measure` took of each.
+struct Growth {
+  double small = 0;
+  double large = 0;
+};
+
+Growth MeasureGrowth(const fs::path& folder, const char* shape, std::array<int32_t, 2> sizes,
+                     void (*write)(const fs::path&, int32_t), const std::function<double(const fs::path&)>& measure) {
+  Growth growth;
+  for (const int32_t size : sizes) {
+    const fs::path file = folder / (std::string(shape) + "-" + std::to_string(size) + ".json");
+    write(file, size);
+    double& figure = size == sizes.front() ? growth.small : growth.large;
+    figure = measure(file);
+    // The first small run also pays for what the session sets up once.
+    if (size == sizes.front()) figure = std::min(figure, measure(file));
+  }
+  Note(std::string(shape) + ": " + std::to_string(sizes[0]) + " in " + std::to_string(growth.small) + " s, " +
+       std::to_string(sizes[1]) + " in " + std::to_string(growth.large) + " s");
+  return growth;
+}
+
+double CheckFile(const fs::path& file) {
+  host::Document& document = Open(file);
+  const ScopeGuard closed([&document] { host::CloseDocument(document); });
+  return RunCheck(document, kShapeLimit).work;
+}
+
+// Shapes of real work that each grow in one direction: each must cost in proportion to its size.
+void RunShapes(const fs::path& folder) {
+  const fs::path shapes = folder / "shapes";
+  const auto growth = [&](const char* row, const char* shape, std::array<int32_t, 2> sizes,
+                          void (*write)(const fs::path&, int32_t),
+                          const std::function<double(const fs::path&)>& measure) {
+    try {
+      const Growth figures = MeasureGrowth(shapes, shape, sizes, write, measure);
+      Print({row, figures.large / figures.small, 12});
+    } catch (const host::HostError& error) {
+      Note(std::string(shape) + ": " + error.what());
+      Print({row, std::numeric_limits<double>::infinity(), 12});
+    }
+  };
+  growth("table-rows", "table-rows", {1000, 10000}, WriteTableDocument, CheckFile);
+  growth("font-package", "fonts", {1000, 10000}, WriteFontsDocument,
+         [&](const fs::path& file) { return Package(file, shapes / "package", WorkSeconds); });
+  fs::remove_all(shapes / "package");
+  growth("page-shapes", "shape-pages", {1000, 10000}, WriteShapePages, CheckFile);
+  growth("story-pages", "story-pages", {100, 1000}, WriteThreadedStory, CheckFile);
+  growth("spread-items", "spread-items", {1000, 10000}, WriteCrowdedSpread, CheckFile);
+
+  // Two-page chapters, each on its own pages, with small linked files of their own.
+  constexpr std::array<int32_t, 2> kBookChapters = {200, 2000};
+  constexpr Chapters kTwoPages{.pages = 2, .step = 2, .link_bytes = 1000};
+  const fs::path books = folder / "two-page-chapters";
+  std::array<ChildRun, 2> runs{};
+  for (size_t i = 0; i < kBookChapters.size(); ++i) {
+    runs[i] = CheckWithProgram(WriteBook(books, kBookChapters[i], kTwoPages));
+  }
+  Note("book of two-page chapters: 200 in " + std::to_string(runs[0].work) + " s, " +
+       std::to_string(runs[0].megabytes) + " MB; 2000 in " + std::to_string(runs[1].work) + " s, " +
+       std::to_string(runs[1].megabytes) + " MB");
+  Print({"book-chapters", runs[1].work / runs[0].work, 12});
+  Print({"book-memory", runs[1].megabytes, 150, " MB"});
+}
+
 int Run(const Options& options) {
   const fs::path& folder = options.folder;
+  if (options.shapes_only) {
+    host::Host host(host::HostOptions::BesideProgram());
+    UseStrictProfile();
+    RunShapes(folder);
+    host.Shutdown();
+    return 0;
+  }
   Note("Writing the documents and their linked files into " + folder.string() + " ...");
   const LongDocument small =
       WriteLongDocument(folder / PagesFile(options.small_pages), options.small_pages, kLinkBytes);
@@ -412,7 +551,7 @@ int Run(const Options& options) {
   Print({"slice", p99 / Seconds(host::IdleLoop::kSlice).count(), 1.25});
 
   host::CloseDocument(document);
-  Print({"memory", PeakMegabytesOfCheck(long_document.file), 300, " MB"});
+  Print({"memory", PeakMegabytesOfCheck(long_document.file), 120, " MB"});
 
   {
     host::Document& edited = Open(long_document.file);
@@ -452,6 +591,8 @@ int Run(const Options& options) {
   Note("10 chapters: " + Described(few) + "; 100 chapters: " + Described(many));
   Print({"book-growth", many.Total() / few.Total(), 12});
 
+  RunShapes(folder);
+
   host.Shutdown();
   return 0;
 }
@@ -478,10 +619,13 @@ Options ReadOptions(int argc, char** argv) {
       options.long_pages = PageCount(arguments[++i]);
     } else if (arguments[i] == "--checks-only") {
       options.checks_only = true;
+    } else if (arguments[i] == "--shapes-only") {
+      options.shapes_only = true;
     } else if (options.folder.empty() && !arguments[i].starts_with("--")) {
       options.folder = arguments[i];
     } else {
-      throw std::invalid_argument("Usage: preflight-bench [--pages SMALL LONG] [--checks-only] [FOLDER]");
+      throw std::invalid_argument(
+          "Usage: preflight-bench [--pages SMALL LONG] [--checks-only | --shapes-only] [FOLDER]");
     }
   }
   if (options.folder.empty()) {
@@ -496,6 +640,7 @@ Options ReadOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     if (argc == 3 && std::string(argv[1]) == "--check-alone") return bench::CheckAlone(argv[2]);
+    if (argc > 3 && std::string(argv[1]) == "--measure") return bench::Measure(argv[2], argv + 3);
     return bench::Run(bench::ReadOptions(argc, argv));
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";

@@ -222,7 +222,121 @@ class Writer {
   std::string block_;
 };
 
+void WriteJson(const std::filesystem::path& file, const json& document) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file);
+  out << document.dump();
+  if (!out.flush()) throw std::runtime_error("Cannot write " + file.string() + ".");
+}
+
+json TextFrame(uint32_t uid) {
+  return {{"kind", "textFrame"}, {"uid", uid}, {"bounds", {48, -360, 564, 30}}, {"columns", 2}, {"gutter", 12}};
+}
+
+json OnePageSpread(uint32_t uid, json items) {
+  return {{"uid", uid}, {"pages", {json::object()}}, {"items", std::move(items)}};
+}
+
+json SmallShape(uint32_t uid, double left, double top) {
+  constexpr double kSide = 4;
+  return {{"kind", "graphicFrame"}, {"uid", uid},        {"bounds", {left, top, left + kSide, top + kSide}},
+          {"fill", "Mist"},         {"stroke", "Black"}, {"strokeWeight", 1}};
+}
+
+// A story threaded through a new text frame on each of `pages` new spreads.
+json ThreadedStory(uint32_t& next_uid, int32_t pages, std::string text, json& spreads) {
+  json story = {{"uid", next_uid++}, {"frames", json::array()}, {"text", std::move(text)}};
+  for (int32_t page = 0; page < pages; ++page) {
+    const uint32_t frame = next_uid++;
+    story["frames"].push_back(frame);
+    spreads.push_back(OnePageSpread(next_uid++, {TextFrame(frame)}));
+  }
+  return story;
+}
+
+const json kSwatches = {{{"name", "Mist"}, {"space", "cmyk"}, {"components", {0, 0, 0, 15}}}};
+
 }  // namespace
+
+void WriteTableDocument(const std::filesystem::path& file, int32_t rows) {
+  constexpr int32_t kColumns = 3;
+  constexpr int32_t kRowsPerPage = 40;
+  uint32_t next_uid = 100;
+  json cells = json::array();
+  for (int32_t row = 0; row < rows; ++row) {
+    for (int32_t column = 0; column < kColumns; ++column) {
+      cells.push_back({{"uid", next_uid++},
+                       {"row", row},
+                       {"column", column},
+                       {"text", kWords[static_cast<size_t>(row * kColumns + column) % kWords.size()]}});
+    }
+  }
+  const std::string before = "Tide tables for the season.\r";
+  const json table = {
+      {"uid", next_uid++}, {"at", before.size()}, {"rows", rows}, {"columns", kColumns}, {"cells", std::move(cells)}};
+  json spreads = json::array();
+  json story = ThreadedStory(next_uid, rows / kRowsPerPage + 1, before + "\xEF\xBF\xBC\r", spreads);
+  story["tables"] = {table};
+  WriteJson(file, {{"stories", {std::move(story)}}, {"spreads", std::move(spreads)}});
+}
+
+void WriteFontsDocument(const std::filesystem::path& file, int32_t fonts) {
+  constexpr int32_t kFontsPerPage = 40;
+  json declared = json::array();
+  json runs = json::array();
+  std::string text;
+  for (int32_t font = 0; font < fonts; ++font) {
+    char family[32];
+    std::snprintf(family, sizeof family, "Harbour Face %05d", font);
+    declared.push_back({{"family", family}, {"style", "Regular"}});
+    const std::string line = std::string("Set in ") + family + ".\r";
+    text += line;
+    runs.push_back({{"length", line.size()}, {"font", family}, {"fontStyle", "Regular"}});
+  }
+  runs.push_back({{"length", 1}});
+  uint32_t next_uid = 100;
+  json spreads = json::array();
+  json story = ThreadedStory(next_uid, fonts / kFontsPerPage + 1, std::move(text), spreads);
+  story["runs"] = std::move(runs);
+  WriteJson(file, {{"fonts", std::move(declared)}, {"stories", {std::move(story)}}, {"spreads", std::move(spreads)}});
+}
+
+void WriteShapePages(const std::filesystem::path& file, int32_t pages) {
+  uint32_t next_uid = 100;
+  json spreads = json::array();
+  for (int32_t page = 0; page < pages; ++page) {
+    const uint32_t shape = next_uid++;
+    spreads.push_back(OnePageSpread(next_uid++, {SmallShape(shape, 100, 100)}));
+  }
+  WriteJson(file, {{"swatches", kSwatches}, {"spreads", std::move(spreads)}});
+}
+
+void WriteThreadedStory(const std::filesystem::path& file, int32_t pages) {
+  std::mt19937 random(kSeed);
+  std::string text;
+  for (int32_t page = 0; page < pages; ++page) {
+    for (int32_t word = 0; word < kWordsPerPage; ++word) {
+      text.append(kWords[std::uniform_int_distribution<size_t>(0, kWords.size() - 1)(random)]);
+      text.append(word % 80 == 79 ? ".\r" : " ");
+    }
+  }
+  uint32_t next_uid = 100;
+  json spreads = json::array();
+  json story = ThreadedStory(next_uid, pages, std::move(text), spreads);
+  WriteJson(file, {{"stories", {std::move(story)}}, {"spreads", std::move(spreads)}});
+}
+
+void WriteCrowdedSpread(const std::filesystem::path& file, int32_t items) {
+  constexpr int32_t kPerRow = 100;
+  constexpr double kPitch = 5;
+  json shapes = json::array();
+  for (int32_t item = 0; item < items; ++item) {
+    shapes.push_back(SmallShape(static_cast<uint32_t>(100 + item), 10 + (item % kPerRow) * kPitch,
+                                10 + (item / kPerRow) % 150 * kPitch));
+  }
+  WriteJson(file, {{"swatches", kSwatches},
+                   {"spreads", {OnePageSpread(static_cast<uint32_t>(100 + items), std::move(shapes))}}});
+}
 
 LongDocument WriteLongDocument(const std::filesystem::path& file, int32_t pages, uintmax_t link_bytes,
                                int32_t first_page) {

@@ -24,4 +24,22 @@ struct LongDocument {
 LongDocument WriteLongDocument(const std::filesystem::path& file, int32_t pages, uintmax_t link_bytes,
                                int32_t first_page = 0);
 
+// Other shapes of long work, each growing in one direction only, so that a cost that grows faster than that
+// direction shows. Each writes the document alone: none of them links a file.
+
+// One table of `rows` rows of three cells, threaded on through as many pages as it takes.
+void WriteTableDocument(const std::filesystem::path& file, int32_t rows);
+
+// `fonts` declared fonts that have no file here, each setting a line of text.
+void WriteFontsDocument(const std::filesystem::path& file, int32_t fonts);
+
+// `pages` spreads, each with one page and one shape on it.
+void WriteShapePages(const std::filesystem::path& file, int32_t pages);
+
+// One story of running text threaded through one frame on each of `pages` pages.
+void WriteThreadedStory(const std::filesystem::path& file, int32_t pages);
+
+// One spread whose page holds `items` small shapes.
+void WriteCrowdedSpread(const std::filesystem::path& file, int32_t items);
+
 }  // namespace bench

@@ -106,12 +106,32 @@ class StrictParser final : public nlohmann::json_sax<json> {
 
 }  // namespace
 
-JsonFile::JsonFile(TRFile file) : file_(std::move(file)), root_(std::make_unique<json>()) {
+// What the last peek parsed, until the next file is read.
+struct PeekedFile {
+  std::string path;
+  std::string text;
+  std::shared_ptr<const json> root;
+};
+
+JsonFile::JsonFile(TRFile file) : JsonFile(std::move(file), false) {}
+
+JsonFile JsonFile::Peek(TRFile file) { return JsonFile(std::move(file), true); }
+
+JsonFile::JsonFile(TRFile file, bool keep) : file_(std::move(file)) {
   FileSystem& files = Host::Current().Files();
-  const auto text = files.Read(file_);
+  auto text = files.Read(file_);
   if (!text) throw HostError("Cannot read " + file_.Path() + ": " + files.LastFailure() + ".");
-  StrictParser parser(*root_, file_);
+  PeekedFile& peeked = Host::Current().State<PeekedFile>();
+  PeekedFile last = std::exchange(peeked, {});
+  if (last.root && last.path == file_.Path() && last.text == *text) {
+    root_ = std::move(last.root);
+    return;
+  }
+  auto root = std::make_shared<json>();
+  StrictParser parser(*root, file_);
   json::sax_parse(*text, &parser);
+  root_ = root;
+  if (keep) peeked = {.path = file_.Path(), .text = std::move(*text), .root = root_};
 }
 
 JsonFile::~JsonFile() = default;

@@ -108,11 +108,17 @@ class JsonFile {
   explicit JsonFile(TRFile file);
   ~JsonFile();
 
+  // The same, for a look into a file that is about to be read in full: the next JsonFile of the same file in the
+  // session takes what this one parsed, when the file still holds the same text, rather than parse it again.
+  static JsonFile Peek(TRFile file);
+
   JsonValue Root() const { return {*root_, file_, ""}; }
 
  private:
+  JsonFile(TRFile file, bool keep);
+
   TRFile file_;
-  std::unique_ptr<nlohmann::json> root_;
+  std::shared_ptr<const nlohmann::json> root_;
 };
 
 // The counterparts, for writing, of AsBytes and AsEnum.

@@ -464,11 +464,13 @@ class Painter {
   void DrawFootnotes(const StoryModel& story, const ComposedParcel& parcel) {
     std::vector<const ComposedFlow*> shown;
     VXReal height = 0;
-    for (const UID uid : story.holders) {
-      const auto* footnote = Model().store.Find<HolderModel>(uid);
-      if (!footnote || footnote->kind != HolderKind::kFootnote) continue;
-      const ComposedLine* anchor = LineAt(spread_.document, story, footnote->anchor);
-      const ComposedFlow* notes = FlowOf(spread_.document, story.uid, uid);
+    // Only a line of the parcel is in the parcel; its footnotes go in the story's order.
+    const auto anchored_here = FootnoteAnchors(spread_.document, story, parcel.start, parcel.length);
+    std::vector<FootnoteAnchor> footnotes(anchored_here.begin(), anchored_here.end());
+    std::ranges::sort(footnotes, {}, &FootnoteAnchor::place);
+    for (const FootnoteAnchor& footnote : footnotes) {
+      const ComposedLine* anchor = LineAt(spread_.document, story, footnote.anchor);
+      const ComposedFlow* notes = FlowOf(spread_.document, story.uid, footnote.footnote);
       if (!anchor || anchor->parcel != parcel.key || !notes || notes->parcels.empty()) continue;
       shown.push_back(notes);
       for (const ComposedLine& line : notes->lines) height += line.height;
@@ -483,8 +485,9 @@ class Painter {
 
   // The lines of one parcel, within the area where its text stands.
   void DrawLines(const StoryModel& story, const ComposedFlow& flow, ParcelKey parcel, const VXRect& area) {
-    for (const ComposedLine& line : flow.lines) {
-      if (line.parcel != parcel || line.runs.empty()) continue;
+    for (const size_t place : flow.LinesOf(parcel)) {
+      const ComposedLine& line = flow.lines[place];
+      if (line.runs.empty()) continue;
       const VXReal baseline = area.top + line.top + line.height * kBaselineShare;
       VXReal x = area.left;
       for (const ComposedRun& run : line.runs) {
@@ -500,13 +503,17 @@ class Painter {
   void DrawTables(const StoryModel& story, const ComposedFlow& flow, const ComposedParcel& parcel) {
     const auto composition = spread_.document.Text().stories.find(story.uid);
     if (composition == spread_.document.Text().stories.end()) return;
-    for (const TableFrame& slice : composition->second.table_frames) {
+    const auto in_parcel = composition->second.table_frames_in_parcel.find(parcel.key);
+    if (in_parcel == composition->second.table_frames_in_parcel.end()) return;
+    for (const size_t place : in_parcel->second) {
+      const TableFrame& slice = composition->second.table_frames[place];
       const auto* table = Model().store.Find<AnchoredModel>(slice.table);
-      if (slice.parcel != parcel.key || !table || table->columns <= 0) continue;
+      if (!table || table->columns <= 0) continue;
       const TableScope rows(runs_told_.get(), UIDRef(const_cast<Document*>(&spread_.document), slice.table), slice.uid);
       VXReal y = 0;
-      for (const ComposedLine& line : flow.lines) {
-        if (line.parcel == parcel.key && line.start < table->index) y = std::max(y, line.top + line.height);
+      for (const size_t place : flow.LinesOf(parcel.key)) {
+        const ComposedLine& line = flow.lines[place];
+        if (line.start < table->index) y = std::max(y, line.top + line.height);
       }
       const VXReal column_width = parcel.area.Width() / table->columns;
       // The rows of the stretch, each with its top and height, and the cells that start in it.
@@ -519,9 +526,9 @@ class Painter {
       for (int32_t row = slice.first_row; row < slice.first_row + slice.row_count; ++row) {
         Row& shown_row = rows_shown.emplace_back();
         shown_row.top = parcel.area.top + y;
-        for (const UID uid : table->cells) {
+        for (const UID uid : CellsOf(spread_.document, *table).InRows(row, 1)) {
           const auto* cell = Model().store.Find<HolderModel>(uid);
-          const ComposedFlow* cell_flow = cell && cell->row == row ? FlowOf(spread_.document, story.uid, uid) : nullptr;
+          const ComposedFlow* cell_flow = FlowOf(spread_.document, story.uid, uid);
           if (!cell_flow || cell_flow->parcels.empty()) continue;
           shown_row.height = std::max(shown_row.height, cell_flow->depth);
           shown_row.cells.emplace_back(cell, cell_flow);

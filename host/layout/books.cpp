@@ -580,7 +580,7 @@ const ClassTable kBookClasses{
 
 bool IsBookFile(const TRFile& file) {
   try {
-    const JsonFile json(file);
+    const JsonFile json = JsonFile::Peek(file);
     const JsonValue root = json.Root();
     if (!root.IsObject()) return false;
     const auto members = root.AsMap();

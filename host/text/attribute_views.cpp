@@ -205,13 +205,8 @@ class TableFormatting final : public CVXUnknown<ITableFormatting> {
     const AnchoredModel* table = Table();
     if (!row || row->whole_table || !table) return nullptr;
     const Document& document = *FindDocument(GetDataBase(this));
-    for (const UID uid : table->cells) {
-      const auto* holder = document.Model().store.Find<HolderModel>(uid);
-      if (holder && holder->row == cell.row && holder->column == cell.column) {
-        return InterfacePtr<ITableFlag>(new HeldTableFlag(holder->on.contains(row->name)));
-      }
-    }
-    return nullptr;
+    const auto* holder = document.Model().store.Find<HolderModel>(CellsOf(document, *table).At(cell.row, cell.column));
+    return holder ? InterfacePtr<ITableFlag>(new HeldTableFlag(holder->on.contains(row->name))) : nullptr;
   }
 
   InterfacePtr<ITableFlag> QueryTableFlag(ClassID attribute) const override {

@@ -304,6 +304,7 @@ class FlowComposer {
 
   void PlaceLine(ComposedFlow& flow, ComposedParcel& parcel, int32_t start, int32_t length, VXReal width, VXReal height,
                  VXReal top) {
+    flow.parcel_lines[parcel.key].push_back(flow.lines.size());
     ComposedLine& line = flow.lines.emplace_back(ComposedLine{
         .start = start, .length = length, .parcel = parcel.key, .top = top, .height = height, .width = width});
     if (parcel.length == 0) parcel.start = start;
@@ -632,6 +633,7 @@ class FlowComposer {
     const auto [entry, is_new] = text.table_frame_uids.try_emplace({table, slice});
     if (is_new) {
       entry->second = document_.NewUID();
+      text.table_frame_keys[entry->second] = entry->first;
       document_.PlaceObject(entry->second, kTableFrameClass);
     }
     return entry->second;
@@ -753,6 +755,12 @@ void ComposeStory(Document& document, UID story_uid) {
   FlowComposer composer(document, *story, composition);
   composer.IndexAnchors();
   composer.ComposeMain(*main);
+  for (size_t place = 0; place < composition.table_frames.size(); ++place) {
+    const TableFrame& frame = composition.table_frames[place];
+    composition.table_frame_places.try_emplace(frame.uid, place);
+    composition.frames_of_table[frame.table].push_back(place);
+    composition.table_frames_in_parcel[frame.parcel].push_back(place);
+  }
   document.Text().stories[story_uid] = std::move(composition);
 
   // Text that composition moved into or out of a frame changed that frame, though no command did it.
@@ -922,6 +930,66 @@ std::optional<size_t> HolderIndexAt(const Document& document, const StoryModel& 
   const auto* holder = store.Find<HolderModel>(*(after - 1));
   if (index >= holder->start + holder->length) return std::nullopt;
   return static_cast<size_t>(after - story.holders.begin()) - 1;
+}
+
+TableCells::TableCells(const Document& document, const AnchoredModel& table) : row_starts_(table.rows + 1, 0) {
+  std::vector<const HolderModel*> cells;
+  for (const UID uid : table.cells) {
+    const auto* cell = document.Model().store.Find<HolderModel>(uid);
+    if (cell && cell->row >= 0 && cell->row < table.rows) cells.push_back(cell);
+  }
+  std::ranges::stable_sort(cells, {}, &HolderModel::row);
+  for (const HolderModel* cell : cells) {
+    by_row_.push_back(cell->uid);
+    ++row_starts_[cell->row + 1];
+    by_address_.push_back({cell->row, cell->column, cell->uid});
+  }
+  for (size_t row = 1; row < row_starts_.size(); ++row) row_starts_[row] += row_starts_[row - 1];
+  // The first of two cells at one address is the one found.
+  std::ranges::stable_sort(by_address_, {}, [](const Address& at) { return std::pair(at.row, at.column); });
+}
+
+UID TableCells::At(int32_t row, int32_t column) const {
+  const auto found = std::ranges::lower_bound(by_address_, std::pair(row, column), {},
+                                              [](const Address& at) { return std::pair(at.row, at.column); });
+  return found != by_address_.end() && found->row == row && found->column == column ? found->cell : kInvalidUID;
+}
+
+std::span<const UID> TableCells::InRows(int32_t first, int32_t count) const {
+  const auto rows = static_cast<int32_t>(row_starts_.size()) - 1;
+  const int32_t from = std::clamp(first, 0, rows);
+  const int32_t to = std::clamp(first + count, from, rows);
+  return std::span(by_row_).subspan(row_starts_[from], row_starts_[to] - row_starts_[from]);
+}
+
+const TableCells& CellsOf(const Document& document, const AnchoredModel& table) {
+  auto& cells = document.Text().table_cells;
+  auto found = cells.find(table.uid);
+  if (found == cells.end()) found = cells.try_emplace(table.uid, document, table).first;
+  return found->second;
+}
+
+std::span<const FootnoteAnchor> FootnoteAnchors(const Document& document, const StoryModel& story) {
+  auto& [counted, anchors] = document.Text().footnote_anchors[story.uid];
+  if (counted != document.ChangeCount()) {
+    counted = document.ChangeCount();
+    anchors.clear();
+    for (size_t place = 0; place < story.holders.size(); ++place) {
+      const auto* holder = document.Model().store.Find<HolderModel>(story.holders[place]);
+      if (holder->kind == HolderKind::kFootnote) anchors.push_back({holder->anchor, place, holder->uid});
+    }
+    std::ranges::stable_sort(anchors, {}, &FootnoteAnchor::anchor);
+  }
+  return anchors;
+}
+
+std::span<const FootnoteAnchor> FootnoteAnchors(const Document& document, const StoryModel& story, int32_t start,
+                                                int32_t length) {
+  const auto anchors = FootnoteAnchors(document, story);
+  const auto first = std::ranges::lower_bound(anchors, start, {}, &FootnoteAnchor::anchor);
+  const auto end =
+      std::ranges::lower_bound(first, anchors.end(), start + std::max(length, 0), {}, &FootnoteAnchor::anchor);
+  return {first, end};
 }
 
 const HolderModel* HolderAt(const Document& document, const StoryModel& story, int32_t index) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 #include "host/layout/model.h"
@@ -65,8 +66,15 @@ struct ComposedFlow {
     return index < parcel.start + parcel.length ? &parcel : nullptr;
   }
 
+  // The places of the parcel's lines among `lines`, in order.
+  std::span<const size_t> LinesOf(ParcelKey key) const {
+    const auto found = parcel_lines.find(key);
+    return found == parcel_lines.end() ? std::span<const size_t>() : std::span<const size_t>(found->second);
+  }
+
   std::vector<ComposedParcel> parcels;
   std::unordered_map<ParcelKey, size_t> parcel_index;
+  std::unordered_map<ParcelKey, std::vector<size_t>> parcel_lines;
   std::vector<size_t> showing;      // The parcels that show text, which follow each other in index order.
   std::vector<ComposedLine> lines;  // In index order.
   int32_t first_overset = -1;       // The first index that no parcel shows, or -1.
@@ -86,9 +94,42 @@ struct TableFrame {
 struct StoryComposition {
   std::unordered_map<UID, ComposedFlow> flows;  // By holder; hidden text has none.
   std::vector<TableFrame> table_frames;
+  // Places among table_frames, in its order: by the frame's UID, by its table and by the parcel in which it stands.
+  // Made once the story is composed.
+  std::unordered_map<UID, size_t> table_frame_places;
+  std::unordered_map<UID, std::vector<size_t>> frames_of_table;
+  std::unordered_map<ParcelKey, std::vector<size_t>> table_frames_in_parcel;
   std::unordered_map<ParcelKey, std::vector<UID>> inlines;  // The inlines whose anchors each parcel shows.
   std::unordered_map<UID, int32_t> frame_index;             // Each frame's place in the story's threading order.
   std::unordered_map<UID, std::pair<size_t, size_t>> frame_parcels;  // Each frame's parcels in the main flow.
+};
+
+// The cells of one table by their place in its grid. Cells never move once the table is read, so it is made once.
+class TableCells {
+ public:
+  TableCells(const Document& document, const AnchoredModel& table);
+
+  // The cell whose first address it is; kInvalidUID for none.
+  UID At(int32_t row, int32_t column) const;
+  // The cells that begin in the rows, row by row, and in the table's order within a row.
+  std::span<const UID> InRows(int32_t first, int32_t count) const;
+  size_t Size() const { return by_row_.size(); }
+
+ private:
+  struct Address {
+    int32_t row;
+    int32_t column;
+    UID cell;
+  };
+  std::vector<UID> by_row_;
+  std::vector<size_t> row_starts_;  // Into by_row_, for each row and one past the last.
+  std::vector<Address> by_address_;
+};
+
+struct FootnoteAnchor {
+  int32_t anchor;
+  size_t place;  // Among the story's holders.
+  UID footnote;
 };
 
 // What a document's text knows beyond its model.
@@ -98,6 +139,10 @@ struct TextState {
   FontCatalog fonts;  // "Document fonts" and the document's declared fonts.
   std::map<std::pair<UID, int32_t>, ParcelKey> nested_keys;
   std::map<std::pair<UID, int32_t>, UID> table_frame_uids;
+  std::unordered_map<UID, std::pair<UID, int32_t>> table_frame_keys;  // The other way.
+  mutable std::unordered_map<UID, TableCells> table_cells;            // Made as they are asked for.
+  // Each story's footnotes by their anchors, as they were at a count of the document's changes.
+  mutable std::unordered_map<UID, std::pair<std::optional<uint64_t>, std::vector<FootnoteAnchor>>> footnote_anchors;
   ParcelKey next_key = 0x40000000;
 };
 
@@ -142,6 +187,15 @@ struct RunGlyph {
 // show several characters.
 std::vector<RunGlyph> RunGlyphs(const Document& document, const StoryModel& story, int32_t start, int32_t length,
                                 const CharacterFormat& format);
+
+// The table's cells, indexed.
+const TableCells& CellsOf(const Document& document, const AnchoredModel& table);
+
+// The story's footnotes by the index of their anchors, in its order of holders where two share one.
+std::span<const FootnoteAnchor> FootnoteAnchors(const Document& document, const StoryModel& story);
+// Those whose anchors lie in the stretch.
+std::span<const FootnoteAnchor> FootnoteAnchors(const Document& document, const StoryModel& story, int32_t start,
+                                                int32_t length);
 
 // Look-ups by story index, each logarithmic.
 const HolderModel* HolderAt(const Document& document, const StoryModel& story, int32_t index);

@@ -63,12 +63,7 @@ bool AnswersTo(const FontFace& face, const std::string& name) {
          (name == face.family && face.style == "Regular");
 }
 
-const FontFace* FindNamed(const FontCatalog& catalog, const std::string& name) {
-  for (const FontFace* face : catalog.Faces()) {
-    if (AnswersTo(*face, name)) return face;
-  }
-  return nullptr;
-}
+const FontFace* FindNamed(const FontCatalog& catalog, const std::string& name) { return catalog.FindNamed(name); }
 
 // A composite font of the document is a font of its own name, which has no files, as its components have them.
 std::optional<FontFace> FindComposite(const Document& document, const std::string& name) {

@@ -113,12 +113,14 @@ const FontCatalog& FontCatalog::Installed() { return Host::Current().State<Insta
 FontCatalog& FontCatalog::ChangeInstalled() { return Host::Current().State<InstalledFonts>().catalog; }
 
 bool FontCatalog::Install(const TRFile& file) {
+  names_.reset();
   const size_t before = faces_.size();
   AddFile(file);
   return faces_.size() > before;
 }
 
 bool FontCatalog::Uninstall(const TRFile& file) {
+  names_.reset();
   const std::string path = file.CanonicalPath();
   bool removed = false;
   for (auto face = faces_.begin(); face != faces_.end();) {
@@ -152,6 +154,7 @@ void FontCatalog::AddFolder(const TRFile& folder) {
 }
 
 void FontCatalog::AddFile(const TRFile& file) {
+  names_.reset();
   const auto add = [&](std::string family, std::string style, int32_t index) -> FontFace* {
     if (family.empty()) return nullptr;
     auto face = std::make_unique<FontFace>();
@@ -197,6 +200,7 @@ void FontCatalog::AddFile(const TRFile& file) {
 }
 
 void FontCatalog::Declare(FontFace face) {
+  names_.reset();
   auto key = std::pair(face.family, face.style);
   faces_[key] = std::make_unique<FontFace>(std::move(face));
 }
@@ -204,6 +208,39 @@ void FontCatalog::Declare(FontFace face) {
 const FontFace* FontCatalog::Find(const std::string& family, const std::string& style) const {
   const auto found = faces_.find(std::pair<std::string_view, std::string_view>(family, style));
   return found == faces_.end() ? nullptr : found->second.get();
+}
+
+namespace {
+
+std::string WithoutBlanks(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
+}  // namespace
+
+const FontCatalog::NameIndex& FontCatalog::Names() const {
+  if (names_) return *names_;
+  names_ = std::make_unique<NameIndex>();
+  for (const auto& [key, face] : faces_) {
+    const size_t place = names_->faces.size();
+    names_->faces.push_back(face.get());
+    names_->names.try_emplace(face->full_name, place);
+    names_->names.try_emplace(face->family + " " + face->style, place);
+    if (face->style == "Regular") names_->names.try_emplace(face->family, place);
+    names_->without_blanks.try_emplace(WithoutBlanks(face->family + "-" + face->style), place);
+  }
+  return *names_;
+}
+
+const FontFace* FontCatalog::FindNamed(const std::string& name) const {
+  const NameIndex& index = Names();
+  size_t first = index.faces.size();
+  if (const auto found = index.names.find(name); found != index.names.end()) first = found->second;
+  if (const auto found = index.without_blanks.find(WithoutBlanks(name)); found != index.without_blanks.end()) {
+    first = std::min(first, found->second);
+  }
+  return first < index.faces.size() ? index.faces[first] : nullptr;
 }
 
 std::vector<const FontFace*> FontCatalog::Faces() const {

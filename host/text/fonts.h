@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/api/broker.h"
@@ -75,6 +76,9 @@ class FontCatalog {
 
   // Nil when the catalog has no such face.
   const FontFace* Find(const std::string& family, const std::string& style) const;
+  // The first face, by family and style, that answers to the name: by its full name, by its family and style with a
+  // blank or a hyphen between them (blanks aside), and, in its regular style, by its family name alone. Nil for none.
+  const FontFace* FindNamed(const std::string& name) const;
   std::vector<const FontFace*> Faces() const;
 
   // The character's advance in points at that size; a character that the face lacks advances by its missing glyph.
@@ -112,7 +116,17 @@ class FontCatalog {
     }
   };
 
+  // Each name that a face answers to, with the place of the first face in order that does; made when first asked
+  // for, and again after the faces change.
+  struct NameIndex {
+    std::unordered_map<std::string, size_t> names;
+    std::unordered_map<std::string, size_t> without_blanks;
+    std::vector<const FontFace*> faces;
+  };
+  const NameIndex& Names() const;
+
   std::map<std::pair<std::string, std::string>, std::unique_ptr<FontFace>, NamesLess> faces_;
+  mutable std::unique_ptr<NameIndex> names_;
   std::unique_ptr<Loaded> loaded_;
   // Faces taken away, kept so that what was composed or drawn with them stays good for the session.
   std::vector<std::unique_ptr<FontFace>> uninstalled_;

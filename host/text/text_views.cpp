@@ -41,9 +41,7 @@ class TextView : public CVXUnknown<I> {
   }
   const ComposedParcel* Parcel(ParcelKey key) const {
     const ComposedFlow* flow = Flow();
-    if (!flow || key == 0) return nullptr;
-    const auto found = std::ranges::find(flow->parcels, key, &ComposedParcel::key);
-    return found == flow->parcels.end() ? nullptr : &*found;
+    return flow && key != 0 ? flow->ParcelOf(key) : nullptr;
   }
   template <class T>
   InterfacePtr<T> Object(UID uid) const {
@@ -282,16 +280,15 @@ struct PlacedTableFrame {
 };
 
 PlacedTableFrame FindTableFrame(const Document& document, UID uid) {
-  for (const auto& [key, frame_uid] : document.Text().table_frame_uids) {
-    if (frame_uid != uid) continue;
-    const auto* table = document.Model().store.Find<AnchoredModel>(key.first);
-    const auto composed = table ? document.Text().stories.find(table->story) : document.Text().stories.end();
-    if (composed == document.Text().stories.end()) return {};
-    const auto& frames = composed->second.table_frames;
-    const auto found = std::ranges::find(frames, uid, &TableFrame::uid);
-    return found == frames.end() ? PlacedTableFrame{} : PlacedTableFrame{table, &*found, key.second};
-  }
-  return {};
+  const auto key = document.Text().table_frame_keys.find(uid);
+  if (key == document.Text().table_frame_keys.end()) return {};
+  const auto* table = document.Model().store.Find<AnchoredModel>(key->second.first);
+  const auto composed = table ? document.Text().stories.find(table->story) : document.Text().stories.end();
+  if (composed == document.Text().stories.end()) return {};
+  const auto found = composed->second.table_frame_places.find(uid);
+  return found == composed->second.table_frame_places.end()
+             ? PlacedTableFrame{}
+             : PlacedTableFrame{table, &composed->second.table_frames[found->second], key->second.second};
 }
 
 class TableGrid final : public TextView<ITableGrid> {
@@ -300,12 +297,7 @@ class TableGrid final : public TextView<ITableGrid> {
 
   UID CellContentAt(const GridAddress& address) const override {
     const auto* table = Rec<AnchoredModel>(Own());
-    if (!table) return kInvalidUID;
-    for (const UID uid : table->cells) {
-      const auto* cell = Rec<HolderModel>(uid);
-      if (cell && cell->row == address.row && cell->column == address.column) return uid;
-    }
-    return kInvalidUID;
+    return table ? CellsOf(*Doc(), *table).At(address.row, address.column) : kInvalidUID;
   }
   GridArea WholeArea() const override {
     const auto* table = Rec<AnchoredModel>(Own());
@@ -324,14 +316,10 @@ class TableFrameView final : public TextView<ITableFrame> {
     const PlacedTableFrame placed = Placed();
     std::vector<GridAddress> cells;
     if (!placed.frame) return cells;
-    for (const UID uid : placed.table->cells) {
+    for (const UID uid : CellsOf(*Doc(), *placed.table).InRows(placed.frame->first_row, placed.frame->row_count)) {
       const auto* cell = Rec<HolderModel>(uid);
-      const int32_t first = placed.frame->first_row;
-      if (cell && cell->row >= first && cell->row < first + placed.frame->row_count) {
-        cells.push_back({cell->row, cell->column});
-      }
+      cells.push_back({cell->row, cell->column});
     }
-    std::ranges::stable_sort(cells, {}, &GridAddress::row);
     return cells;
   }
   ParcelKey KeyAt(const GridAddress& address) const override {
@@ -358,14 +346,8 @@ class FontsInUse final : public TextView<IFontsInUse> {
     const PlacedTableFrame placed = Doc() ? FindTableFrame(*Doc(), Own()) : PlacedTableFrame{};
     const auto* story = placed.table ? Rec<StoryModel>(placed.table->story) : nullptr;
     if (!placed.frame || !story) return;
-    std::vector<const HolderModel*> cells;
-    for (const UID uid : placed.table->cells) {
-      const auto* cell = Rec<HolderModel>(uid);
-      const int32_t first = placed.frame->first_row;
-      if (cell && cell->row >= first && cell->row < first + placed.frame->row_count) cells.push_back(cell);
-    }
-    std::ranges::stable_sort(cells, {}, &HolderModel::row);
-    for (const HolderModel* cell : cells) {
+    for (const UID uid : CellsOf(*Doc(), *placed.table).InRows(placed.frame->first_row, placed.frame->row_count)) {
+      const HolderModel* cell = Rec<HolderModel>(uid);
       // The cell's closing character is no text of the cell.
       for (int32_t index = cell->start; index < cell->start + cell->length - 1;) {
         int32_t run_end = index + 1;
@@ -496,25 +478,21 @@ class TextUtilities final : public CVXUnknown<ITextUtilities> {
     const ModelStore& store = document->Model().store;
     const auto in_range = [&](int32_t index) { return index >= first && index < first + length; };
     std::vector<std::pair<int32_t, UID>> found;
-    for (const UID uid : story->holders) {
-      const auto* holder = store.Find<HolderModel>(uid);
-      if (holder->kind == HolderKind::kFootnote && in_range(holder->anchor)) found.emplace_back(holder->anchor, uid);
+    for (const FootnoteAnchor& footnote : FootnoteAnchors(*document, *story, first, length)) {
+      found.emplace_back(footnote.anchor, footnote.footnote);
     }
     const auto composed = document->Text().stories.find(story->uid);
     const ComposedFlow* main = story->holders.empty() ? nullptr : FlowOf(*document, story->uid, story->holders[0]);
-    // Each table's frames, gathered once rather than for every table.
-    std::unordered_map<UID, std::vector<const TableFrame*>> frames_of;
-    if (main && composed != document->Text().stories.end()) {
-      for (const TableFrame& frame : composed->second.table_frames) frames_of[frame.table].push_back(&frame);
-    }
+    const bool framed = main && composed != document->Text().stories.end();
     for (const UID uid : story->anchored) {
       const auto* anchored = store.Find<AnchoredModel>(uid);
       if (anchored->kind == AnchorKind::kInline && in_range(anchored->index)) found.emplace_back(anchored->index, uid);
-      if (anchored->kind != AnchorKind::kTable) continue;
-      const auto frames = frames_of.find(uid);
-      if (frames == frames_of.end()) continue;
+      if (anchored->kind != AnchorKind::kTable || !framed) continue;
+      const auto frames = composed->second.frames_of_table.find(uid);
+      if (frames == composed->second.frames_of_table.end()) continue;
       const ComposedFlow* holding = FlowHolding(*document, *story, anchored->index);
-      for (const TableFrame* frame : frames->second) {
+      for (const size_t place : frames->second) {
+        const TableFrame* frame = &composed->second.table_frames[place];
         const ComposedParcel* parcel = holding ? holding->ParcelOf(frame->parcel) : nullptr;
         if (!parcel) continue;
         // A table continues into later parcels, which hold no anchor of it.

@@ -198,7 +198,7 @@ class PreflightRNDObjectModelService final : public CVXUnknown<IPreflightObjectM
 
   void ObjectInvalidated(const PreflightObjectID& id) override {
     if (id.ObjectType() != kOTSpread) return;
-    DropWhere([&](const TreeKey& key) { return key.spread == id; });
+    DropOfSpread(id, [](const TreeKey& /*key*/) { return true; });
   }
 
   VXString GetObjectDescription(const PreflightObjectID& /*id*/) const override {
@@ -230,7 +230,7 @@ class PreflightRNDObjectModelService final : public CVXUnknown<IPreflightObjectM
     const PreflightObjectID spread = helper.GetObjectID();
     if (!helper.IsTypeRelevant(kOTArtworkGroup)) return;
     const uint32_t process = ProcessIDOf(helper);
-    DropWhere([&](const TreeKey& key) { return key.spread == spread && IsStale(key, process); });
+    DropOfSpread(spread, [&](const TreeKey& key) { return IsStale(key, process); });
     const auto options = helper.QueryOptions();
     if (!options) return;
     ArtworkTreeRef tree = BuildSpreadArtwork(spread, *options);
@@ -279,6 +279,19 @@ class PreflightRNDObjectModelService final : public CVXUnknown<IPreflightObjectM
   template <class Predicate>
   void DropWhere(Predicate drop) {
     for (auto entry = spreads_.begin(); entry != spreads_.end();) {
+      if (drop(entry->first)) {
+        trees_.erase(entry->second);
+        entry = spreads_.erase(entry);
+      } else {
+        ++entry;
+      }
+    }
+  }
+
+  // The same for the trees of one spread, which lie together in the map.
+  template <class Predicate>
+  void DropOfSpread(const PreflightObjectID& spread, Predicate drop) {
+    for (auto entry = spreads_.lower_bound({spread, 0}); entry != spreads_.end() && entry->first.spread == spread;) {
       if (drop(entry->first)) {
         trees_.erase(entry->second);
         entry = spreads_.erase(entry);

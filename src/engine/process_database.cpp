@@ -30,13 +30,22 @@ struct DeferredPayload {
 };
 static_assert(sizeof(DeferredPayload) == 16);
 
-// Grows a store to `size` elements while reserving at least twice what it held, so that a store that grows in fixed
-// steps is not copied once for each step.
+// Grows a store to hold `needed` elements while reserving at least twice what it held, so that a store that grows in
+// fixed steps is not copied once for each step. Within the first step of its stated capacity it holds only what is
+// used, since most databases stay that small, and reserves no more than that step; beyond it, it holds the whole
+// stated capacity, and so grows and reserves just as seldom as that does.
 template <class T>
-void GrowTo(std::vector<T>& store, size_t size) {
-  if (size > store.capacity()) store.reserve(std::max(size, 2 * store.capacity()));
+void GrowTo(std::vector<T>& store, size_t needed, size_t capacity, size_t first_step) {
+  const size_t size = capacity > first_step ? std::max(needed, capacity) : needed;
+  if (size <= store.size()) return;
+  if (size > store.capacity()) {
+    const size_t doubled = std::max(size, 2 * store.capacity());
+    store.reserve(size <= first_step ? std::min(doubled, first_step) : doubled);
+  }
   store.resize(size);
 }
+
+constexpr uint32_t kFirstHeapStep = 0x10000;
 
 bool IsOwning(ProcessLinkKind kind) { return kind == ProcessLinkKind::kOwning || kind == ProcessLinkKind::kFallback; }
 
@@ -112,11 +121,13 @@ void ProcessDatabase::ClearDatabase() {
   heap_ = {};
   used_ = garbage_ = heap_capacity_ = 0;
   index_ = {};
-  free_index_ = node_count_ = 0;
-  buckets_.assign(kBucketCount, 0);
+  index_capacity_ = free_index_ = node_count_ = 0;
+  fresh_index_ = 1;
+  buckets_ = {};
   objects_.Clear();
   links_ = {};
-  link_count_ = free_link_ = 0;
+  link_capacity_ = link_count_ = free_link_ = 0;
+  fresh_link_ = 1;
   root_ = AllocDatabaseNode(DatabaseNodeKind::kRoot, 0, 0, nullptr);
 }
 
@@ -132,46 +143,40 @@ bool ProcessDatabase::GrowHeap(uint32_t needed) {
     }
   }
   if (capacity > UINT32_MAX) return false;
-  try {
-    GrowTo(heap_, capacity);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
   heap_capacity_ = static_cast<uint32_t>(capacity);
   return true;
 }
 
-bool ProcessDatabase::GrowIndex() {
-  const auto capacity = static_cast<uint32_t>(index_.size());
-  if (capacity > UINT32_MAX - kIndexGrowth) return false;
+uint32_t ProcessDatabase::TakeIndex() {
+  if (free_index_ != 0) return free_index_;
+  if (fresh_index_ >= index_capacity_) {
+    if (index_capacity_ > UINT32_MAX - kIndexGrowth) return 0;
+    index_capacity_ += kIndexGrowth;
+  }
   try {
-    GrowTo(index_, capacity + kIndexGrowth);
+    GrowTo(index_, size_t{fresh_index_} + 1, index_capacity_, kIndexGrowth);
   } catch (const std::bad_alloc&) {
-    return false;
+    return 0;
   }
-  const uint32_t first = capacity == 0 ? 1 : capacity;
-  for (uint32_t i = first; i < index_.size(); ++i) {
-    index_[i] = {DatabaseNodeKind::kFree, i + 1 < index_.size() ? i + 1 : 0};
-  }
-  free_index_ = first;
-  return true;
+  index_[fresh_index_] = {DatabaseNodeKind::kFree, 0};
+  free_index_ = fresh_index_++;
+  return free_index_;
 }
 
-bool ProcessDatabase::GrowLinks() {
-  const auto capacity = static_cast<uint32_t>(links_.size());
-  if (capacity > UINT32_MAX - kLinkGrowth) return false;
+uint32_t ProcessDatabase::TakeLink() {
+  if (free_link_ != 0) return free_link_;
+  if (fresh_link_ >= link_capacity_) {
+    if (link_capacity_ > UINT32_MAX - kLinkGrowth) return 0;
+    link_capacity_ += kLinkGrowth;
+  }
   try {
-    GrowTo(links_, capacity + kLinkGrowth);
+    GrowTo(links_, size_t{fresh_link_} + 1, link_capacity_, kLinkGrowth);
   } catch (const std::bad_alloc&) {
-    return false;
+    return 0;
   }
-  const uint32_t first = capacity == 0 ? 1 : capacity;
-  for (uint32_t i = first; i < links_.size(); ++i) {
-    links_[i] = {};
-    links_[i].next_parent_link = i + 1 < links_.size() ? i + 1 : 0;
-  }
-  free_link_ = first;
-  return true;
+  links_[fresh_link_] = {};
+  free_link_ = fresh_link_++;
+  return free_link_;
 }
 
 // The heap and the index grow before the node is chained into its bucket, so that a failure leaves no trace.
@@ -182,20 +187,26 @@ ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t h
   const uint32_t size = NodeSize(length);
   if (uint64_t{offset} + size > UINT32_MAX) return 0;
   if (offset + size > heap_capacity_ && !GrowHeap(offset + size)) return 0;
-  if (free_index_ == 0 && !GrowIndex()) return 0;
+  try {
+    GrowTo(heap_, size_t{offset} + size, heap_capacity_, kFirstHeapStep);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  if (TakeIndex() == 0) return 0;
   if (kind == DatabaseNodeKind::kObject && !objects_.Reserve()) return 0;
 
   const ProcessNode node = free_index_;
   const uint32_t bucket = hash & (kBucketCount - 1);
+  const auto head_of_bucket = buckets_.find(bucket);
   NodeHeader* header = HeaderAt(offset);
-  *header = {node, length, hash, buckets_[bucket], 0, 0, 0, 0, 0};
+  *header = {node, length, hash, head_of_bucket == buckets_.end() ? 0 : head_of_bucket->second, 0, 0, 0, 0, 0};
   if (payload) std::memcpy(header + 1, payload, length);
   used_ = offset + size;
 
   free_index_ = index_[node].offset;
   index_[node] = {kind, offset};
   ++node_count_;
-  if (const ProcessNode head = buckets_[bucket]) Header(head)->prev_in_bucket = node;
+  if (head_of_bucket != buckets_.end()) Header(head_of_bucket->second)->prev_in_bucket = node;
   buckets_[bucket] = node;
   if (kind == DatabaseNodeKind::kObject) objects_.Insert(ObjectIndex::HashOf(Payload(*header), length), node);
   return node;
@@ -311,7 +322,7 @@ ProcessLink ProcessDatabase::AddDatabaseLink(ProcessNode parent, ProcessNode chi
   NodeHeader* parent_header = Header(parent);
   NodeHeader* child_header = Header(child);
   if (!parent_header || !child_header) return 0;
-  if (free_link_ == 0 && !GrowLinks()) return 0;
+  if (TakeLink() == 0) return 0;
   const ProcessLink link = free_link_;
   LinkRecord& record = links_[link];
   free_link_ = record.next_parent_link;
@@ -427,7 +438,7 @@ ProcessLinkKind ProcessDatabase::GetLinkKind(ProcessLink link) const {
 }
 
 uint32_t ProcessDatabase::DatabaseByteSize() const {
-  return static_cast<uint32_t>(links_.size() * sizeof(LinkRecord) + index_.size() * sizeof(IndexEntry)) +
+  return static_cast<uint32_t>(link_capacity_ * sizeof(LinkRecord) + index_capacity_ * sizeof(IndexEntry)) +
          heap_capacity_ + kBucketCount * sizeof(uint32_t) + kFixedBytes;
 }
 
@@ -453,8 +464,10 @@ void ProcessDatabase::FreeDatabaseNode(ProcessNode node) {
   if (!header) return;
   if (header->prev_in_bucket) {
     Header(header->prev_in_bucket)->next_in_bucket = header->next_in_bucket;
-  } else {
+  } else if (header->next_in_bucket) {
     buckets_[header->hash & (kBucketCount - 1)] = header->next_in_bucket;
+  } else {
+    buckets_.erase(header->hash & (kBucketCount - 1));
   }
   if (header->next_in_bucket) Header(header->next_in_bucket)->prev_in_bucket = header->prev_in_bucket;
   header->next_in_bucket = header->prev_in_bucket = 0;

@@ -3,6 +3,7 @@
 // postponed expansion. A node that loses its last owning link is discarded with all that it alone owns.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "api/process.h"
@@ -105,8 +106,9 @@ class ProcessDatabase {
   const std::byte* Payload(const NodeHeader& header) const { return reinterpret_cast<const std::byte*>(&header + 1); }
   const LinkRecord* Link(ProcessLink link) const;
   bool GrowHeap(uint32_t needed);
-  bool GrowIndex();
-  bool GrowLinks();
+  // The next free index or link, made room for; 0 when memory runs out.
+  uint32_t TakeIndex();
+  uint32_t TakeLink();
   // The serialised identifier in the scratch buffer, and its bucket.
   uint32_t Serialise(const PreflightObjectID& id);
   // The object node whose payload is the scratch buffer, or 0.
@@ -149,20 +151,26 @@ class ProcessDatabase {
   };
   ProcessLink SkipTo(ProcessLink link, ProcessLinkKind kind, bool along_parents) const;
 
-  // The stated capacities are what the status text shows; the vectors reserve more, so that growing stays linear.
+  // The stated capacities are what the status text shows and grow in its steps. The vectors hold only what has been
+  // used, reserving twice as much as they grow, so that a small database is small and growing stays linear: many
+  // processes are kept at once, one for each chapter of a book.
   std::vector<std::byte> heap_;
   uint32_t used_ = 0;
   uint32_t garbage_ = 0;
   uint32_t heap_capacity_ = 0;
   std::vector<IndexEntry> index_;
-  uint32_t free_index_ = 0;
+  uint32_t index_capacity_ = 0;
+  uint32_t free_index_ = 0;  // Indexes given back, the last first; then those never used, from fresh_index_ on.
+  uint32_t fresh_index_ = 1;
   uint32_t node_count_ = 0;
-  std::vector<uint32_t> buckets_;
+  std::unordered_map<uint32_t, ProcessNode> buckets_;  // The first node of each bucket that has any.
   ObjectIndex objects_;
   std::vector<std::byte> scratch_;
   uint32_t scratch_length_ = 0;
   std::vector<LinkRecord> links_;
+  uint32_t link_capacity_ = 0;
   uint32_t link_count_ = 0;
-  uint32_t free_link_ = 0;
+  uint32_t free_link_ = 0;  // As the indexes.
+  uint32_t fresh_link_ = 1;
   ProcessNode root_ = 0;
 };

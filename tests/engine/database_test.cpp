@@ -127,5 +127,50 @@ TEST_F(DatabaseTest, LookupsFollowObjectsThatComeAndGoInAnyOrder) {
   expect_all();
 }
 
+// Nodes and links take the indexes given back last first, then those never used in order; the size that the status
+// text states grows in steps of 4096 indexes, 4096 links and 64 KB of heap, however little of them is in use.
+TEST_F(DatabaseTest, IndexesAreReusedLastFirstAndTheStatedSizeGrowsInItsSteps) {
+  constexpr uint32_t kStep = 4096;
+  constexpr uint32_t kIndexBytes = 8;
+  constexpr uint32_t kLinkBytes = 28;
+  constexpr uint32_t kHeapStep = 65536;
+  constexpr uint32_t kFixedBytes = 72;
+  const auto stated = [&](uint32_t index_steps, uint32_t link_steps, uint32_t heap_steps) {
+    return index_steps * kStep * kIndexBytes + link_steps * kStep * kLinkBytes + heap_steps * kHeapStep + kBuckets * 4 +
+           kFixedBytes;
+  };
+  ProcessDatabase database;
+  EXPECT_EQ(database.DatabaseByteSize(), stated(1, 0, 1));
+  const ProcessNode list = database.AddListNode(DatabaseNodeKind::kVisitQueue);
+  const auto new_node = [&database] {
+    return database.AllocDatabaseNode(DatabaseNodeKind::kVisitQueue, 0, 0, nullptr);
+  };
+
+  // Nodes of 36 bytes each, one link to each.
+  std::vector<ProcessNode> nodes;
+  std::vector<ProcessLink> links;
+  for (uint32_t made = 0; made < kStep; ++made) {
+    nodes.push_back(new_node());
+    links.push_back(database.AddDatabaseLink(list, nodes.back(), ProcessLinkKind::kOwning));
+    ASSERT_EQ(nodes.back(), list + 1 + made);
+    ASSERT_EQ(links.back(), links.front() + made);
+  }
+  EXPECT_EQ(database.DatabaseByteSize(), stated(2, 2, 3));
+
+  database.RemoveDatabaseLink(links[10], true);
+  database.RemoveDatabaseLink(links[20], true);
+  EXPECT_FALSE(database.IsNodeLive(nodes[10]));
+  EXPECT_EQ(new_node(), nodes[20]);
+  EXPECT_EQ(new_node(), nodes[10]);
+  EXPECT_EQ(new_node(), nodes.back() + 1);
+  EXPECT_EQ(database.AddDatabaseLink(list, nodes[20], ProcessLinkKind::kOwning), links[20]);
+  EXPECT_EQ(database.AddDatabaseLink(list, nodes[10], ProcessLinkKind::kOwning), links[10]);
+  EXPECT_EQ(database.AddDatabaseLink(list, nodes.back() + 1, ProcessLinkKind::kOwning), links.back() + 1);
+  EXPECT_EQ(database.DatabaseByteSize(), stated(2, 2, 3));
+
+  database.ClearDatabase();
+  EXPECT_EQ(database.DatabaseByteSize(), stated(1, 0, 1));
+}
+
 }  // namespace
 }  // namespace test

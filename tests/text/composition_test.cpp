@@ -255,6 +255,43 @@ TEST_F(CompositionTest, ATableContinuesInTheNextFrameWhereItsRowsNoLongerFit) {
   EXPECT_THAT(document_.Model().store.Find<host::HolderModel>(UID(416))->on, ElementsAre("fillOverprint"));
 }
 
+// Cells are found by their first address, and each frame of a table shows its rows in order and the cells of a row
+// in the order that the file lists them, however the file orders its rows.
+TEST_F(HostTest, ATableFindsItsCellsByAddressAndItsFramesShowThemRowByRow) {
+  host::Document& document = host::OpenDocument(Write("cells.json", R"({
+    "spreads": [{"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 200, 40]}]},
+                {"pages": [{}], "items": [{"kind": "textFrame", "uid": 11, "bounds": [0, 0, 200, 100]}]}],
+    "stories": [{"uid": 200, "frames": [10, 11], "text": "\ufffc",
+                 "tables": [{"uid": 300, "at": 0, "rows": 3, "columns": 2, "rowHeight": 20, "cells": [
+                   {"uid": 301, "row": 2, "column": 1, "text": "f"}, {"uid": 302, "row": 0, "column": 1, "text": "b"},
+                   {"uid": 303, "row": 2, "column": 0, "text": "e"},
+                   {"uid": 304, "row": 1, "column": 0, "columnSpan": 2, "text": "cd"},
+                   {"uid": 305, "row": 0, "column": 0, "text": "a"}]}]}]})"));
+  host::ComposeNow(document);
+  const auto grid = Query<ITableGrid>(&document, UID(300));
+  ASSERT_TRUE(grid);
+  const struct {
+    GridAddress address;
+    uint32_t cell;
+  } kCells[] = {{{0, 0}, 305}, {{0, 1}, 302}, {{1, 0}, 304}, {{1, 1}, 0}, {{2, 0}, 303}, {{2, 1}, 301}, {{3, 0}, 0}};
+  for (const auto& [address, cell] : kCells) {
+    SCOPED_TRACE(testing::Message() << address.row << ", " << address.column);
+    EXPECT_EQ(grid->CellContentAt(address).value, cell);
+  }
+
+  const auto shown = [&](size_t slice) {
+    const auto& frames = document.Text().stories.at(UID(200)).table_frames;
+    const auto frame = slice < frames.size() ? Query<ITableFrame>(&document, frames[slice].uid) : nullptr;
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (const GridAddress& cell : frame ? frame->CellsShown() : std::vector<GridAddress>()) {
+      cells.emplace_back(cell.row, cell.column);
+    }
+    return cells;
+  };
+  EXPECT_THAT(shown(0), ElementsAre(Pair(0, 1), Pair(0, 0), Pair(1, 0)));
+  EXPECT_THAT(shown(1), ElementsAre(Pair(2, 1), Pair(2, 0)));
+}
+
 TEST_F(CompositionTest, TextOnAPathBelongsToItsShapeWithoutBeingAmongItsContents) {
   Compose();
   const auto& shape = *document_.Model().store.Find<host::ItemModel>(UID(17));
