@@ -174,9 +174,13 @@ N4Vector<InterfacePtr<ILinkDesc>> RunLinksOf(IHostDocument& document, bool inclu
 }
 
 // Names each link that could not go into the package, once for each file, from the folder in which the user finds
-// it; true when there was one.
-bool PrintLinksNotCopied(const N4Vector<InterfacePtr<ILinkDesc>>& links, const TRFile& folder,
-                         std::set<std::string>& named) {
+// it, by name as the summary lists them; true when there was one.
+bool PrintLinksNotCopied(N4Vector<InterfacePtr<ILinkDesc>> links, const TRFile& folder, std::set<std::string>& named) {
+  std::ranges::stable_sort(links, [](const auto& a, const auto& b) {
+    const VXString a_name = a->GetName();
+    const VXString b_name = b->GetName();
+    return a_name != b_name ? a_name < b_name : a->GetCompleteName() < b->GetCompleteName();
+  });
   bool any = false;
   for (const auto& link : links) {
     const ILinkDesc::Status status = link->GetStatus();
