@@ -271,10 +271,10 @@ ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder, const T
     const N4Vector<UID> skipped_entries = preflight->GetSkippedEntries();
     for (const host::BookEntryModel& entry : book.Entries()) {
       if (std::ranges::find(skipped_entries, entry.uid) != skipped_entries.end()) continue;
-      missing = ForChapter(entry.file, [&](IHostDocument& chapter) {
-                  return PrintLinksNotCopied(RunLinksOf(chapter, package->GetIncludeHiddenLayers()), book_folder,
-                                             named);
-                }) || missing;
+      const auto print = [&](IHostDocument& chapter) {
+        return PrintLinksNotCopied(RunLinksOf(chapter, package->GetIncludeHiddenLayers()), book_folder, named);
+      };
+      if (ForChapter(entry.file, print)) missing = true;
     }
     bool skipped = false;
     for (const UID entry : preflight->GetSkippedEntries()) {

@@ -135,8 +135,10 @@ TEST_F(BookPackageTest, APasteboardImageIsCopiedOrNamedWhetherTheDocumentIsPacka
                                        ", " + pasteboard_image(200, "gone.ppm") + "]}]}");
   CopyIn(Example("Links/quay.ppm"), "side/Links/quay.ppm");
   Write("side/book.json", R"({"chapters": ["chapters/side.json"]})");
+  // A document names its links from its own folder, a book from the book's.
+  const std::string gone_path = fs::weakly_canonical(File("side/Links/gone.ppm").Path()).native();
   for (const auto& [packaged_file, copy, gone] :
-       {std::tuple{"side/chapters/side.json", "side.json", "Not copied: link " + fs::weakly_canonical(File("side/Links/gone.ppm").Path()).native()},
+       {std::tuple{"side/chapters/side.json", "side.json", "Not copied: link " + gone_path},
         std::tuple{"side/book.json", "side.json", std::string("Not copied: link Links/gone.ppm")}}) {
     SCOPED_TRACE(packaged_file);
     fs::remove_all(File("out").Path());
