@@ -1,5 +1,6 @@
 // `preflight package DOC FOLDER`: collects the document with its fonts and links into FOLDER, writes its instructions
 // file there, and tells what was copied and what could not be.
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <set>
@@ -10,6 +11,7 @@
 #include "host/api/book_views.h"
 #include "host/api/documents.h"
 #include "host/api/errors.h"
+#include "host/api/inventory_views.h"
 #include "host/api/layout_views.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
@@ -127,9 +129,91 @@ std::set<std::string> FilesIn(const TRFile& folder) {
   return files;
 }
 
-// A font that the host lacks, or one whose files are not all there: what of it the package lacks.
-std::string NotCopiedFont(const FontDesc& font) {
-  return "Not copied: font " + font.name.Utf8() + (font.IsMissing() ? " is missing" : " has files missing");
+// Whether the package holds the record's font back for its licence: the application lets no font of a restricted
+// technology into a package unless its settings allow it. A book's copy of a record keeps its font's technology, and a
+// document's record is looked up as the inventory looked it up, through its document's own fonts first.
+bool IsHeldBack(const FontDesc& font) {
+  constexpr int32_t kAvailableFont = 1;  // IHostFont::State
+  if (host::Host::Current().GetSettings().copy_restricted_fonts) return false;
+  int32_t technology = font.technology;
+  if (technology == kAnyFontTechnology) {
+    auto catalog = QueryRoot<IFontCatalog>(font.family.GetDataBase());
+    if (!catalog) catalog = QuerySession<IFontCatalog>();
+    const auto found = catalog ? catalog->QueryFontNamed(font.name) : nullptr;
+    if (!found || found->State() != kAvailableFont) return false;
+    technology = found->Technology();
+  }
+  const auto technologies = UtilsBoss::QueryUtils<IFontTechnologyTools>();
+  return technologies && technologies->IsRestricted(static_cast<int8_t>(technology));
+}
+
+// What of a font the package lacks, or nothing: a font that the host lacks, one whose files are not all there, or an
+// OK font that its licence keeps out of a package that copies fonts.
+std::optional<std::string> NotCopiedFont(const FontDesc& font, bool copy_fonts) {
+  const char* key = nullptr;
+  if (font.IsMissing()) {
+    key = "kFontNotCopiedMissing";
+  } else if (font.has_missing_files) {
+    key = "kFontNotCopiedFilesMissing";
+  } else if (copy_fonts && font.status == FontStatus::kOK && IsHeldBack(font)) {
+    key = "kFontNotCopiedRestricted";
+  }
+  if (!key) return std::nullopt;
+  return Translated(key, {font.name}).Utf8();
+}
+
+// The links of an open document as a package run reads them, every one with the pasteboard's, those on hidden layers
+// only when the run took hidden layers in.
+N4Vector<InterfacePtr<ILinkDesc>> RunLinksOf(IHostDocument& document, bool include_hidden) {
+  const auto links = CreateObject<IW7SPBookPreflight>(kW7SPBookPreflightClass);
+  if (!links) return {};
+  const bool was = links->GetIncludeHiddenContent();
+  links->SetIncludeHiddenContent(include_hidden);
+  const ScopeGuard restored([&] { links->SetIncludeHiddenContent(was); });
+  return links->CreateLinkDescsForDocument(document);
+}
+
+// Names each link that could not go into the package, once for each file, from the folder in which the user finds
+// it, by name as the summary lists them; true when there was one.
+bool PrintLinksNotCopied(N4Vector<InterfacePtr<ILinkDesc>> links, const TRFile& folder, std::set<std::string>& named) {
+  std::ranges::stable_sort(links, [](const auto& a, const auto& b) {
+    const VXString a_name = a->GetName();
+    const VXString b_name = b->GetName();
+    return a_name != b_name ? a_name < b_name : a->GetCompleteName() < b->GetCompleteName();
+  });
+  bool any = false;
+  for (const auto& link : links) {
+    const ILinkDesc::Status status = link->GetStatus();
+    if (status != ILinkDesc::Status::kMissing && status != ILinkDesc::Status::kInaccessible) continue;
+    const TRFile file(TRFile(link->GetCompleteName().Utf8()).CanonicalPath());
+    if (!named.insert(file.Path()).second) continue;
+    if (status == ILinkDesc::Status::kMissing) {
+      std::cout << "Not copied: link " << Relative(file, folder) << " is missing\n";
+    } else {
+      std::cout << "Not copied: link " << link->GetName().Utf8() << " cannot be reached\n";
+    }
+    any = true;
+  }
+  return any;
+}
+
+// Calls `read` with the chapter's document, opened for it and closed again unless it was open; false when the chapter
+// does not open.
+template <class Read>
+bool ForChapter(const TRFile& file, Read read) {
+  const std::string path = file.CanonicalPath();
+  for (const auto& open : host::OpenDocumentList()) {
+    if (open->HasFileAt(file, path)) return read(*QueryRoot<IHostDocument>(open.get()));
+  }
+  if (!host::FileSystem::Inspect(file)) return false;
+  host::Document* opened = nullptr;
+  try {
+    opened = &host::OpenDocument(file);
+  } catch (const host::HostError&) {
+    return false;
+  }
+  const ScopeGuard closed([opened] { host::CloseDocument(*opened); });
+  return read(*QueryRoot<IHostDocument>(opened));
 }
 
 // The book is inventoried first, as the application does before it packages a book, so that its fonts are known;
@@ -177,20 +261,20 @@ ExitStatus RunBookPackage(const TRFile& book_file, const TRFile& folder, const T
     // A chapter names its links from its own folder; the user reads them from the book's.
     const TRFile book_folder = TRFile(book_file.CanonicalPath()).Parent();
     for (const FontDesc* font : preflight->GetFontRecords()) {
-      if (font->status != FontStatus::kMissing && !font->has_missing_files) continue;
-      std::cout << NotCopiedFont(*font) << "\n";
+      const auto line = NotCopiedFont(*font, package->GetCopyFonts());
+      if (!line) continue;
+      std::cout << *line << "\n";
       missing = true;
     }
-    for (ILinkDesc* link : preflight->GetUniqueLinkDescs()) {
-      if (link->GetStatus() == ILinkDesc::Status::kMissing) {
-        const TRFile missing_file(TRFile(link->GetCompleteName().Utf8()).CanonicalPath());
-        std::cout << "Not copied: link " << Relative(missing_file, book_folder) << " is missing\n";
-      } else if (link->GetStatus() == ILinkDesc::Status::kInaccessible) {
-        std::cout << "Not copied: link " << link->GetName().Utf8() << " cannot be reached\n";
-      } else {
-        continue;
-      }
-      missing = true;
+    // Each chapter is read again as the run read it, since the inventory passes over what lies off the pages.
+    std::set<std::string> named;
+    const N4Vector<UID> skipped_entries = preflight->GetSkippedEntries();
+    for (const host::BookEntryModel& entry : book.Entries()) {
+      if (std::ranges::find(skipped_entries, entry.uid) != skipped_entries.end()) continue;
+      const auto print = [&](IHostDocument& chapter) {
+        return PrintLinksNotCopied(RunLinksOf(chapter, package->GetIncludeHiddenLayers()), book_folder, named);
+      };
+      if (ForChapter(entry.file, print)) missing = true;
     }
     bool skipped = false;
     for (const UID entry : preflight->GetSkippedEntries()) {
@@ -261,24 +345,16 @@ ExitStatus RunPackage(const Arguments& arguments) {
     if (!preflight->IsPreflighted()) preflight->Preflight();
     if (const auto fonts = preflight->GetFontRecords()) {
       for (const FontDesc* font : *fonts) {
-        if (font->status != FontStatus::kMissing && !font->has_missing_files) continue;
-        std::cout << NotCopiedFont(*font) << "\n";
+        const auto line = NotCopiedFont(*font, package->GetCopyFonts());
+        if (!line) continue;
+        std::cout << *line << "\n";
         missing = true;
       }
     }
-    if (const auto links = preflight->GetLinkDescs()) {
-      for (const auto& link : *links) {
-        if (link->GetStatus() == ILinkDesc::Status::kMissing) {
-          const TRFile missing_file(link->GetCompleteName().Utf8());
-          std::cout << "Not copied: link " << Relative(missing_file, TRFile(document_file.CanonicalPath()).Parent())
-                    << " is missing\n";
-        } else if (link->GetStatus() == ILinkDesc::Status::kInaccessible) {
-          std::cout << "Not copied: link " << link->GetName().Utf8() << " cannot be reached\n";
-        } else {
-          continue;
-        }
-        missing = true;
-      }
+    std::set<std::string> named;
+    const TRFile document_folder = TRFile(document_file.CanonicalPath()).Parent();
+    if (PrintLinksNotCopied(RunLinksOf(*host_document, package->GetIncludeHiddenLayers()), document_folder, named)) {
+      missing = true;
     }
     std::cout << Sentence(result) << "\n";
     return missing ? ExitStatus::kProblems : ExitStatus::kClean;

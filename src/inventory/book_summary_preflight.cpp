@@ -10,6 +10,7 @@
 #include "host/api/inventory_views.h"
 #include "host/api/session.h"
 #include "host/api/value_holders.h"
+#include "inventory/document_links.h"
 #include "inventory/link_summary.h"
 #include "inventory/placement.h"
 #include "inventory/prefs_options.h"
@@ -242,18 +243,7 @@ N4Vector<InterfacePtr<ILinkDesc>> W7SPBookPreflight::GetDocumentLinkDescs(IHostD
 }
 
 N4Vector<InterfacePtr<ILinkDesc>> W7SPBookPreflight::CreateLinkDescsForDocument(IHostDocument& document) const {
-  N4Vector<InterfacePtr<ILinkDesc>> list;
-  IDataBase* database = GetDataBase(&document);
-  const auto links = QueryRoot<IDocumentLinks>(database);
-  if (!links) return list;
-  const bool include_hidden = GetIncludeHiddenContent();
-  for (const UID uid : links->AllLinks()) {
-    auto link = CreateObject<ILinkDesc>(kLinkDescClass);
-    if (!link || !link->InitFromLink(UIDRef(database, uid))) continue;
-    if (!include_hidden && (!link->IsOnVisiblePrintableLayer() || link->HasSpecialOwner())) continue;
-    list.push_back(std::move(link));
-  }
-  return list;
+  return inventory::CreateLinkDescsForDocument(document, GetIncludeHiddenContent());
 }
 
 // A file that several documents link to counts once. Unlike a document's, the book's summaries leave the documents'

@@ -9,6 +9,7 @@
 #include "host/api/inventory_views.h"
 #include "host/api/layout_ids.h"
 #include "host/api/text_views.h"
+#include "inventory/document_links.h"
 #include "inventory/placement.h"
 
 namespace {
@@ -392,3 +393,21 @@ VXString LinkDesc::GetColorTypeText() const {
 const Implementation<LinkDesc> kLinkDescFactory{kLinkDescImpl};
 
 }  // namespace
+
+namespace inventory {
+
+N4Vector<InterfacePtr<ILinkDesc>> CreateLinkDescsForDocument(IHostDocument& document, bool include_hidden) {
+  N4Vector<InterfacePtr<ILinkDesc>> list;
+  IDataBase* database = GetDataBase(&document);
+  const auto links = QueryRoot<IDocumentLinks>(database);
+  if (!links) return list;
+  for (const UID uid : links->AllLinks()) {
+    auto link = CreateObject<ILinkDesc>(kLinkDescClass);
+    if (!link || !link->InitFromLink(UIDRef(database, uid))) continue;
+    if (!include_hidden && (!link->IsOnVisiblePrintableLayer() || link->HasSpecialOwner())) continue;
+    list.push_back(std::move(link));
+  }
+  return list;
+}
+
+}  // namespace inventory

@@ -15,6 +15,7 @@
 #include "host/api/notifications.h"
 #include "host/api/package_views.h"
 #include "host/api/session.h"
+#include "inventory/document_links.h"
 #include "package/folders.h"
 #include "package/package_steps.h"
 #include "package/restore_links.h"
@@ -117,7 +118,9 @@ Result W7SPPackage::RunSteps(IW7SPPreflight& preflight, PackageFolders& folders,
   }
   if (GetOverrideDocPreference() && !saved_copy.Apply(*document_)) return Result::kPreferenceFailed;
   if (bar.CancelRequested()) return Result::kCancelled;
-  links = preflight.GetLinkDescs();
+  // Read from the document, not from its inventory, which passes over what lies off the pages: a graphic on the
+  // pasteboard goes with the copy, and the copy must not point back out of the package at it.
+  links = inventory::CreateLinkDescsForDocument(*document_, GetIncludeHiddenLayers());
   bar.DoTask(VXString("W7PackageLinks"));
   if (links && !links->empty()) {
     const auto subfolder = folders.UsableSubfolder(Subfolder::kLinks);

@@ -71,7 +71,12 @@ bool CheckBookBeforePackage(IHostBook& book, IBookTarget& target, const IScriptR
   if (UsesOwnDocumentList(request)) preflight->SetUseOwnDocumentList(true);
   preflight->SetBook(&book);
   preflight->Preflight();
-  return preflight->IsAllOK() && ErrorUtils::StandingCode() == kSuccess;
+  if (!preflight->IsAllOK() || ErrorUtils::StandingCode() != kSuccess) return false;
+  // A chapter that is missing or will not open is a problem of the book's, though the inventory passes over it
+  // without an error.
+  const auto entries = Query<IBookEntries>(&book);
+  const bool chapters_there = !entries || entries->Count() == 0 || preflight->SetBookAndCheckDocuments(&book);
+  return chapters_there && preflight->GetSkippedEntries().empty();
 }
 
 // The results after which the package folder is kept, and so may receive its instructions.
@@ -187,7 +192,12 @@ class DocAddOnScriptProvider final : public CScriptProvider {
       const auto writer = KeepsThePackage(result, true) ? CreateObject<IPackageReport>(kPackageReportClass) : nullptr;
       instructions = writer && writer->WriteBookReport(*package, &folder, false);
     }
-    return result == PackageResultCode::kDone && instructions;
+    // The run leaves out a chapter that is missing or will not open without failing, but a package without it is
+    // not whole.
+    const auto entries = Query<IBookEntries>(&book);
+    const bool every_chapter =
+        entries && package->GetPackagedDocumentFiles().size() == static_cast<size_t>(entries->Count());
+    return result == PackageResultCode::kDone && instructions && every_chapter;
   }
 };
 

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "api/inventory.h"
 #include "api/package.h"
@@ -121,6 +122,34 @@ TEST_F(BookPackageTest, AnImageOnThePasteboardIsPackagedWithItsChapter) {
   EXPECT_THAT(checked.out, Not(HasSubstr("Missing links")));
 }
 
+// Packaged alone or as a book's chapter, a document goes with its image on the pasteboard: the copy points into the
+// package, and one whose file is gone is named as not copied.
+TEST_F(BookPackageTest, APasteboardImageIsCopiedOrNamedWhetherTheDocumentIsPackagedAloneOrInABook) {
+  const auto pasteboard_image = [](int top, const std::string& name) {
+    return R"({"kind": "graphicFrame", "bounds": [2000, )" + std::to_string(top) + ", 2100, " +
+           std::to_string(top + 100) + R"(], "items": [{"kind": "image", "bounds": [2000, )" + std::to_string(top) +
+           ", 2100, " + std::to_string(top + 100) + R"(], "link": {"path": "../Links/)" + name +
+           R"(", "format": "PPM", "size": 57}}]})";
+  };
+  Write("side/chapters/side.json", R"({"spreads": [{"pages": [{}], "items": [)" + pasteboard_image(0, "quay.ppm") +
+                                       ", " + pasteboard_image(200, "gone.ppm") + "]}]}");
+  CopyIn(Example("Links/quay.ppm"), "side/Links/quay.ppm");
+  Write("side/book.json", R"({"chapters": ["chapters/side.json"]})");
+  // A document names its links from its own folder, a book from the book's.
+  const std::string gone_path = fs::weakly_canonical(File("side/Links/gone.ppm").Path()).native();
+  for (const auto& [packaged_file, copy, gone] :
+       {std::tuple{"side/chapters/side.json", "side.json", "Not copied: link " + gone_path},
+        std::tuple{"side/book.json", "side.json", std::string("Not copied: link Links/gone.ppm")}}) {
+    SCOPED_TRACE(packaged_file);
+    fs::remove_all(File("out").Path());
+    const ProgramResult packaged = RunProgram({"package", packaged_file, "out"});
+    EXPECT_EQ(packaged.status, 1) << packaged.out << packaged.err;
+    EXPECT_THAT(packaged.out, HasSubstr("Copied link Links/quay.ppm\n"));
+    EXPECT_THAT(packaged.out, HasSubstr(gone + " is missing\n"));
+    EXPECT_THAT(Read(std::string("out/") + copy), HasSubstr(R"("path": "Links/quay.ppm")"));
+  }
+}
+
 // The book is named from the working folder and the package folder some other way: the copy must still reach every
 // chapter, or the package goes out without them and answers done.
 TEST_F(BookPackageTest, ABookNamedByARelativePathIsPackagedWithAllItsChapters) {
@@ -160,6 +189,29 @@ TEST_F(BookPackageTest, AMissingChapterOrLinkIsNamedTheOthersArePackagedAndTheSt
   EXPECT_TRUE(fs::exists(File("out/arrival.json").Path()));
   EXPECT_TRUE(fs::exists(File("out/lanterns.json").Path()));
   EXPECT_FALSE(fs::exists(File("out/quay.json").Path()));
+}
+
+// A script is told that a book without one of its chapters is no whole package, and one that refuses problems does not
+// package it, as the program's status says.
+TEST_F(BookPackageTest, AScriptIsToldThatABookWithoutAChapterIsNotPackagedWhole) {
+  Write("clean/first.json", "{}\n");
+  Write("clean/book.json", R"({"chapters": ["first.json", "second.json"]})");
+  Write("package.skr",
+        "local book = app:open{file = arg[1]}\n"
+        "print(book:make_package{folder = 'refused', despite_problems = false})\n"
+        "print(book:make_package{folder = 'partial'})\n");
+  const ProgramResult result = RunProgram({"script", "package.skr", "clean/book.json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "false\nfalse\n");
+  EXPECT_FALSE(fs::exists(File("refused").Path()));
+  EXPECT_TRUE(fs::exists(File("partial/first.json").Path()));
+  EXPECT_EQ(RunProgram({"package", "clean/book.json", "program"}).status, 2);
+
+  // With every chapter there, the same book is whole.
+  Write("clean/second.json", "{}\n");
+  const ProgramResult whole = RunProgram({"script", "package.skr", "clean/book.json"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(whole.out, "true\ntrue\n");
 }
 
 // Whatever step fails or is cancelled, the run never answers done with a file missing, the originals stay as they

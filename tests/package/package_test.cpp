@@ -229,7 +229,8 @@ std::string RenamedFont(const std::string& family, bool restricted) {
 }
 
 // A font that the document's own folder holds is found there, as the inventory finds it: its licence keeps it out
-// of the package when restricted fonts may not be copied, and the instructions list it where it went.
+// of the package when restricted fonts may not be copied, the program says so, and the instructions list it where it
+// went.
 TEST_F(PackageTest, AFontOfTheDocumentsOwnFolderIsJudgedAndListedAsTheInventoryFindsIt) {
   Write("ws/settings.json", R"({"copyRestrictedFonts": false})");
   for (const bool restricted : {false, true}) {
@@ -244,8 +245,11 @@ TEST_F(PackageTest, AFontOfTheDocumentsOwnFolderIsJudgedAndListedAsTheInventoryF
     for (const std::string packaged_file : {"own/doc.json", "own/book.json"}) {
       SCOPED_TRACE(packaged_file);
       const ProgramResult packaged = RunProgram({"--workspace", File("ws").Path(), "package", packaged_file, "out"});
-      EXPECT_EQ(packaged.status, 0) << packaged.out << packaged.err;
+      // The user is told of the font that the package holds back, and the package is not clean.
+      EXPECT_EQ(packaged.status, restricted ? 1 : 0) << packaged.out << packaged.err;
       EXPECT_EQ(fs::exists(File("out/Document fonts/Kestrel.ttf").Path()), !restricted);
+      const std::string held_back = "Not copied: font Kestrel Pro Book is held back, since its licence is restricted\n";
+      EXPECT_EQ(packaged.out.find(held_back) != std::string::npos, restricted) << packaged.out;
       EXPECT_THAT(Read("out/Instructions.txt"),
                   HasSubstr(std::string(restricted ? "Fonts not in the package:" : "Fonts in the package:") +
                             "\r\n- Name: Kestrel Pro Book"));
