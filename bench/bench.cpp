@@ -329,7 +329,7 @@ BookRun RunBook(const fs::path& book_file, const fs::path& package_folder) {
     summary->SetBook(root.get());
     summary->Preflight();
     fs::create_directories(package_folder.parent_path());
-    if (!summary_report->WriteBookReport(TRFile((package_folder.native() + "-summary.txt")), *root, false)) {
+    if (!summary_report->WriteReportForObject(TRFile((package_folder.native() + "-summary.txt")), *root, false)) {
       throw host::HostError("The summary report of " + book_file.string() + " could not be written.");
     }
     times.summary = WorkSeconds() - start;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "host/api/files.h"
 
@@ -66,6 +67,14 @@ class FileSystem {
   // These two go through a temporary file: the target ends up whole, or as it was.
   bool Replace(const TRFile& target, std::string_view bytes);
   bool Copy(const TRFile& source, const TRFile& target);
+  // Copies each source to its target as Copy does, one after the other as far as the caller and any fault can tell,
+  // while workers copy the contents side by side. Stops at the first copy that fails and answers how many were made
+  // before it; those stay, and nothing of the one that failed or of any after it is left.
+  struct CopyRequest {
+    TRFile source;
+    TRFile target;
+  };
+  size_t CopyAll(const std::vector<CopyRequest>& copies);
 
   // Refuses a name that is taken.
   bool Rename(const TRFile& from, const TRFile& to);
@@ -75,6 +84,7 @@ class FileSystem {
 
  private:
   friend class OutputFile;
+  struct PendingCopy;
 
   bool Allow(FileOperation operation, const TRFile& file);
   bool MayWrite(const TRFile& file);
@@ -84,6 +94,9 @@ class FileSystem {
   // A new file written without a name and named when it is whole: none when the disk or the system cannot do
   // that, and the named temporary serves instead.
   std::optional<bool> WriteUnnamed(const TRFile& target, const std::function<bool(OutputFile&)>& fill);
+  // The two halves of a copy beside its contents, taken in the caller's order.
+  bool StartCopy(PendingCopy& copy);
+  bool FinishCopy(PendingCopy& copy);
 
   Fault fault_;
   int last_error_ = 0;
