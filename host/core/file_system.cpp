@@ -57,7 +57,6 @@ bool CopyContent(int input, int output, uint64_t size) {
   }
 }
 
-
 // Jobs run on a few threads in the order queued. A job that no worker has taken yet is run by the thread that waits
 // for it, and one that is queued when the workers go is never run.
 class Workers {
@@ -281,9 +280,7 @@ bool FileSystem::Replace(const TRFile& target, std::string_view bytes) {
   return WriteThroughTemporary(target, [bytes](OutputFile& file) { return file.Write(bytes); });
 }
 
-bool FileSystem::Copy(const TRFile& source, const TRFile& target) {
-  return CopyAll({{source, target}}) == 1;
-}
+bool FileSystem::Copy(const TRFile& source, const TRFile& target) { return CopyAll({{source, target}}) == 1; }
 
 // A copy between its two halves: the source open, the target's file made, and what the worker answers.
 struct FileSystem::PendingCopy {
@@ -341,8 +338,7 @@ bool FileSystem::FinishCopy(PendingCopy& copy) {
   if (!copy.worked) return Fail(copy.error);
   const int output = std::exchange(copy.output, -1);
   if (!copy.temporary.empty()) {
-    if (!Check(close(output) == 0) || !Allow(FileOperation::kClose, target) ||
-        !Allow(FileOperation::kRename, target)) {
+    if (!Check(close(output) == 0) || !Allow(FileOperation::kClose, target) || !Allow(FileOperation::kRename, target)) {
       return false;
     }
     if (!Check(rename(copy.temporary.c_str(), target.Path().c_str()) == 0)) return false;
@@ -356,8 +352,7 @@ bool FileSystem::FinishCopy(PendingCopy& copy) {
   // the usual way, through a named temporary.
   const std::string unnamed = "/proc/self/fd/" + std::to_string(output);
   if (linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, target.Path().c_str(), AT_SYMLINK_FOLLOW) != 0) {
-    return Check(lseek(copy.input, 0, SEEK_SET) == 0) &&
-           WriteThroughTemporary(target, [&](OutputFile& file) {
+    return Check(lseek(copy.input, 0, SEEK_SET) == 0) && WriteThroughTemporary(target, [&](OutputFile& file) {
              if (!Allow(FileOperation::kWrite, target)) return false;
              copy.output = file.descriptor_;
              copy.CopyContents();

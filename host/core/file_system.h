@@ -67,9 +67,10 @@ class FileSystem {
   // These two go through a temporary file: the target ends up whole, or as it was.
   bool Replace(const TRFile& target, std::string_view bytes);
   bool Copy(const TRFile& source, const TRFile& target);
-  // Copies each source to its target as Copy does, one after the other as far as the caller and any fault can tell,
-  // while workers copy the contents side by side. Stops at the first copy that fails and answers how many were made
-  // before it; those stay, and nothing of the one that failed or of any after it is left.
+  // Copies each source to its target as Copy does, with the same operations for each: every copy is opened and
+  // named in the order given, while workers copy the contents side by side, so a few copies may be open before the
+  // first of them is named. Stops at the first copy that fails and answers how many were made before it; those stay,
+  // and nothing of the one that failed or of any after it is left.
   struct CopyRequest {
     TRFile source;
     TRFile target;

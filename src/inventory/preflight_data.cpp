@@ -731,10 +731,9 @@ void PreflightData::CollectInks() {
   bar.DoTask("");
   // The ink set holds each ink of the table at most once, so a set as large as the table holds all of them.
   const int32_t table_count = InkTableCount(*document);
-  const N4Vector<UID> drawn = CollectInksByDrawing(*document, IPageInkDrawer::kInkDrawing, bar,
-                                                   [table_count](const IInkResourceData& inks) {
-                                                     return table_count > 0 && inks.Count() >= table_count;
-                                                   });
+  const N4Vector<UID> drawn = CollectInksByDrawing(
+      *document, IPageInkDrawer::kInkDrawing, bar,
+      [table_count](const IInkResourceData& inks) { return table_count > 0 && inks.Count() >= table_count; });
   bar.DoTask("");
   // Only whether each ink drawn is also drawn visibly is wanted of the second drawing.
   const std::unordered_set<UID> wanted(drawn.begin(), drawn.end());
