@@ -63,9 +63,7 @@ class Workers {
  public:
   using Job = std::function<void()>;
 
-  explicit Workers(size_t count) {
-    for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
-  }
+  Workers() = default;
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
   ~Workers() {
@@ -78,6 +76,9 @@ class Workers {
     for (std::thread& thread : threads_) thread.join();
   }
 
+  void Grow(size_t count) {
+    for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+  }
   // Answers the job's number for WaitFor.
   size_t Add(Job job) {
     const std::lock_guard lock(mutex_);
@@ -284,7 +285,7 @@ bool FileSystem::Copy(const TRFile& source, const TRFile& target) { return CopyA
 
 // A copy between its two halves: the source open, the target's file made, and what the worker answers.
 struct FileSystem::PendingCopy {
-  explicit PendingCopy(const CopyRequest& request) : request(request) {}
+  explicit PendingCopy(CopyRequest request) : request(std::move(request)) {}
   PendingCopy(const PendingCopy&) = delete;
   PendingCopy& operator=(const PendingCopy&) = delete;
   ~PendingCopy() {
@@ -300,7 +301,7 @@ struct FileSystem::PendingCopy {
     error = worked ? 0 : errno;
   }
 
-  const CopyRequest& request;
+  const CopyRequest request;
   int input = -1;
   int output = -1;
   std::string temporary;  // Empty while the file has no name.
@@ -369,32 +370,65 @@ bool FileSystem::FinishCopy(PendingCopy& copy) {
 }
 
 size_t FileSystem::CopyAll(const std::vector<CopyRequest>& copies) {
-  // Declared before the workers, so that no job outlives its copy.
+  CopyBatch batch(*this);
+  for (const CopyRequest& copy : copies) {
+    if (!batch.Add(copy)) break;
+  }
+  batch.Finish();
+  return batch.Made();
+}
+
+// The copies under way, oldest first, and the workers, which start once a second copy comes; declared so that the
+// workers go first and no job outlives its copy.
+struct FileSystem::CopyBatch::State {
   std::deque<std::unique_ptr<PendingCopy>> pending;
   std::deque<size_t> jobs;
-  const unsigned processors = std::max(1U, std::thread::hardware_concurrency());
-  Workers workers(std::min<size_t>({copies.size() > 1 ? copies.size() : 0, processors, kMostCopyWorkers}));
-  size_t made = 0;
-  const auto finish_oldest = [&] {
-    workers.WaitFor(jobs.front());
-    jobs.pop_front();
-    const bool finished = FinishCopy(*pending.front());
-    pending.pop_front();
-    made += finished ? 1 : 0;
-    return finished;
-  };
-  for (const CopyRequest& request : copies) {
-    auto& copy = *pending.emplace_back(std::make_unique<PendingCopy>(request));
-    if (!StartCopy(copy)) return made;
-    jobs.push_back(workers.Add([&copy] { copy.CopyContents(); }));
-    while (!pending.empty() && (pending.size() >= kMostPendingCopies || workers.IsDone(jobs.front()))) {
-      if (!finish_oldest()) return made;
-    }
+  Workers workers;
+  size_t added = 0;
+};
+
+FileSystem::CopyBatch::CopyBatch(FileSystem& files) : files_(files), state_(std::make_unique<State>()) {}
+
+FileSystem::CopyBatch::~CopyBatch() = default;
+
+bool FileSystem::CopyBatch::FinishOldest() {
+  State& state = *state_;
+  state.workers.WaitFor(state.jobs.front());
+  state.jobs.pop_front();
+  const bool finished = files_.FinishCopy(*state.pending.front());
+  state.pending.pop_front();
+  made_ += finished ? 1 : 0;
+  failed_ = !finished;
+  return finished;
+}
+
+bool FileSystem::CopyBatch::Add(CopyRequest request) {
+  if (failed_) return false;
+  State& state = *state_;
+  // A single copy is made on this thread alone.
+  if (++state.added == 2)
+    state.workers.Grow(std::min(std::max(1U, std::thread::hardware_concurrency()), kMostCopyWorkers));
+  auto& copy = *state.pending.emplace_back(std::make_unique<PendingCopy>(std::move(request)));
+  if (!files_.StartCopy(copy)) {
+    failed_ = true;
+    return false;
   }
-  while (!pending.empty()) {
-    if (!finish_oldest()) return made;
+  state.jobs.push_back(state.workers.Add([&copy] { copy.CopyContents(); }));
+  while (!state.pending.empty() &&
+         (state.pending.size() >= kMostPendingCopies || state.workers.IsDone(state.jobs.front()))) {
+    if (!FinishOldest()) return false;
   }
-  return made;
+  return true;
+}
+
+void FileSystem::CopyBatch::Discard() {
+  state_ = std::make_unique<State>();
+  failed_ = true;
+}
+
+bool FileSystem::CopyBatch::Finish() {
+  while (!failed_ && !state_->jobs.empty()) FinishOldest();
+  return !failed_;
 }
 
 bool FileSystem::Rename(const TRFile& from, const TRFile& to) {

@@ -76,6 +76,33 @@ class FileSystem {
     TRFile target;
   };
   size_t CopyAll(const std::vector<CopyRequest>& copies);
+  // The same for copies that the caller finds one by one, which start while it looks for the next.
+  class CopyBatch {
+   public:
+    explicit CopyBatch(FileSystem& files);
+    CopyBatch(const CopyBatch&) = delete;
+    CopyBatch& operator=(const CopyBatch&) = delete;
+    // Whatever is not finished is discarded.
+    ~CopyBatch();
+
+    // False once a copy has failed, and no more is taken.
+    bool Add(CopyRequest copy);
+    // Waits for the copies added; false when one failed.
+    bool Finish();
+    // Ends the batch at once; the copies not yet made leave nothing.
+    void Discard();
+    // The copies made so far, which stay, in order.
+    size_t Made() const { return made_; }
+
+   private:
+    struct State;
+    bool FinishOldest();
+
+    FileSystem& files_;
+    std::unique_ptr<State> state_;
+    size_t made_ = 0;
+    bool failed_ = false;
+  };
 
   // Refuses a name that is taken.
   bool Rename(const TRFile& from, const TRFile& to);

@@ -46,8 +46,8 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  // Every link's file is found and named first, and the copies are then made together; a name that this call will
-  // copy to counts as taken, by a copy of its source, as it would be were each file copied as its link comes.
+  // The copies are made side by side while the links are gone through; a name that this call copies to counts as
+  // taken, by a copy of its source, though the copy may not have its name yet.
   int32_t CopyIntoFolder(const N4Vector<UID>& links, const TRFile& folder, bool relink, int32_t /*mode*/) override {
     Document* document = DocumentOf(::GetDataBase(this));
     if (!document || !FileUtils::IsDirectory(folder)) return kFailure;
@@ -56,7 +56,15 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
     std::map<std::string, TRFile> placed;
     // Names in the folder that this call copies to, with their sources.
     std::map<std::string, TRFile> planned;
-    std::vector<FileSystem::CopyRequest> copies;
+    // The copies start as their links are found; each target in the order of its copy.
+    FileSystem::CopyBatch copies(files);
+    std::vector<TRFile> copied;
+    const auto give_up = [&](int32_t code) {
+      const size_t made = copies.Made();
+      copies.Discard();
+      for (size_t i = 0; i < made; ++i) files.Remove(copied[i]);
+      return code;
+    };
     std::vector<std::pair<UID, TRFile>> targets;
     const auto taken = [&planned](const TRFile& name) {
       return planned.contains(name.Path()) || FileSystem::IsTaken(name);
@@ -67,7 +75,7 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
       if (!link || !resource || resource->stored) continue;
       const TRFile source = document->LinkedFile(*resource);
       const auto facts = FileSystem::Inspect(source);
-      if (!facts || !facts->is_regular) return kFileNotFoundError;
+      if (!facts || !facts->is_regular) return give_up(kFileNotFoundError);
       const std::string key = source.CanonicalPath();
       auto found = placed.find(key);
       if (found == placed.end()) {
@@ -91,17 +99,14 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
         }
         if (!planned.contains(target.Path()) && !FileSystem::IsTaken(target)) {
           planned.emplace(target.Path(), source);
-          copies.push_back({source, target});
+          copied.push_back(target);
+          if (!copies.Add({source, target})) return give_up(kFailure);
         }
         found = placed.emplace(key, target).first;
       }
       targets.emplace_back(link->resource, found->second);
     }
-    const size_t made = files.CopyAll(copies);
-    if (made < copies.size()) {
-      for (size_t i = 0; i < made; ++i) files.Remove(copies[i].target);
-      return kFailure;
-    }
+    if (!copies.Finish()) return give_up(kFailure);
     if (relink) {
       for (const auto& [resource_uid, target] : targets) {
         if (auto* resource = document->Change<LinkResourceModel>(resource_uid)) {
