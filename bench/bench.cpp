@@ -535,7 +535,7 @@ int Run(const Options& options) {
 
   const double drawing = DrawAllSpreads(document);
   Note("drawing " + std::to_string(options.long_pages) + " pages alone: " + std::to_string(drawing) + " s");
-  Print({"check-overhead", long_check.work / drawing, 5});
+  Print({"check-overhead", long_check.work / drawing, 3});
   if (options.checks_only) {
     host::CloseDocument(document);
     host.Shutdown();
@@ -574,7 +574,7 @@ int Run(const Options& options) {
   const double packaged = Package(long_document.file, folder / "package");
   const double copied = CopyWithCp(links, folder / "cp-copy");
   Note("package: " + std::to_string(packaged) + " s, cp: " + std::to_string(copied) + " s");
-  Print({"package", packaged / copied, 1.5});
+  Print({"package", packaged / copied, 1.0});
   fs::remove_all(folder / "package");
   fs::remove_all(folder / "cp-copy");
 

@@ -7,8 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "host/api/scope_guard.h"
 
@@ -18,6 +23,10 @@ namespace {
 constexpr uint64_t kLargestReadableFile = uint64_t{1} << 30;
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kNewFolderMode = 0777;
+// Copies under way at once in CopyAll, each holding two descriptors, and the workers that copy their contents: the
+// kernel's copy of one file keeps one processor busy.
+constexpr size_t kMostPendingCopies = 64;
+constexpr unsigned kMostCopyWorkers = 8;
 
 // Without waiting, should it be a pipe.
 int OpenForReading(const TRFile& file) { return open(file.Path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
@@ -47,6 +56,84 @@ bool CopyContent(int input, int output, uint64_t size) {
     if (copied <= 0) return copied == 0;
   }
 }
+
+// Jobs run on a few threads in the order queued. A job that no worker has taken yet is run by the thread that waits
+// for it, and one that is queued when the workers go is never run.
+class Workers {
+ public:
+  using Job = std::function<void()>;
+
+  Workers() = default;
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+  ~Workers() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+      queue_.clear();
+    }
+    queued_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  void Grow(size_t count) {
+    for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  // Answers the job's number for WaitFor.
+  size_t Add(Job job) {
+    const std::lock_guard lock(mutex_);
+    queue_.push_back({next_, std::move(job)});
+    queued_.notify_one();
+    return next_++;
+  }
+  bool IsDone(size_t job) {
+    const std::lock_guard lock(mutex_);
+    return done_.contains(job);
+  }
+  void WaitFor(size_t job) {
+    std::unique_lock lock(mutex_);
+    const auto waiting = std::ranges::find(queue_, job, &Queued::number);
+    if (waiting != queue_.end()) {
+      Job run = std::move(waiting->job);
+      queue_.erase(waiting);
+      lock.unlock();
+      run();
+      return;
+    }
+    finished_.wait(lock, [&] { return done_.contains(job); });
+    done_.erase(job);
+  }
+
+ private:
+  struct Queued {
+    size_t number;
+    Job job;
+  };
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      Queued next = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      next.job();
+      lock.lock();
+      done_.insert(next.number);
+      finished_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::condition_variable finished_;
+  std::deque<Queued> queue_;
+  std::set<size_t> done_;
+  size_t next_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
 
 }  // namespace
 
@@ -194,21 +281,154 @@ bool FileSystem::Replace(const TRFile& target, std::string_view bytes) {
   return WriteThroughTemporary(target, [bytes](OutputFile& file) { return file.Write(bytes); });
 }
 
-bool FileSystem::Copy(const TRFile& source, const TRFile& target) {
-  if (!Allow(FileOperation::kRead, source)) return false;
-  const int input = OpenForReading(source);
-  if (!Check(input >= 0)) return false;
-  const ScopeGuard closer([input] { close(input); });
-  struct stat status {};
-  if (!Check(fstat(input, &status) == 0)) return false;
-  if (!S_ISREG(status.st_mode)) return Fail(EINVAL);
+bool FileSystem::Copy(const TRFile& source, const TRFile& target) { return CopyAll({{source, target}}) == 1; }
 
-  return WriteThroughTemporary(target, [&](OutputFile& file) {
-    if (!Allow(FileOperation::kWrite, target)) return false;
-    if (!Check(CopyContent(input, file.descriptor_, static_cast<uint64_t>(status.st_size)))) return false;
+// A copy between its two halves: the source open, the target's file made, and what the worker answers.
+struct FileSystem::PendingCopy {
+  explicit PendingCopy(CopyRequest request) : request(std::move(request)) {}
+  PendingCopy(const PendingCopy&) = delete;
+  PendingCopy& operator=(const PendingCopy&) = delete;
+  ~PendingCopy() {
+    if (output >= 0) close(output);
+    if (input >= 0) close(input);
+    if (!temporary.empty()) unlink(temporary.c_str());
+  }
+
+  // Copies the contents and the source's times, on any thread.
+  void CopyContents() {
     const timespec times[] = {status.st_atim, status.st_mtim};
-    return Check(futimens(file.descriptor_, times) == 0);
-  });
+    worked = CopyContent(input, output, static_cast<uint64_t>(status.st_size)) && futimens(output, times) == 0;
+    error = worked ? 0 : errno;
+  }
+
+  const CopyRequest request;
+  int input = -1;
+  int output = -1;
+  std::string temporary;  // Empty while the file has no name.
+  struct stat status {};
+  bool worked = false;
+  int error = 0;
+};
+
+bool FileSystem::StartCopy(PendingCopy& copy) {
+  const TRFile& target = copy.request.target;
+  if (!Allow(FileOperation::kRead, copy.request.source)) return false;
+  copy.input = OpenForReading(copy.request.source);
+  if (!Check(copy.input >= 0)) return false;
+  if (!Check(fstat(copy.input, &copy.status) == 0)) return false;
+  if (!S_ISREG(copy.status.st_mode)) return Fail(EINVAL);
+
+  if (target.IsEmpty()) return Fail(ENOENT);
+  const TRFile folder = target.Parent();
+  if (!Allow(FileOperation::kCreate, target) || !MayWrite(target) || !MayWrite(folder)) return false;
+  if (!IsTaken(target)) copy.output = open(folder.Path().c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, kNewFileMode);
+  if (copy.output < 0) {
+    do {
+      copy.temporary =
+          folder.Path() + "/." + std::to_string(getpid()) + "-" + std::to_string(++temporary_count_) + ".tmp";
+      copy.output = open(copy.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    } while (copy.output < 0 && errno == EEXIST);
+    if (copy.output < 0) copy.temporary.clear();
+    if (!Check(copy.output >= 0)) return false;
+  }
+  return Allow(FileOperation::kWrite, target);
+}
+
+bool FileSystem::FinishCopy(PendingCopy& copy) {
+  const TRFile& target = copy.request.target;
+  if (!copy.worked) return Fail(copy.error);
+  const int output = std::exchange(copy.output, -1);
+  if (!copy.temporary.empty()) {
+    if (!Check(close(output) == 0) || !Allow(FileOperation::kClose, target) || !Allow(FileOperation::kRename, target)) {
+      return false;
+    }
+    if (!Check(rename(copy.temporary.c_str(), target.Path().c_str()) == 0)) return false;
+    copy.temporary.clear();
+    return true;
+  }
+  // Closing the file before it has a name discards it.
+  ScopeGuard closer([output] { close(output); });
+  if (!Allow(FileOperation::kRename, target)) return false;
+  // Through the process's own view of the descriptor, which needs no privilege; a name taken meanwhile is replaced
+  // the usual way, through a named temporary.
+  const std::string unnamed = "/proc/self/fd/" + std::to_string(output);
+  if (linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, target.Path().c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    return Check(lseek(copy.input, 0, SEEK_SET) == 0) && WriteThroughTemporary(target, [&](OutputFile& file) {
+             if (!Allow(FileOperation::kWrite, target)) return false;
+             copy.output = file.descriptor_;
+             copy.CopyContents();
+             copy.output = -1;
+             return copy.worked || Fail(copy.error);
+           });
+  }
+  closer.Dismiss();
+  if (!Check(close(output) == 0) || !Allow(FileOperation::kClose, target)) {
+    unlink(target.Path().c_str());
+    return false;
+  }
+  return true;
+}
+
+size_t FileSystem::CopyAll(const std::vector<CopyRequest>& copies) {
+  CopyBatch batch(*this);
+  for (const CopyRequest& copy : copies) {
+    if (!batch.Add(copy)) break;
+  }
+  batch.Finish();
+  return batch.Made();
+}
+
+// The copies under way, oldest first, and the workers, which start once a second copy comes; declared so that the
+// workers go first and no job outlives its copy.
+struct FileSystem::CopyBatch::State {
+  std::deque<std::unique_ptr<PendingCopy>> pending;
+  std::deque<size_t> jobs;
+  Workers workers;
+  size_t added = 0;
+};
+
+FileSystem::CopyBatch::CopyBatch(FileSystem& files) : files_(files), state_(std::make_unique<State>()) {}
+
+FileSystem::CopyBatch::~CopyBatch() = default;
+
+bool FileSystem::CopyBatch::FinishOldest() {
+  State& state = *state_;
+  state.workers.WaitFor(state.jobs.front());
+  state.jobs.pop_front();
+  const bool finished = files_.FinishCopy(*state.pending.front());
+  state.pending.pop_front();
+  made_ += finished ? 1 : 0;
+  failed_ = !finished;
+  return finished;
+}
+
+bool FileSystem::CopyBatch::Add(CopyRequest request) {
+  if (failed_) return false;
+  State& state = *state_;
+  // A single copy is made on this thread alone.
+  if (++state.added == 2)
+    state.workers.Grow(std::min(std::max(1U, std::thread::hardware_concurrency()), kMostCopyWorkers));
+  auto& copy = *state.pending.emplace_back(std::make_unique<PendingCopy>(std::move(request)));
+  if (!files_.StartCopy(copy)) {
+    failed_ = true;
+    return false;
+  }
+  state.jobs.push_back(state.workers.Add([&copy] { copy.CopyContents(); }));
+  while (!state.pending.empty() &&
+         (state.pending.size() >= kMostPendingCopies || state.workers.IsDone(state.jobs.front()))) {
+    if (!FinishOldest()) return false;
+  }
+  return true;
+}
+
+void FileSystem::CopyBatch::Discard() {
+  state_ = std::make_unique<State>();
+  failed_ = true;
+}
+
+bool FileSystem::CopyBatch::Finish() {
+  while (!failed_ && !state_->jobs.empty()) FinishOldest();
+  return !failed_;
 }
 
 bool FileSystem::Rename(const TRFile& from, const TRFile& to) {

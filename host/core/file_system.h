@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "host/api/files.h"
 
@@ -66,6 +67,42 @@ class FileSystem {
   // These two go through a temporary file: the target ends up whole, or as it was.
   bool Replace(const TRFile& target, std::string_view bytes);
   bool Copy(const TRFile& source, const TRFile& target);
+  // Copies each source to its target as Copy does, with the same operations for each: every copy is opened and
+  // named in the order given, while workers copy the contents side by side, so a few copies may be open before the
+  // first of them is named. Stops at the first copy that fails and answers how many were made before it; those stay,
+  // and nothing of the one that failed or of any after it is left.
+  struct CopyRequest {
+    TRFile source;
+    TRFile target;
+  };
+  size_t CopyAll(const std::vector<CopyRequest>& copies);
+  // The same for copies that the caller finds one by one, which start while it looks for the next.
+  class CopyBatch {
+   public:
+    explicit CopyBatch(FileSystem& files);
+    CopyBatch(const CopyBatch&) = delete;
+    CopyBatch& operator=(const CopyBatch&) = delete;
+    // Whatever is not finished is discarded.
+    ~CopyBatch();
+
+    // False once a copy has failed, and no more is taken.
+    bool Add(CopyRequest copy);
+    // Waits for the copies added; false when one failed.
+    bool Finish();
+    // Ends the batch at once; the copies not yet made leave nothing.
+    void Discard();
+    // The copies made so far, which stay, in order.
+    size_t Made() const { return made_; }
+
+   private:
+    struct State;
+    bool FinishOldest();
+
+    FileSystem& files_;
+    std::unique_ptr<State> state_;
+    size_t made_ = 0;
+    bool failed_ = false;
+  };
 
   // Refuses a name that is taken.
   bool Rename(const TRFile& from, const TRFile& to);
@@ -75,6 +112,7 @@ class FileSystem {
 
  private:
   friend class OutputFile;
+  struct PendingCopy;
 
   bool Allow(FileOperation operation, const TRFile& file);
   bool MayWrite(const TRFile& file);
@@ -84,6 +122,9 @@ class FileSystem {
   // A new file written without a name and named when it is whole: none when the disk or the system cannot do
   // that, and the named temporary serves instead.
   std::optional<bool> WriteUnnamed(const TRFile& target, const std::function<bool(OutputFile&)>& fill);
+  // The two halves of a copy beside its contents, taken in the caller's order.
+  bool StartCopy(PendingCopy& copy);
+  bool FinishCopy(PendingCopy& copy);
 
   Fault fault_;
   int last_error_ = 0;

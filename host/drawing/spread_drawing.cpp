@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <set>
 
@@ -150,6 +151,12 @@ EngineRef<Paint> PaintOf(const SwatchModel& swatch, const VXRect& bounds, const 
   const VXReal half = (std::abs(bounds.Width() * along.x) + std::abs(bounds.Height() * along.y)) / 2;
   return Paint::Axial(SpaceOf(swatch.space), {center.x - along.x * half, center.y - along.y * half},
                       {center.x + along.x * half, center.y + along.y * half}, std::move(stops));
+}
+
+// Only a gradient takes the bounds that it paints; any other swatch paints alike wherever it is used.
+bool PaintsAlikeEverywhere(const SwatchModel& swatch) {
+  return swatch.gradient == GradientKind::kNone || (swatch.is_built_in && swatch.name == "Registration") ||
+         swatch.is_spot || swatch.space == host::ColorSpace::kSpot || swatch.space == host::ColorSpace::kNone;
 }
 
 // Process channels with spot channels after them make an NChannel space; spot channels alone a separation or a
@@ -701,11 +708,17 @@ class Painter {
   // Text without a fill of its own is black; a gradient spans the bounds given.
   EngineRef<Paint> TextPaint(const CharacterFormat& format, const VXRect& bounds) const {
     if (format.fill != kInvalidUID) return SwatchPaint(format.fill, bounds);
-    for (const UID uid : Model().swatches) {
-      const auto* swatch = Model().store.Find<SwatchModel>(uid);
-      if (swatch && swatch->is_built_in && swatch->name == "Black") return PaintOf(*swatch, bounds, *swatch);
+    if (!black_) {
+      black_ = kInvalidUID;
+      for (const UID uid : Model().swatches) {
+        const auto* swatch = Model().store.Find<SwatchModel>(uid);
+        if (swatch && swatch->is_built_in && swatch->name == "Black") {
+          black_ = uid;
+          break;
+        }
+      }
     }
-    return {};
+    return *black_ != kInvalidUID ? SwatchPaint(*black_, bounds) : EngineRef<Paint>();
   }
 
   // As composition measures it, so that marks and lines agree.
@@ -717,15 +730,26 @@ class Painter {
   }
 
   // At the swatch's own tint, and at `tint` percent of that.
+  // One paint for each swatch and tint that paints alike everywhere, shared by all its marks on the spread.
   EngineRef<Paint> SwatchPaint(UID swatch, const VXRect& bounds, VXReal tint = kFullTint) const {
     const auto* found = swatch != kInvalidUID ? Model().store.Find<SwatchModel>(swatch) : nullptr;
     if (!found) return {};
+    const bool shared = PaintsAlikeEverywhere(*found);
+    if (shared) {
+      if (const auto made = swatch_paints_.find({swatch, tint}); made != swatch_paints_.end()) return made->second;
+    }
     const auto* base = found->tint_of != kInvalidUID ? Model().store.Find<SwatchModel>(found->tint_of) : nullptr;
     const SwatchModel& colour = base ? *base : *found;
-    if (tint == kFullTint) return PaintOf(*found, bounds, colour);
-    SwatchModel tinted = *found;
-    tinted.tint = found->tint * tint / kFullTint;
-    return PaintOf(tinted, bounds, colour);
+    EngineRef<Paint> paint;
+    if (tint == kFullTint) {
+      paint = PaintOf(*found, bounds, colour);
+    } else {
+      SwatchModel tinted = *found;
+      tinted.tint = found->tint * tint / kFullTint;
+      paint = PaintOf(tinted, bounds, colour);
+    }
+    if (shared) swatch_paints_.emplace(std::pair{swatch, tint}, paint);
+    return paint;
   }
 
   static EngineRef<Leaf> NewMark(EngineRef<Path> path, EngineRef<Paint> paint, float alpha, bool overprint) {
@@ -894,6 +918,8 @@ class Painter {
   InterfacePtr<IDynamicDocumentsContext> runs_told_;
   std::unique_ptr<LineCursor> lines_;  // Of the story whose text is drawn.
   UID alone_;                          // The one item drawn, or none for a whole spread.
+  mutable std::map<std::pair<UID, VXReal>, EngineRef<Paint>> swatch_paints_;
+  mutable std::optional<UID> black_;  // The built-in swatch of text without a fill, once looked for.
   int32_t items_since_check_ = 0;
   bool stopped_ = false;
   std::optional<VXRect> master_page_;  // While master items are drawn: the master's page, in its own coordinates.

@@ -1,5 +1,6 @@
 // Views of the model for packaging: copying linked files into a folder and relinking, the copy test of a link, and
 // writing a copy of a document.
+#include <functional>
 #include <map>
 
 #include "host/api/documents.h"
@@ -25,19 +26,18 @@ const LinkResourceModel* ResourceOfLink(const Document& document, UID link_uid) 
 }
 
 // "name.ext" becomes "name-2.ext", "name-3.ext", ... until the name is free.
-TRFile FreeNameFor(const TRFile& folder, const std::string& name) {
+TRFile FreeNameFor(const TRFile& folder, const std::string& name, const std::function<bool(const TRFile&)>& taken) {
   const size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
   const std::string extension = stem.size() == name.size() ? "" : name.substr(dot);
   for (int n = 2;; ++n) {
     TRFile candidate = folder.Child(WideString(stem + "-" + std::to_string(n) + extension));
-    if (!FileSystem::IsTaken(candidate)) return candidate;
+    if (!taken(candidate)) return candidate;
   }
 }
 
 // Only what was read counts: two files that cannot be read, or are too large to be, are not alike.
 bool SameContent(FileSystem& files, const TRFile& copy, const TRFile& source) {
-  if (!FileSystem::IsTaken(copy)) return false;
   const std::optional<std::string> copied = files.Read(copy);
   return copied && copied == files.Read(source);
 }
@@ -46,16 +46,28 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
  public:
   using CVXUnknown::CVXUnknown;
 
+  // The copies are made side by side while the links are gone through; a name that this call copies to counts as
+  // taken, by a copy of its source, though the copy may not have its name yet.
   int32_t CopyIntoFolder(const N4Vector<UID>& links, const TRFile& folder, bool relink, int32_t /*mode*/) override {
     Document* document = DocumentOf(::GetDataBase(this));
     if (!document || !FileUtils::IsDirectory(folder)) return kFailure;
     FileSystem& files = Host::Current().Files();
     // Source file (canonical) to the file that stands for it in the folder.
     std::map<std::string, TRFile> placed;
-    std::vector<TRFile> made;
+    // Names in the folder that this call copies to, with their sources.
+    std::map<std::string, TRFile> planned;
+    // The copies start as their links are found; each target in the order of its copy.
+    FileSystem::CopyBatch copies(files);
+    std::vector<TRFile> copied;
+    const auto give_up = [&](int32_t code) {
+      const size_t made = copies.Made();
+      copies.Discard();
+      for (size_t i = 0; i < made; ++i) files.Remove(copied[i]);
+      return code;
+    };
     std::vector<std::pair<UID, TRFile>> targets;
-    const auto undo_copies = [&] {
-      for (const TRFile& file : made) files.Remove(file);
+    const auto taken = [&planned](const TRFile& name) {
+      return planned.contains(name.Path()) || FileSystem::IsTaken(name);
     };
     for (const UID uid : links) {
       const auto* link = document->Model().store.Find<LinkModel>(uid);
@@ -63,34 +75,38 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
       if (!link || !resource || resource->stored) continue;
       const TRFile source = document->LinkedFile(*resource);
       const auto facts = FileSystem::Inspect(source);
-      if (!facts || !facts->is_regular) {
-        undo_copies();
-        return kFileNotFoundError;
-      }
+      if (!facts || !facts->is_regular) return give_up(kFileNotFoundError);
       const std::string key = source.CanonicalPath();
       auto found = placed.find(key);
       if (found == placed.end()) {
         const std::string name = source.Path().substr(source.Path().rfind('/') + 1);
         TRFile target = folder.Child(WideString(name));
-        const bool taken = FileSystem::IsTaken(target);
-        // A link at the name is no copy in the folder, whatever it points at: the package would not hold the file.
-        const bool own_file = taken && !FileUtils::IsLink(target);
-        if (own_file && target.IsSameFile(source)) {
-          // Already in the folder: it stands for itself.
-        } else if (own_file && SameContent(files, target, source)) {
-          // An earlier package's copy of this very content serves again, and stays as it was.
+        const auto copied_to = planned.find(target.Path());
+        if (copied_to != planned.end()) {
+          // The copy of another source with this name: the same content serves again.
+          if (!SameContent(files, copied_to->second, source)) target = FreeNameFor(folder, name, taken);
         } else {
-          if (taken) target = FreeNameFor(folder, name);
-          if (!files.Copy(source, target)) {
-            undo_copies();
-            return kFailure;
+          const bool is_taken = FileSystem::IsTaken(target);
+          // A link at the name is no copy in the folder, whatever it points at: the package would not hold the file.
+          const bool own_file = is_taken && !FileUtils::IsLink(target);
+          if (own_file && target.IsSameFile(source)) {
+            // Already in the folder: it stands for itself.
+          } else if (own_file && SameContent(files, target, source)) {
+            // An earlier package's copy of this very content serves again, and stays as it was.
+          } else if (is_taken) {
+            target = FreeNameFor(folder, name, taken);
           }
-          made.push_back(target);
+        }
+        if (!planned.contains(target.Path()) && !FileSystem::IsTaken(target)) {
+          planned.emplace(target.Path(), source);
+          copied.push_back(target);
+          if (!copies.Add({source, target})) return give_up(kFailure);
         }
         found = placed.emplace(key, target).first;
       }
       targets.emplace_back(link->resource, found->second);
     }
+    if (!copies.Finish()) return give_up(kFailure);
     if (relink) {
       for (const auto& [resource_uid, target] : targets) {
         if (auto* resource = document->Change<LinkResourceModel>(resource_uid)) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "api/options.h"
@@ -112,7 +113,9 @@ class PreflightProcess final : public CVXUnknown<IPreflightProcess> {
   ProcessNode results_root_ = 0;
   uint32_t run_depth_ = 0;
   bool stop_requested_ = false;
-  std::map<ObjectTypeID, N4Vector<InterfacePtr<IPreflightRuleVisitor>>> rules_by_type_;
+  // Each list is shared, never changed, so that a visit holds its list through a restart without a copy of it.
+  using RuleList = N4Vector<InterfacePtr<IPreflightRuleVisitor>>;
+  std::map<ObjectTypeID, std::shared_ptr<const RuleList>> rules_by_type_;
   std::set<ObjectTypeID> expand_types_;
   std::set<ObjectTypeID> visit_types_;
   std::set<ObjectTypeID> relevant_types_;

@@ -150,7 +150,7 @@ VXString PreflightProcess::NodeLine(ProcessNode node, const VXString& indent) co
       VXString description = model ? model->GetObjectDescription(id) : VXString();
       line.Append(description.Translate());
       if (const auto rules = rules_by_type_.find(id.ObjectType()); rules != rules_by_type_.end()) {
-        line.Append(" (R=").AppendNumber(static_cast<int64_t>(rules->second.size())).Append(")");
+        line.Append(" (R=").AppendNumber(static_cast<int64_t>(rules->second->size())).Append(")");
       }
       break;
     }

@@ -212,12 +212,16 @@ void PreflightProcess::InitialiseStep() {
   if (!profile_ || target_.IsNil()) return;
 
   if (const auto rules = Query<IPreflightProfileRules>(profile_)) {
+    std::map<ObjectTypeID, RuleList> collected;
     for (int32_t i = 0, count = rules->GetRuleCount(); i < count; ++i) {
       const auto rule = rules->QueryNthRule(i);
       if (!rule || rule->GetRuleState() == RuleState::kDisabled) continue;
       const auto visitor = Query<IPreflightRuleVisitor>(rule);
       if (!visitor) continue;
-      for (const ObjectTypeID type : visitor->GetInterestClasses()) rules_by_type_[type].push_back(visitor);
+      for (const ObjectTypeID type : visitor->GetInterestClasses()) collected[type].push_back(visitor);
+    }
+    for (auto& [type, visitors] : collected) {
+      rules_by_type_.emplace(type, std::make_shared<const RuleList>(std::move(visitors)));
     }
   }
   N4Vector<ObjectTypeID> visited;
@@ -307,10 +311,10 @@ bool PreflightProcess::VisitStep(const IdleTimer* timer) {
     database_.ReadObjectID(node, id);
     const auto visitors = rules_by_type_.find(id.ObjectType());
     if (visitors != rules_by_type_.end()) {
-      // A copy: a visit may cause a restart, which empties the table.
-      const auto rules = visitors->second;
+      // Held: a visit may cause a restart, which empties the table.
+      const std::shared_ptr<const RuleList> rules = visitors->second;
       VisitedObject object(id);
-      for (const auto& visitor : rules) {
+      for (const auto& visitor : *rules) {
         PreflightVisitInfo visit(object, node, options);
         visitor->Visit(visit);
         // A visit that invalidated its own object leaves nothing to store it under, and the queues to the next step.

@@ -2,6 +2,7 @@
 // placed graphics and EPS text name, and the document's spot swatches.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -694,8 +695,16 @@ void PreflightData::CheckSourceProfiles() {
   if (source_profiles_ != SourceProfiles::kPresent) colors_ok_ = false;
 }
 
-// Draws every page of the document and answers the inks found, each once, in the order first found.
-N4Vector<UID> CollectInksByDrawing(const IHostDocument& document, uint32_t flags, const ProgressBar& parent) {
+// The inks that a drawing can report: those of the document's ink table.
+int32_t InkTableCount(const IHostDocument& document) {
+  const auto table = Query<IInkTable>(document.WorkspaceRef());
+  return table ? table->Count() : 0;
+}
+
+// Draws the pages of the document in order and answers the inks found, each once, in the order first found. The
+// drawing stops once `complete` holds for what has been found, since the rest of the pages can change nothing.
+N4Vector<UID> CollectInksByDrawing(const IHostDocument& document, uint32_t flags, const ProgressBar& parent,
+                                   const std::function<bool(const IInkResourceData&)>& complete) {
   N4Vector<UID> found;
   const auto pages = Query<IPageSequence>(document);
   const auto inks = CreateObject<IInkResourceData>(kInkSetClass);
@@ -703,7 +712,7 @@ N4Vector<UID> CollectInksByDrawing(const IHostDocument& document, uint32_t flags
   IDataBase* database = GetDataBase(&document);
   if (!pages || !inks || !drawer || parent.CancelRequested()) return found;
   TaskProgressBar bar("", pages->Count());
-  for (int32_t i = 0; i < pages->Count(); ++i) {
+  for (int32_t i = 0; i < pages->Count() && !complete(*inks); ++i) {
     bar.DoTask("");
     if (bar.CancelRequested()) break;
     drawer->DrawPageForInks({database, pages->At(i)}, *inks, flags);
@@ -720,10 +729,21 @@ void PreflightData::CollectInks() {
   inks_.Clear();
   TaskProgressBar bar("", 2);
   bar.DoTask("");
-  const N4Vector<UID> drawn = CollectInksByDrawing(*document, IPageInkDrawer::kInkDrawing, bar);
+  // The ink set holds each ink of the table at most once, so a set as large as the table holds all of them.
+  const int32_t table_count = InkTableCount(*document);
+  const N4Vector<UID> drawn = CollectInksByDrawing(
+      *document, IPageInkDrawer::kInkDrawing, bar,
+      [table_count](const IInkResourceData& inks) { return table_count > 0 && inks.Count() >= table_count; });
   bar.DoTask("");
-  const N4Vector<UID> visible =
-      CollectInksByDrawing(*document, IPageInkDrawer::kInkDrawing | IPageInkDrawer::kVisibleContentOnly, bar);
+  // Only whether each ink drawn is also drawn visibly is wanted of the second drawing.
+  const std::unordered_set<UID> wanted(drawn.begin(), drawn.end());
+  const auto all_wanted_found = [&wanted](const IInkResourceData& inks) {
+    size_t found = 0;
+    for (int32_t i = 0; i < inks.Count(); ++i) found += wanted.contains(inks.At(i)) ? 1 : 0;
+    return found == wanted.size();
+  };
+  const N4Vector<UID> visible = CollectInksByDrawing(
+      *document, IPageInkDrawer::kInkDrawing | IPageInkDrawer::kVisibleContentOnly, bar, all_wanted_found);
   const std::unordered_set<UID> visibly_drawn(visible.begin(), visible.end());
   IDataBase* database = Database();
   for (const UID uid : drawn) {

@@ -51,7 +51,9 @@ class PreflightWaxInfo final : public CVXUnknown<IPreflightWaxInfo> {
       lookup_->text_index =
           parcels ? parcels->StartOf(record_.position.parcel_key) + record_.position.parcel_offset : 0;
     }
-    return ::QueryWaxRun(*lookup_);
+    // Found once: the rules that visit this object each ask for its run.
+    if (!run_) run_ = ::QueryWaxRun(*lookup_);
+    return run_;
   }
 
   void Init() override {
@@ -66,6 +68,7 @@ class PreflightWaxInfo final : public CVXUnknown<IPreflightWaxInfo> {
   WaxRunRecord record_;
   IDataBase* database_ = nullptr;
   std::unique_ptr<WaxRunLookup> lookup_;
+  InterfacePtr<IComposedRun> run_;
 };
 
 class PreflightWaxAdornmentInfo final : public CVXUnknown<IPreflightWaxAdornmentInfo> {

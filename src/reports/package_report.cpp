@@ -18,6 +18,7 @@
 #include "host/api/package_views.h"
 #include "host/api/scope_guard.h"
 #include "host/api/session.h"
+#include "inventory/link_summary.h"
 #include "package/folders.h"
 #include "package/package_steps.h"
 #include "reports/report_source.h"
@@ -99,8 +100,15 @@ void WriteLinkSection(const IW7SPPreflight::LinkSummary& links, const std::optio
 }  // namespace
 
 void WriteLinksAndImages(const IW7SPPackage& package, IW7SPPreflight& preflight, IVXStream& stream) {
-  const IW7SPPreflight::LinkSummary links = preflight.GetLinkSummary().value_or(IW7SPPreflight::LinkSummary{});
+  // The summary counts every link; when the list holds every link too, the summary counts the list, which is made
+  // only once.
+  const bool whole_list = !preflight.GetLinkProblemsOnly();
+  IW7SPPreflight::LinkSummary links;
+  if (!whole_list) links = preflight.GetLinkSummary().value_or(IW7SPPreflight::LinkSummary{});
   const auto descs = preflight.GetLinkDescs();
+  if (whole_list && preflight.IsPreflighted()) {
+    for (const auto& link : descs.value_or(N4Vector<InterfacePtr<ILinkDesc>>{})) inventory::CountLink(*link, links);
+  }
   std::optional<std::vector<ILinkDesc*>> listed;
   if (descs) {
     listed.emplace();

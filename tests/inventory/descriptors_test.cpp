@@ -179,6 +179,33 @@ TEST_F(DescriptorsTest, TheSummaryPreflightHandsOutEachItemOfTheInventory) {
   EXPECT_EQ(preflight->GetFontCount(), 0);
 }
 
+// The inks come in the order that the pages first show them, hidden content included; an ink counts as used when
+// some page shows it visibly, however late.
+TEST_F(DescriptorsTest, TheInksComeInTheOrderFirstDrawnAndAreUsedWhenAnyPageShowsThemVisibly) {
+  const auto page = [](const std::string& fill, bool hidden) {
+    return R"({"pages": [{}], "items": [{"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "fill": ")" + fill +
+           R"(", "hidden": )" + (hidden ? "true" : "false") + "}]}";
+  };
+  std::string inks;
+  std::string swatches;
+  for (const char* name : {"Gold", "Copper", "Silver", "Tin"}) {
+    inks += std::string(inks.empty() ? "" : ", ") + R"({"name": ")" + name + R"(", "spot": true})";
+    swatches += std::string(swatches.empty() ? "" : ", ") + R"({"name": ")" + name +
+                R"(", "space": "cmyk", "components": [0, 20, 80, 10], "spot": true})";
+  }
+  Write("inks.json", R"({"inks": [)" + inks + R"(], "swatches": [)" + swatches + R"(], "spreads": [)" +
+                         page("Gold", true) + ", " + page("Copper", false) + ", " + page("Gold", false) + ", " +
+                         page("Silver", true) + "]}");
+  const auto preflight = Preflight("inks.json");
+  std::vector<std::pair<std::string, bool>> found;
+  for (int32_t i = 0; i < preflight->GetInkCount(); ++i) {
+    const auto ink = preflight->CreateInkDesc(i);
+    ASSERT_TRUE(ink);
+    found.emplace_back(ink->GetName().Utf8(), ink->IsUsed());
+  }
+  EXPECT_EQ(found, (std::vector<std::pair<std::string, bool>>{{"Gold", true}, {"Copper", true}, {"Silver", false}}));
+}
+
 // What a placed file's descriptor tells of its colour, resolution, kind and owner.
 TEST_F(DescriptorsTest, ALinkDescriptorTellsTheColourKindAndOwnerOfAnyPlacedFile) {
   for (const char* name : {"Links/map.pdf", "Links/logo.eps", "Links/insert.json", "Links/photo.json", "other.json"}) {

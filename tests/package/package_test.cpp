@@ -151,6 +151,17 @@ TEST_F(PackageTest, AMovedPackageOpensWithAllItsLinksAndFontsFound) {
   EXPECT_EQ(Read("again/Document fonts/DejaVuSans.ttf"), Read("moved/Document fonts/DejaVuSans.ttf"));
 }
 
+// Two linked files of one name and the same content need one copy, which both links name.
+TEST_F(PackageTest, FilesOfOneNameAndTheSameContentShareOneCopy) {
+  Write("doc/art/photo.tif", "photo");
+  host::Document& document = Open("doc/leaflet.json");
+  ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  EXPECT_EQ(Snapshot("out/Links"),
+            (std::map<std::string, std::string>{{"photo.tif", "photo"}, {"story.txt", "story"}}));
+  host::Document& copy = host::OpenDocument(File("out/leaflet.json"));
+  const std::string shared = fs::weakly_canonical(File("out/Links/photo.tif").Path()).native();
+  EXPECT_EQ(std::ranges::count(LinkedFiles(copy), shared), 3);
+}
 TEST_F(PackageTest, TheProgramTellsWhatIsMissingAndRefusesAFileForItsFolder) {
   fs::remove(File("doc/art/photo.tif").Path());
   const ProgramResult packaged = RunProgram({"package", "doc/leaflet.json", "out"});
