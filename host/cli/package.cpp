@@ -300,7 +300,8 @@ ExitStatus RunPackage(const Arguments& arguments) {
     throw host::HostError("Cannot package into " + folder.Path() + ": it is a link, not a folder.");
   }
   if (const auto facts = host::FileSystem::Inspect(folder); facts && !facts->is_folder) {
-    throw host::HostError("Cannot package into " + folder.Path() + ": it is a file, not a folder.");
+    const char* what = facts->is_regular ? "a file" : "a device or a pipe";
+    throw host::HostError("Cannot package into " + folder.Path() + ": it is " + what + ", not a folder.");
   }
   TicketTexts ticket;
   if (const auto& given = arguments.at("--instructions"); !given.empty()) {

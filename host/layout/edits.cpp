@@ -448,7 +448,7 @@ UID AddPage(Document& document, UID spread, int32_t position) {
   const SpreadModel& record = SpreadOf(document, spread);
   RefusePosition(position, static_cast<int64_t>(record.pages.size()));
   if (static_cast<int64_t>(record.pages.size()) >= kMostPagesOnSpread) {
-    throw HostError("The spread " + std::to_string(spread.value) + " holds as many pages as a spread can.");
+    throw HostError("The spread holds as many pages as a spread can.");
   }
   const CommandSequence sequence(VXString("kAddPage"));
   const UID page = NewPage(document, spread);
@@ -478,7 +478,7 @@ void MovePage(Document& document, UID page, UID spread, int32_t position) {
   const bool same_spread = record.spread == spread;
   RefusePosition(position, static_cast<int64_t>(to.pages.size()) - (same_spread ? 1 : 0));
   if (!same_spread && (from.pages.size() == 1 || static_cast<int64_t>(to.pages.size()) >= kMostPagesOnSpread)) {
-    throw HostError("The page " + std::to_string(page.value) + " cannot move to that spread.");
+    throw HostError("The page cannot move to that spread.");
   }
   ApplyEdit(document, {.protocol = kPagesProtocol, .change = [=](Document& changed) {
                          TakePage(changed, page);
