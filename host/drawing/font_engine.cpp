@@ -310,10 +310,11 @@ EngineRef<Font> EmbeddedFontOf(const PlacedText& text) {
 namespace {
 
 // The host keeps no advances or clusters, so every text hands out the same empty buffer for them: a check keeps tens
-// of thousands of texts alive, and two buffers each would add megabytes to it.
-const EngineRef<SharedBuffer>& NoBytes() {
-  static const auto empty = EngineRef<SharedBuffer>::Make(0);
-  return empty;
+// of thousands of texts alive, and two buffers each would add megabytes to it. The buffer is never let go, so that
+// texts that outlive this file's statics at exit still find it.
+EngineRef<SharedBuffer> NoBytes() {
+  static SharedBuffer* const empty = EngineRef<SharedBuffer>::Make(0).HandOver();
+  return EngineRef<SharedBuffer>(empty);
 }
 
 }  // namespace
