@@ -307,13 +307,25 @@ EngineRef<Font> EmbeddedFontOf(const PlacedText& text) {
   return EngineRef<Font>::Make(std::move(facts));
 }
 
+namespace {
+
+// The host keeps no advances or clusters, so every text hands out the same empty buffer for them: a check keeps tens
+// of thousands of texts alive, and two buffers each would add megabytes to it. The buffer is never let go, so that
+// texts that outlive this file's statics at exit still find it.
+EngineRef<SharedBuffer> NoBytes() {
+  static SharedBuffer* const empty = EngineRef<SharedBuffer>::Make(0).HandOver();
+  return EngineRef<SharedBuffer>(empty);
+}
+
+}  // namespace
+
 Text::Text(EngineRef<Font> font, const VXMatrix& char_matrix, const std::vector<FEGlyph>& glyphs, const VXRect& box)
     : EngineObject(kTextClass),
       font(std::move(font)),
       char_matrix(char_matrix),
       glyphs(EngineRef<SharedBuffer>::Make(glyphs.size() * sizeof(FEGlyph))),
-      advances(EngineRef<SharedBuffer>::Make(0)),
-      clusters(EngineRef<SharedBuffer>::Make(0)),
+      advances(NoBytes()),
+      clusters(NoBytes()),
       box(box) {
   std::memcpy(this->glyphs->bytes.data(), glyphs.data(), glyphs.size() * sizeof(FEGlyph));
 }

@@ -291,6 +291,11 @@ void PreflightArtworkTree::ReleaseNodeObjects(uint32_t node) {
 void PreflightArtworkTree::WalkCapturedGroup(ZOLObject* group) {
   NodeStack stack;
   WalkGroup(group, stack);
+  // A finished tree only grows again by another walk, so the arena's spare steps are handed back while the check
+  // keeps it.
+  arena_.resize(used_);
+  arena_.shrink_to_fit();
+  capacity_ = used_;
 }
 
 void PreflightArtworkTree::WalkGroup(ZOLObject* group, NodeStack& stack) {
