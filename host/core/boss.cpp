@@ -49,12 +49,13 @@ InterfacePtr<IVXUnknown> CreateObject(ClassID boss_class, VXIID iid) {
 namespace host {
 
 int BossClass::SlotOf(VXIID iid) const {
-  const size_t count = bindings.size();
-  const Binding* binding = bindings.data();
-  for (size_t slot = 0; slot < count; ++slot) {
-    if (binding[slot].iid.value == iid.value) return static_cast<int>(slot);
-  }
-  return -1;
+  const auto found = std::ranges::find(interfaces_, iid.value);
+  return found == interfaces_.end() ? -1 : static_cast<int>(found - interfaces_.begin());
+}
+
+void BossClass::Add(const Binding& binding) {
+  bindings.push_back(binding);
+  interfaces_.push_back(binding.iid.value);
 }
 
 void ClassRegistry::Compose() {
@@ -84,7 +85,7 @@ void ClassRegistry::Compose() {
           FailComposition(name + " has interface " + std::to_string(binding.iid.value) + " twice");
         }
         boss_class.is_persistent |= binding.factory && binding.factory->read_write;
-        boss_class.bindings.push_back(binding);
+        boss_class.Add(binding);
       }
     }
   }

@@ -30,11 +30,16 @@ inline Binding Forward(VXIID iid, InterfacePtr<IVXUnknown> (*forward)(IBossIdent
 struct BossClass {
   // The position of the interface among the bindings, or -1.
   int SlotOf(VXIID iid) const;
+  void Add(const Binding& binding);
 
   ClassID id;
-  std::vector<Binding> bindings;  // Each has its interface, and a factory or a forward.
+  std::vector<Binding> bindings;  // Each has its interface, and a factory or a forward; added through Add.
   bool is_hosts = false;          // Its objects stand for a model of the host's, so stored data cannot make one.
   bool is_persistent = false;
+
+ private:
+  // The interfaces of the bindings in their order, packed apart: every query searches them.
+  std::vector<uint32_t> interfaces_;
 };
 
 // All classes of the loaded libraries.

@@ -349,6 +349,11 @@ class PreflightArtworkPaintInfo final : public CVXUnknown<IPreflightArtworkPaint
   using CVXUnknown::CVXUnknown;
 
   void Init(ZOLObject* engine_paint, const VXMatrix& matrix, bool overprint) override {
+    Init(engine_paint, matrix, overprint, nullptr);
+  }
+
+  // With the tree of the mark, whose colour-space records it shares.
+  void Init(ZOLObject* engine_paint, const VXMatrix& matrix, bool overprint, const PreflightArtworkTree* tree) {
     paint_ = CPaint(engine_paint);
     matrix_ = matrix;
     overprint_ = overprint;
@@ -359,7 +364,7 @@ class PreflightArtworkPaintInfo final : public CVXUnknown<IPreflightArtworkPaint
     if (kind_ == kPattern) return;
     ZOLObject* space = nullptr;
     ZOLCheck(paint_->GetColorSpace(paint_.get(), &space));
-    cs_ = CreateCSInfo(space);
+    cs_ = tree ? tree->SharedSpaceInfo(space, &CreateCSInfo) : CreateCSInfo(space);
     if (type == static_cast<int32_t>(RNDPaintType::kConstant)) {
       const float* values = nullptr;
       int32_t count = 0;
@@ -503,9 +508,14 @@ class PreflightArtworkPaintInfo final : public CVXUnknown<IPreflightArtworkPaint
   HLDCoordMatrix image_matrix_;
 };
 
-InterfacePtr<IPreflightArtworkPaintInfo> CreatePaintInfo(ZOLObject* paint, const VXMatrix& matrix, bool overprint) {
+InterfacePtr<IPreflightArtworkPaintInfo> CreatePaintInfo(ZOLObject* paint, const VXMatrix& matrix, bool overprint,
+                                                         const PreflightArtworkTree* tree) {
   auto record = CreateObject<IPreflightArtworkPaintInfo>(kArtworkPaintClass);
-  if (record) record->Init(paint, matrix, overprint);
+  if (auto* made = dynamic_cast<PreflightArtworkPaintInfo*>(record.get())) {
+    made->Init(paint, matrix, overprint, tree);
+  } else if (record) {
+    record->Init(paint, matrix, overprint);
+  }
   return record;
 }
 
@@ -681,7 +691,7 @@ class PreflightArtworkMarkInfo final : public CVXUnknown<IPreflightArtworkMarkIn
     if (!node.tree) return nullptr;
     VXMatrix matrix;
     if (ZOLObject* paint = (node.tree->*paint_of)(node.node, &matrix))
-      record = CreatePaintInfo(paint, matrix, IsOverprint());
+      record = CreatePaintInfo(paint, matrix, IsOverprint(), node.tree);
     return record;
   }
 

@@ -146,6 +146,13 @@ PreflightArtworkTree::~PreflightArtworkTree() {
   if (root_) ReleaseNodeObjects(root_);
 }
 
+InterfacePtr<IPreflightArtworkCSInfo> PreflightArtworkTree::SharedSpaceInfo(
+    ZOLObject* space, InterfacePtr<IPreflightArtworkCSInfo> (*make)(ZOLObject*)) const {
+  auto [entry, added] = space_infos_.try_emplace(space);
+  if (added) entry->second = make(space);
+  return entry->second;
+}
+
 void PreflightArtworkTree::Release() {
   if (references_ == 0) return;
   if (--references_ == 0) delete this;

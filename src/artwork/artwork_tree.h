@@ -1,7 +1,9 @@
 // The artwork tree of one spread: everything that one drawing captured, as nodes in one byte arena addressed by offset.
-// A tree is built once, never changed afterwards, and lives while anything holds a reference to it.
+// A tree is built once, never changed afterwards (but for the colour-space records it shares out), and lives while
+// anything holds a reference to it.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "api/artwork.h"
@@ -35,6 +37,11 @@ class PreflightArtworkTree {
   uint32_t GetParentNode(uint32_t node) const;
   uint32_t GetFirstChildNode(uint32_t node) const;
   uint32_t GetNextSiblingNode(uint32_t node) const;
+
+  // The record of an engine colour space, made by `make` the first time it is asked for: the marks of one swatch
+  // paint in one space, and each record holds its space, so the space cannot be freed and its address reused.
+  InterfacePtr<IPreflightArtworkCSInfo> SharedSpaceInfo(
+      ZOLObject* space, InterfacePtr<IPreflightArtworkCSInfo> (*make)(ZOLObject*)) const;
 
   // A mark's path or a group's clip path; borrowed, null for other kinds.
   ZOLObject* GetNodePath(uint32_t node) const;
@@ -95,6 +102,7 @@ class PreflightArtworkTree {
   uint32_t references_ = 0;
   uint32_t root_ = 0;
   UIDRef spread_;
+  mutable std::unordered_map<const ZOLObject*, InterfacePtr<IPreflightArtworkCSInfo>> space_infos_;
 };
 
 // A counted hold on a tree.

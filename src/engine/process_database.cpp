@@ -123,7 +123,6 @@ void ProcessDatabase::ClearDatabase() {
   index_ = {};
   index_capacity_ = free_index_ = node_count_ = 0;
   fresh_index_ = 1;
-  buckets_ = {};
   objects_.Clear();
   links_ = {};
   link_capacity_ = link_count_ = free_link_ = 0;
@@ -179,7 +178,7 @@ uint32_t ProcessDatabase::TakeLink() {
   return free_link_;
 }
 
-// The heap and the index grow before the node is chained into its bucket, so that a failure leaves no trace.
+// The heap and the index grow before the node is filled in, so that a failure leaves no trace.
 ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t hash, uint32_t length,
                                                const void* payload) {
   if (length > UINT32_MAX - kHeaderSize - kFirstOffset) return 0;
@@ -196,18 +195,14 @@ ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t h
   if (kind == DatabaseNodeKind::kObject && !objects_.Reserve()) return 0;
 
   const ProcessNode node = free_index_;
-  const uint32_t bucket = hash & (kBucketCount - 1);
-  const auto head_of_bucket = buckets_.find(bucket);
   NodeHeader* header = HeaderAt(offset);
-  *header = {node, length, hash, head_of_bucket == buckets_.end() ? 0 : head_of_bucket->second, 0, 0, 0, 0, 0};
+  *header = {node, length, hash, 0, 0, 0, 0, 0, 0};
   if (payload) std::memcpy(header + 1, payload, length);
   used_ = offset + size;
 
   free_index_ = index_[node].offset;
   index_[node] = {kind, offset};
   ++node_count_;
-  if (head_of_bucket != buckets_.end()) Header(head_of_bucket->second)->prev_in_bucket = node;
-  buckets_[bucket] = node;
   if (kind == DatabaseNodeKind::kObject) objects_.Insert(ObjectIndex::HashOf(Payload(*header), length), node);
   return node;
 }
@@ -462,15 +457,6 @@ void ProcessDatabase::CompactDatabase() {
 void ProcessDatabase::FreeDatabaseNode(ProcessNode node) {
   NodeHeader* header = Header(node);
   if (!header) return;
-  if (header->prev_in_bucket) {
-    Header(header->prev_in_bucket)->next_in_bucket = header->next_in_bucket;
-  } else if (header->next_in_bucket) {
-    buckets_[header->hash & (kBucketCount - 1)] = header->next_in_bucket;
-  } else {
-    buckets_.erase(header->hash & (kBucketCount - 1));
-  }
-  if (header->next_in_bucket) Header(header->next_in_bucket)->prev_in_bucket = header->prev_in_bucket;
-  header->next_in_bucket = header->prev_in_bucket = 0;
   if (index_[node].kind == DatabaseNodeKind::kObject) {
     objects_.Erase(ObjectIndex::HashOf(Payload(*header), header->payload_length), node);
   }

@@ -3,7 +3,6 @@
 // postponed expansion. A node that loses its last owning link is discarded with all that it alone owns.
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include "api/process.h"
@@ -79,6 +78,8 @@ class ProcessDatabase {
     uint32_t index;  // 0 once discarded.
     uint32_t payload_length;
     uint32_t hash;
+    // Nothing reads a bucket chain (the object index finds nodes), so these stay 0; they keep a node's size, which
+    // the stated capacity counts.
     uint32_t next_in_bucket;
     uint32_t prev_in_bucket;
     uint32_t first_child_link;
@@ -114,10 +115,8 @@ class ProcessDatabase {
   // The object node whose payload is the scratch buffer, or 0.
   ProcessNode FindScratchObject() const;
 
-  // The object nodes by their payload bytes, beside the buckets, so that a lookup costs the same in a long document
-  // as in a short one: the bucket table has a fixed size, so its chains grow with the document, and every step
-  // along one reaches into the heap. It claims none of the bytes that the status text counts, and it changes
-  // nothing that the buckets hold.
+  // The object nodes by their payload bytes, so that a lookup costs the same in a long document as in a short one.
+  // It claims none of the bytes that the status text counts, which still names a fixed bucket table.
   class ObjectIndex {
    public:
     static uint32_t HashOf(const std::byte* bytes, uint32_t length);
@@ -163,7 +162,6 @@ class ProcessDatabase {
   uint32_t free_index_ = 0;  // Indexes given back, the last first; then those never used, from fresh_index_ on.
   uint32_t fresh_index_ = 1;
   uint32_t node_count_ = 0;
-  std::unordered_map<uint32_t, ProcessNode> buckets_;  // The first node of each bucket that has any.
   ObjectIndex objects_;
   std::vector<std::byte> scratch_;
   uint32_t scratch_length_ = 0;

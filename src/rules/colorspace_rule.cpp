@@ -51,32 +51,31 @@ class ColorspaceRule final : public BuiltInRule {
     const auto space = PrintedSpaceOf(visit);
     if (!space) return;
     const auto data = RuleData();
-    bool disallowed[std::size(kSpaces)];
-    for (size_t code = 0; code < std::size(kSpaces); ++code)
-      disallowed[code] = GetBoolParam(data, kSpaces[code].parameter, false);
+    // A mark is in one space, so only the parameters of that space are read.
+    const auto disallowed = [&data](SpaceCode code) { return GetBoolParam(data, kSpaces[code].parameter, false); };
 
     const uint32_t family = space->GetFamily();
     const bool is_device_n =
         family == IPreflightArtworkCSInfo::kNChannel || family == IPreflightArtworkCSInfo::kSeparation;
-    if (disallowed[kSpotCode] && is_device_n && !space->GetSpotColorantIndexes().empty()) Record(visit, kSpotCode);
+    if (is_device_n && disallowed(kSpotCode) && !space->GetSpotColorantIndexes().empty()) Record(visit, kSpotCode);
 
     const auto process = space->GetProcessColorSpace();
     switch (process ? process->GetFamily() : family) {
       case IPreflightArtworkCSInfo::kGray:
-        if (disallowed[kGrayCode]) Record(visit, kGrayCode);
+        if (disallowed(kGrayCode)) Record(visit, kGrayCode);
         break;
       case IPreflightArtworkCSInfo::kRGB:
-        if (disallowed[kRGBCode]) Record(visit, kRGBCode);
+        if (disallowed(kRGBCode)) Record(visit, kRGBCode);
         break;
       case IPreflightArtworkCSInfo::kCMYK:
-        if (disallowed[kCMYKCode]) Record(visit, kCMYKCode);
+        if (disallowed(kCMYKCode)) Record(visit, kCMYKCode);
         break;
       case IPreflightArtworkCSInfo::kLab:
-        if (disallowed[kLabCode]) Record(visit, kLabCode);
+        if (disallowed(kLabCode)) Record(visit, kLabCode);
         break;
       case IPreflightArtworkCSInfo::kSeparation: {
         const auto& plates = space->GetCMYKPlateMap();
-        if (disallowed[kCMYKCode] && std::ranges::any_of(plates, [](int32_t colorant) { return colorant >= 0; }))
+        if (disallowed(kCMYKCode) && std::ranges::any_of(plates, [](int32_t colorant) { return colorant >= 0; }))
           Record(visit, kCMYKCode);
         break;
       }
