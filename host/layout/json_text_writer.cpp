@@ -1,0 +1,151 @@
+#include "host/layout/json_text_writer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <numeric>
+
+namespace host {
+namespace {
+
+constexpr size_t kIndentStep = 2;
+constexpr char kIndentChar = ' ';
+
+// Text that the tree's serializer would write unchanged between quotes: printable ASCII without quote or backslash.
+bool WrittenAsIs(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+  });
+}
+
+}  // namespace
+
+JsonTextWriter::JsonTextWriter()
+    : serializer_(nlohmann::detail::output_adapter<char>(text_), kIndentChar, nlohmann::json::error_handler_t::replace) {}
+
+void JsonTextWriter::Indent(size_t depth) { text_.append(depth * kIndentStep, kIndentChar); }
+
+void JsonTextWriter::BeforeValue() {
+  if (open_.empty()) return;
+  Container& parent = open_.back();
+  if (parent.is_object) {
+    assert(has_key_);
+    has_key_ = false;
+    return;
+  }
+  text_ += parent.count == 0 ? "\n" : ",\n";
+  Indent(open_.size());
+  ++parent.count;
+}
+
+void JsonTextWriter::AfterValue() {
+  if (!open_.empty() && open_.back().is_object) members_.back().end = text_.size();
+}
+
+JsonTextWriter& JsonTextWriter::Key(std::string_view key) {
+  assert(!open_.empty() && open_.back().is_object && !has_key_ && WrittenAsIs(key));
+  Container& object = open_.back();
+  text_ += object.count == 0 ? "\n" : ",\n";
+  ++object.count;
+  MemberSpan member;
+  member.begin = text_.size();
+  Indent(open_.size());
+  text_ += '"';
+  member.key_begin = text_.size();
+  member.key_length = key.size();
+  text_ += key;
+  text_ += "\": ";
+  members_.push_back(member);
+  has_key_ = true;
+  return *this;
+}
+
+void JsonTextWriter::BeginObject() {
+  BeforeValue();
+  text_ += '{';
+  open_.push_back({.is_object = true, .count = 0, .first_member = members_.size()});
+}
+
+void JsonTextWriter::BeginArray() {
+  BeforeValue();
+  text_ += '[';
+  open_.push_back({.is_object = false, .count = 0, .first_member = members_.size()});
+}
+
+void JsonTextWriter::EndObject() {
+  const Container object = open_.back();
+  if (object.count > 0) {
+    SortMembers(object);
+    text_ += '\n';
+    Indent(open_.size() - 1);
+  }
+  text_ += '}';
+  members_.resize(object.first_member);
+  open_.pop_back();
+  AfterValue();
+}
+
+void JsonTextWriter::EndArray() {
+  if (open_.back().count > 0) {
+    text_ += '\n';
+    Indent(open_.size() - 1);
+  }
+  text_ += ']';
+  open_.pop_back();
+  AfterValue();
+}
+
+std::string_view JsonTextWriter::KeyOf(const MemberSpan& member) const {
+  return std::string_view(text_).substr(member.key_begin, member.key_length);
+}
+
+void JsonTextWriter::SortMembers(const Container& object) {
+  const auto first = members_.begin() + static_cast<std::ptrdiff_t>(object.first_member);
+  const auto in_order = std::adjacent_find(first, members_.end(), [this](const MemberSpan& a, const MemberSpan& b) {
+                          return !(KeyOf(a) < KeyOf(b));
+                        }) == members_.end();
+  if (in_order) return;
+  std::vector<MemberSpan> sorted(first, members_.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [this](const MemberSpan& a, const MemberSpan& b) { return KeyOf(a) < KeyOf(b); });
+  scratch_.clear();
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    // Of members with one key, the last written is the one that stays.
+    if (i + 1 < sorted.size() && KeyOf(sorted[i]) == KeyOf(sorted[i + 1])) continue;
+    if (!scratch_.empty()) scratch_ += ",\n";
+    scratch_.append(text_, sorted[i].begin, sorted[i].end - sorted[i].begin);
+  }
+  text_.resize(first->begin);
+  text_ += scratch_;
+}
+
+void JsonTextWriter::String(std::string_view text) {
+  if (!WrittenAsIs(text)) {
+    Tree(nlohmann::json(std::string(text)));
+    return;
+  }
+  BeforeValue();
+  text_ += '"';
+  text_ += text;
+  text_ += '"';
+  AfterValue();
+}
+
+void JsonTextWriter::Null() {
+  BeforeValue();
+  text_ += "null";
+  AfterValue();
+}
+
+void JsonTextWriter::Tree(const nlohmann::json& value) {
+  BeforeValue();
+  serializer_.dump(value, true, false, kIndentStep, static_cast<unsigned int>(open_.size() * kIndentStep));
+  AfterValue();
+}
+
+std::string JsonTextWriter::Finish() && {
+  text_ += '\n';
+  return std::move(text_);
+}
+
+}  // namespace host
