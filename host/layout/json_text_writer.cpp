@@ -1,6 +1,9 @@
 #include "host/layout/json_text_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cassert>
 #include <numeric>
 
@@ -9,6 +12,8 @@ namespace {
 
 constexpr size_t kIndentStep = 2;
 constexpr char kIndentChar = ' ';
+// Enough for any integer or for the tree's form of a double.
+constexpr size_t kNumberSpace = 64;
 
 // Text that the tree's serializer would write unchanged between quotes: printable ASCII without quote or backslash.
 bool WrittenAsIs(std::string_view text) {
@@ -134,6 +139,37 @@ void JsonTextWriter::String(std::string_view text) {
 void JsonTextWriter::Null() {
   BeforeValue();
   text_ += "null";
+  AfterValue();
+}
+
+void JsonTextWriter::Boolean(bool value) {
+  BeforeValue();
+  text_ += value ? "true" : "false";
+  AfterValue();
+}
+
+template <class T>
+void JsonTextWriter::Number(T value) {
+  BeforeValue();
+  std::array<char, kNumberSpace> digits{};
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  text_.append(digits.data(), static_cast<size_t>(end - digits.data()));
+  AfterValue();
+}
+
+void JsonTextWriter::Integer(int64_t value) { Number(value); }
+void JsonTextWriter::Integer(uint64_t value) { Number(value); }
+
+void JsonTextWriter::Real(double value) {
+  // The tree's own shortest form, which std::to_chars need not match; what is no number is null.
+  if (!std::isfinite(value)) {
+    Null();
+    return;
+  }
+  BeforeValue();
+  std::array<char, kNumberSpace> digits{};
+  const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+  text_.append(digits.data(), static_cast<size_t>(end - digits.data()));
   AfterValue();
 }
 

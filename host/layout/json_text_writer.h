@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -32,6 +33,16 @@ class JsonTextWriter {
   void Value(const T& value) {
     if constexpr (std::is_same_v<T, nlohmann::json>) {
       Tree(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+      Boolean(value);
+    } else if constexpr (std::is_integral_v<T>) {
+      if constexpr (std::is_signed_v<T>) {
+        Integer(static_cast<int64_t>(value));
+      } else {
+        Integer(static_cast<uint64_t>(value));
+      }
+    } else if constexpr (std::is_floating_point_v<T>) {
+      Real(static_cast<double>(value));
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
       String(value);
     } else {
@@ -39,6 +50,10 @@ class JsonTextWriter {
     }
   }
   void Tree(const nlohmann::json& value);
+  void Boolean(bool value);
+  void Integer(int64_t value);
+  void Integer(uint64_t value);
+  void Real(double value);
 
   template <class T>
   void Member(std::string_view key, const T& value) {
@@ -64,6 +79,8 @@ class JsonTextWriter {
     size_t end = 0;
   };
 
+  template <class T>
+  void Number(T value);
   void BeforeValue();
   void AfterValue();
   void Indent(size_t depth);
