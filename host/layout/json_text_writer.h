@@ -45,6 +45,10 @@ class JsonTextWriter {
       Real(static_cast<double>(value));
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
       String(value);
+    } else if constexpr (IsVector<T>::value) {
+      BeginArray();
+      for (const auto& element : value) Value(element);
+      EndArray();
     } else {
       Tree(nlohmann::json(value));
     }
@@ -64,6 +68,11 @@ class JsonTextWriter {
   std::string Finish() &&;
 
  private:
+  template <class T>
+  struct IsVector : std::false_type {};
+  template <class E, class A>
+  struct IsVector<std::vector<E, A>> : std::bool_constant<!std::is_same_v<E, bool>> {};
+
   struct Container {
     bool is_object = false;
     size_t count = 0;

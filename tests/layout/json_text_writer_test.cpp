@@ -91,11 +91,17 @@ TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
          out.BeginObject();
          out.Member("tree", json{{"d", {1, 2}}, {"c", json::object()}});
          out.Member("list", std::vector<std::string>{"x", "y"});
+         out.Member("reals", std::vector<double>{0.5, 2.0});
+         out.Member("none", std::vector<int32_t>{});
          out.EndObject();
          out.EndArray();
          out.EndObject();
        },
-       {{"outer", {{{"tree", {{"d", {1, 2}}, {"c", json::object()}}}, {"list", {"x", "y"}}}}}}},
+       {{"outer",
+         {{{"tree", {{"d", {1, 2}}, {"c", json::object()}}},
+           {"list", {"x", "y"}},
+           {"reals", {0.5, 2.0}},
+           {"none", json::array()}}}}}},
   };
   for (const Case& test : cases) {
     host::JsonTextWriter out;
