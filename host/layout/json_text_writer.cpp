@@ -14,13 +14,48 @@ constexpr size_t kIndentStep = 2;
 constexpr char kIndentChar = ' ';
 // Enough for any integer or for the tree's form of a double.
 constexpr size_t kNumberSpace = 64;
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kFirstNonAscii = 0x80;
 
-// Text that the tree's serializer would write unchanged between quotes: printable ASCII without quote or backslash.
+// Text in which every byte is ASCII: the tree's serializer escapes it byte by byte, and passes all else through its
+// decoder, which the writer leaves to it.
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < kFirstNonAscii; });
+}
+
+// Text that goes between the quotes as it is.
 bool WrittenAsIs(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+    return byte >= kFirstPrintable && byte < kFirstNonAscii && c != '"' && c != '\\';
   });
+}
+
+// As the tree's serializer escapes ASCII: the short escapes where JSON has them, other control characters in
+// lower-case hexadecimal.
+void AppendEscaped(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr unsigned char kHexBase = 16;
+  for (const char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < kFirstPrintable) {
+          out += "\\u00";
+          const auto byte = static_cast<unsigned char>(c);
+          out += kHex[byte / kHexBase];
+          out += kHex[byte % kHexBase];
+        } else {
+          out += c;
+        }
+    }
+  }
 }
 
 }  // namespace
@@ -125,13 +160,17 @@ void JsonTextWriter::SortMembers(const Container& object) {
 }
 
 void JsonTextWriter::String(std::string_view text) {
-  if (!WrittenAsIs(text)) {
+  if (!IsAscii(text)) {
     Tree(nlohmann::json(std::string(text)));
     return;
   }
   BeforeValue();
   text_ += '"';
-  text_ += text;
+  if (WrittenAsIs(text)) {
+    text_ += text;
+  } else {
+    AppendEscaped(text_, text);
+  }
   text_ += '"';
   AfterValue();
 }

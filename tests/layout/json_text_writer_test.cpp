@@ -76,13 +76,13 @@ TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
          out.BeginArray();
          out.String("plain");
          out.String("quote \" backslash \\ slash /");
-         out.String("tab\tnewline\ncontrol\x01 delete\x7F");
+         out.String("tab\tnewline\nreturn\r\b\f control\x01\x1F delete\x7F");
          out.String("Zürich 東京");
          out.String(invalid_utf8);
          out.String("");
          out.EndArray();
        },
-       {"plain", "quote \" backslash \\ slash /", "tab\tnewline\ncontrol\x01 delete\x7F", "Zürich 東京", invalid_utf8,
+       {"plain", "quote \" backslash \\ slash /", "tab\tnewline\nreturn\r\b\f control\x01\x1F delete\x7F", "Zürich 東京", invalid_utf8,
         ""}},
       {"trees within written text keep its indentation",
        [](host::JsonTextWriter& out) {
