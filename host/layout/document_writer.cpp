@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <nlohmann/json.hpp>
 
 #include "host/core/plug_in_data.h"
 #include "host/layout/file_names.h"

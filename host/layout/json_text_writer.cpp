@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
-#include <cassert>
 #include <numeric>
 
 namespace host {
@@ -61,7 +61,8 @@ void AppendEscaped(std::string& out, std::string_view text) {
 }  // namespace
 
 JsonTextWriter::JsonTextWriter()
-    : serializer_(nlohmann::detail::output_adapter<char>(text_), kIndentChar, nlohmann::json::error_handler_t::replace) {}
+    : serializer_(nlohmann::detail::output_adapter<char>(text_), kIndentChar,
+                  nlohmann::json::error_handler_t::replace) {}
 
 void JsonTextWriter::Indent(size_t depth) { text_.append(depth * kIndentStep, kIndentChar); }
 

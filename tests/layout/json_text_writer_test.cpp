@@ -82,8 +82,8 @@ TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
          out.String("");
          out.EndArray();
        },
-       {"plain", "quote \" backslash \\ slash /", "tab\tnewline\nreturn\r\b\f control\x01\x1F delete\x7F", "Zürich 東京", invalid_utf8,
-        ""}},
+       {"plain", "quote \" backslash \\ slash /", "tab\tnewline\nreturn\r\b\f control\x01\x1F delete\x7F",
+        "Zürich 東京", invalid_utf8, ""}},
       {"trees within written text keep its indentation",
        [](host::JsonTextWriter& out) {
          out.BeginObject();
