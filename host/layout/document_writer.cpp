@@ -1,10 +1,14 @@
 #include "host/layout/document_writer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 
 #include "host/core/plug_in_data.h"
 #include "host/layout/file_names.h"
+#include "host/layout/json_text_writer.h"
 
 namespace host {
 namespace {
@@ -36,120 +40,225 @@ class DocumentWriter {
   DocumentWriter(const Document& document, const TRFile& target)
       : document_(document), model_(document.Model()), target_(target) {}
 
-  json Write() const {
+  std::string Write() && {
     const DocumentSetup& setup = model_.setup;
-    json file = {{"setup",
-                  {{"pageWidth", setup.page_width},
-                   {"pageHeight", setup.page_height},
-                   {"facingPages", setup.facing_pages},
-                   {"bleed", Margins(setup.bleed)},
-                   {"slug", Margins(setup.slug)},
-                   {"purpose", setup.purpose}}}};
-    file["settings"] = Settings(model_.settings);
-    for (const UID uid : model_.layers) {
-      const auto& layer = Record<LayerModel>(uid);
-      file["layers"].push_back({{"uid", uid.value},
-                                {"name", layer.name},
-                                {"visible", layer.visible},
-                                {"printable", layer.printable},
-                                {"locked", layer.locked}});
-    }
-    for (const UID uid : model_.inks) {
-      const auto& ink = Record<InkModel>(uid);
-      file["inks"].push_back({{"uid", uid.value},
-                              {"name", ink.name},
-                              {"spot", ink.is_spot},
-                              {"angle", ink.angle},
-                              {"frequency", ink.frequency},
-                              {"prints", ink.prints},
-                              {"sharesPlate", ink.shares_plate}});
-      if (ink.value_a != 0) file["inks"].back()["valueA"] = ink.value_a;
-      if (ink.value_b != 0) file["inks"].back()["valueB"] = ink.value_b;
-      if (ink.option) file["inks"].back()["option"] = ink.option;
-    }
-    for (const UID uid : model_.swatches) {
-      const auto& swatch = Record<SwatchModel>(uid);
-      file["swatches"].push_back({{"uid", uid.value},
-                                  {"name", swatch.name},
-                                  {"space", JsonNameOf(swatch.space, kColorSpaceNames)},
-                                  {"components", swatch.components},
-                                  {"spot", swatch.is_spot},
-                                  {"builtIn", swatch.is_built_in}});
-      if (swatch.tint != 100) file["swatches"].back()["tint"] = swatch.tint;
-      if (swatch.tint_of != kInvalidUID) file["swatches"].back()["tintOf"] = NameOfSwatch(swatch.tint_of);
-      if (swatch.gradient != GradientKind::kNone) {
-        json& written = file["swatches"].back();
-        written["gradient"] = JsonNameOf(swatch.gradient, kGradientNames);
-        if (swatch.gradient_angle != 0) written["angle"] = swatch.gradient_angle;
-        if (swatch.gradient_center != VXPoint{50, 50}) {
-          written["center"] = {swatch.gradient_center.x, swatch.gradient_center.y};
+    out_.BeginObject();
+    if (!model_.composite_fonts.empty()) {
+      out_.Key("compositeFonts").BeginArray();
+      for (const UID uid : model_.composite_fonts) {
+        const auto& font = Record<CompositeFontModel>(uid);
+        out_.BeginObject();
+        out_.Key("components").BeginArray();
+        for (const auto& [family, style] : font.components) {
+          out_.BeginObject();
+          out_.Member("family", family);
+          out_.Member("style", style);
+          out_.EndObject();
         }
-        for (const GradientStop& stop : swatch.stops) {
-          written["stops"].push_back({{"at", stop.location}, {"components", stop.components}});
-        }
+        out_.EndArray();
+        out_.Member("name", font.name);
+        out_.Member("uid", uid.value);
+        out_.EndObject();
       }
+      out_.EndArray();
     }
-    for (const FontFace& face : model_.declared_fonts) {
-      file["fonts"].push_back({{"family", face.family},
-                               {"style", face.style},
-                               {"fullName", face.full_name},
-                               {"advance", face.declared_advance},
-                               {"type", face.type_number},
-                               {"technology", face.technology},
-                               {"protection", face.protection}});
-      json& written = file["fonts"].back();
-      if (face.design_axes != 0) written["designAxes"] = face.design_axes;
-      if (face.format) written["format"] = JsonNameOf(*face.format, kFontFormatNames);
-      if (face.alternate_full_name != face.full_name) written["alternateFullName"] = face.alternate_full_name;
-      if (face.storage_kind != 0) written["storageKind"] = face.storage_kind;
-      if (!face.revision.empty()) written["revision"] = face.revision;
-      for (const TRFile& listed : face.listed_files) written["files"].push_back(PathFromTarget(listed));
+    if (!model_.declared_fonts.empty()) {
+      out_.Key("fonts").BeginArray();
+      for (const FontFace& face : model_.declared_fonts) DeclaredFont(face);
+      out_.EndArray();
     }
-    static constexpr const char* kStyleKeys[] = {"paragraph", "character", "object", "table", "cell"};
-    for (const UID uid : model_.styles) {
-      const auto& style = Record<StyleModel>(uid);
-      json format = json::object();
-      const json given = Format(style.format);
-      for (const auto& [key, value] : given.items()) {
-        if (style.defines.contains(key)) format[key] = value;
+    if (!model_.inks.empty()) {
+      out_.Key("inks").BeginArray();
+      for (const UID uid : model_.inks) Ink(uid);
+      out_.EndArray();
+    }
+    if (!model_.layers.empty()) {
+      out_.Key("layers").BeginArray();
+      for (const UID uid : model_.layers) {
+        const auto& layer = Record<LayerModel>(uid);
+        out_.BeginObject();
+        out_.Member("locked", layer.locked);
+        out_.Member("name", layer.name);
+        out_.Member("printable", layer.printable);
+        out_.Member("uid", uid.value);
+        out_.Member("visible", layer.visible);
+        out_.EndObject();
       }
-      json entry = {{"uid", uid.value}, {"name", style.name}, {"format", format}};
-      if (style.based_on != kInvalidUID) entry["basedOn"] = Record<StyleModel>(style.based_on).name;
-      file["styles"][kStyleKeys[static_cast<int>(style.kind)]].push_back(entry);
+      out_.EndArray();
     }
-    for (const UID uid : model_.composite_fonts) {
-      const auto& font = Record<CompositeFontModel>(uid);
-      json entry = {{"uid", uid.value}, {"name", font.name}, {"components", json::array()}};
-      for (const auto& [family, style] : font.components) {
-        entry["components"].push_back({{"family", family}, {"style", style}});
+    if (!model_.masters.empty()) {
+      out_.Key("masters").BeginArray();
+      for (const UID uid : model_.masters) Spread(uid);
+      out_.EndArray();
+    }
+    out_.Key(PlugInData::kKey).Tree(json::parse(PlugInData::ToJson(document_)));
+    out_.Key("settings").Tree(Settings(model_.settings));
+    out_.Key("setup").BeginObject();
+    MarginsMember("bleed", setup.bleed);
+    out_.Member("facingPages", setup.facing_pages);
+    out_.Member("pageHeight", setup.page_height);
+    out_.Member("pageWidth", setup.page_width);
+    out_.Member("purpose", setup.purpose);
+    MarginsMember("slug", setup.slug);
+    out_.EndObject();
+    if (!model_.spreads.empty()) {
+      out_.Key("spreads").BeginArray();
+      for (const UID uid : model_.spreads) Spread(uid);
+      out_.EndArray();
+    }
+    if (!model_.stories.empty()) {
+      out_.Key("stories").BeginArray();
+      for (const UID uid : model_.stories) Story(uid);
+      out_.EndArray();
+    }
+    if (!model_.styles.empty()) Styles();
+    if (!model_.swatches.empty()) {
+      out_.Key("swatches").BeginArray();
+      for (const UID uid : model_.swatches) Swatch(uid);
+      out_.EndArray();
+    }
+    if (!model_.variables.empty()) {
+      out_.Key("variables").BeginArray();
+      for (const VariableModel& variable : model_.variables) {
+        out_.BeginObject();
+        out_.Member("kind", variable.kind);
+        out_.Member("name", variable.name);
+        out_.Member("provider", variable.provider);
+        out_.EndObject();
       }
-      file["compositeFonts"].push_back(entry);
+      out_.EndArray();
     }
-    for (const VariableModel& variable : model_.variables) {
-      file["variables"].push_back({{"name", variable.name}, {"kind", variable.kind}, {"provider", variable.provider}});
-    }
-    for (const UID uid : model_.stories) file["stories"].push_back(Story(uid));
-    for (const UID uid : model_.masters) file["masters"].push_back(Spread(uid));
-    for (const UID uid : model_.spreads) file["spreads"].push_back(Spread(uid));
-    file[PlugInData::kKey] = json::parse(PlugInData::ToJson(document_));
-    return file;
+    out_.EndObject();
+    return std::move(out_).Finish();
   }
 
  private:
+  void MarginsMember(std::string_view key, const VXRect& margins) {
+    out_.Key(key).BeginObject();
+    out_.Member("bottom", margins.bottom);
+    out_.Member("left", margins.left);
+    out_.Member("right", margins.right);
+    out_.Member("top", margins.top);
+    out_.EndObject();
+  }
+
+  template <class... T>
+  void NumbersMember(std::string_view key, const T&... numbers) {
+    out_.Key(key).BeginArray();
+    (out_.Value(numbers), ...);
+    out_.EndArray();
+  }
+
+  void Ink(UID uid) {
+    const auto& ink = Record<InkModel>(uid);
+    out_.BeginObject();
+    out_.Member("angle", ink.angle);
+    out_.Member("frequency", ink.frequency);
+    out_.Member("name", ink.name);
+    if (ink.option) out_.Member("option", ink.option);
+    out_.Member("prints", ink.prints);
+    out_.Member("sharesPlate", ink.shares_plate);
+    out_.Member("spot", ink.is_spot);
+    out_.Member("uid", uid.value);
+    if (ink.value_a != 0) out_.Member("valueA", ink.value_a);
+    if (ink.value_b != 0) out_.Member("valueB", ink.value_b);
+    out_.EndObject();
+  }
+
+  void Swatch(UID uid) {
+    const auto& swatch = Record<SwatchModel>(uid);
+    const bool gradient = swatch.gradient != GradientKind::kNone;
+    out_.BeginObject();
+    if (gradient && swatch.gradient_angle != 0) out_.Member("angle", swatch.gradient_angle);
+    out_.Member("builtIn", swatch.is_built_in);
+    if (gradient && swatch.gradient_center != VXPoint{50, 50}) {
+      NumbersMember("center", swatch.gradient_center.x, swatch.gradient_center.y);
+    }
+    out_.Member("components", swatch.components);
+    if (gradient) out_.Member("gradient", JsonNameOf(swatch.gradient, kGradientNames));
+    out_.Member("name", swatch.name);
+    out_.Member("space", JsonNameOf(swatch.space, kColorSpaceNames));
+    out_.Member("spot", swatch.is_spot);
+    if (gradient && !swatch.stops.empty()) {
+      out_.Key("stops").BeginArray();
+      for (const GradientStop& stop : swatch.stops) {
+        out_.BeginObject();
+        out_.Member("at", stop.location);
+        out_.Member("components", stop.components);
+        out_.EndObject();
+      }
+      out_.EndArray();
+    }
+    if (swatch.tint != 100) out_.Member("tint", swatch.tint);
+    if (swatch.tint_of != kInvalidUID) out_.Member("tintOf", NameOfSwatch(swatch.tint_of));
+    out_.Member("uid", uid.value);
+    out_.EndObject();
+  }
+
+  void DeclaredFont(const FontFace& face) {
+    out_.BeginObject();
+    out_.Member("advance", face.declared_advance);
+    if (face.alternate_full_name != face.full_name) out_.Member("alternateFullName", face.alternate_full_name);
+    if (face.design_axes != 0) out_.Member("designAxes", face.design_axes);
+    out_.Member("family", face.family);
+    if (!face.listed_files.empty()) {
+      out_.Key("files").BeginArray();
+      for (const TRFile& listed : face.listed_files) out_.String(PathFromTarget(listed));
+      out_.EndArray();
+    }
+    if (face.format) out_.Member("format", JsonNameOf(*face.format, kFontFormatNames));
+    out_.Member("fullName", face.full_name);
+    out_.Member("protection", face.protection);
+    if (!face.revision.empty()) out_.Member("revision", face.revision);
+    if (face.storage_kind != 0) out_.Member("storageKind", face.storage_kind);
+    out_.Member("style", face.style);
+    out_.Member("technology", face.technology);
+    out_.Member("type", face.type_number);
+    out_.EndObject();
+  }
+
+  void Styles() {
+    static constexpr const char* kStyleKeys[] = {"paragraph", "character", "object", "table", "cell"};
+    out_.Key("styles").BeginObject();
+    for (size_t kind = 0; kind < std::size(kStyleKeys); ++kind) {
+      bool any = false;
+      for (const UID uid : model_.styles) {
+        const auto& style = Record<StyleModel>(uid);
+        if (static_cast<size_t>(style.kind) != kind) continue;
+        if (!any) out_.Key(kStyleKeys[kind]).BeginArray();
+        any = true;
+        out_.BeginObject();
+        if (style.based_on != kInvalidUID) out_.Member("basedOn", Record<StyleModel>(style.based_on).name);
+        out_.Key("format").BeginObject();
+        Format(style.format, &style.defines);
+        out_.EndObject();
+        out_.Member("name", style.name);
+        out_.Member("uid", uid.value);
+        out_.EndObject();
+      }
+      if (any) out_.EndArray();
+    }
+    out_.EndObject();
+  }
+
   // A font's name, or the name with what the file tells of the font besides.
-  static json FontEntries(const PlacedFacts& facts, const std::vector<std::string>& names) {
-    json entries = json::array();
+  void FontEntries(std::string_view key, const PlacedFacts& facts, const std::vector<std::string>& names) {
+    out_.Key(key).BeginArray();
     for (const std::string& name : names) {
       const auto told = facts.font_facts.find(name);
       if (told == facts.font_facts.end()) {
-        entries.push_back(name);
+        out_.String(name);
         continue;
       }
       const PlacedFacts::FontFacts& font = told->second;
-      entries.push_back(
-          {{"name", name}, {"subtype", font.subtype}, {"style", font.style}, {"alternateName", font.alternate_name}});
+      out_.BeginObject();
+      out_.Member("alternateName", font.alternate_name);
+      out_.Member("name", name);
+      out_.Member("style", font.style);
+      out_.Member("subtype", font.subtype);
+      out_.EndObject();
     }
-    return entries;
+    out_.EndArray();
   }
   // A file as the written document names it: from the target's folder.
   std::string PathFromTarget(const TRFile& file) const {
@@ -162,231 +271,352 @@ class DocumentWriter {
     return *model_.store.Find<T>(uid);
   }
 
-  std::string NameOfSwatch(UID uid) const { return Record<SwatchModel>(uid).name; }
+  const std::string& NameOfSwatch(UID uid) const { return Record<SwatchModel>(uid).name; }
 
   std::string MasterName(UID uid) const {
     const auto& master = Record<SpreadModel>(uid);
     return master.prefix + "-" + master.name;
   }
 
-  json Spread(UID uid) const {
+  void Spread(UID uid) {
     const auto& spread = Record<SpreadModel>(uid);
-    json written = {{"uid", uid.value}, {"binding", spread.first_right_page}};
-    if (spread.is_master) {
-      written["prefix"] = spread.prefix;
-      written["name"] = spread.name;
-      if (spread.based_on != kInvalidUID) written["basedOn"] = MasterName(spread.based_on);
-    }
-    for (const UID page_uid : spread.pages) {
-      const auto& page = Record<PageModel>(page_uid);
-      json entry = {{"uid", page_uid.value}, {"width", page.width}, {"height", page.height}};
-      if (!spread.is_master) {
-        if (!page.name.empty()) entry["name"] = page.name;
-        entry["master"] = page.master != kInvalidUID ? json(MasterName(page.master)) : json(nullptr);
-        entry["overridden"] = json::array();
-        for (const UID item : page.overridden) entry["overridden"].push_back(item.value);
+    out_.BeginObject();
+    if (spread.is_master && spread.based_on != kInvalidUID) out_.Member("basedOn", MasterName(spread.based_on));
+    out_.Member("binding", spread.first_right_page);
+    const bool has_items = std::any_of(spread.layers.begin(), spread.layers.end(),
+                                       [this](UID layer) { return !Record<SpreadLayerModel>(layer).items.empty(); });
+    if (has_items) {
+      out_.Key("items").BeginArray();
+      for (const UID layer_uid : spread.layers) {
+        const auto& layer = Record<SpreadLayerModel>(layer_uid);
+        for (const UID item_uid : layer.items) Item(item_uid, &Record<LayerModel>(layer.layer).name);
       }
-      written["pages"].push_back(entry);
+      out_.EndArray();
     }
-    written["spreadLayers"] = json::array();
+    if (spread.is_master) out_.Member("name", spread.name);
+    if (!spread.pages.empty()) {
+      out_.Key("pages").BeginArray();
+      for (const UID page_uid : spread.pages) Page(spread, page_uid);
+      out_.EndArray();
+    }
+    if (spread.is_master) out_.Member("prefix", spread.prefix);
+    out_.Key("spreadLayers").BeginArray();
     for (const UID layer_uid : spread.layers) {
-      written["spreadLayers"].push_back({{"uid", layer_uid.value}});
-      const auto& layer = Record<SpreadLayerModel>(layer_uid);
-      for (const UID item_uid : layer.items) {
-        json item = Item(item_uid);
-        item["layer"] = Record<LayerModel>(layer.layer).name;
-        written["items"].push_back(item);
-      }
+      out_.BeginObject();
+      out_.Member("uid", layer_uid.value);
+      out_.EndObject();
     }
-    return written;
+    out_.EndArray();
+    out_.Member("uid", uid.value);
+    out_.EndObject();
   }
 
-  json Item(UID uid) const {
+  void Page(const SpreadModel& spread, UID page_uid) {
+    const auto& page = Record<PageModel>(page_uid);
+    out_.BeginObject();
+    out_.Member("height", page.height);
+    if (!spread.is_master) {
+      out_.Key("master");
+      if (page.master != kInvalidUID) {
+        out_.String(MasterName(page.master));
+      } else {
+        out_.Null();
+      }
+      if (!page.name.empty()) out_.Member("name", page.name);
+      out_.Key("overridden").BeginArray();
+      for (const UID item : page.overridden) out_.Value(item.value);
+      out_.EndArray();
+    }
+    out_.Member("uid", page_uid.value);
+    out_.Member("width", page.width);
+    out_.EndObject();
+  }
+
+  // A page item, and the name of its layer for one that a spread layer holds.
+  void Item(UID uid, const std::string* layer = nullptr) {
     const auto& item = Record<ItemModel>(uid);
     const Appearance& look = item.appearance;
     const VXMatrix& m = item.to_parent;
-    json written = {{"uid", uid.value},
-                    {"kind", JsonNameOf(item.kind, kItemKindNames)},
-                    {"name", item.name},
-                    {"hidden", item.hidden},
-                    {"locked", item.locked},
-                    {"bounds", {item.bounds.left, item.bounds.top, item.bounds.right, item.bounds.bottom}},
-                    {"transform", {m.a, m.b, m.c, m.d, m.tx, m.ty}},
-                    {"strokeWeight", look.stroke_weight},
-                    {"opacity", look.opacity},
-                    {"blendMode", look.blend_mode},
-                    {"effects", look.has_effects},
-                    {"overprintFill", look.overprints_fill},
-                    {"overprintStroke", look.overprints_stroke},
-                    {"overprintGap", look.overprints_gap},
-                    {"nonprinting", look.nonprinting},
-                    {"animated", item.animated}};
-    if (item.shape != ItemShape::kRectangle) written["shape"] = JsonNameOf(item.shape, kItemShapeNames);
+    const bool text_frame = item.kind == ItemKind::kTextFrame;
+    out_.BeginObject();
+    out_.Member("animated", item.animated);
+    out_.Member("blendMode", look.blend_mode);
+    NumbersMember("bounds", item.bounds.left, item.bounds.top, item.bounds.right, item.bounds.bottom);
+    if (text_frame) {
+      out_.Member("columns", item.columns);
+      if (!item.children.empty()) out_.Member("contentUID", item.children.back().value);
+    }
+    out_.Member("effects", look.has_effects);
+    if (IsPlacedGraphic(item.kind)) {
+      out_.Key("facts");
+      Facts(item.facts);
+    }
+    if (look.fill != kInvalidUID) out_.Member("fill", NameOfSwatch(look.fill));
+    if (item.kind == ItemKind::kEPSText) out_.Member("font", item.eps_font);
+    if (text_frame) out_.Member("gutter", item.gutter);
+    out_.Member("hidden", item.hidden);
+    if (!text_frame && !item.children.empty()) {
+      out_.Key("items").BeginArray();
+      for (const UID child : item.children) Item(child);
+      out_.EndArray();
+    }
+    out_.Member("kind", JsonNameOf(item.kind, kItemKindNames));
+    if (layer) out_.Member("layer", *layer);
+    if (item.kind == ItemKind::kMedia) out_.Member("legacy", item.legacy_media);
+    if (item.link != kInvalidUID) {
+      out_.Key("link");
+      Link(item.link);
+    }
+    out_.Member("locked", item.locked);
+    if (item.kind == ItemKind::kMedia) out_.Member("mediaKind", item.media_kind);
+    if (item.has_states) out_.Member("multiState", true);
+    out_.Member("name", item.name);
+    out_.Member("nonprinting", look.nonprinting);
+    out_.Member("opacity", look.opacity);
+    out_.Member("overprintFill", look.overprints_fill);
+    out_.Member("overprintGap", look.overprints_gap);
+    out_.Member("overprintStroke", look.overprints_stroke);
+    if (text_frame) Parcels(item);
+    if (item.path_text != kInvalidUID) {
+      out_.Key("pathText");
+      Item(item.path_text);
+    }
     if (item.shape == ItemShape::kPolygon) {
-      json corners = json::array();
-      for (size_t i = 0; i + 1 < item.points.size(); i += 2) corners.push_back({item.points[i], item.points[i + 1]});
-      written["points"] = corners;
-    }
-    if (look.fill != kInvalidUID) written["fill"] = NameOfSwatch(look.fill);
-    if (look.stroke != kInvalidUID) written["stroke"] = NameOfSwatch(look.stroke);
-    if (IsPlacedGraphic(item.kind)) written["facts"] = Facts(item.facts);
-    if (item.kind == ItemKind::kMedia) {
-      written["mediaKind"] = item.media_kind;
-      written["legacy"] = item.legacy_media;
-    }
-    if (item.kind == ItemKind::kEPSText) written["font"] = item.eps_font;
-    if (item.has_states) written["multiState"] = true;
-    if (item.link != kInvalidUID) written["link"] = Link(item.link);
-    if (item.path_text != kInvalidUID) written["pathText"] = Item(item.path_text);
-    if (item.kind == ItemKind::kTextFrame) {
-      written["columns"] = item.columns;
-      written["gutter"] = item.gutter;
-      for (const UID child : item.children) {
-        const auto& content = Record<ItemModel>(child);
-        written["contentUID"] = child.value;
-        for (const UID parcel : content.children) written["parcels"].push_back({{"uid", parcel.value}});
+      out_.Key("points").BeginArray();
+      for (size_t i = 0; i + 1 < item.points.size(); i += 2) {
+        out_.BeginArray();
+        out_.Value(item.points[i]);
+        out_.Value(item.points[i + 1]);
+        out_.EndArray();
       }
-      return written;
+      out_.EndArray();
     }
-    for (const UID child : item.children) written["items"].push_back(Item(child));
-    return written;
+    if (item.shape != ItemShape::kRectangle) out_.Member("shape", JsonNameOf(item.shape, kItemShapeNames));
+    if (look.stroke != kInvalidUID) out_.Member("stroke", NameOfSwatch(look.stroke));
+    out_.Member("strokeWeight", look.stroke_weight);
+    NumbersMember("transform", m.a, m.b, m.c, m.d, m.tx, m.ty);
+    out_.Member("uid", uid.value);
+    out_.EndObject();
   }
 
-  json Story(UID uid) const {
-    const auto& story = Record<StoryModel>(uid);
-    const auto& main = Record<HolderModel>(story.holders.front());
-    json written = {{"uid", uid.value}, {"mainChainUID", main.uid.value}, {"frames", json::array()}};
-    Text(written, story, main);
-    if (story.link != kInvalidUID) written["link"] = Link(story.link);
-    for (auto [key, stretches] :
-         {std::pair("misspellings", &story.misspellings), std::pair("trackedChanges", &story.tracked_changes)}) {
-      written[key] = json::array();
-      for (const auto& [start, length] : *stretches) written[key].push_back({{"start", start}, {"length", length}});
-    }
-    // A deleted frame keeps its place in the story for undo, but the file has no such frame any more.
-    for (const UID frame : story.frames) {
-      if (document_.Holds(frame)) written["frames"].push_back(frame.value);
-    }
-    static constexpr const char* kNestedKeys[] = {"", "footnotes", "", "hidden"};
-    for (const UID holder_uid : story.holders) {
-      const auto& holder = Record<HolderModel>(holder_uid);
-      if (holder.kind != HolderKind::kFootnote && holder.kind != HolderKind::kHiddenText) continue;
-      json entry = {{"uid", holder_uid.value}, {"at", holder.anchor}};
-      Text(entry, story, holder);
-      written[kNestedKeys[static_cast<int>(holder.kind)]].push_back(entry);
-    }
-    for (const UID anchored_uid : story.anchored) {
-      const auto& anchored = Record<AnchoredModel>(anchored_uid);
-      json entry = {{"uid", anchored_uid.value}, {"at", anchored.index}};
-      if (anchored.kind == AnchorKind::kInline) {
-        entry["item"] = Item(anchored.item);
-        written["inlines"].push_back(entry);
-      } else if (anchored.kind == AnchorKind::kVariable) {
-        entry["name"] = anchored.variable;
-        entry["value"] = anchored.value;
-        written["variables"].push_back(entry);
-      } else {
-        entry["rows"] = anchored.rows;
-        entry["columns"] = anchored.columns;
-        if (anchored.row_height > 0) entry["rowHeight"] = anchored.row_height;
-        entry["on"] = anchored.on;
-        TablePaintOf(entry, anchored.paint);
-        for (const UID cell_uid : anchored.cells) {
-          const auto& cell = Record<HolderModel>(cell_uid);
-          json cell_entry = {{"uid", cell_uid.value},          {"row", cell.row},
-                             {"column", cell.column},          {"rowSpan", cell.row_span},
-                             {"columnSpan", cell.column_span}, {"on", cell.on}};
-          TablePaintOf(cell_entry, cell.paint);
-          Text(cell_entry, story, cell);
-          entry["cells"].push_back(cell_entry);
-        }
-        written["tables"].push_back(entry);
+  void Parcels(const ItemModel& frame) {
+    const bool any = std::any_of(frame.children.begin(), frame.children.end(),
+                                 [this](UID child) { return !Record<ItemModel>(child).children.empty(); });
+    if (!any) return;
+    out_.Key("parcels").BeginArray();
+    for (const UID child : frame.children) {
+      for (const UID parcel : Record<ItemModel>(child).children) {
+        out_.BeginObject();
+        out_.Member("uid", parcel.value);
+        out_.EndObject();
       }
     }
+    out_.EndArray();
+  }
+
+  void Story(UID uid) {
+    const auto& story = Record<StoryModel>(uid);
+    const auto& main = Record<HolderModel>(story.holders.front());
+    out_.BeginObject();
+    if (!story.sources.empty()) CrossReferences(story);
+    static constexpr const char* kNestedKeys[] = {"", "footnotes", "", "hidden"};
+    for (const HolderKind kind : {HolderKind::kFootnote, HolderKind::kHiddenText}) {
+      bool any = false;
+      for (const UID holder_uid : story.holders) {
+        const auto& holder = Record<HolderModel>(holder_uid);
+        if (holder.kind != kind) continue;
+        if (!any) out_.Key(kNestedKeys[static_cast<int>(kind)]).BeginArray();
+        any = true;
+        out_.BeginObject();
+        out_.Member("at", holder.anchor);
+        Text(story, holder);
+        out_.Member("uid", holder_uid.value);
+        out_.EndObject();
+      }
+      if (any) out_.EndArray();
+    }
+    out_.Key("frames").BeginArray();
+    // A deleted frame keeps its place in the story for undo, but the file has no such frame any more.
+    for (const UID frame : story.frames) {
+      if (document_.Holds(frame)) out_.Value(frame.value);
+    }
+    out_.EndArray();
+    for (const AnchorKind kind : {AnchorKind::kInline, AnchorKind::kVariable}) Anchored(story, kind);
+    Tables(story);
+    if (story.link != kInvalidUID) {
+      out_.Key("link");
+      Link(story.link);
+    }
+    out_.Member("mainChainUID", main.uid.value);
+    for (auto [key, stretches] :
+         {std::pair("misspellings", &story.misspellings), std::pair("trackedChanges", &story.tracked_changes)}) {
+      out_.Key(key).BeginArray();
+      for (const auto& [start, length] : *stretches) {
+        out_.BeginObject();
+        out_.Member("length", length);
+        out_.Member("start", start);
+        out_.EndObject();
+      }
+      out_.EndArray();
+    }
+    Text(story, main);
+    out_.Member("uid", uid.value);
+    out_.EndObject();
+  }
+
+  // The inline items or the variables anchored in a story.
+  void Anchored(const StoryModel& story, AnchorKind kind) {
+    bool any = false;
+    for (const UID anchored_uid : story.anchored) {
+      const auto& anchored = Record<AnchoredModel>(anchored_uid);
+      if (anchored.kind != kind) continue;
+      if (!any) out_.Key(kind == AnchorKind::kInline ? "inlines" : "variables").BeginArray();
+      any = true;
+      out_.BeginObject();
+      out_.Member("at", anchored.index);
+      if (kind == AnchorKind::kInline) {
+        out_.Key("item");
+        Item(anchored.item);
+      } else {
+        out_.Member("name", anchored.variable);
+      }
+      out_.Member("uid", anchored_uid.value);
+      if (kind == AnchorKind::kVariable) out_.Member("value", anchored.value);
+      out_.EndObject();
+    }
+    if (any) out_.EndArray();
+  }
+
+  void Tables(const StoryModel& story) {
+    bool any = false;
+    for (const UID anchored_uid : story.anchored) {
+      const auto& anchored = Record<AnchoredModel>(anchored_uid);
+      if (anchored.kind == AnchorKind::kInline || anchored.kind == AnchorKind::kVariable) continue;
+      if (!any) out_.Key("tables").BeginArray();
+      any = true;
+      out_.BeginObject();
+      out_.Member("at", anchored.index);
+      if (!anchored.cells.empty()) {
+        out_.Key("cells").BeginArray();
+        for (const UID cell_uid : anchored.cells) {
+          const auto& cell = Record<HolderModel>(cell_uid);
+          out_.BeginObject();
+          out_.Member("column", cell.column);
+          out_.Member("columnSpan", cell.column_span);
+          out_.Member("on", cell.on);
+          out_.Member("row", cell.row);
+          out_.Member("rowSpan", cell.row_span);
+          TablePaintOf(cell.paint);
+          Text(story, cell);
+          out_.Member("uid", cell_uid.value);
+          out_.EndObject();
+        }
+        out_.EndArray();
+      }
+      out_.Member("columns", anchored.columns);
+      out_.Member("on", anchored.on);
+      if (anchored.row_height > 0) out_.Member("rowHeight", anchored.row_height);
+      out_.Member("rows", anchored.rows);
+      TablePaintOf(anchored.paint);
+      out_.Member("uid", anchored_uid.value);
+      out_.EndObject();
+    }
+    if (any) out_.EndArray();
+  }
+
+  void CrossReferences(const StoryModel& story) {
+    out_.Key("crossReferences").BeginArray();
     for (const UID source_uid : story.sources) {
       const auto& source = Record<CrossRefSourceModel>(source_uid);
       const auto& reference = Record<CrossRefModel>(source.reference);
-      written["crossReferences"].push_back({{"uid", source_uid.value},
-                                            {"start", source.start},
-                                            {"length", source.length},
-                                            {"reference",
-                                             {{"uid", reference.uid.value},
-                                              {"name", reference.name},
-                                              {"targetGone", reference.target_gone},
-                                              {"targetDocumentGone", reference.target_document_gone},
-                                              {"outdated", reference.outdated}}}});
+      out_.BeginObject();
+      out_.Member("length", source.length);
+      out_.Key("reference").BeginObject();
+      out_.Member("name", reference.name);
+      out_.Member("outdated", reference.outdated);
+      out_.Member("targetDocumentGone", reference.target_document_gone);
+      out_.Member("targetGone", reference.target_gone);
+      out_.Member("uid", reference.uid.value);
+      out_.EndObject();
+      out_.Member("start", source.start);
+      out_.Member("uid", source_uid.value);
+      out_.EndObject();
     }
-    return written;
+    out_.EndArray();
   }
 
   // The holder's text without its closing character, and the runs of formats over it.
-  void Text(json& written, const StoryModel& story, const HolderModel& holder) const {
+  void Text(const StoryModel& story, const HolderModel& holder) {
     const int32_t end = holder.start + holder.length;
-    std::string utf8;
-    for (int32_t index = holder.start; index + 1 < end; ++index) {
-      AppendUtf8(utf8, story.text[index]);
-    }
-    written["text"] = utf8;
-    written["runs"] = json::array();
+    out_.Key("runs").BeginArray();
     for (size_t run = 0; run < story.formats.size(); ++run) {
       const FormatRun& format = story.formats[run];
       if (format.start < holder.start || format.start >= end) continue;
       const int32_t next = run + 1 < story.formats.size() ? std::min(story.formats[run + 1].start, end) : end;
-      json entry = Format(format.format);
-      entry["length"] = next - format.start;
-      written["runs"].push_back(entry);
+      out_.BeginObject();
+      Format(format.format);
+      out_.Member("length", next - format.start);
+      out_.EndObject();
     }
+    out_.EndArray();
+    utf8_.clear();
+    for (int32_t index = holder.start; index + 1 < end; ++index) AppendUtf8(utf8_, story.text[index]);
+    out_.Member("text", utf8_);
   }
 
-  void TablePaintOf(json& written, const TablePaint& paint) const {
-    if (paint.fill != kInvalidUID) written["fill"] = NameOfSwatch(paint.fill);
-    if (paint.stroke != kInvalidUID) written["stroke"] = NameOfSwatch(paint.stroke);
-    if (paint.stroke_weight != 0) written["strokeWeight"] = paint.stroke_weight;
-    if (paint.fill_tint != 100) written["fillTint"] = paint.fill_tint;
-    if (paint.stroke_tint != 100) written["strokeTint"] = paint.stroke_tint;
+  void TablePaintOf(const TablePaint& paint) {
+    if (paint.fill != kInvalidUID) out_.Member("fill", NameOfSwatch(paint.fill));
+    if (paint.fill_tint != 100) out_.Member("fillTint", paint.fill_tint);
+    if (paint.stroke != kInvalidUID) out_.Member("stroke", NameOfSwatch(paint.stroke));
+    if (paint.stroke_tint != 100) out_.Member("strokeTint", paint.stroke_tint);
+    if (paint.stroke_weight != 0) out_.Member("strokeWeight", paint.stroke_weight);
   }
 
-  json Format(const CharacterFormat& format) const {
-    json entry = {{"font", format.font},
-                  {"fontStyle", format.font_style},
-                  {"size", format.size},
-                  {"tracking", format.tracking},
-                  {"overprintFill", format.overprints_fill},
-                  {"overprintStroke", format.overprints_stroke},
-                  {"language", format.language},
-                  {"on", format.on},
-                  {"columnSetting", format.column_setting},
-                  {"conditions", format.conditions},
-                  {"kentenKind", format.kenten_kind},
-                  {"listKind", format.list_kind}};
-    if (!format.set_by_application.empty()) entry["setByApplication"] = format.set_by_application;
-    if (format.kerning != 0) entry["kerning"] = format.kerning;
-    if (format.kerning_method != "metrics") entry["kerningMethod"] = format.kerning_method;
-    if (format.horizontal_scale != 100) entry["horizontalScale"] = format.horizontal_scale;
-    if (format.justification_scale != 100) entry["justificationScale"] = format.justification_scale;
-    if (format.ligatures) entry["ligatures"] = true;
-    if (format.fill != kInvalidUID) entry["fill"] = NameOfSwatch(format.fill);
-    if (format.stroke != kInvalidUID) entry["stroke"] = NameOfSwatch(format.stroke);
-    if (format.stroke_weight != 0) entry["strokeWeight"] = format.stroke_weight;
-    for (auto [prefix, line] : {std::pair(std::string("underline"), &format.underline),
-                                std::pair(std::string("strikethrough"), &format.strikethrough),
-                                std::pair(std::string("ruleAbove"), &format.rule_above),
-                                std::pair(std::string("ruleBelow"), &format.rule_below)}) {
-      if (line->weight) entry[prefix + "Weight"] = *line->weight;
-      if (line->offset) entry[prefix + "Offset"] = *line->offset;
-      if (line->color != kInvalidUID) entry[prefix + "Color"] = NameOfSwatch(line->color);
-      if (line->gap_color != kInvalidUID) entry[prefix + "GapColor"] = NameOfSwatch(line->gap_color);
+  // A character format; a style writes only the attributes that it defines.
+  void Format(const CharacterFormat& format, const std::set<std::string>* defined = nullptr) {
+    const auto put = [&](std::string_view key, const auto& value) {
+      if (!defined || defined->contains(std::string(key))) out_.Member(key, value);
+    };
+    const auto font_pair = [&](std::string_view key, const std::optional<std::pair<std::string, std::string>>& font) {
+      if (font) put(key, json{{"family", font->first}, {"style", font->second}});
+    };
+    font_pair("bulletFont", format.bullet_font);
+    if (format.character_style != kInvalidUID) put("characterStyle", Record<StyleModel>(format.character_style).name);
+    put("columnSetting", format.column_setting);
+    put("conditions", format.conditions);
+    if (format.fill != kInvalidUID) put("fill", NameOfSwatch(format.fill));
+    put("font", format.font);
+    put("fontStyle", format.font_style);
+    if (format.horizontal_scale != 100) put("horizontalScale", format.horizontal_scale);
+    if (format.justification_scale != 100) put("justificationScale", format.justification_scale);
+    font_pair("kentenFont", format.kenten_font);
+    put("kentenKind", format.kenten_kind);
+    if (format.kerning != 0) put("kerning", format.kerning);
+    if (format.kerning_method != "metrics") put("kerningMethod", format.kerning_method);
+    put("language", format.language);
+    if (format.ligatures) put("ligatures", true);
+    put("listKind", format.list_kind);
+    font_pair("numberFont", format.number_font);
+    put("on", format.on);
+    put("overprintFill", format.overprints_fill);
+    put("overprintStroke", format.overprints_stroke);
+    if (format.paragraph_style != kInvalidUID) put("paragraphStyle", Record<StyleModel>(format.paragraph_style).name);
+    font_pair("rubyFont", format.ruby_font);
+    if (!format.set_by_application.empty()) put("setByApplication", format.set_by_application);
+    put("size", format.size);
+    if (format.stroke != kInvalidUID) put("stroke", NameOfSwatch(format.stroke));
+    if (format.stroke_weight != 0) put("strokeWeight", format.stroke_weight);
+    put("tracking", format.tracking);
+    for (auto [prefix, line] : {std::pair(std::string_view("underline"), &format.underline),
+                                std::pair(std::string_view("strikethrough"), &format.strikethrough),
+                                std::pair(std::string_view("ruleAbove"), &format.rule_above),
+                                std::pair(std::string_view("ruleBelow"), &format.rule_below)}) {
+      const auto key = [&, prefix = prefix](std::string_view suffix) { return std::string(prefix).append(suffix); };
+      if (line->weight) put(key("Weight"), *line->weight);
+      if (line->offset) put(key("Offset"), *line->offset);
+      if (line->color != kInvalidUID) put(key("Color"), NameOfSwatch(line->color));
+      if (line->gap_color != kInvalidUID) put(key("GapColor"), NameOfSwatch(line->gap_color));
     }
-    if (format.character_style != kInvalidUID)
-      entry["characterStyle"] = Record<StyleModel>(format.character_style).name;
-    if (format.paragraph_style != kInvalidUID)
-      entry["paragraphStyle"] = Record<StyleModel>(format.paragraph_style).name;
-    for (auto [key, font] :
-         {std::pair("kentenFont", &format.kenten_font), std::pair("rubyFont", &format.ruby_font),
-          std::pair("bulletFont", &format.bullet_font), std::pair("numberFont", &format.number_font)}) {
-      if (*font) entry[key] = {{"family", (*font)->first}, {"style", (*font)->second}};
-    }
-    return entry;
   }
 
   static void AppendUtf8(std::string& out, char32_t c) {
@@ -433,100 +663,137 @@ class DocumentWriter {
     return written;
   }
 
-  static json Artwork(const PlacedArtwork& element) {
+  void Artwork(const PlacedArtwork& element) {
+    out_.BeginObject();
     switch (element.kind) {
-      case PlacedArtwork::Kind::kBeginGroup: return {{"begin", element.group}};
-      case PlacedArtwork::Kind::kEndGroup: return {{"end", element.group}};
+      case PlacedArtwork::Kind::kBeginGroup:
+        out_.Member("begin", element.group);
+        out_.EndObject();
+        return;
+      case PlacedArtwork::Kind::kEndGroup:
+        out_.Member("end", element.group);
+        out_.EndObject();
+        return;
       case PlacedArtwork::Kind::kMark: break;
     }
-    json written = {{"box", {element.box.left, element.box.top, element.box.right, element.box.bottom}},
-                    {"space", JsonNameOf(element.space, kColorSpaceNames)},
-                    {"components", element.components},
-                    {"overprint", element.overprint}};
-    if (element.space == ColorSpace::kSpot) written["colorant"] = element.colorant;
-    for (const PlacedArtwork& tile : element.pattern) written["pattern"].push_back(Artwork(tile));
-    if (element.stroke_weight > 0) written["strokeWeight"] = element.stroke_weight;
-    if (element.recorded_pattern) written["recordedPattern"] = true;
+    NumbersMember("box", element.box.left, element.box.top, element.box.right, element.box.bottom);
+    if (element.space == ColorSpace::kSpot) out_.Member("colorant", element.colorant);
+    out_.Member("components", element.components);
+    out_.Member("overprint", element.overprint);
+    if (!element.pattern.empty()) {
+      out_.Key("pattern").BeginArray();
+      for (const PlacedArtwork& tile : element.pattern) Artwork(tile);
+      out_.EndArray();
+    }
+    if (element.recorded_pattern) out_.Member("recordedPattern", true);
     for (auto [key, pixels] : {std::pair("image", &element.image), std::pair("softMask", &element.soft_mask)}) {
       if (*pixels) {
-        written[key] = {{"ppi", {(*pixels)->ppi_x, (*pixels)->ppi_y}}, {"bitsPerChannel", (*pixels)->bits_per_channel}};
+        out_.Key(key).BeginObject();
+        out_.Member("bitsPerChannel", (*pixels)->bits_per_channel);
+        NumbersMember("ppi", (*pixels)->ppi_x, (*pixels)->ppi_y);
+        out_.EndObject();
       }
     }
+    out_.Member("space", JsonNameOf(element.space, kColorSpaceNames));
+    if (element.stroke_weight > 0) out_.Member("strokeWeight", element.stroke_weight);
     if (const auto& text = element.text) {
-      written["text"] = {{"characters", text->characters},
-                         {"font", text->font},
-                         {"type", text->type_number},
-                         {"size", text->size},
-                         {"horizontalScale", text->horizontal_scale},
-                         {"lacks", text->lacks}};
-      if (!text->full_name.empty()) written["text"]["fullName"] = text->full_name;
-      if (!text->substitute.empty()) written["text"]["substitute"] = text->substitute;
-      if (!text->protection.empty()) written["text"]["protection"] = text->protection;
-      if (text->format) written["text"]["format"] = JsonNameOf(*text->format, kFontFormatNames);
-      if (text->design_axes != 0) written["text"]["designAxes"] = text->design_axes;
+      out_.Key("text").BeginObject();
+      out_.Member("characters", text->characters);
+      if (text->design_axes != 0) out_.Member("designAxes", text->design_axes);
+      out_.Member("font", text->font);
+      if (text->format) out_.Member("format", JsonNameOf(*text->format, kFontFormatNames));
+      if (!text->full_name.empty()) out_.Member("fullName", text->full_name);
+      out_.Member("horizontalScale", text->horizontal_scale);
+      out_.Member("lacks", text->lacks);
+      if (!text->protection.empty()) out_.Member("protection", text->protection);
+      out_.Member("size", text->size);
+      if (!text->substitute.empty()) out_.Member("substitute", text->substitute);
+      out_.Member("type", text->type_number);
+      out_.EndObject();
     }
-    return written;
+    out_.EndObject();
   }
 
-  static json Facts(const PlacedFacts& facts) {
-    json written = {{"colorSpace", JsonNameOf(facts.color_space, kColorSpaceNames)},
-                    {"spotChannels", facts.spot_channels},
-                    {"spotNames", facts.spot_names},
-                    {"bitsPerChannel", facts.bits_per_channel},
-                    {"ppi", {facts.ppi_x, facts.ppi_y}},
-                    {"profile", facts.profile},
-                    {"profileUsage", facts.profile_usage},
-                    {"ownProfile", facts.has_own_profile},
-                    {"ignoresCMYKProfiles", facts.ignores_cmyk_profiles},
-                    {"transparency", facts.has_transparency},
-                    {"toneInks", facts.tone_inks},
-                    {"fontsUsed", FontEntries(facts, facts.fonts_used)},
-                    {"fontsIncluded", FontEntries(facts, facts.fonts_included)},
-                    {"layers", json::array()}};
-    for (const PlacedFacts::Layer& layer : facts.layers) {
-      written["layers"].push_back(
-          {{"visibleInFile", layer.visible_in_file}, {"visibleInDocument", layer.visible_in_document}});
+  void Facts(const PlacedFacts& facts) {
+    out_.BeginObject();
+    if (!facts.artwork.empty()) {
+      out_.Key("artwork").BeginArray();
+      for (const PlacedArtwork& element : facts.artwork) Artwork(element);
+      out_.EndArray();
     }
-    if (!facts.palette.empty()) written["palette"] = facts.palette;
     if (const auto& profile = facts.assigned_profile) {
-      written["assignedProfile"] = {{"name", profile->name}, {"kind", profile->kind}, {"path", profile->path}};
+      out_.Key("assignedProfile").BeginObject();
+      out_.Member("kind", profile->kind);
+      out_.Member("name", profile->name);
+      out_.Member("path", profile->path);
+      out_.EndObject();
     }
-    written["opi"] = JsonNameOf(facts.opi, kOPINames);
-    written["softMask"] = facts.soft_mask;
-    for (const PlacedArtwork& element : facts.artwork) written["artwork"].push_back(Artwork(element));
-    return written;
+    out_.Member("bitsPerChannel", facts.bits_per_channel);
+    out_.Member("colorSpace", JsonNameOf(facts.color_space, kColorSpaceNames));
+    FontEntries("fontsIncluded", facts, facts.fonts_included);
+    FontEntries("fontsUsed", facts, facts.fonts_used);
+    out_.Member("ignoresCMYKProfiles", facts.ignores_cmyk_profiles);
+    out_.Key("layers").BeginArray();
+    for (const PlacedFacts::Layer& layer : facts.layers) {
+      out_.BeginObject();
+      out_.Member("visibleInDocument", layer.visible_in_document);
+      out_.Member("visibleInFile", layer.visible_in_file);
+      out_.EndObject();
+    }
+    out_.EndArray();
+    out_.Member("opi", JsonNameOf(facts.opi, kOPINames));
+    out_.Member("ownProfile", facts.has_own_profile);
+    if (!facts.palette.empty()) out_.Member("palette", facts.palette);
+    NumbersMember("ppi", facts.ppi_x, facts.ppi_y);
+    out_.Member("profile", facts.profile);
+    out_.Member("profileUsage", facts.profile_usage);
+    out_.Member("softMask", facts.soft_mask);
+    out_.Member("spotChannels", facts.spot_channels);
+    out_.Member("spotNames", facts.spot_names);
+    out_.Member("toneInks", facts.tone_inks);
+    out_.Member("transparency", facts.has_transparency);
+    out_.EndObject();
   }
 
-  json Link(UID uid) const {
+  void Link(UID uid) {
     const auto& link = Record<LinkModel>(uid);
     const auto& resource = Record<LinkResourceModel>(link.resource);
-    json written = {{"uid", uid.value},
-                    {"resourceUID", link.resource.value},
-                    {"path", resource.url ? resource.path : document_.LinkPathFrom(target_, resource)},
-                    {"format", resource.format},
-                    {"stored", resource.stored},
-                    {"type", link.type},
-                    {"sharedContent", link.shared_content}};
-    if (resource.url) {
-      written["url"] = true;
-      written["reachable"] = resource.reachable;
+    out_.BeginObject();
+    out_.Member("format", resource.format);
+    if (!link.inner.empty()) {
+      out_.Key("inner").BeginArray();
+      for (const UID inner : link.inner) Link(inner);
+      out_.EndArray();
     }
-    if (resource.size) written["size"] = *resource.size;
-    if (resource.time) written["time"] = *resource.time;
-    for (const UID inner : link.inner) written["inner"].push_back(Link(inner));
-    return written;
+    if (resource.url) {
+      out_.Member("path", resource.path);
+      out_.Member("reachable", resource.reachable);
+    } else {
+      out_.Member("path", document_.LinkPathFrom(target_, resource));
+    }
+    out_.Member("resourceUID", link.resource.value);
+    out_.Member("sharedContent", link.shared_content);
+    if (resource.size) out_.Member("size", *resource.size);
+    out_.Member("stored", resource.stored);
+    if (resource.time) out_.Member("time", *resource.time);
+    out_.Member("type", link.type);
+    out_.Member("uid", uid.value);
+    if (resource.url) out_.Member("url", true);
+    out_.EndObject();
   }
 
   const Document& document_;
   const DocumentModel& model_;
   const TRFile& target_;
+  JsonTextWriter out_;
+  std::string utf8_;
 };
 
 }  // namespace
 
 std::string WriteDocument(const Document& document, const TRFile& target) {
   // Names that the system gives, such as fonts', may be no UTF-8; they are written with replacement characters.
-  return DocumentWriter(document, target).Write().dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return DocumentWriter(document, target).Write();
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 // writing a copy of a document.
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "host/api/documents.h"
 #include "host/api/errors.h"
@@ -82,11 +83,14 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
         const std::string name = source.Path().substr(source.Path().rfind('/') + 1);
         TRFile target = folder.Child(WideString(name));
         const auto copied_to = planned.find(target.Path());
+        // Whether the name is taken on disk, while it is known: nothing is named between the look and the copy.
+        std::optional<bool> target_taken;
         if (copied_to != planned.end()) {
           // The copy of another source with this name: the same content serves again.
           if (!SameContent(files, copied_to->second, source)) target = FreeNameFor(folder, name, taken);
         } else {
           const bool is_taken = FileSystem::IsTaken(target);
+          target_taken = is_taken;
           // A link at the name is no copy in the folder, whatever it points at: the package would not hold the file.
           const bool own_file = is_taken && !FileUtils::IsLink(target);
           if (own_file && target.IsSameFile(source)) {
@@ -95,9 +99,10 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
             // An earlier package's copy of this very content serves again, and stays as it was.
           } else if (is_taken) {
             target = FreeNameFor(folder, name, taken);
+            target_taken.reset();
           }
         }
-        if (!planned.contains(target.Path()) && !FileSystem::IsTaken(target)) {
+        if (!planned.contains(target.Path()) && !(target_taken ? *target_taken : FileSystem::IsTaken(target))) {
           planned.emplace(target.Path(), source);
           copied.push_back(target);
           if (!copies.Add({source, target})) return give_up(kFailure);

@@ -1,0 +1,227 @@
+#include "host/layout/json_text_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <numeric>
+
+namespace host {
+namespace {
+
+constexpr size_t kIndentStep = 2;
+constexpr char kIndentChar = ' ';
+// Enough for any integer or for the tree's form of a double.
+constexpr size_t kNumberSpace = 64;
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kFirstNonAscii = 0x80;
+
+// Text in which every byte is ASCII: the tree's serializer escapes it byte by byte, and passes all else through its
+// decoder, which the writer leaves to it.
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < kFirstNonAscii; });
+}
+
+// Text that goes between the quotes as it is.
+bool WrittenAsIs(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= kFirstPrintable && byte < kFirstNonAscii && c != '"' && c != '\\';
+  });
+}
+
+// As the tree's serializer escapes ASCII: the short escapes where JSON has them, other control characters in
+// lower-case hexadecimal.
+void AppendEscaped(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr unsigned char kHexBase = 16;
+  for (const char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < kFirstPrintable) {
+          out += "\\u00";
+          const auto byte = static_cast<unsigned char>(c);
+          out += kHex[byte / kHexBase];
+          out += kHex[byte % kHexBase];
+        } else {
+          out += c;
+        }
+    }
+  }
+}
+
+}  // namespace
+
+JsonTextWriter::JsonTextWriter()
+    : serializer_(nlohmann::detail::output_adapter<char>(text_), kIndentChar,
+                  nlohmann::json::error_handler_t::replace) {}
+
+void JsonTextWriter::Indent(size_t depth) { text_.append(depth * kIndentStep, kIndentChar); }
+
+void JsonTextWriter::BeforeValue() {
+  if (open_.empty()) return;
+  Container& parent = open_.back();
+  if (parent.is_object) {
+    assert(has_key_);
+    has_key_ = false;
+    return;
+  }
+  text_ += parent.count == 0 ? "\n" : ",\n";
+  Indent(open_.size());
+  ++parent.count;
+}
+
+void JsonTextWriter::AfterValue() {
+  if (!open_.empty() && open_.back().is_object) members_.back().end = text_.size();
+}
+
+JsonTextWriter& JsonTextWriter::Key(std::string_view key) {
+  assert(!open_.empty() && open_.back().is_object && !has_key_ && WrittenAsIs(key));
+  Container& object = open_.back();
+  text_ += object.count == 0 ? "\n" : ",\n";
+  ++object.count;
+  MemberSpan member;
+  member.begin = text_.size();
+  Indent(open_.size());
+  text_ += '"';
+  member.key_begin = text_.size();
+  member.key_length = key.size();
+  text_ += key;
+  text_ += "\": ";
+  members_.push_back(member);
+  has_key_ = true;
+  return *this;
+}
+
+void JsonTextWriter::BeginObject() {
+  BeforeValue();
+  text_ += '{';
+  open_.push_back({.is_object = true, .count = 0, .first_member = members_.size()});
+}
+
+void JsonTextWriter::BeginArray() {
+  BeforeValue();
+  text_ += '[';
+  open_.push_back({.is_object = false, .count = 0, .first_member = members_.size()});
+}
+
+void JsonTextWriter::EndObject() {
+  const Container object = open_.back();
+  if (object.count > 0) {
+    SortMembers(object);
+    text_ += '\n';
+    Indent(open_.size() - 1);
+  }
+  text_ += '}';
+  members_.resize(object.first_member);
+  open_.pop_back();
+  AfterValue();
+}
+
+void JsonTextWriter::EndArray() {
+  if (open_.back().count > 0) {
+    text_ += '\n';
+    Indent(open_.size() - 1);
+  }
+  text_ += ']';
+  open_.pop_back();
+  AfterValue();
+}
+
+std::string_view JsonTextWriter::KeyOf(const MemberSpan& member) const {
+  return std::string_view(text_).substr(member.key_begin, member.key_length);
+}
+
+void JsonTextWriter::SortMembers(const Container& object) {
+  const auto first = members_.begin() + static_cast<std::ptrdiff_t>(object.first_member);
+  const auto in_order = std::adjacent_find(first, members_.end(), [this](const MemberSpan& a, const MemberSpan& b) {
+                          return !(KeyOf(a) < KeyOf(b));
+                        }) == members_.end();
+  if (in_order) return;
+  std::vector<MemberSpan> sorted(first, members_.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [this](const MemberSpan& a, const MemberSpan& b) { return KeyOf(a) < KeyOf(b); });
+  scratch_.clear();
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    // Of members with one key, the last written is the one that stays.
+    if (i + 1 < sorted.size() && KeyOf(sorted[i]) == KeyOf(sorted[i + 1])) continue;
+    if (!scratch_.empty()) scratch_ += ",\n";
+    scratch_.append(text_, sorted[i].begin, sorted[i].end - sorted[i].begin);
+  }
+  text_.resize(first->begin);
+  text_ += scratch_;
+}
+
+void JsonTextWriter::String(std::string_view text) {
+  if (!IsAscii(text)) {
+    Tree(nlohmann::json(std::string(text)));
+    return;
+  }
+  BeforeValue();
+  text_ += '"';
+  if (WrittenAsIs(text)) {
+    text_ += text;
+  } else {
+    AppendEscaped(text_, text);
+  }
+  text_ += '"';
+  AfterValue();
+}
+
+void JsonTextWriter::Null() {
+  BeforeValue();
+  text_ += "null";
+  AfterValue();
+}
+
+void JsonTextWriter::Boolean(bool value) {
+  BeforeValue();
+  text_ += value ? "true" : "false";
+  AfterValue();
+}
+
+template <class T>
+void JsonTextWriter::Number(T value) {
+  BeforeValue();
+  std::array<char, kNumberSpace> digits{};
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  text_.append(digits.data(), static_cast<size_t>(end - digits.data()));
+  AfterValue();
+}
+
+void JsonTextWriter::Integer(int64_t value) { Number(value); }
+void JsonTextWriter::Integer(uint64_t value) { Number(value); }
+
+void JsonTextWriter::Real(double value) {
+  // The tree's own shortest form, which std::to_chars need not match; what is no number is null.
+  if (!std::isfinite(value)) {
+    Null();
+    return;
+  }
+  BeforeValue();
+  std::array<char, kNumberSpace> digits{};
+  const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+  text_.append(digits.data(), static_cast<size_t>(end - digits.data()));
+  AfterValue();
+}
+
+void JsonTextWriter::Tree(const nlohmann::json& value) {
+  BeforeValue();
+  serializer_.dump(value, true, false, kIndentStep, static_cast<unsigned int>(open_.size() * kIndentStep));
+  AfterValue();
+}
+
+std::string JsonTextWriter::Finish() && {
+  text_ += '\n';
+  return std::move(text_);
+}
+
+}  // namespace host

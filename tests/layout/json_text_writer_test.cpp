@@ -1,0 +1,125 @@
+#include "host/layout/json_text_writer.h"
+
+#include <cmath>
+#include <limits>
+
+#include "host/layout/documents.h"
+#include "tests/support/host_fixture.h"
+
+namespace test {
+namespace {
+
+using nlohmann::json;
+
+// The text that a tree of the same values has always been saved as.
+std::string AsTree(const json& tree) { return tree.dump(2, ' ', false, json::error_handler_t::replace) + "\n"; }
+
+TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
+  const std::string invalid_utf8 = "caf\xC3 \xFF end";
+  struct Case {
+    const char* name;
+    std::function<void(host::JsonTextWriter&)> write;
+    json tree;
+  };
+  const std::vector<Case> cases = {
+      {"keys out of order, nested",
+       [](host::JsonTextWriter& out) {
+         out.BeginObject();
+         out.Member("zeta", 1);
+         out.Key("alpha").BeginObject();
+         out.Member("y", true);
+         out.Member("b", false);
+         out.EndObject();
+         out.Member("Beta", "upper case first");
+         out.Member("al", 2);
+         out.EndObject();
+       },
+       {{"zeta", 1}, {"alpha", {{"y", true}, {"b", false}}}, {"Beta", "upper case first"}, {"al", 2}}},
+      {"a key given twice keeps its last value",
+       [](host::JsonTextWriter& out) {
+         out.BeginObject();
+         out.Member("b", 1);
+         out.Member("a", 1);
+         out.Member("b", 2);
+         out.EndObject();
+       },
+       {{"a", 1}, {"b", 2}}},
+      {"empty containers and null",
+       [](host::JsonTextWriter& out) {
+         out.BeginObject();
+         out.Key("list").BeginArray();
+         out.BeginObject();
+         out.EndObject();
+         out.BeginArray();
+         out.EndArray();
+         out.Null();
+         out.EndArray();
+         out.Key("none").BeginObject();
+         out.EndObject();
+         out.EndObject();
+       },
+       {{"list", {json::object(), json::array(), nullptr}}, {"none", json::object()}}},
+      {"numbers",
+       [](host::JsonTextWriter& out) {
+         out.BeginArray();
+         for (const double number : {0.1, 1.0, -0.0, 1e21, 1e-7, 72.35, std::nan(""), 1.0 / 3}) out.Value(number);
+         out.Value(std::numeric_limits<uint64_t>::max());
+         out.Value(std::numeric_limits<int64_t>::min());
+         out.Value(int32_t{-7});
+         out.Value(uint32_t{4000000000U});
+         out.EndArray();
+       },
+       {0.1, 1.0, -0.0, 1e21, 1e-7, 72.35, std::nan(""), 1.0 / 3, std::numeric_limits<uint64_t>::max(),
+        std::numeric_limits<int64_t>::min(), -7, 4000000000U}},
+      {"strings that need escaping or replacing",
+       [&](host::JsonTextWriter& out) {
+         out.BeginArray();
+         out.String("plain");
+         out.String("quote \" backslash \\ slash /");
+         out.String("tab\tnewline\nreturn\r\b\f control\x01\x1F delete\x7F");
+         out.String("Zürich 東京");
+         out.String(invalid_utf8);
+         out.String("");
+         out.EndArray();
+       },
+       {"plain", "quote \" backslash \\ slash /", "tab\tnewline\nreturn\r\b\f control\x01\x1F delete\x7F",
+        "Zürich 東京", invalid_utf8, ""}},
+      {"trees within written text keep its indentation",
+       [](host::JsonTextWriter& out) {
+         out.BeginObject();
+         out.Key("outer").BeginArray();
+         out.BeginObject();
+         out.Member("tree", json{{"d", {1, 2}}, {"c", json::object()}});
+         out.Member("list", std::vector<std::string>{"x", "y"});
+         out.Member("reals", std::vector<double>{0.5, 2.0});
+         out.Member("none", std::vector<int32_t>{});
+         out.EndObject();
+         out.EndArray();
+         out.EndObject();
+       },
+       {{"outer",
+         {{{"tree", {{"d", {1, 2}}, {"c", json::object()}}},
+           {"list", {"x", "y"}},
+           {"reals", {0.5, 2.0}},
+           {"none", json::array()}}}}}},
+  };
+  for (const Case& test : cases) {
+    host::JsonTextWriter out;
+    test.write(out);
+    EXPECT_EQ(std::move(out).Finish(), AsTree(test.tree)) << test.name;
+  }
+}
+
+class SavedTextTest : public HostTest {};
+
+// Read back and written again as a tree, a saved document comes out byte for byte as it was saved.
+TEST_F(SavedTextTest, ADocumentOfEveryKindIsSavedAsItsTreeIs) {
+  CopyIn(Fixture("documents/Links"), "Links");
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("documents/every_kind.json"), "every_kind.json"));
+  host::SaveDocument(document, File("saved.json"));
+  const std::string saved = Read("saved.json");
+  EXPECT_EQ(saved, AsTree(json::parse(saved)));
+}
+
+}  // namespace
+}  // namespace test
