@@ -13,6 +13,8 @@ namespace test {
 
 // A copy of the application's options, in memory.
 InterfacePtr<IPreflightOptions> NewOptions();
+// The same, taking in every layer and page, the pasteboard and non-printing objects.
+InterfacePtr<IPreflightOptions> OptionsForEverything();
 
 // A profile in memory whose one rule visits the types of `visited_types`, and finds nothing.
 inline constexpr auto kVisitingProfileClass = ClassID::Named("test visiting profile");
@@ -20,6 +22,9 @@ inline constexpr auto kVisitingRuleClass = ClassID::Named("test visiting rule");
 inline N4Vector<ObjectTypeID> visited_types;
 // Each object that the rule visited, in order; the test empties it.
 inline std::vector<PreflightObjectID> visits;
+
+// Aims a process at the document of a database, with these options and the visiting profile.
+void AimWithVisitingProfile(IPreflightProcess& process, const IPreflightOptions& options, const IDataBase& document);
 
 // The native object-model service among the providers.
 InterfacePtr<IPreflightObjectModelService> NativeService();

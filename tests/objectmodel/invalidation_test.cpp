@@ -27,17 +27,8 @@ class InvalidationTest : public HostTest {
   InvalidationTest() : document_(OpenCopy()) {
     QuerySession<IPreflightObjectModel>()->Startup();
     visited_types = {kOTSpread, kOTPageItem};
-    const auto options = NewOptions();
-    options->SetLayerScope(LayerScope::kAllLayers);
-    options->SetPageScope(PageScope::kAllPages);
-    options->SetIncludePasteboard(true);
-    options->SetIncludeNonPrinting(true);
-    process_->SetOptions(options.get());
-    process_->SetProfile(CreateObject<IPreflightProfile>(kVisitingProfileClass).get());
-    const auto document = QueryRoot<IHostDocument>(&document_);
-    process_->SetTargetDocumentID(
-        UtilsBoss::QueryUtils<IPreflightObjectModelUtils>()->MakeDocumentID(document).DocumentNumber());
-    Query<IObserver>(document, kPreflightContentObserverIID)->AutoAttach();
+    AimWithVisitingProfile(*process_, *OptionsForEverything(), document_);
+    Query<IObserver>(QueryRoot<IHostDocument>(&document_), kPreflightContentObserverIID)->AutoAttach();
     Run();
   }
   ~InvalidationTest() override { visited_types.clear(); }

@@ -25,22 +25,10 @@ class ProcessTreeTest : public HostTest {
   }
   ~ProcessTreeTest() override { visited_types.clear(); }
 
-  static InterfacePtr<IPreflightOptions> Everything() {
-    auto options = NewOptions();
-    options->SetLayerScope(LayerScope::kAllLayers);
-    options->SetPageScope(PageScope::kAllPages);
-    options->SetIncludePasteboard(true);
-    options->SetIncludeNonPrinting(true);
-    return options;
-  }
 
   static InterfacePtr<IPreflightProcess> Run(host::Document& document, const IPreflightOptions& options) {
     auto process = QuerySession<IPreflightProcessManager>()->CreateProcess();
-    process->SetOptions(&options);
-    process->SetProfile(CreateObject<IPreflightProfile>(kVisitingProfileClass).get());
-    process->SetTargetDocumentID(UtilsBoss::QueryUtils<IPreflightObjectModelUtils>()
-                                     ->MakeDocumentID(QueryRoot<IHostDocument>(&document))
-                                     .DocumentNumber());
+    AimWithVisitingProfile(*process, options, document);
     for (int slice = 0; slice < 50 && process->GetState() != ProcessState::kResultsComplete; ++slice) {
       process->RunForTimeSlice(nullptr, true);
     }
@@ -91,7 +79,7 @@ class ProcessTreeTest : public HostTest {
 TEST_F(ProcessTreeTest, EveryKindOfContentIsReachedWithItsNamesAndPages) {
   CopyIn(Fixture("documents/Links"), "Links");
   host::Document& document = host::OpenDocument(CopyIn(Fixture("documents/every_kind.json"), "every_kind.json"));
-  EXPECT_EQ(TreeText(*Run(document, *Everything())), R"tree(OTDocument OCL80386:1 "Document"
+  EXPECT_EQ(TreeText(*Run(document, *OptionsForEverything())), R"tree(OTDocument OCL80386:1 "Document"
   OTSpread OCL80387:2331 "Spread i" on i
     OTPage OCL80388:2332 "Page i" on i
     OTSpreadLayer OCL80400:2333 "Layer"
@@ -340,7 +328,7 @@ TEST_F(ProcessTreeTest, OptionsAndTheBleedChooseWhatIsReached) {
   for (const auto& [name, set, bleed, items, spreads] : kCases) {
     SCOPED_TRACE(name);
     host::SetBleed(document, bleed);
-    const auto options = Everything();
+    const auto options = OptionsForEverything();
     set(*options);
     const auto process = Run(document, *options);
     EXPECT_EQ(Reached(*process, kOTPageItem), items);

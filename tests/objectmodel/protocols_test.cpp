@@ -46,15 +46,7 @@ class ProtocolsTest : public HostTest {
   ProtocolsTest() : document_(OpenCopy()) {
     QuerySession<IPreflightObjectModel>()->Startup();
     visited_types = {kOTDocument, kOTSpread, kOTStoryList, kOTTrackedChange};
-    const auto options = NewOptions();
-    options->SetLayerScope(LayerScope::kAllLayers);
-    options->SetIncludePasteboard(true);
-    options->SetIncludeNonPrinting(true);
-    process_->SetOptions(options.get());
-    process_->SetProfile(CreateObject<IPreflightProfile>(kVisitingProfileClass).get());
-    const auto document = QueryRoot<IHostDocument>(&document_);
-    process_->SetTargetDocumentID(
-        UtilsBoss::QueryUtils<IPreflightObjectModelUtils>()->MakeDocumentID(document).DocumentNumber());
+    AimWithVisitingProfile(*process_, *OptionsForEverything(), document_);
     Revisited();
   }
   ~ProtocolsTest() override {

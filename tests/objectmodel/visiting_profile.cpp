@@ -16,6 +16,7 @@
 #include "api/rule_visitor.h"
 #include "expansion_driver.h"
 #include "host/api/class_table.h"
+#include "host/api/database.h"
 #include "host/api/documents.h"
 #include "host/api/host_ids.h"
 #include "host/api/layout_views.h"
@@ -105,6 +106,23 @@ const ClassTable kStandInClasses{
 InterfacePtr<IPreflightOptions> NewOptions() {
   const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
   return utils->CreateOptionsCopy(utils->QueryOptions(nullptr).get());
+}
+
+InterfacePtr<IPreflightOptions> OptionsForEverything() {
+  auto options = NewOptions();
+  options->SetLayerScope(LayerScope::kAllLayers);
+  options->SetPageScope(PageScope::kAllPages);
+  options->SetIncludePasteboard(true);
+  options->SetIncludeNonPrinting(true);
+  return options;
+}
+
+void AimWithVisitingProfile(IPreflightProcess& process, const IPreflightOptions& options, const IDataBase& document) {
+  process.SetOptions(&options);
+  process.SetProfile(CreateObject<IPreflightProfile>(kVisitingProfileClass).get());
+  process.SetTargetDocumentID(UtilsBoss::QueryUtils<IPreflightObjectModelUtils>()
+                                  ->MakeDocumentID(QueryRoot<IHostDocument>(&document))
+                                  .DocumentNumber());
 }
 
 InterfacePtr<IPreflightObjectModelService> NativeService() {

@@ -284,14 +284,7 @@ TEST_F(BookPackageTest, AFailedOrCancelledRunLeavesNothingOpenAndNeverAnswersDon
 
     for (int step = 1; step <= operations + cancel_tests; ++step) {
       SCOPED_TRACE(step);
-      const bool fail_file = step <= operations;
-      int seen = 0;
-      TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) { return fail_file && ++seen == step; });
-      ui_.cancel_checks = 0;
-      ui_.cancel_at_check = fail_file ? 0 : step - operations;
-      const PackageResultCode result = run();
-      TheHost().Files().SetFault({});
-      ui_.cancel_at_check = 0;
+      const PackageResultCode result = RunFailingStep(step, operations, ui_, run);
 
       if (result == PackageResultCode::kDone) {
         // A chapter that will not open is left out without failing the run; what the run says it wrote is there.

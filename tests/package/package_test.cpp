@@ -493,14 +493,7 @@ TEST_F(PackageTest, AFailedOrCancelledRunNeverAnswersDoneWithAFileMissingAndLeav
 
     for (int step = 1; step <= operations + cancel_tests; ++step) {
       SCOPED_TRACE(step);
-      const bool fail_file = step <= operations;
-      int seen = 0;
-      TheHost().Files().SetFault([&](host::FileOperation, const TRFile&) { return fail_file && ++seen == step; });
-      ui_.cancel_checks = 0;
-      ui_.cancel_at_check = fail_file ? 0 : step - operations;
-      const auto [result, written] = package();
-      TheHost().Files().SetFault({});
-      ui_.cancel_at_check = 0;
+      const auto [result, written] = RunFailingStep(step, operations, ui_, package);
 
       auto now = snapshot_out();
       if (result == PackageResultCode::kDone) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "host/api/database.h"
+#include "host/core/file_system.h"
 #include "host/core/host.h"
 
 // So that failures show texts and numbers, not bytes.
@@ -40,6 +41,23 @@ class RecordingUI final : public host::UserInterface {
   std::vector<std::string> alerts;
   std::vector<TRFile> opened;
 };
+
+// Runs `run` once of the loops that fail every file operation and cancel at every check of a run in turn: the
+// `step`th file operation fails, or, past the first `operations`, Cancel is pressed at check `step - operations`.
+// Both are lifted again before the result comes back.
+template <typename Run>
+auto RunFailingStep(int step, int operations, RecordingUI& ui, Run&& run) {
+  const bool fail_file = step <= operations;
+  int seen = 0;
+  host::Host::Current().Files().SetFault(
+      [&](host::FileOperation, const TRFile&) { return fail_file && ++seen == step; });
+  ui.cancel_checks = 0;
+  ui.cancel_at_check = fail_file ? 0 : step - operations;
+  auto result = run();
+  host::Host::Current().Files().SetFault({});
+  ui.cancel_at_check = 0;
+  return result;
+}
 
 struct ProgramResult {
   int status = -1;
