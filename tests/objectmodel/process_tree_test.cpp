@@ -25,7 +25,6 @@ class ProcessTreeTest : public HostTest {
   }
   ~ProcessTreeTest() override { visited_types.clear(); }
 
-
   static InterfacePtr<IPreflightProcess> Run(host::Document& document, const IPreflightOptions& options) {
     auto process = QuerySession<IPreflightProcessManager>()->CreateProcess();
     AimWithVisitingProfile(*process, options, document);
