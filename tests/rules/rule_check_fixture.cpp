@@ -1,13 +1,10 @@
 #include "rule_check_fixture.h"
 
-#include "api/facade.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/profile.h"
 #include "api/rule_manager.h"
-#include "host/api/session.h"
 #include "host/cli/results_text.h"
-#include "host/core/idle_loop.h"
 #include "host/layout/documents.h"
 
 namespace test {
@@ -34,28 +31,6 @@ void RuleCheckTest::CheckEach(const char* rule_id, const std::vector<Case>& case
 host::Document& RuleCheckTest::Open(const std::string& document, const char* rule_id, const Params& params) {
   UseRule(rule_id, params);
   return host::OpenDocument(Write("doc.json", document));
-}
-
-void RuleCheckTest::UseRule(const char* rule_id, const Params& params) {
-  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-  IDataBase* workspace = GetDataBase(GetExecutionContextSession()->QueryAppWorkspace());
-  UID created;
-  ASSERT_EQ(
-      facade->CreateProfile(VXString::FromUtf8("Check " + std::to_string(++profiles_)), VXString(), false, &created),
-      kSuccess);
-  const UIDRef profile(workspace, created);
-  UID added;
-  ASSERT_EQ(facade->AddRule(profile, WideString(rule_id), &added), kSuccess);
-  const UIDRef rule(workspace, added);
-  ASSERT_EQ(facade->SetRuleEnabled(rule, true), kSuccess);
-  for (const auto& [key, value] : params)
-    ASSERT_EQ(facade->SetRuleDataValue(rule, VXString::FromUtf8(key), value), kSuccess) << key;
-  ASSERT_EQ(facade->SetWorkingProfile(nullptr, profile), kSuccess);
-}
-
-bool RuleCheckTest::Settle(host::Document& document) {
-  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-  return TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, std::chrono::seconds(30));
 }
 
 Lines RuleCheckTest::Results(host::Document& document) const {

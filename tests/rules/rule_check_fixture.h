@@ -45,11 +45,6 @@ class RuleCheckTest : public HostTest {
   Lines Results(host::Document& document) const;
   Lines Results(IPreflightProcess& process) const;
 
-  // Makes a profile that holds only the rule, switched on with those values, the working profile.
-  void UseRule(const char* rule_id, const Params& params = {});
-  // Lets live preflight finish, as the idle loop does while the user waits; false when it did not.
-  static bool Settle(host::Document& document);
-
   // A new instance of the rule, declared as the rule service declares it, and what it answers when a script sets
   // the key to the value.
   static InterfacePtr<IPreflightRuleVisitor> NewRule(const char* rule_id);
@@ -63,8 +58,6 @@ class RuleCheckTest : public HostTest {
 
  private:
   void PrintNode(IPreflightAggregatedResults& tree, uint32_t id, int depth, Lines& lines) const;
-
-  int profiles_ = 0;
 };
 
 }  // namespace test
