@@ -16,30 +16,6 @@ namespace {
 
 std::string Shown(VXString text) { return text.Translate().Utf8(); }
 
-// "on page 3", "on the pasteboard", or nothing for an object that lies on no spread. The object model names an
-// object by its page, which is all there is to say when the item itself cannot be placed.
-std::string PlaceOf(const PreflightObjectID& id, const VXString& page_name) {
-  const auto model = QuerySession<IPreflightObjectModel>();
-  const auto object = model ? model->QueryObject(id) : nullptr;
-  UIDRef ref = object ? object->GetUIDRef() : UIDRef();
-  // Text lies where the frame that shows its first character lies, which need not be where its flow begins: a story's
-  // or a cell's flow may run through many frames.
-  if (const auto text = Query<IPreflightTextRangeInfo>(object)) {
-    const UIDRef story = text->GetStoryRef();
-    const auto formatting = Query<IStoryFormatting>(story);
-    const UID frame = formatting ? formatting->FrameUIDAt(text->GetTextIndex()) : kInvalidUID;
-    ref = UIDRef(story.GetDataBase(), frame != kInvalidUID ? frame : text->GetFrameUID());
-  }
-  const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
-  const auto target = ref.GetDataBase() ? Query<IVXUnknown>(ref, IBossIdentity::kIID) : nullptr;
-  const UID page = locator && target ? locator->PageOrSpreadOf(target) : kInvalidUID;
-  if (page == kInvalidUID) return page_name.IsNull() ? std::string() : " on page " + Shown(page_name);
-  if (Query<IPageSpread>(ref.GetDataBase(), page)) return " on the pasteboard";
-  const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
-  const auto page_object = Query<IVXUnknown>(ref.GetDataBase(), page, IBossIdentity::kIID);
-  return utils ? " on page " + utils->GetPageName(page_object).Utf8() : std::string();
-}
-
 class ResultsPrinter {
  public:
   ResultsPrinter(IPreflightAggregatedResults& tree, std::ostream& out, int depth)
@@ -107,6 +83,29 @@ class ResultsPrinter {
 };
 
 }  // namespace
+
+std::string PlaceOf(const PreflightObjectID& id, const VXString& page_name) {
+  // The object model names an object by its page, which is all there is to say when the item itself cannot be placed.
+  const auto model = QuerySession<IPreflightObjectModel>();
+  const auto object = model ? model->QueryObject(id) : nullptr;
+  UIDRef ref = object ? object->GetUIDRef() : UIDRef();
+  // Text lies where the frame that shows its first character lies, which need not be where its flow begins: a story's
+  // or a cell's flow may run through many frames.
+  if (const auto text = Query<IPreflightTextRangeInfo>(object)) {
+    const UIDRef story = text->GetStoryRef();
+    const auto formatting = Query<IStoryFormatting>(story);
+    const UID frame = formatting ? formatting->FrameUIDAt(text->GetTextIndex()) : kInvalidUID;
+    ref = UIDRef(story.GetDataBase(), frame != kInvalidUID ? frame : text->GetFrameUID());
+  }
+  const auto locator = UtilsBoss::QueryUtils<IPageLocator>();
+  const auto target = ref.GetDataBase() ? Query<IVXUnknown>(ref, IBossIdentity::kIID) : nullptr;
+  const UID page = locator && target ? locator->PageOrSpreadOf(target) : kInvalidUID;
+  if (page == kInvalidUID) return page_name.IsNull() ? std::string() : " on page " + Shown(page_name);
+  if (Query<IPageSpread>(ref.GetDataBase(), page)) return " on the pasteboard";
+  const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
+  const auto page_object = Query<IVXUnknown>(ref.GetDataBase(), page, IBossIdentity::kIID);
+  return utils ? " on page " + utils->GetPageName(page_object).Utf8() : std::string();
+}
 
 ResultsText PrintResults(IPreflightAggregatedResults& tree, int depth) {
   std::ostringstream out;

@@ -363,6 +363,86 @@ TEST_F(SummaryProgramTest, AMissingFontOfAnEPSTextIsCountedMissingAndIsAProblem)
   EXPECT_THAT(text, HasSubstr("- Name: Nowhere Grotesk; Type: Type 1, Status: missing\r\n"));
 }
 
+// A document whose counts differ where a reader could mix them up: four fonts, one missing, and three that the
+// document declares without files, which makes them incomplete, two of those protected (either code forbids
+// embedding); four links on the page, two of them missing and one out of date.
+constexpr char kCounted[] = R"({
+  "fonts": [{"family": "Guarded Serif", "protection": [3]}, {"family": "Guarded Sans", "protection": [5]},
+            {"family": "Open Mono"}],
+  "stories": [{"frames": [10], "text": "abcd", "runs": [
+    {"length": 1, "font": "Guarded Serif", "fontStyle": "Regular"},
+    {"length": 1, "font": "Guarded Sans", "fontStyle": "Regular"},
+    {"length": 1, "font": "Open Mono", "fontStyle": "Regular"},
+    {"length": 2, "font": "Absent Face", "fontStyle": "Regular"}]}],
+  "spreads": [{"pages": [{}], "items": [
+    {"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 50]},
+    {"kind": "image", "bounds": [0, 100, 50, 150], "link": {"path": "Links/kept.tif", "size": 4},
+     "facts": {"colorSpace": "cmyk"}},
+    {"kind": "image", "bounds": [0, 160, 50, 210], "link": {"path": "Links/changed.tif", "size": 3},
+     "facts": {"colorSpace": "cmyk"}},
+    {"kind": "image", "bounds": [0, 220, 50, 270], "link": {"path": "Links/gone.tif"},
+     "facts": {"colorSpace": "cmyk"}},
+    {"kind": "image", "bounds": [0, 280, 50, 330], "link": {"path": "Links/lost.tif"},
+     "facts": {"colorSpace": "cmyk"}}]}]})";
+
+// The summary report and the package's instructions, of the document and of a book that holds it, count each kind
+// of font and link apart.
+TEST_F(SummaryProgramTest, TheCountsOfFontsAndLinksAreEachTheirOwn) {
+  Write("counted/doc.json", kCounted);
+  Write("counted/book.json", R"({"chapters": ["doc.json"]})");
+  Write("counted/Links/kept.tif", "data");
+  Write("counted/Links/changed.tif", "data");
+  const std::string fonts = "4 used; 1 missing, 0 embedded, 3 incomplete, 2 protected";
+  for (const char* name : {"counted/doc.json", "counted/book.json"}) {
+    SCOPED_TRACE(name);
+    const ProgramResult summary = Summary(File(name).Path(), "summary.txt");
+    EXPECT_EQ(summary.status, 1) << summary.err;
+    const std::string report = Read("summary.txt");
+    EXPECT_THAT(report, HasSubstr("\r\nFonts: " + fonts + "\r\n"));
+    EXPECT_THAT(report, HasSubstr("\r\nLinks and images: 4 found; 1 out of date, 2 missing, 0 inaccessible\r\n"));
+
+    const ProgramResult packaged = RunProgram({"--workspace", File("ws").Path(), "package", name, "out"});
+    EXPECT_EQ(packaged.status, 1) << packaged.err;
+    const std::string instructions = Read("out/Instructions.txt");
+    EXPECT_THAT(instructions, HasSubstr("\r\nFONTS\r\n" + fonts + "\r\n"));
+    // The instructions set no comma before the inaccessible count.
+    EXPECT_THAT(instructions, HasSubstr("\r\nLinks and images: 4 found; 1 out of date, 2 missing 0 inaccessible\r\n"));
+    fs::remove_all(File("out").Path());
+  }
+}
+
+// Links of one name and one file are listed by page, and a link with no page, anchored in hidden text, last: here
+// the image on page 1 at 300 ppi, the one inline on page 2 at 150 ppi, the hidden one at 72 ppi. The document holds
+// them in another order.
+TEST_F(SummaryProgramTest, LinksOfOneFileAreListedByPageAndOneWithoutAPageLast) {
+  Write("paged/Links/same.png", "png");
+  const auto image = [](int ppi, int uid) {
+    return R"({"kind": "image", "uid": )" + std::to_string(uid) +
+           R"(, "bounds": [0, 0, 30, 20], "link": {"path": "Links/same.png", "size": 3}, "facts": {"ppi": [)" +
+           std::to_string(ppi) + ", " + std::to_string(ppi) + R"(], "colorSpace": "cmyk"}})";
+  };
+  const auto inline_frame = [&](int at, int ppi, int uid) {
+    return R"({"at": )" + std::to_string(at) + R"(, "item": {"kind": "graphicFrame", "bounds": [0, 0, 30, 20],
+      "items": [)" +
+           image(ppi, uid) + "]}}";
+  };
+  Write("paged/doc.json", R"({
+    "stories": [{"frames": [10], "text": "Visit\ufffc\ufffc", "hidden": [{"at": 5, "text": "see \ufffc"}],
+                 "inlines": [)" +
+                              inline_frame(6, 150, 60) + ", " + inline_frame(12, 72, 50) + R"(]}],
+    "spreads": [{"pages": [{}], "items": [{"kind": "graphicFrame", "bounds": [0, 0, 30, 20], "items": [)" +
+                              image(300, 90) + R"(]}]},
+                {"pages": [{}], "items": [{"kind": "textFrame", "uid": 10, "bounds": [0, 0, 300, 300]}]}]})");
+  const ProgramResult summary = Summary(File("paged/doc.json").Path(), "summary.txt");
+  ASSERT_NE(summary.status, 2) << summary.err;
+  const std::string report = Read("summary.txt");
+  std::vector<std::string> listed;
+  const std::regex actual("\r\nActual ppi: (\\d+)x");
+  for (auto at = std::sregex_iterator(report.begin(), report.end(), actual); at != std::sregex_iterator(); ++at)
+    listed.push_back((*at)[1]);
+  EXPECT_THAT(listed, ElementsAre("300", "150", "72"));
+}
+
 class InventoryTest : public HostTest {
  protected:
   InventoryTest() { CopyIn(Fixture("inventory/brochure"), "doc"); }

@@ -54,10 +54,12 @@ class InstructionsTest : public HostTest {
     EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF"));
     EXPECT_TRUE(bytes.ends_with("\r\n"));
     std::vector<std::string> lines;
-    for (size_t start = 0, end; start < bytes.size(); start = end + 2) {
-      end = bytes.find("\r\n", start);
+    // A last line without CR LF is read to the end of the file, and ends the loop.
+    for (size_t start = 0; start < bytes.size();) {
+      const size_t end = bytes.find("\r\n", start);
       lines.push_back(bytes.substr(start, end - start));
       EXPECT_EQ(lines.back().find('\n'), std::string::npos) << lines.back();
+      start = end == std::string::npos ? bytes.size() : end + 2;
     }
     return lines;
   }

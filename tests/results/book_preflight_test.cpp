@@ -15,6 +15,7 @@
 #include "host/layout/books.h"
 #include "host/layout/documents.h"
 #include "host/script/lua_binding.h"
+#include "host/text/text_edits.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -324,6 +325,39 @@ print(pcall(function() book.chapters[1]:replace{file = arg[3]} end))
   EXPECT_EQ(run->QueryContentData(now[2])->GetStatus(), Status::kNotPreflighted);
   EXPECT_FALSE(run->QueryContentData(chapters[2]));
   EXPECT_TRUE(book_->NeedsSaving());
+}
+
+// A chapter that the user has open is checked by its own process, which the book keeps and which outlives the
+// document. When the user edits the chapter and closes it without saving, the file still holds what was there before
+// the edit: the process no longer offers the edit's results as done, and the next run reports the overset text of the
+// file, not the fitting text of the edit.
+TEST_F(BookPreflightTest, AChapterEditedAndClosedWithoutSavingIsCheckedAsItsFileHasIt) {
+  const auto objects = [](IPreflightAggregatedResults* results) {
+    return results ? results->CountDescendants(results->GetRootNode(), static_cast<int32_t>(ResultNodeKind::kObject),
+                                               true, nullptr)
+                   : -1;
+  };
+  const UID quay = Chapters()[1];
+  host::Document& document = host::OpenDocument(File("chapters/quay.json"));
+  const auto first = Run();
+  ASSERT_TRUE(first);
+  const auto own = Utils()->QueryDocumentProcess(&document);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(first->QueryContentData(quay)->GetProcessID(), own->GetProcessID());
+  EXPECT_EQ(objects(first->QueryContentData(quay)->QueryResults().get()), 1);
+
+  // The second story fits once most of its text is gone.
+  host::DeleteText(document, UID(310), 20, 300);
+  ASSERT_TRUE(Settle(document));
+  EXPECT_EQ(objects(own->GatherResults().get()), 0);
+  host::CloseDocument(document);
+  // What the kept process found in the edited document no longer stands as a finished check.
+  EXPECT_NE(own->GetState(), ProcessState::kResultsComplete);
+
+  const auto second = Run();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(Statuses(*second), (std::vector{Status::kDone, Status::kDone, Status::kDone}));
+  EXPECT_EQ(objects(second->QueryContentData(quay)->QueryResults().get()), 1);
 }
 
 // A chapter that a script opens from the book, as the book panel does, takes the book's options when its own disagree

@@ -1,5 +1,9 @@
 // When a document's options agree with a book's, the options a book run gives a document, and how the records of a
 // book follow the documents' own processes.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "api/book.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
@@ -95,36 +99,56 @@ TEST_F(BookUtilsTest, TheOptionsOfABookRunAreOnForAllPagesWithTheBooksScopesAndP
 }
 
 // An open chapter whose own process agrees with the book stands for the chapter: done, by that process. Once its
-// file changes on disk, the next user event makes the record out of date.
+// file changes on disk, to another size or rewritten at its size later, the next user event makes the record out of
+// date.
 TEST_F(BookUtilsTest, AnOpenChapterThatAgreesIsDoneByItsOwnProcessUntilItsFileChanges) {
-  CopyIn(Example("Links"), "Links");
-  CopyIn(Example("chapters"), "chapters");
-  host::Book& book = host::OpenBook(CopyIn(Example("book.json"), "book.json"));
-  const auto data = Query<IPreflightBookRef>(QueryRoot<IHostBook>(&book))->CreateBookPreflight();
-  ASSERT_TRUE(data);
-  host::Document& quay = host::OpenDocument(File("chapters/quay.json"));
-  const auto process = Utils()->QueryDocumentProcess(&quay);
-  ASSERT_TRUE(process);
-  const UID chapter = QueryRoot<IBookEntries>(&book)->At(1);
-  EXPECT_EQ(Books()->GetContentUIDOfDocument(QueryRoot<IHostBook>(&book), &quay), chapter);
+  const struct {
+    const char* folder;
+    std::function<void(const TRFile&)> change;
+  } kChanges[] = {
+      {"longer", [](const TRFile& file) { std::ofstream(file.Path(), std::ios::app) << "\n"; }},
+      {"rewritten later",
+       [](const TRFile& file) {
+         namespace fs = std::filesystem;
+         const auto written = fs::last_write_time(file.Path());
+         std::stringstream bytes;
+         bytes << std::ifstream(file.Path(), std::ios::binary).rdbuf();
+         std::ofstream(file.Path(), std::ios::binary | std::ios::trunc) << bytes.str();
+         fs::last_write_time(file.Path(), written + std::chrono::seconds(60));
+       }},
+  };
+  for (const auto& [folder, change] : kChanges) {
+    SCOPED_TRACE(folder);
+    const std::string at = std::string(folder) + "/";
+    CopyIn(Example("Links"), at + "Links");
+    CopyIn(Example("chapters"), at + "chapters");
+    host::Book& book = host::OpenBook(CopyIn(Example("book.json"), at + "book.json"));
+    const auto data = Query<IPreflightBookRef>(QueryRoot<IHostBook>(&book))->CreateBookPreflight();
+    ASSERT_TRUE(data);
+    host::Document& quay = host::OpenDocument(File(at + "chapters/quay.json"));
+    const auto process = Utils()->QueryDocumentProcess(&quay);
+    ASSERT_TRUE(process);
+    const UID chapter = QueryRoot<IBookEntries>(&book)->At(1);
+    EXPECT_EQ(Books()->GetContentUIDOfDocument(QueryRoot<IHostBook>(&book), &quay), chapter);
 
-  const auto record = data->QueryContentData(chapter);
-  ASSERT_TRUE(record);
-  EXPECT_EQ(record->GetStatus(), BookContentStatus::kDone);
-  EXPECT_EQ(record->GetProcessID(), process->GetProcessID());
-  EXPECT_TRUE(process->GetFlagA());
-  EXPECT_EQ(data->FindContentByProcessID(process->GetProcessID()), chapter);
+    const auto record = data->QueryContentData(chapter);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetStatus(), BookContentStatus::kDone);
+    EXPECT_EQ(record->GetProcessID(), process->GetProcessID());
+    EXPECT_TRUE(process->GetFlagA());
+    EXPECT_EQ(data->FindContentByProcessID(process->GetProcessID()), chapter);
 
-  // A user event with every file as it was changes nothing.
-  TheHost().Idle().PostUserEvent(UserEvent(UserEvent::Kind::kKeyDown));
-  TheHost().Idle().RunFor(std::chrono::milliseconds(10));
-  EXPECT_EQ(record->GetStatus(), BookContentStatus::kDone);
+    // A user event with every file as it was changes nothing.
+    TheHost().Idle().PostUserEvent(UserEvent(UserEvent::Kind::kKeyDown));
+    TheHost().Idle().RunFor(std::chrono::milliseconds(10));
+    EXPECT_EQ(record->GetStatus(), BookContentStatus::kDone);
 
-  Write("chapters/quay.json", Read("chapters/quay.json") + "\n");
-  TheHost().Idle().PostUserEvent(UserEvent(UserEvent::Kind::kKeyDown));
-  TheHost().Idle().RunFor(std::chrono::milliseconds(10));
-  EXPECT_EQ(record->GetStatus(), BookContentStatus::kOutOfDate);
-  EXPECT_EQ(record->GetProcessID(), 0U);
+    change(File(at + "chapters/quay.json"));
+    TheHost().Idle().PostUserEvent(UserEvent(UserEvent::Kind::kKeyDown));
+    TheHost().Idle().RunFor(std::chrono::milliseconds(10));
+    EXPECT_EQ(record->GetStatus(), BookContentStatus::kOutOfDate);
+    EXPECT_EQ(record->GetProcessID(), 0U);
+  }
 }
 
 }  // namespace

@@ -71,6 +71,24 @@ TEST_F(CheckProgramTest, WholeDocumentFindingsNameTheirRuleAndAPageStandsAlone) 
   EXPECT_THAT(result.out, HasSubstr("  Blank pages [CRVL_BlankPages]: 1\n    Page 1\n"));
 }
 
+// Results read in natural order whatever order they arrive in: blank pages 2, 9, 10 and 11 of eleven, found page by
+// page, are listed as numbers read, not as their texts sort.
+TEST_F(CheckProgramTest, BlankPagesAreListedInTheOrderOfTheirNumbers) {
+  CopyIn(Example("strict.pfprofile"), "strict.pfprofile");
+  std::string spreads;
+  for (int page = 1; page <= 11; ++page) {
+    const bool blank = page == 2 || page >= 9;
+    spreads += std::string(page == 1 ? "" : ", ") + R"({"pages": [{}], "items": [)" +
+               (blank ? "" : R"({"kind": "graphicFrame", "bounds": [0, 0, 100, 100], "fill": "Black"})") + "]}";
+  }
+  Write("pages.json", R"({"spreads": [)" + spreads + "]}");
+  const ProgramResult result = RunProgram({"check", "pages.json", "--profile", "strict.pfprofile"});
+  EXPECT_EQ(result.status, 1) << result.err;
+  const std::string fix = "      Fix: Delete the page, or give it the content it was meant to have\n";
+  EXPECT_THAT(result.out, HasSubstr("  Blank pages [CRVL_BlankPages]: 4\n    Page 2\n" + fix + "    Page 9\n" + fix +
+                                    "    Page 10\n" + fix + "    Page 11\n" + fix));
+}
+
 // A check against a profile file leaves a kept workspace as it found it: no copy of the file's profile stays behind,
 // and the next check runs the working profile again.
 TEST_F(CheckProgramTest, AProfileFileIsUsedForOneCheckOnly) {

@@ -202,18 +202,9 @@ class OwnersTest : public HostTest {
   // "owner: parts" for each object node that the rule adds, once live preflight has checked the document: a page
   // item by its UID, anything else by its description.
   std::vector<std::string> Owners(const char* rule_id, const std::string& json = kFrames) {
-    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-    UID profile;
-    EXPECT_EQ(facade->CreateProfile(VXString::FromUtf8(rule_id), VXString(), false, &profile), kSuccess);
-    const UIDRef profile_ref(facade->GetCurrentProfile(nullptr).GetDataBase(), profile);
-    UID rule;
-    EXPECT_EQ(facade->AddRule(profile_ref, WideString(rule_id), &rule), kSuccess);
-    EXPECT_EQ(facade->SetRuleEnabled({profile_ref.GetDataBase(), rule}, true), kSuccess);
-    EXPECT_EQ(facade->SetWorkingProfile(nullptr, profile_ref), kSuccess);
-
+    UseRule(rule_id);
     host::Document& document = host::OpenDocument(Write("owners.json", json));
-    EXPECT_TRUE(
-        TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(Settle(document));
     const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document);
     const auto tree = process->GatherResults();
     N4Vector<uint32_t> objects;

@@ -93,8 +93,7 @@ TEST_F(ResultsUtilsTest, AFinishedDocumentGivesItsResultsAsEntriesInReadingOrder
   ScriptData::List results;
   facade->GetDocumentResults(&document, results);
   EXPECT_THAT(results, IsEmpty());
-  ASSERT_TRUE(
-      TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(Settle(document));
   facade->GetDocumentResults(&document, results);
   ASSERT_EQ(results.size(), 3U);
   EXPECT_EQ(results[0], ScriptData(VXString::FromUtf8("doc.json")));

@@ -11,7 +11,6 @@
 #include "api/rule_manager.h"
 #include "api/rule_visitor.h"
 #include "api/text_objects.h"
-#include "drawn_results.h"
 #include "host/api/drawing.h"
 #include "host/api/idle.h"
 #include "host/api/layout_views.h"
@@ -19,24 +18,13 @@
 #include "host/core/host.h"
 #include "host/core/idle_loop.h"
 #include "host/layout/documents.h"
-#include "tests/support/host_fixture.h"
+#include "rule_check_fixture.h"
 
 namespace test {
 namespace {
 
 ScriptData Flag(bool on) { return ScriptData(on); }
 ScriptData Real(VXReal value) { return ScriptData(value); }
-
-// Each node below the categories, as the results panel shows it: its text, its name in quotes and its page, then
-// each detail ("  label: text"), indented two blanks a level.
-Lines Shown(IPreflightProcess& process) {
-  return ResultLines(process, [](const auto& node, const auto& data) {
-    std::string line = node->GetText().Translate().Utf8();
-    if (!node->GetCaption().IsNull()) line += " \"" + node->GetCaption().Translate().Utf8() + "\"";
-    if (node->GetKind() == ResultNodeKind::kObject) line += PageOf(data->GetObjectID());
-    return line;
-  });
-}
 
 // The swatches of every document below.
 constexpr char kSwatches[] = R"([
@@ -94,50 +82,15 @@ Lines WithoutFixes(const Lines& lines) {
   return kept;
 }
 
-struct Case {
-  const char* what;
-  std::string document;
-  Params params;
-  Lines shown;
-};
-
-class ArtworkRulesTest : public HostTest {
+// Each node below the categories, as the results panel shows it: its text, its name in quotes and its place, then
+// each detail ("  label: text"), indented two blanks a level.
+class ArtworkRulesTest : public RuleCheckTest {
  protected:
   ArtworkRulesTest() { CopyIn(Fixture("drawing/Links"), "Links"); }
 
-  void UseRule(const char* rule_id, const Params& params) { UseRuleAlone(rule_id, params, ++profiles_); }
-
-  static bool Settle(host::Document& document) {
-    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-    return TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, std::chrono::seconds(30));
+  std::string Head(const IPreflightResultNodeInfo& node, const IPreflightResultNodeData& data) const override {
+    return RuleCheckTest::Head(node, data) + Place(node, data);
   }
-
-  // The rule's branch of the results for the document.
-  Lines Check(const std::string& document, const char* rule_id, const Params& params = {}) {
-    return CheckFile(Write("doc.json", document), rule_id, params);
-  }
-  Lines CheckFile(const TRFile& document, const char* rule_id, const Params& params = {}) {
-    UseRule(rule_id, params);
-    host::Document& open = host::OpenDocument(document);
-    Lines lines;
-    if (Settle(open)) {
-      lines = Shown(*UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&open));
-    } else {
-      ADD_FAILURE() << "the check did not complete";
-    }
-    host::CloseDocument(open);
-    return lines;
-  }
-
-  static ErrorCode Validate(const char* rule_id, const char* key, const ScriptData& value) {
-    const auto rules = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryRuleManager();
-    const auto visitor = Query<IPreflightRuleVisitor>(rules->CreateRule(WideString(rule_id), nullptr));
-    if (visitor) visitor->UpdateRuleData();
-    return visitor ? visitor->ValidateRuleData(VXString::FromUtf8(key), value) : kFailure;
-  }
-
- private:
-  int profiles_ = 0;
 };
 
 constexpr char kImageCriteria[] = "Image resolution";
@@ -150,7 +103,7 @@ std::string Group(const std::string& transform, const std::string& items) {
 
 TEST_F(ArtworkRulesTest, ImagesAreMeasuredOnThePageAgainstTheLimitsOfTheirKind) {
   const std::string turned = Group("[0, 2, -2, 0, 400, 0]", Placed(R"({"ppi": [300, 300]})"));
-  const Case kCases[] = {
+  const std::vector<Case> kCases = {
       {"just below the minimum and its tolerance",
        Page(Placed(R"({"ppi": [249.4, 249.4]})")),
        {},
@@ -203,10 +156,7 @@ TEST_F(ArtworkRulesTest, ImagesAreMeasuredOnThePageAgainstTheLimitsOfTheirKind) 
        {kImageCriteria, "  photo.tif \"2\" on page 2", "    Problem: Colour images must be at least 250 ppi",
         "    Effective resolution: 100 ppi"}},
   };
-  for (const auto& [what, document, params, shown] : kCases) {
-    SCOPED_TRACE(what);
-    EXPECT_EQ(WithoutFixes(Check(document, "CRVL_ImageResolution", params)), shown);
-  }
+  CheckEach("CRVL_ImageResolution", kCases, WithoutFixes);
 }
 
 TEST_F(ArtworkRulesTest, TheImageFixDependsOnWhereTheImageWasMade) {
@@ -241,7 +191,7 @@ TEST_F(ArtworkRulesTest, ResolutionLimitsAreValidatedInRangeAndAgainstTheirPartn
 TEST_F(ArtworkRulesTest, WhiteIsReportedOnlyWhereItOverprints) {
   const char* criteria = "White set to overprint";
   const std::string problem = "    Problem: Fill is white and set to overprint, so it will not print";
-  const Case kCases[] = {
+  const std::vector<Case> kCases = {
       {"paper, overprinting",
        Page(Frame(R"("fill": "Paper", "overprintFill": true)")),
        {},
@@ -268,17 +218,14 @@ TEST_F(ArtworkRulesTest, WhiteIsReportedOnlyWhereItOverprints) {
        {}},
       {"a gradient to white", Page(Frame(R"("fill": "Fade", "overprintFill": true)")), {}, {}},
   };
-  for (const auto& [what, document, params, shown] : kCases) {
-    SCOPED_TRACE(what);
-    EXPECT_EQ(WithoutFixes(Check(document, "CRVL_WhiteOverprint", params)), shown);
-  }
+  CheckEach("CRVL_WhiteOverprint", kCases, WithoutFixes);
 }
 
 TEST_F(ArtworkRulesTest, ColourPlatesAreFoundInFlatColoursImagesTablesAndRenderedGradients) {
   const char* criteria = "Cyan, magenta or yellow plate";
   const std::string fill = "    Problem: Fill puts ink on the cyan, magenta or yellow plate.";
   const std::string content = "    Problem: Content mark puts ink on the cyan, magenta or yellow plate.";
-  const Case kCases[] = {
+  const std::vector<Case> kCases = {
       {"red", Page(Frame(R"("fill": "Brand Red")")), {}, {criteria, kFrame, fill}},
       // The profile's options leave out what does not print.
       {"red that does not print", Page(Frame(R"("fill": "Brand Red", "nonprinting": true)")), {}, {}},
@@ -347,10 +294,7 @@ TEST_F(ArtworkRulesTest, ColourPlatesAreFoundInFlatColoursImagesTablesAndRendere
        {},
        {criteria, kFrame, fill}},
   };
-  for (const auto& [what, document, params, shown] : kCases) {
-    SCOPED_TRACE(what);
-    EXPECT_EQ(WithoutFixes(Check(document, "CRVL_CMYPlates", params)), shown);
-  }
+  CheckEach("CRVL_CMYPlates", kCases, WithoutFixes);
 }
 
 // A page with one frame of text in this fill, with these decorations.
@@ -368,7 +312,7 @@ std::string TextIn(const std::string& fill, const std::string& on = "") {
 TEST_F(ArtworkRulesTest, GradientTextAndItsDecorationsAreRenderedForTheirInks) {
   const char* criteria = "Cyan, magenta or yellow plate";
   const std::string text = "  “Fine print ” (11 characters) \"1\" on page 1";
-  const Case kCases[] = {
+  const std::vector<Case> kCases = {
       {"red to white",
        TextIn("Red Fade"),
        {},
@@ -389,10 +333,7 @@ TEST_F(ArtworkRulesTest, GradientTextAndItsDecorationsAreRenderedForTheirInks) {
        {criteria, text, "    Problem: Text puts ink on the cyan, magenta or yellow plate.",
         "    Problem: Underline puts ink on the cyan, magenta or yellow plate."}},
   };
-  for (const auto& [what, document, params, shown] : kCases) {
-    SCOPED_TRACE(what);
-    EXPECT_EQ(WithoutFixes(Check(document, "CRVL_CMYPlates", params)), shown);
-  }
+  CheckEach("CRVL_CMYPlates", kCases, WithoutFixes);
 }
 
 TEST_F(ArtworkRulesTest, DisallowedColourSpacesAreNamedWithTheSubpartsThatUseThem) {
@@ -402,7 +343,7 @@ TEST_F(ArtworkRulesTest, DisallowedColourSpacesAreNamedWithTheSubpartsThatUseThe
                       {"no_gray", Flag(true)},
                       {"no_lab", Flag(true)},
                       {"no_spot", Flag(true)}};
-  const Case kCases[] = {
+  const std::vector<Case> kCases = {
       {"nothing disallowed", Page(Frame(R"("fill": "Brand Red")")), {}, {}},
       {"CMYK",
        Page(Frame(R"("fill": "Brand Red")")),
@@ -444,10 +385,7 @@ TEST_F(ArtworkRulesTest, DisallowedColourSpacesAreNamedWithTheSubpartsThatUseThe
        all,
        {criteria, kFrame, "    Problem: Stroke uses CMYK", "    Problem: Fill uses RGB"}},
   };
-  for (const auto& [what, document, params, shown] : kCases) {
-    SCOPED_TRACE(what);
-    EXPECT_EQ(WithoutFixes(Check(document, "CRVL_Colorspace", params)), shown);
-  }
+  CheckEach("CRVL_Colorspace", kCases, WithoutFixes);
 }
 
 TEST_F(ArtworkRulesTest, TheColourSpaceRequirementNamesWhatIsDisallowedNow) {
@@ -463,7 +401,7 @@ TEST_F(ArtworkRulesTest, TheColourSpaceRequirementNamesWhatIsDisallowedNow) {
 
 TEST_F(ArtworkRulesTest, RegistrationIsTheColorantNamedAllExactly) {
   const char* criteria = "Registration colour not allowed";
-  const Case kCases[] = {
+  const std::vector<Case> kCases = {
       {"a stroke of registration",
        Page(Frame(R"("stroke": "Registration", "strokeWeight": 1)")),
        {},
@@ -476,17 +414,14 @@ TEST_F(ArtworkRulesTest, RegistrationIsTheColorantNamedAllExactly) {
       {"a trailing blank", Page(Placed(R"({"colorSpace": "spot", "spotChannels": 1, "spotNames": ["All "]})")), {}, {}},
       {"black", Page(Frame(R"("fill": "Rich Black")")), {}, {}},
   };
-  for (const auto& [what, document, params, shown] : kCases) {
-    SCOPED_TRACE(what);
-    EXPECT_EQ(WithoutFixes(Check(document, "CRVL_Registration", params)), shown);
-  }
+  CheckEach("CRVL_Registration", kCases, WithoutFixes);
 }
 
 TEST_F(ArtworkRulesTest, OPIProxiesAndCommentsAreReportedEvenInAPreview) {
   const char* criteria = "OPI image replacement";
   const std::string problem =
       "    Problem: The artwork relies on OPI, so an OPI server must replace it when it is printed";
-  const Case kCases[] = {
+  const std::vector<Case> kCases = {
       {"a proxy image", Page(Placed(R"({"opi": "proxy"})")), {}, {criteria, kImage, problem}},
       {"an image with full OPI data", Page(Placed(R"({"opi": "full"})")), {}, {}},
       {"an image without OPI data", Page(Placed("{}")), {}, {}},
@@ -508,10 +443,7 @@ TEST_F(ArtworkRulesTest, OPIProxiesAndCommentsAreReportedEvenInAPreview) {
        {},
        {}},
   };
-  for (const auto& [what, document, params, shown] : kCases) {
-    SCOPED_TRACE(what);
-    EXPECT_EQ(WithoutFixes(Check(document, "CRVL_OPI", params)), shown);
-  }
+  CheckEach("CRVL_OPI", kCases, WithoutFixes);
 }
 
 // Text is reported on the run that drew it, its underline and paragraph rule as the run's own parts, and so is the
@@ -614,8 +546,8 @@ TEST_F(ArtworkRulesTest, TwoProcessesOnOneDocumentBothGetFullResults) {
                           "    Problem: Content mark puts ink on the cyan, magenta or yellow plate.",
                           "  Graphic frame \"2\" on page 2",
                           "    Problem: Fill puts ink on the cyan, magenta or yellow plate."};
-  EXPECT_EQ(WithoutFixes(Shown(*own)), expected);
-  EXPECT_EQ(WithoutFixes(Shown(*script)), expected);
+  EXPECT_EQ(WithoutFixes(Results(*own)), expected);
+  EXPECT_EQ(WithoutFixes(Results(*script)), expected);
   host::CloseDocument(document);
 }
 

@@ -12,7 +12,7 @@
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
 #include "host/text/text_edits.h"
-#include "tests/support/host_fixture.h"
+#include "rule_check_fixture.h"
 
 namespace test {
 namespace {
@@ -116,22 +116,15 @@ constexpr char kShortText[] = "A short caption.";
 constexpr char kFileNotFound[] =
     "The linked file cannot be found, so output would use only the preview kept in the document, not the file";
 
-class DefaultRulesTest : public HostTest {
+class DefaultRulesTest : public RuleCheckTest {
  protected:
   DefaultRulesTest() { Write("Links/photo.tif", "0123456789"); }
 
   host::Document& Open(const std::string& json) { return host::OpenDocument(Write("doc.json", json)); }
 
-  // Lets live preflight finish, as the idle loop does while the user waits.
-  static void Settle(host::Document& document) {
-    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-    ASSERT_TRUE(
-        TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, std::chrono::seconds(30)));
-  }
-
   // "rule ID: problem" for each object node, in reading order.
   static std::vector<std::string> Problems(host::Document& document) {
-    Settle(document);
+    EXPECT_TRUE(Settle(document));
     const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document);
     const auto tree = process->GatherResults();
     std::vector<std::string> problems;
@@ -335,7 +328,7 @@ TEST_F(DefaultRulesTest, MarksDrawnWithTextAreReportedInTheFontsTheyAreDrawnIn) 
   for (const auto& [what, json, fonts] : kCases) {
     SCOPED_TRACE(what);
     host::Document& document = Open(json);
-    Settle(document);
+    EXPECT_TRUE(Settle(document));
     const auto tree = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document)->GatherResults();
     EXPECT_EQ(MissingFonts(*tree), fonts);
     host::CloseDocument(document);
@@ -353,7 +346,7 @@ TEST_F(DefaultRulesTest, AMissingFontIsFixedWhereTheObjectThatUsesItIsMade) {
        "bounds": [0, 100, 100, 200], "link": {"path": "Links/logo.eps", "size": 10},
        "facts": {"fontsUsed": ["Kestrel Display Bold", "DejaVuSans-Book"]}}]},
       {"kind": "epsText", "uid": 140, "bounds": [0, 300, 100, 320], "font": "Kestrel Display Bold"}]}]})");
-  Settle(document);
+  EXPECT_TRUE(Settle(document));
   const auto tree = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document)->GatherResults();
   std::vector<std::string> fixes;
   for (const uint32_t object : ObjectsBelow(*tree, "CRVL_MissingFonts")) {
@@ -389,7 +382,7 @@ TEST_F(DefaultRulesTest, OversetTextIsFixedInTheContainerThatItOverflows) {
   for (const auto& [what, json, fix] : kCases) {
     SCOPED_TRACE(what);
     host::Document& document = Open(json);
-    Settle(document);
+    EXPECT_TRUE(Settle(document));
     const auto tree = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document)->GatherResults();
     const std::vector<uint32_t> objects = ObjectsBelow(*tree, "CRVL_OversetText");
     ASSERT_EQ(objects.size(), 1U);
@@ -407,7 +400,7 @@ TEST_F(DefaultRulesTest, OversetTextIsFixedInTheContainerThatItOverflows) {
 TEST_F(DefaultRulesTest, AMarkSetInAMissingFontWhileTheDocumentIsOpenIsReportedUntilUndone) {
   host::Document& document = Open(Marked(R"("rubyFont": {"family": "DejaVu Serif", "style": "Book"})"));
   const auto missing_fonts = [&] {
-    Settle(document);
+    EXPECT_TRUE(Settle(document));
     return MissingFonts(*UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document)->GatherResults());
   };
   EXPECT_THAT(missing_fonts(), IsEmpty());
@@ -478,7 +471,7 @@ TEST_F(DefaultRulesTest, UndoingARelinkOrAnUpdateShowsTheLinkAsItsFileIsNow) {
     SCOPED_TRACE(what);
     Write("Links/photo.tif", "0123456789");
     host::Document& document = Open(Page(kShortText, 40, link));
-    Settle(document);
+    EXPECT_TRUE(Settle(document));
     edit(document);
     EXPECT_THAT(Problems(document), IsEmpty());
     meanwhile();

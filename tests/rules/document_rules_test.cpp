@@ -39,24 +39,7 @@ std::string PageSize(const std::string& width, const std::string& height) {
 
 std::vector<std::string> Pages(int count) { return std::vector<std::string>(count, "{}"); }
 
-using Lines = std::vector<std::string>;
-
-struct Case {
-  const char* what;
-  std::string document;
-  RuleCheckTest::Params params;
-  Lines lines;
-};
-
-class DocumentRulesTest : public RuleCheckTest {
- protected:
-  void CheckEach(const char* rule_id, const std::vector<Case>& cases) {
-    for (const auto& [what, document, params, lines] : cases) {
-      SCOPED_TRACE(what);
-      EXPECT_EQ(Check(document, rule_id, params), lines);
-    }
-  }
-};
+using DocumentRulesTest = RuleCheckTest;
 
 const ScriptData kOn(true);
 

@@ -10,7 +10,7 @@
 #include "host/api/session.h"
 #include "host/core/idle_loop.h"
 #include "host/layout/documents.h"
-#include "tests/support/host_fixture.h"
+#include "rule_check_fixture.h"
 
 namespace test {
 namespace {
@@ -28,7 +28,7 @@ const struct {
     {"CRVL_PageCount", "comparison_value", ScriptData(int32_t{4})},
 };
 
-class EverythingTest : public HostTest {
+class EverythingTest : public RuleCheckTest {
  protected:
   // Every rule ID of the catalogue, by category.
   static std::set<std::string> CatalogueRuleIDs() {
@@ -64,9 +64,8 @@ class EverythingTest : public HostTest {
 
   // The rule of every node of the results tree that live preflight shows for the document.
   static std::set<std::string> ReportingRules(host::Document& document) {
-    const auto facade = UtilsBoss::QueryUtils<IPreflightFacade>();
     std::set<std::string> ids;
-    if (!TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, std::chrono::seconds(30))) {
+    if (!Settle(document)) {
       ADD_FAILURE() << "the check did not complete";
       return ids;
     }

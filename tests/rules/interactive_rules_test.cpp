@@ -6,8 +6,6 @@
 namespace test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 std::string Items(const std::string& items) { return R"({"spreads": [{"pages": [{}], "items": [)" + items + "]}]}"; }
 
 std::string Item(const std::string& kind, const std::string& settings = "") {
@@ -23,24 +21,7 @@ std::string Media(int kind, bool legacy) {
                   "]");
 }
 
-struct Case {
-  const char* what;
-  std::string document;
-  RuleCheckTest::Params params;
-  Lines lines;
-};
-
-class InteractiveRulesTest : public RuleCheckTest {
- protected:
-  using Params = RuleCheckTest::Params;
-
-  void CheckEach(const char* rule_id, const std::vector<Case>& cases) {
-    for (const auto& [what, document, params, lines] : cases) {
-      SCOPED_TRACE(what);
-      EXPECT_EQ(Check(document, rule_id, params), lines);
-    }
-  }
-};
+using InteractiveRulesTest = RuleCheckTest;
 
 const std::string kButtonProblem =
     "    Problem: The button only works in interactive documents; print shows one still state";

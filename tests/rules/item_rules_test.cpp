@@ -6,8 +6,6 @@
 namespace test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // One page holding these items.
 std::string Items(const std::string& items) { return R"({"spreads": [{"pages": [{}], "items": [)" + items + "]}]}"; }
 
@@ -24,22 +22,7 @@ std::string Photo(const std::string& transform, const std::string& facts = "{}")
          transform + R"(, "facts": )" + facts + R"(, "link": {"path": "Links/photo.tif"}}]})";
 }
 
-struct Case {
-  const char* what;
-  std::string document;
-  RuleCheckTest::Params params;
-  Lines lines;
-};
-
-class ItemRulesTest : public RuleCheckTest {
- protected:
-  void CheckEach(const char* rule_id, const std::vector<Case>& cases) {
-    for (const auto& [what, document, params, lines] : cases) {
-      SCOPED_TRACE(what);
-      EXPECT_EQ(Check(document, rule_id, params), lines);
-    }
-  }
-};
+using ItemRulesTest = RuleCheckTest;
 
 TEST_F(ItemRulesTest, AHiddenItemIsReportedAndAShownOneIsNot) {
   CheckEach("CRVL_HiddenPageItem",

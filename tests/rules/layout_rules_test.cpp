@@ -10,8 +10,6 @@
 namespace test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // A spread of two facing pages, 612 by 792 each, the binding at x = 0 and y = 0 at their middle, with these items;
 // the master spread, when given, has one page and these items.
 std::string Spread(const std::string& items, const std::string& master_items = "",
@@ -28,22 +26,7 @@ std::string Frame(int left, int right, const std::string& settings = R"("fill": 
          ", 300]" + (settings.empty() ? "" : ", " + settings) + "}";
 }
 
-struct Case {
-  const char* what;
-  std::string document;
-  RuleCheckTest::Params params;
-  Lines lines;
-};
-
-class LayoutRulesTest : public RuleCheckTest {
- protected:
-  void CheckEach(const char* rule_id, const std::vector<Case>& cases) {
-    for (const auto& [what, document, params, lines] : cases) {
-      SCOPED_TRACE(what);
-      EXPECT_EQ(Check(document, rule_id, params), lines);
-    }
-  }
-};
+using LayoutRulesTest = RuleCheckTest;
 
 Lines BlankPages(const std::vector<int>& pages) {
   Lines lines = {"Blank pages"};

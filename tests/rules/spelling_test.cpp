@@ -16,7 +16,6 @@
 namespace test {
 namespace {
 
-using Lines = std::vector<std::string>;
 using std::chrono::milliseconds;
 
 // One story in one frame; `misspellings` lists what the checker found.

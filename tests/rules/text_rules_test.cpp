@@ -18,8 +18,6 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
 
-using Lines = std::vector<std::string>;
-
 class TextRulesTest : public RuleCheckTest {
  protected:
   // Makes a profile with all these rules switched on the working profile.

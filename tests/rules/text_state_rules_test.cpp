@@ -5,8 +5,6 @@
 namespace test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // One story in one frame, with further keys of the story.
 std::string Story(const std::string& text, const std::string& keys) {
   return R"({"stories": [{"uid": 200, "frames": [10], "text": ")" + text + R"(", )" + keys + R"(}],
@@ -18,22 +16,7 @@ std::string CrossReference(const std::string& state) {
          (state.empty() ? "" : ", " + state) + "}}]";
 }
 
-struct Case {
-  const char* what;
-  std::string document;
-  RuleCheckTest::Params params;
-  Lines lines;
-};
-
-class TextStateRulesTest : public RuleCheckTest {
- protected:
-  void CheckEach(const char* rule_id, const std::vector<Case>& cases) {
-    for (const auto& [what, document, params, lines] : cases) {
-      SCOPED_TRACE(what);
-      EXPECT_EQ(Check(document, rule_id, params), lines);
-    }
-  }
-};
+using TextStateRulesTest = RuleCheckTest;
 
 TEST_F(TextStateRulesTest, CrossReferencesAreReportedWhenUnresolvedOrOutOfDate) {
   const std::string text = "See page 4 for more";

@@ -12,13 +12,12 @@
 #include "api/rule_manager.h"
 #include "api/rule_visitor.h"
 #include "api/text_objects.h"
-#include "drawn_results.h"
 #include "host/api/errors.h"
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
 #include "host/core/idle_loop.h"
 #include "host/layout/documents.h"
-#include "tests/support/host_fixture.h"
+#include "rule_check_fixture.h"
 
 namespace test {
 namespace {
@@ -26,16 +25,6 @@ namespace {
 ScriptData Flag(bool on) { return ScriptData(on); }
 ScriptData Real(VXReal value) { return ScriptData(value); }
 ScriptData Integer(int32_t value) { return ScriptData(value); }
-
-// Each node below the categories, indented two blanks a level: criteria and text nodes by their text, the document by
-// its text, any other object by its page; then each detail as "  label: text".
-Lines Shown(IPreflightProcess& process) {
-  return ResultLines(process, [](const auto& node, const auto& data) -> std::string {
-    if (node->GetKind() != ResultNodeKind::kObject) return node->GetText().Translate().Utf8();
-    if (data->GetObjectID().ObjectType() == kOTDocument) return "document: " + node->GetText().Translate().Utf8();
-    return "object" + PageOf(data->GetObjectID());
-  });
-}
 
 // Only the lines that hold one of the words.
 Lines Holding(const Lines& lines, std::initializer_list<const char*> words) {
@@ -108,51 +97,17 @@ std::string PlacedText(const std::string& font, int type, const std::string& key
          font + R"(", "type": )" + std::to_string(type) + keys + "}}";
 }
 
-struct Case {
-  const char* what;
-  std::string document;
-  Params params;
-  Lines shown;
-};
-
-class TypeRulesTest : public HostTest {
+// Each node below the categories, indented two blanks a level: criteria and text nodes by their text, the document by
+// its text, any other object by its place; then each detail as "  label: text".
+class TypeRulesTest : public RuleCheckTest {
  protected:
   TypeRulesTest() { Write("Links/art.pdf", "%PDF"); }
 
-  void UseRule(const char* rule_id, const Params& params) { UseRuleAlone(rule_id, params, ++profiles_); }
-
-  // The results of the document against a profile of the rule alone.
-  Lines Check(const std::string& document, const char* rule_id, const Params& params = {}) {
-    UseRule(rule_id, params);
-    host::Document& open = host::OpenDocument(Write("doc.json", document));
-    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-    Lines lines;
-    if (TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&open); }, std::chrono::seconds(30))) {
-      lines = Shown(*UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&open));
-    } else {
-      ADD_FAILURE() << "the check did not complete";
-    }
-    host::CloseDocument(open);
-    return lines;
+  std::string Head(const IPreflightResultNodeInfo& node, const IPreflightResultNodeData& data) const override {
+    if (node.GetKind() != ResultNodeKind::kObject) return node.GetText().Translate().Utf8();
+    if (data.GetObjectID().ObjectType() == kOTDocument) return "document: " + node.GetText().Translate().Utf8();
+    return "object" + Place(node, data);
   }
-
-  void CheckEach(const char* rule_id, const std::vector<Case>& cases) {
-    for (const Case& each : cases) {
-      SCOPED_TRACE(each.what);
-      EXPECT_EQ(Check(each.document, rule_id, each.params), each.shown);
-    }
-  }
-
-  // A new instance of the rule, declared as the rule service declares it.
-  static InterfacePtr<IPreflightRuleVisitor> NewRule(const char* rule_id) {
-    const auto rules = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryRuleManager();
-    auto visitor = Query<IPreflightRuleVisitor>(rules->CreateRule(WideString(rule_id), nullptr));
-    if (visitor) visitor->UpdateRuleData();
-    return visitor;
-  }
-
- private:
-  int profiles_ = 0;
 };
 
 // A font that has no free sample, declared with its facts.

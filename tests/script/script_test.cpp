@@ -595,6 +595,8 @@ TEST_F(ScriptProgramTest, AScriptCannotConfuseRulesProfilesOrProcesses) {
             "an empty id\ttrue\t\n"
             "discard by the empty id\tfalse\t80388\n"
             "rules left\t2\n"
+            "the id of the first rule of the catalogue\tfalse\t80387\n"
+            "both kept\ttrue\ttrue\n"
             "discard a renamed script rule\ttrue\t\n"
             "script rules left\t0\n"
             "before the first\tnil\n"

@@ -9,6 +9,11 @@
 #include <sstream>
 #include <thread>
 
+#include "api/facade.h"
+#include "host/api/session.h"
+#include "host/core/idle_loop.h"
+#include "host/layout/document.h"
+
 void PrintTo(const VXString& text, std::ostream* out) { PrintTo(text.Wide(), out); }
 
 void PrintTo(const WideString& text, std::ostream* out) { *out << '"' << text.Utf8() << '"'; }
@@ -134,6 +139,28 @@ void HostTest::Restart(const std::function<void()>& between) {
   host_.reset();
   if (between) between();
   Start();
+}
+
+void HostTest::UseRule(const char* rule_id, const std::vector<std::pair<std::string, ScriptData>>& params) {
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  IDataBase* workspace = GetDataBase(GetExecutionContextSession()->QueryAppWorkspace());
+  UID created;
+  ASSERT_EQ(
+      facade->CreateProfile(VXString::FromUtf8("Check " + std::to_string(++profiles_)), VXString(), false, &created),
+      kSuccess);
+  const UIDRef profile(workspace, created);
+  UID added;
+  ASSERT_EQ(facade->AddRule(profile, WideString(rule_id), &added), kSuccess);
+  const UIDRef rule(workspace, added);
+  ASSERT_EQ(facade->SetRuleEnabled(rule, true), kSuccess);
+  for (const auto& [key, value] : params)
+    ASSERT_EQ(facade->SetRuleDataValue(rule, VXString::FromUtf8(key), value), kSuccess) << key;
+  ASSERT_EQ(facade->SetWorkingProfile(nullptr, profile), kSuccess);
+}
+
+bool HostTest::Settle(host::Document& document) {
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  return TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, std::chrono::seconds(30));
 }
 
 }  // namespace test

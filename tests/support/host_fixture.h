@@ -4,8 +4,12 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/api/database.h"
+#include "host/api/script_data.h"
 #include "host/core/file_system.h"
 #include "host/core/host.h"
 
@@ -17,6 +21,10 @@ void PrintTo(const TRFile& file, std::ostream* out);
 template <class Tag>
 void PrintTo(IDType<Tag> id, std::ostream* out) {
   *out << id.value;
+}
+
+namespace host {
+class Document;
 }
 
 namespace test {
@@ -106,12 +114,18 @@ class HostTest : public FolderTest {
   // Quits, which saves the workspace, and starts again; `between` runs while there is no session.
   void Restart(const std::function<void()>& between = {});
 
+  // Makes a new profile that holds only the rule, switched on with these values, the working profile.
+  void UseRule(const char* rule_id, const std::vector<std::pair<std::string, ScriptData>>& params = {});
+  // Lets live preflight of the document finish, as the idle loop does while the user waits; false when it did not.
+  static bool Settle(host::Document& document);
+
   RecordingUI ui_;
 
  private:
   void Start();
 
   std::unique_ptr<host::Host> host_;
+  int profiles_ = 0;
 };
 
 }  // namespace test
