@@ -37,17 +37,15 @@ class TransparencyUsageRule final : public BuiltInRule {
     utils.PartitionByObject(results.Grouped().get(), objects);
     for (const auto& records : objects) {
       const auto first = records->QueryNth(0);
-      const auto node = utils.CreateObjectNode(first->GetObjectID());
-      const auto data = Query<IPreflightResultNodeData>(node);
-      if (!data) continue;
-      ForEachRecord(records.get(), [&](const IPreflightResultRecord& record) {
-        data->AddDetail(ResultDetailKind::kProblem,
-                        Translated("kXPUsageRule_Problem ^1", {utils.JoinNames(&record, true)}));
+      results.AddObject(criteria, *first, [&](IPreflightResultNodeData& data) {
+        ForEachRecord(records.get(), [&](const IPreflightResultRecord& record) {
+          data.AddDetail(ResultDetailKind::kProblem,
+                         Translated("kXPUsageRule_Problem ^1", {utils.JoinNames(&record, true)}));
+        });
+        // Transparency inside placed content is changed in the file that holds it.
+        data.AddDetail(ResultDetailKind::kFix,
+                       utils.TestObjectPageItem(first.get()) ? "kXPUsageRule_Fix_Placed" : "kXPUsageRule_Fix_Native");
       });
-      // Transparency inside placed content is changed in the file that holds it.
-      data->AddDetail(ResultDetailKind::kFix,
-                      utils.TestObjectPageItem(first.get()) ? "kXPUsageRule_Fix_Placed" : "kXPUsageRule_Fix_Native");
-      utils.AddChildNode(tree, criteria, node.get());
     }
   }
 };
