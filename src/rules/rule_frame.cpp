@@ -128,16 +128,12 @@ uint32_t RuleResults::AddText(uint32_t under, const VXString& text) {
   return node ? utils_->AddChildNode(results_, under, node.get()) : 0;
 }
 
-void RuleResults::AddObject(uint32_t under, const PreflightObjectID& object, const Details& details) {
-  const auto node = utils_ ? utils_->CreateObjectNode(object) : nullptr;
+void RuleResults::AddObject(uint32_t under, const IPreflightResultRecord& record, const Details& details) {
+  const auto node = utils_ ? utils_->CreateObjectNode(record.GetObjectID()) : nullptr;
   const auto data = Query<IPreflightResultNodeData>(node);
   if (!data) return;
   details(*data);
   utils_->AddChildNode(results_, under, node.get());
-}
-
-void RuleResults::AddObject(uint32_t under, const IPreflightResultRecord& record, const Details& details) {
-  AddObject(under, record.GetObjectID(), details);
 }
 
 void RuleResults::AddObject(uint32_t under, const IPreflightResultRecord& record, const VXString& problem,

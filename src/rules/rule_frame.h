@@ -101,9 +101,7 @@ class RuleResults {
   uint32_t AddCriteria(const VXString& text);
   // A text node under `under`; its id.
   uint32_t AddText(uint32_t under, const VXString& text);
-  // An object node under `under`, with the object's description and place.
-  void AddObject(uint32_t under, const PreflightObjectID& object, const Details& details);
-  // The same for the record's object.
+  // An object node under `under` for the record's object, with the object's description and place.
   void AddObject(uint32_t under, const IPreflightResultRecord& record, const Details& details);
   // The same, with the problem and fix when they are not empty.
   void AddObject(uint32_t under, const IPreflightResultRecord& record, const VXString& problem, const VXString& fix);
