@@ -2,8 +2,6 @@
 // document whose spot colours are not defined the way the job wants them.
 #include "api/artwork.h"
 #include "api/object_model.h"
-#include "api/preflight_manager.h"
-#include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/rules_ids.h"
 #include "host/api/class_table.h"
