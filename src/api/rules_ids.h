@@ -1,9 +1,49 @@
-// The numbers of the built-in rules: the implementations of their visitors. The classes of the rules' component
-// objects are in the engine's table of built-in rules.
+// The numbers of the built-in rules: the classes of their component objects and the implementations of their
+// visitors. The table of built-in rules (api/builtin_rule_table.h) joins them to the rules' IDs.
 #pragma once
 
 #include "host/api/ids.h"
 
+// The classes of the built-in rules' component objects.
+inline constexpr ClassID kOversetTextRuleClass{80486};
+inline constexpr ClassID kMissingModifiedGraphicsRuleClass{80487};
+inline constexpr ClassID kMissingFontsRuleClass{80512};
+inline constexpr ClassID kImageResolutionRuleClass{80484};
+inline constexpr ClassID kWhiteOverprintRuleClass{80485};
+inline constexpr ClassID kColorspaceRuleClass{80494};
+inline constexpr ClassID kOPIRuleClass{80502};
+inline constexpr ClassID kCMYPlatesRuleClass{80507};
+inline constexpr ClassID kRegistrationRuleClass{80519};
+inline constexpr ClassID kBleedSlugRuleClass{80491};
+inline constexpr ClassID kPageSizeOrientationRuleClass{80492};
+inline constexpr ClassID kPageCountRuleClass{80493};
+inline constexpr ClassID kTransparencyUsageRuleClass{80499};
+inline constexpr ClassID kTransparencyBlendingRuleClass{80510};
+inline constexpr ClassID kBlankPagesRuleClass{80511};
+inline constexpr ClassID kBleedTrimHazardRuleClass{80514};
+inline constexpr ClassID kScaledGraphicsRuleClass{80523};
+inline constexpr ClassID kHiddenPageItemRuleClass{80525};
+inline constexpr ClassID kFontUsageRuleClass{80496};
+inline constexpr ClassID kScaledTypeRuleClass{80498};
+inline constexpr ClassID kMissingGlyphRuleClass{80522};
+inline constexpr ClassID kSmallTextRuleClass{80489};
+inline constexpr ClassID kStrokeRequirementsRuleClass{80488};
+inline constexpr ClassID kSpotColorSetupRuleClass{80495};
+inline constexpr ClassID kTextOverridesRuleClass{80516};
+inline constexpr ClassID kOverprintRuleClass{80518};
+inline constexpr ClassID kLayerVisibilityRuleClass{80520};
+inline constexpr ClassID kTrackedChangeRuleClass{80526};
+inline constexpr ClassID kInteractiveContentRuleClass{80503};
+inline constexpr ClassID kCrossReferencesRuleClass{80517};
+inline constexpr ClassID kImageColorManagementRuleClass{80500};
+inline constexpr ClassID kSpellCheckRuleClass{80524};
+inline constexpr ClassID kConditionIndicatorsRuleClass{80515};
+inline constexpr ClassID kInaccessibleUrlLinkRuleClass{80527};
+inline constexpr ClassID kUnresolvedCaptionVariableRuleClass{80528};
+inline constexpr ClassID kMultiPageSizesRuleClass{80529};
+inline constexpr ClassID kSpanColumnsRuleClass{80530};
+
+// The implementations of the built-in rules' visitors: the number of the class, unless a comment says otherwise.
 inline constexpr ImplementationID kOversetTextRuleImpl{80486};
 inline constexpr ImplementationID kMissingModifiedGraphicsRuleImpl{80487};
 inline constexpr ImplementationID kMissingFontsRuleImpl{80512};

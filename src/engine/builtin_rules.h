@@ -1,21 +1,11 @@
-// The built-in rules as the engine knows them: their classes, IDs, texts and places in the results, and the order of
-// the rule categories.
+// The built-in rules as the engine knows them, and the order of the rule categories.
 #pragma once
 
 #include <span>
 
-#include "host/api/ids.h"
+#include "api/builtin_rule_table.h"
 
-struct BuiltInRuleRow {
-  ClassID rule_class;
-  const char* rule_id;
-  const char* description_key;
-  const char* category_key;
-  // The rule's place within its category.
-  const char* order_code;
-};
-
-// The 37 built-in rules, in the order in which the native rule service lists them.
+// The built-in rules, in the order in which the native rule service lists them.
 std::span<const BuiltInRuleRow> BuiltInRuleTable();
 
 struct RuleCategoryRow {

@@ -166,24 +166,22 @@ class BleedSlugRule final : public BuiltInRule {
     const PreflightObjectID document = grouped->QueryNth(0)->GetObjectID();
     DocumentOffsets offsets;
     if (!GetDocumentBleedAndSlug(document, offsets)) return;
-    const auto node = results.Utils().CreateObjectNodeWithText(document, "Bleed and slug", RuleID());
-    const auto node_data = Query<IPreflightResultNodeData>(node);
-    if (!node_data) return;
     const auto data = RuleData();
-    ForEachRecord(grouped.get(), [&](const IPreflightResultRecord& record) {
-      N4Vector<VXReal> sides;
-      record.GetReals(sides);
-      const uint32_t kind = record.GetKind();
-      const bool bleed = kind == kBleedTooSmall || kind == kBleedTooLarge;
-      const OffsetKeys& keys = bleed ? kBleed : kSlug;
-      const bool too_large = kind == kBleedTooLarge || kind == kSlugTooLarge;
-      // Only "between" has limits of its own above.
-      const bool upper_limits = too_large && GetIntParam(data, keys.comparison, 0) == kBetween;
-      const Sides required = ReadSides(data, upper_limits ? keys.aux : keys.main);
-      AddSideValues(*node_data, sides, TextsOf(kind), required, bleed ? offsets.bleed : offsets.slug,
-                    [&](VXReal length) { return results.Utils().FormatMeasureUnits1(process, length); });
+    results.AddObjectWithText(document, "Bleed and slug", [&](IPreflightResultNodeData& node) {
+      ForEachRecord(grouped.get(), [&](const IPreflightResultRecord& record) {
+        N4Vector<VXReal> sides;
+        record.GetReals(sides);
+        const uint32_t kind = record.GetKind();
+        const bool bleed = kind == kBleedTooSmall || kind == kBleedTooLarge;
+        const OffsetKeys& keys = bleed ? kBleed : kSlug;
+        const bool too_large = kind == kBleedTooLarge || kind == kSlugTooLarge;
+        // Only "between" has limits of its own above.
+        const bool upper_limits = too_large && GetIntParam(data, keys.comparison, 0) == kBetween;
+        const Sides required = ReadSides(data, upper_limits ? keys.aux : keys.main);
+        AddSideValues(node, sides, TextsOf(kind), required, bleed ? offsets.bleed : offsets.slug,
+                      [&](VXReal length) { return results.Utils().FormatMeasureUnits1(process, length); });
+      });
     });
-    results.Utils().AddChildNode(tree, parent, node.get());
   }
 
   void UpdateRuleData() override {

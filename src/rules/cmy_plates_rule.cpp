@@ -114,12 +114,11 @@ class CMYPlatesRule final : public BuiltInRule {
     const auto& utils = results.Utils();
     const auto grouped = results.Grouped();
     if (const auto untested = utils.FilterRecordsByKind(grouped.get(), kUntestable, false)) {
-      utils.CreateMissingLinksNode(tree, parent, untested.get(), "Could not check for Cyan, Magenta, or Yellow plates",
-                                   RuleID());
+      results.AddUntested(untested, "Could not check for Cyan, Magenta, or Yellow plates");
     }
     if (!utils.FilterRecordsByKind(grouped.get(), kInksColourPlates, false)) return;
     const uint32_t criteria = results.AddCriteria("Cyan, Magenta, or Yellow plate");
-    AddObjectProblems(results, tree, criteria, grouped,
+    AddObjectProblems(results, criteria, grouped,
                       SubpartProblem(results, "^1 generates Cyan, Magenta, or Yellow plate."),
                       {"kCMYRuleFix_PlacedContent", "kCMYRuleFix_NativeContent"});
   }

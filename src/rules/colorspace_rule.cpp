@@ -90,7 +90,7 @@ class ColorspaceRule final : public BuiltInRule {
     const auto& utils = results.Utils();
     const auto grouped = results.Grouped();
     if (const auto untested = utils.FilterRecordsByKind(grouped.get(), kUntestable, false))
-      utils.CreateMissingLinksNode(tree, parent, untested.get(), "Could not check color spaces", RuleID());
+      results.AddUntested(untested, "Could not check color spaces");
     if (!utils.FilterRecordsByKind(grouped.get(), kDisallowedSpace, false)) return;
 
     const auto data = RuleData();
@@ -101,7 +101,7 @@ class ColorspaceRule final : public BuiltInRule {
     const VXString required = Translated("Color spaces not allowed: ^1", {BuildColorSpaceList(disallowed, true)});
     const uint32_t criteria = results.AddCriteria("Color space not allowed");
     AddObjectProblems(
-        results, tree, criteria, grouped,
+        results, criteria, grouped,
         [&](const IPreflightResultRecord& record) {
           N4Vector<VXReal> codes;
           record.GetReals(codes);

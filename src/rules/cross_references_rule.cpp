@@ -57,7 +57,7 @@ class CrossReferencesRule final : public BuiltInRule {
     if (!grouped) return;
     for (const KindTexts& texts : kTexts) {
       uint32_t criteria = 0;
-      AddProblemNodes(results, grouped, texts.kind, texts.criteria, texts.problem, texts.fix, criteria);
+      results.AddProblemNodes(grouped, texts.kind, texts.criteria, texts.problem, texts.fix, criteria);
     }
   }
 

@@ -79,7 +79,7 @@ class ImageColorManagementRule final : public BuiltInRule {
     const auto grouped = results.Grouped();
     for (const KindTexts& texts : kTexts) {
       uint32_t criteria = 0;
-      AddProblemNodes(results, grouped, texts.kind, texts.criteria, texts.problem, texts.fix, criteria);
+      results.AddProblemNodes(grouped, texts.kind, texts.criteria, texts.problem, texts.fix, criteria);
     }
   }
 

@@ -173,25 +173,23 @@ class ImageResolutionRule final : public BuiltInRule {
     utils.PartitionByObject(grouped.get(), objects);
     for (const auto& records : objects) {
       const auto first = records->QueryNth(0);
-      const auto node = utils.CreateObjectNode(first->GetObjectID());
-      const auto details = Query<IPreflightResultNodeData>(node);
-      if (!details) continue;
-      ForEachRecord(records.get(), [&](const IPreflightResultRecord& record) {
-        const auto found = ClassOfKind(record.GetKind());
-        if (!found) return;
-        const auto [image_class, below] = *found;
-        const VXReal limit = GetRealParam(data, below ? image_class->min_res : image_class->max_res, 0);
-        details->AddDetail(
-            ResultDetailKind::kProblem,
-            Translated(below ? image_class->below_text : image_class->above_text, {utils.FormatResolution(limit)}));
-        VXString effective = utils.FormatResolution(below ? record.GetMinReal() : record.GetMaxReal());
-        if (!record.GetSingleReal(nullptr)) effective.Append(Translated(below ? " (lowest)" : " (highest)"));
-        effective.SetTranslatable(false);
-        details->AddDetailPair("Effective Resolution", effective);
+      results.AddObject(criteria, *first, [&](IPreflightResultNodeData& details) {
+        ForEachRecord(records.get(), [&](const IPreflightResultRecord& record) {
+          const auto found = ClassOfKind(record.GetKind());
+          if (!found) return;
+          const auto [image_class, below] = *found;
+          const VXReal limit = GetRealParam(data, below ? image_class->min_res : image_class->max_res, 0);
+          details.AddDetail(
+              ResultDetailKind::kProblem,
+              Translated(below ? image_class->below_text : image_class->above_text, {utils.FormatResolution(limit)}));
+          VXString effective = utils.FormatResolution(below ? record.GetMinReal() : record.GetMaxReal());
+          if (!record.GetSingleReal(nullptr)) effective.Append(Translated(below ? " (lowest)" : " (highest)"));
+          effective.SetTranslatable(false);
+          details.AddDetailPair("Effective Resolution", effective);
+        });
+        details.AddDetail(ResultDetailKind::kFix, utils.TestObjectPageItem(first.get()) ? "kImageResFix_PlacedContent"
+                                                                                        : "kImageResFix_NativeContent");
       });
-      details->AddDetail(ResultDetailKind::kFix, utils.TestObjectPageItem(first.get()) ? "kImageResFix_PlacedContent"
-                                                                                       : "kImageResFix_NativeContent");
-      utils.AddChildNode(tree, criteria, node.get());
     }
   }
 

@@ -27,12 +27,12 @@ class InaccessibleUrlLinkRule final : public BuiltInRule {
                         IPreflightAggregatedResults& tree, uint32_t parent) override {
     RuleResults results(*this, process, result_nodes, tree, parent);
     uint32_t criteria = 0;
-    AddProblemNodes(results, results.Collected(), kOwnUrlUnreachable, "kInaccessibleUrlLinkRule_Criteria",
-                    "kInaccessibleUrlLinkRule_Problem", "kInaccessibleUrlLinkRule_Fix", criteria,
-                    DedupeLinkedFrameRecords);
-    AddProblemNodes(results, results.Collected(), kInnerUrlUnreachable, "kInaccessibleUrlLinkRule_Criteria",
-                    "kInaccessibleUrlLinkRule_Problem_Child", "kInaccessibleUrlLinkRule_Fix", criteria,
-                    DedupeLinkedFrameRecords);
+    results.AddProblemNodes(results.Collected(), kOwnUrlUnreachable, "kInaccessibleUrlLinkRule_Criteria",
+                            "kInaccessibleUrlLinkRule_Problem", "kInaccessibleUrlLinkRule_Fix", criteria,
+                            DedupeLinkedFrameRecords);
+    results.AddProblemNodes(results.Collected(), kInnerUrlUnreachable, "kInaccessibleUrlLinkRule_Criteria",
+                            "kInaccessibleUrlLinkRule_Problem_Child", "kInaccessibleUrlLinkRule_Fix", criteria,
+                            DedupeLinkedFrameRecords);
   }
 };
 

@@ -34,23 +34,20 @@ struct ContentFix {
 // One object node for each object of the records: a problem for each of its records, then the requirement when
 // there is one, then the fix.
 template <class ProblemOf>
-void AddObjectProblems(RuleResults& results, IPreflightAggregatedResults& tree, uint32_t criteria,
-                       const RuleResults::Records& records, ProblemOf problem_of, const ContentFix& fix,
-                       const VXString& required = {}) {
+void AddObjectProblems(RuleResults& results, uint32_t criteria, const RuleResults::Records& records,
+                       ProblemOf problem_of, const ContentFix& fix, const VXString& required = {}) {
   const auto& utils = results.Utils();
   N4Vector<RuleResults::Records> objects;
   utils.PartitionByObject(records.get(), objects);
   for (const auto& object : objects) {
     const auto first = object->QueryNth(0);
-    const auto node = utils.CreateObjectNode(first->GetObjectID());
-    const auto details = Query<IPreflightResultNodeData>(node);
-    if (!details) continue;
-    ForEachRecord(object.get(), [&](const IPreflightResultRecord& record) {
-      details->AddDetail(ResultDetailKind::kProblem, problem_of(record));
+    results.AddObject(criteria, *first, [&](IPreflightResultNodeData& details) {
+      ForEachRecord(object.get(), [&](const IPreflightResultRecord& record) {
+        details.AddDetail(ResultDetailKind::kProblem, problem_of(record));
+      });
+      if (!required.IsNull()) details.AddDetail(ResultDetailKind::kRequired, required);
+      details.AddDetail(ResultDetailKind::kFix, utils.TestObjectPageItem(first.get()) ? fix.placed : fix.native);
     });
-    if (!required.IsNull()) details->AddDetail(ResultDetailKind::kRequired, required);
-    details->AddDetail(ResultDetailKind::kFix, utils.TestObjectPageItem(first.get()) ? fix.placed : fix.native);
-    utils.AddChildNode(tree, criteria, node.get());
   }
 }
 

@@ -64,8 +64,8 @@ class MissingModifiedGraphicsRule final : public BuiltInRule {
     // Own and inner faults of one kind share a criteria node and differ by their texts.
     uint32_t criteria[2] = {0, 0};
     for (const ProblemTexts& row : kProblemTexts) {
-      AddProblemNodes(results, results.Collected(), row.kind, row.criteria, row.problem, row.fix,
-                      criteria[row.modified], DedupeLinkedFrameRecords);
+      results.AddProblemNodes(results.Collected(), row.kind, row.criteria, row.problem, row.fix, criteria[row.modified],
+                              DedupeLinkedFrameRecords);
     }
   }
 

@@ -94,14 +94,12 @@ class MultiPageSizesRule final : public BuiltInRule {
     const VXString problem = Translated("kMultiPageSizesRule_Problem", {size, orientation});
     const VXString fix = Translated("kMultiPageSizesRule_Fix");
     ForEachRecord(grouped.get(), [&](const IPreflightResultRecord& record) {
-      const auto node = results.Utils().CreateObjectNode(record.GetObjectID());
-      const auto data = Query<IPreflightResultNodeData>(node);
-      if (!data) return;
-      data->AddDetail(ResultDetailKind::kProblem, problem);
-      data->AddDetail(ResultDetailKind::kFix, fix);
-      data->SetText(Translated("kMultiPageSizesPageViolationString",
-                               {data->GetText().Translate(), record.GetString().Translate()}));
-      results.Utils().AddChildNode(tree, criteria, node.get());
+      results.AddObject(criteria, record, [&](IPreflightResultNodeData& data) {
+        data.AddDetail(ResultDetailKind::kProblem, problem);
+        data.AddDetail(ResultDetailKind::kFix, fix);
+        data.SetText(Translated("kMultiPageSizesPageViolationString",
+                                {data.GetText().Translate(), record.GetString().Translate()}));
+      });
     });
   }
 };

@@ -85,17 +85,15 @@ class PageCountRule final : public BuiltInRule {
     if (type < kEqualTo || type > kBetween) return;
     const ComparisonTexts& texts = kTexts[type - kEqualTo];
     const auto first = records->QueryNth(0);
-    const auto node = results.Utils().CreateObjectNodeWithText(first->GetObjectID(), texts.criteria, RuleID());
-    const auto node_data = Query<IPreflightResultNodeData>(node);
-    if (!node_data) return;
-    const VXString value = FormatPageCount(results, GetIntParam(data, kComparisonValue, 0));
-    const VXString aux = FormatPageCount(results, GetIntParam(data, kComparisonValueAux, 0));
-    node_data->AddDetail(ResultDetailKind::kRequired, type == kBetween ? Translated(texts.required, {value, aux})
-                                                                       : Translated(texts.required, {value}));
-    node_data->AddDetailPair("kPageCountRule_Actual_Label",
-                             FormatPageCount(results, static_cast<int32_t>(first->GetMinReal())));
-    node_data->AddDetail(ResultDetailKind::kFix, texts.fix);
-    results.Utils().AddChildNode(tree, parent, node.get());
+    results.AddObjectWithText(first->GetObjectID(), texts.criteria, [&](IPreflightResultNodeData& node) {
+      const VXString value = FormatPageCount(results, GetIntParam(data, kComparisonValue, 0));
+      const VXString aux = FormatPageCount(results, GetIntParam(data, kComparisonValueAux, 0));
+      node.AddDetail(ResultDetailKind::kRequired,
+                     type == kBetween ? Translated(texts.required, {value, aux}) : Translated(texts.required, {value}));
+      node.AddDetailPair("kPageCountRule_Actual_Label",
+                         FormatPageCount(results, static_cast<int32_t>(first->GetMinReal())));
+      node.AddDetail(ResultDetailKind::kFix, texts.fix);
+    });
   }
 
   void UpdateRuleData() override {

@@ -62,10 +62,6 @@ class PageSizeOrientationRule final : public BuiltInRule {
     const auto& records = results.Collected();
     if (!results || !records || records->GetCount() == 0) return;
     const auto first = records->QueryNth(0);
-    const auto node =
-        results.Utils().CreateObjectNodeWithText(first->GetObjectID(), "Incorrect page size or orientation", RuleID());
-    const auto node_data = Query<IPreflightResultNodeData>(node);
-    if (!node_data) return;
     // The current values are those of the setup at the time the results are built.
     const PageSizeRecord page = GetPageSize(first->GetObjectID());
     const auto data = RuleData();
@@ -97,10 +93,12 @@ class PageSizeOrientationRule final : public BuiltInRule {
         break;
       default: return;
     }
-    node_data->AddDetail(ResultDetailKind::kRequired, required);
-    node_data->AddDetailPair("Current", current);
-    node_data->AddDetail(ResultDetailKind::kFix, fix);
-    results.Utils().AddChildNode(tree, parent, node.get());
+    results.AddObjectWithText(first->GetObjectID(), "Incorrect page size or orientation",
+                              [&](IPreflightResultNodeData& node) {
+                                node.AddDetail(ResultDetailKind::kRequired, required);
+                                node.AddDetailPair("Current", current);
+                                node.AddDetail(ResultDetailKind::kFix, fix);
+                              });
   }
 
   void UpdateRuleData() override {

@@ -30,10 +30,10 @@ class RegistrationRule final : public BuiltInRule {
     const auto& utils = results.Utils();
     const auto grouped = results.Grouped();
     if (const auto untested = utils.FilterRecordsByKind(grouped.get(), kUntestable, false))
-      utils.CreateMissingLinksNode(tree, parent, untested.get(), "kRegistrationRule_Proxy", RuleID());
+      results.AddUntested(untested, "kRegistrationRule_Proxy");
     if (!utils.FilterRecordsByKind(grouped.get(), kGenericProblem, false)) return;
     const uint32_t criteria = results.AddCriteria("Registration color not allowed.");
-    AddObjectProblems(results, tree, criteria, grouped, SubpartProblem(results, "^1: Registration is applied."),
+    AddObjectProblems(results, criteria, grouped, SubpartProblem(results, "^1: Registration is applied."),
                       {"kRegistrationRuleFix_PlacedContent", "kRegistrationRuleFix_NativeContent"});
   }
 };

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "api/preflight_manager.h"
+#include "api/preflight_utils.h"
+#include "api/process.h"
+#include "host/api/documents.h"
+
 namespace RuleParams {
 
 using Type = ScriptData::Type;
@@ -106,6 +111,14 @@ RuleResults::Records RuleResults::Grouped() const {
   return utils_ ? utils_->BuildResultTree(process_, collected_.get(), 0) : nullptr;
 }
 
+PreflightObjectID RuleResults::Document() const {
+  const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
+  const auto manager = utils ? utils->QueryPreflightManager() : nullptr;
+  const auto document = manager ? manager->QueryDocument(process_.GetTargetDocumentID()) : nullptr;
+  const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
+  return document && ids ? ids->MakeDocumentID(document) : PreflightObjectID();
+}
+
 uint32_t RuleResults::AddCriteria(const VXString& text) {
   return utils_ ? utils_->AddCriteriaNode(results_, parent_, text, rule_id_) : 0;
 }
@@ -115,18 +128,7 @@ uint32_t RuleResults::AddText(uint32_t under, const VXString& text) {
   return node ? utils_->AddChildNode(results_, under, node.get()) : 0;
 }
 
-void RuleResults::AddObject(uint32_t under, const IPreflightResultRecord& record, const VXString& problem,
-                            const VXString& fix) {
-  const auto node = utils_ ? utils_->CreateObjectNode(record.GetObjectID()) : nullptr;
-  const auto data = Query<IPreflightResultNodeData>(node);
-  if (!data) return;
-  if (!problem.IsNull()) data->AddDetail(ResultDetailKind::kProblem, problem);
-  if (!fix.IsNull()) data->AddDetail(ResultDetailKind::kFix, fix);
-  utils_->AddChildNode(results_, under, node.get());
-}
-
-void RuleResults::AddObject(uint32_t under, const IPreflightResultRecord& record,
-                            const std::function<void(IPreflightResultNodeData&)>& details) {
+void RuleResults::AddObject(uint32_t under, const IPreflightResultRecord& record, const Details& details) {
   const auto node = utils_ ? utils_->CreateObjectNode(record.GetObjectID()) : nullptr;
   const auto data = Query<IPreflightResultNodeData>(node);
   if (!data) return;
@@ -134,23 +136,31 @@ void RuleResults::AddObject(uint32_t under, const IPreflightResultRecord& record
   utils_->AddChildNode(results_, under, node.get());
 }
 
-void RuleResults::AddObjectWithText(const IPreflightResultRecord& record, const VXString& text,
-                                    const std::function<void(IPreflightResultNodeData&)>& details) {
-  const auto node = utils_ ? utils_->CreateObjectNodeWithText(record.GetObjectID(), text, rule_id_) : nullptr;
+void RuleResults::AddObject(uint32_t under, const IPreflightResultRecord& record, const VXString& problem,
+                            const VXString& fix) {
+  AddObject(under, record, [&](IPreflightResultNodeData& data) {
+    if (!problem.IsNull()) data.AddDetail(ResultDetailKind::kProblem, problem);
+    if (!fix.IsNull()) data.AddDetail(ResultDetailKind::kFix, fix);
+  });
+}
+
+void RuleResults::AddObjectWithText(const PreflightObjectID& object, const VXString& text, const Details& details) {
+  const auto node = utils_ ? utils_->CreateObjectNodeWithText(object, text, rule_id_) : nullptr;
   const auto data = Query<IPreflightResultNodeData>(node);
   if (!data) return;
   details(*data);
   utils_->AddChildNode(results_, parent_, node.get());
 }
 
-void AddProblemNodes(RuleResults& results, const RuleResults::Records& records, uint32_t kind,
-                     const char* criteria_text, const char* problem, const char* fix, uint32_t& criteria,
-                     RecordStep step) {
-  if (!results) return;
-  auto kept = results.Utils().FilterRecordsByKind(records.get(), kind, false);
+void RuleResults::AddProblemNodes(const Records& records, uint32_t kind, const char* criteria_text, const char* problem,
+                                  const char* fix, uint32_t& criteria, RecordStep step) {
+  auto kept = utils_ ? utils_->FilterRecordsByKind(records.get(), kind, false) : nullptr;
   if (!kept) return;
-  if (criteria == 0) criteria = results.AddCriteria(criteria_text);
+  if (criteria == 0) criteria = AddCriteria(criteria_text);
   if (step) kept = step(kept);
-  ForEachRecord(kept.get(),
-                [&](const IPreflightResultRecord& record) { results.AddObject(criteria, record, problem, fix); });
+  ForEachRecord(kept.get(), [&](const IPreflightResultRecord& record) { AddObject(criteria, record, problem, fix); });
+}
+
+void RuleResults::AddUntested(const Records& records, const VXString& criteria_text) {
+  if (utils_) utils_->CreateMissingLinksNode(results_, parent_, records.get(), criteria_text, rule_id_);
 }

@@ -73,35 +73,47 @@ class BuiltInRule : public CVXUnknown<IPreflightRuleVisitor> {
   WideString RuleID() const;
 };
 
-// What a rule's AggregateResults works with: its records, the results utilities and the tree. Every node it adds
-// names the rule.
+// What a rule's AggregateResults works with: its records, the results utilities and the tree. A rule says its
+// results through it alone; every node it adds names the rule.
 class RuleResults {
  public:
   using Records = InterfacePtr<IPreflightResultRecordTable>;
+  // Turns the kept records into those to report; the link rules keep one frame per linked story.
+  using RecordStep = Records (*)(const Records&);
+  // Adds the problem, requirement, fix and other details of an object node.
+  using Details = std::function<void(IPreflightResultNodeData&)>;
 
   RuleResults(const BuiltInRule& rule, IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
               IPreflightAggregatedResults& results, uint32_t parent);
 
   explicit operator bool() const { return utils_ != nullptr; }
+  // For partitions, formatting and new records; the nodes are added through the frame.
   const IPreflightAggregatedResultsUtils& Utils() const { return *utils_; }
 
   // Every record of the rule's result nodes, as the visits made them.
   const Records& Collected() const { return collected_; }
   // Each problem once per page item, text range and table area.
   Records Grouped() const;
+  // The document that the process checks, for a rule that reports on the document as a whole; nil when it has none.
+  PreflightObjectID Document() const;
 
   // Under the rule's category; its id.
   uint32_t AddCriteria(const VXString& text);
   // A text node under `under`; its id.
   uint32_t AddText(uint32_t under, const VXString& text);
-  // An object node for the record's object, with the problem and fix when they are not empty.
+  // An object node under `under` for the record's object, with the object's description and place.
+  void AddObject(uint32_t under, const IPreflightResultRecord& record, const Details& details);
+  // The same, with the problem and fix when they are not empty.
   void AddObject(uint32_t under, const IPreflightResultRecord& record, const VXString& problem, const VXString& fix);
-  // The same, with the details that `details` adds.
-  void AddObject(uint32_t under, const IPreflightResultRecord& record,
-                 const std::function<void(IPreflightResultNodeData&)>& details);
   // For a rule about the whole document: an object node with this text right under the rule's category.
-  void AddObjectWithText(const IPreflightResultRecord& record, const VXString& text,
-                         const std::function<void(IPreflightResultNodeData&)>& details);
+  void AddObjectWithText(const PreflightObjectID& object, const VXString& text, const Details& details);
+  // One object node, with these fixed texts, for each record of `kind`. The criteria node is made at the first
+  // record, and `criteria` shares it between calls: it stays 0 when there is nothing to report.
+  void AddProblemNodes(const Records& records, uint32_t kind, const char* criteria_text, const char* problem,
+                       const char* fix, uint32_t& criteria, RecordStep step = nullptr);
+  // Under a criteria node of this text, one node for each object of the records that could not be tested because a
+  // link is missing or modified.
+  void AddUntested(const Records& records, const VXString& criteria_text);
 
  private:
   WideString rule_id_;
@@ -111,15 +123,6 @@ class RuleResults {
   uint32_t parent_;
   Records collected_;
 };
-
-// Turns the kept records into those to report; the link rules keep one frame per linked story.
-using RecordStep = RuleResults::Records (*)(const RuleResults::Records&);
-
-// One object node, with these fixed texts, for each record of `kind`. The criteria node is made at the first
-// record, and `criteria` shares it between calls: it stays 0 when there is nothing to report.
-void AddProblemNodes(RuleResults& results, const RuleResults::Records& records, uint32_t kind,
-                     const char* criteria_text, const char* problem, const char* fix, uint32_t& criteria,
-                     RecordStep step = nullptr);
 
 // Each record of the table, in order.
 template <class Visit>

@@ -46,13 +46,11 @@ class ScaledGraphicsRule final : public BuiltInRule {
     if (!results) return;
     const uint32_t criteria = results.AddCriteria("kScaledGraphics_Criteria");
     ForEachRecord(results.Grouped().get(), [&](const IPreflightResultRecord& record) {
-      const auto node = results.Utils().CreateObjectNode(record.GetObjectID());
-      const auto data = Query<IPreflightResultNodeData>(node);
-      if (!data) return;
-      data->AddDetail(ResultDetailKind::kProblem, "kScaledGraphics_Problem");
-      data->AddDetailPair(Translated("kScaledGraphics_Actual"), ActualScale(record.GetMinReal()));
-      data->AddDetail(ResultDetailKind::kFix, "kScaledGraphics_Fix");
-      results.Utils().AddChildNode(tree, criteria, node.get());
+      results.AddObject(criteria, record, [&](IPreflightResultNodeData& data) {
+        data.AddDetail(ResultDetailKind::kProblem, "kScaledGraphics_Problem");
+        data.AddDetailPair(Translated("kScaledGraphics_Actual"), ActualScale(record.GetMinReal()));
+        data.AddDetail(ResultDetailKind::kFix, "kScaledGraphics_Fix");
+      });
     });
   }
 

@@ -80,15 +80,13 @@ class ScaledTypeRule final : public BuiltInRule {
     const uint32_t criteria = results.AddCriteria("Non-proportional type scaling");
     const VXString problem = VXString("kScaledTypeRule_Problem").Translate();
     ForEachRecord(grouped.get(), [&](const IPreflightResultRecord& record) {
-      const auto node = results.Utils().CreateObjectNode(record.GetObjectID());
-      const auto details = Query<IPreflightResultNodeData>(node);
-      if (!details) return;
-      details->AddDetail(ResultDetailKind::kProblem, problem);
-      details->AddDetailPair(VXString("kScaledTypeRule_Actual").Translate(), ActualText(record));
-      details->AddDetail(ResultDetailKind::kFix, results.Utils().TestObjectPageItem(&record)
-                                                     ? "kScaledTypeRuleFix_PlacedContent"
-                                                     : "kScaledTypeRuleFix_NativeContent");
-      results.Utils().AddChildNode(tree, criteria, node.get());
+      results.AddObject(criteria, record, [&](IPreflightResultNodeData& details) {
+        details.AddDetail(ResultDetailKind::kProblem, problem);
+        details.AddDetailPair(VXString("kScaledTypeRule_Actual").Translate(), ActualText(record));
+        details.AddDetail(ResultDetailKind::kFix, results.Utils().TestObjectPageItem(&record)
+                                                      ? "kScaledTypeRuleFix_PlacedContent"
+                                                      : "kScaledTypeRuleFix_NativeContent");
+      });
     });
   }
 

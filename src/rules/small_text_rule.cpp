@@ -55,17 +55,15 @@ class SmallTextRule final : public BuiltInRule {
     const VXString required = results.Utils().FormatMeasureUnits4(process, GetRealParam(RuleData(), kMinSize, 0.0));
     const uint32_t criteria = results.AddCriteria("kSmallTextRule_Criteria");
     ForEachRecord(grouped.get(), [&](const IPreflightResultRecord& record) {
-      const auto node = results.Utils().CreateObjectNode(record.GetObjectID());
-      const auto details = Query<IPreflightResultNodeData>(node);
-      if (!details) return;
-      VXString actual = results.Utils().FormatMeasureUnits4(process, record.GetMinReal());
-      if (!record.GetSingleReal(nullptr)) actual.Append(VXString(" (smallest)").Translate());
-      details->AddDetailPair(VXString("kSmallTextRule_Required").Translate(), required);
-      details->AddDetailPair(VXString("kSmallTextRule_Actual").Translate(), actual);
-      details->AddDetail(ResultDetailKind::kFix, results.Utils().TestObjectPageItem(&record)
-                                                     ? "kSmallTextRule_Fix_Placed"
-                                                     : "kSmallTextRule_Fix_Native");
-      results.Utils().AddChildNode(tree, criteria, node.get());
+      results.AddObject(criteria, record, [&](IPreflightResultNodeData& details) {
+        VXString actual = results.Utils().FormatMeasureUnits4(process, record.GetMinReal());
+        if (!record.GetSingleReal(nullptr)) actual.Append(VXString(" (smallest)").Translate());
+        details.AddDetailPair(VXString("kSmallTextRule_Required").Translate(), required);
+        details.AddDetailPair(VXString("kSmallTextRule_Actual").Translate(), actual);
+        details.AddDetail(ResultDetailKind::kFix, results.Utils().TestObjectPageItem(&record)
+                                                      ? "kSmallTextRule_Fix_Placed"
+                                                      : "kSmallTextRule_Fix_Native");
+      });
     });
   }
 

@@ -53,16 +53,14 @@ class SpellCheckRule final : public BuiltInRule {
     const auto& records = results.Collected();
     if (!records || records->GetCount() == 0) return;
     const auto record = records->QueryNth(0);
-    const auto node = results.Utils().CreateObjectNodeWithText(record->GetObjectID(), "kSpellCheck_Criteria", RuleID());
-    const auto data = Query<IPreflightResultNodeData>(node);
-    if (!data) return;
-    for (const KindTexts& texts : kTexts) {
-      if (texts.kind != record->GetKind()) continue;
-      data->AddDetail(ResultDetailKind::kProblem, texts.problem);
-      data->AddDetail(ResultDetailKind::kRequired, texts.required);
-      data->AddDetail(ResultDetailKind::kFix, texts.fix);
-    }
-    results.Utils().AddChildNode(tree, parent, node.get());
+    results.AddObjectWithText(record->GetObjectID(), "kSpellCheck_Criteria", [&](IPreflightResultNodeData& data) {
+      for (const KindTexts& texts : kTexts) {
+        if (texts.kind != record->GetKind()) continue;
+        data.AddDetail(ResultDetailKind::kProblem, texts.problem);
+        data.AddDetail(ResultDetailKind::kRequired, texts.required);
+        data.AddDetail(ResultDetailKind::kFix, texts.fix);
+      }
+    });
   }
 };
 

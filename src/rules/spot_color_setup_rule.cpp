@@ -2,8 +2,6 @@
 // document whose spot colours are not defined the way the job wants them.
 #include "api/artwork.h"
 #include "api/object_model.h"
-#include "api/preflight_manager.h"
-#include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/rules_ids.h"
 #include "host/api/class_table.h"
@@ -48,20 +46,18 @@ class SpotColorSetupRule final : public BuiltInRule {
     RuleResults results(*this, process, result_nodes, tree, parent);
     if (!results || !results.Collected() || results.Collected()->GetCount() == 0) return;
     const auto data = RuleData();
-    if (GetBoolParam(data, kMaxSpotsEnabled, false)) AddSpotCount(results, process, tree, parent);
+    if (GetBoolParam(data, kMaxSpotsEnabled, false)) AddSpotCount(results);
     const auto lab = results.Utils().FilterRecordsByKind(results.Collected().get(), kLabSpotsDiffer, false);
     if (!lab) return;
     const auto record = lab->QueryNth(0);
-    const auto node =
-        results.Utils().CreateObjectNodeWithText(record->GetObjectID(), "kSpotSetupRule_Criteria_LABSpots", RuleID());
-    const auto details = Query<IPreflightResultNodeData>(node);
-    if (!details) return;
-    // The record says what the document does; the requirement is the other state.
-    details->AddDetail(ResultDetailKind::kRequired, static_cast<int32_t>(record->GetMinReal()) == 0
-                                                        ? "kSpotSetupRule_Required_LABSpots_On"
-                                                        : "kSpotSetupRule_Required_LABSpots_Off");
-    details->AddDetail(ResultDetailKind::kFix, "kSpotSetupRule_Fix_LABSpots");
-    results.Utils().AddChildNode(tree, parent, node.get());
+    results.AddObjectWithText(
+        record->GetObjectID(), "kSpotSetupRule_Criteria_LABSpots", [&](IPreflightResultNodeData& details) {
+          // The record says what the document does; the requirement is the other state.
+          details.AddDetail(ResultDetailKind::kRequired, static_cast<int32_t>(record->GetMinReal()) == 0
+                                                             ? "kSpotSetupRule_Required_LABSpots_On"
+                                                             : "kSpotSetupRule_Required_LABSpots_Off");
+          details.AddDetail(ResultDetailKind::kFix, "kSpotSetupRule_Fix_LABSpots");
+        });
   }
 
   void UpdateRuleData() override {
@@ -108,31 +104,25 @@ class SpotColorSetupRule final : public BuiltInRule {
   }
 
   // One node on the document when its artwork uses more distinct spot colorants than allowed.
-  void AddSpotCount(RuleResults& results, const IPreflightProcess& process, IPreflightAggregatedResults& tree,
-                    uint32_t parent) const {
+  void AddSpotCount(RuleResults& results) const {
     const auto spots = results.Utils().FilterRecordsByKind(results.Collected().get(), kSpotColorant, false);
     N4Vector<RuleResults::Records> names;
     if (spots) results.Utils().PartitionByString(spots.get(), names);
     const auto count = static_cast<uint32_t>(names.size());
     const auto data = RuleData();
     if (count <= static_cast<uint32_t>(GetIntParam(data, kMaxSpots, 0))) return;
-    const auto utils = UtilsBoss::QueryUtils<IPreflightUtils>();
-    const auto manager = utils ? utils->QueryPreflightManager() : nullptr;
-    const auto document = manager ? manager->QueryDocument(process.GetTargetDocumentID()) : nullptr;
-    const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
-    if (!document || !ids) return;
-    const auto node = results.Utils().CreateObjectNodeWithText(ids->MakeDocumentID(document),
-                                                               "kSpotSetupRule_Criteria_SpotCount", RuleID());
-    const auto details = Query<IPreflightResultNodeData>(node);
-    if (!details) return;
-    details->AddDetailPair("kSpotSetupRule_ActualLabel_SpotCount", results.Utils().FormatNumber(count));
-    // One spot colour allowed is told in the singular.
-    const int32_t allowed = GetIntParam(data, kMaxSpots, 0);
-    details->AddDetail(ResultDetailKind::kRequired, allowed == 1 ? Translated("kSpotSetupRule_Required_SpotCount1")
-                                                                 : Translated("kSpotSetupRule_Required_SpotCount ^1",
-                                                                              {results.Utils().FormatNumber(allowed)}));
-    details->AddDetail(ResultDetailKind::kFix, "kSpotSetupRule_Fix_SpotCount");
-    results.Utils().AddChildNode(tree, parent, node.get());
+    const PreflightObjectID document = results.Document();
+    if (document.IsNil()) return;
+    results.AddObjectWithText(document, "kSpotSetupRule_Criteria_SpotCount", [&](IPreflightResultNodeData& details) {
+      details.AddDetailPair("kSpotSetupRule_ActualLabel_SpotCount", results.Utils().FormatNumber(count));
+      // One spot colour allowed is told in the singular.
+      const int32_t allowed = GetIntParam(data, kMaxSpots, 0);
+      details.AddDetail(
+          ResultDetailKind::kRequired,
+          allowed == 1 ? Translated("kSpotSetupRule_Required_SpotCount1")
+                       : Translated("kSpotSetupRule_Required_SpotCount ^1", {results.Utils().FormatNumber(allowed)}));
+      details.AddDetail(ResultDetailKind::kFix, "kSpotSetupRule_Fix_SpotCount");
+    });
   }
 };
 

@@ -69,15 +69,13 @@ class StrokeRequirementsRule final : public BuiltInRule {
                    {results.Utils().FormatMeasureUnits3(process, GetRealParam(RuleData(), kMinWidth, 0.0))});
     const uint32_t criteria = results.AddCriteria("kStrokeRule_Criteria");
     ForEachRecord(grouped.get(), [&](const IPreflightResultRecord& record) {
-      const auto node = results.Utils().CreateObjectNode(record.GetObjectID());
-      const auto details = Query<IPreflightResultNodeData>(node);
-      if (!details) return;
-      VXString actual = results.Utils().FormatMeasureUnits3(process, record.GetMinReal());
-      if (!record.GetSingleReal(nullptr)) actual.Append(VXString(" (smallest)").Translate());
-      details->AddDetail(ResultDetailKind::kRequired, required);
-      details->AddDetailPair(VXString("Effective stroke weight").Translate(), actual);
-      details->AddDetail(ResultDetailKind::kFix, FixOf(results, record));
-      results.Utils().AddChildNode(tree, criteria, node.get());
+      results.AddObject(criteria, record, [&](IPreflightResultNodeData& details) {
+        VXString actual = results.Utils().FormatMeasureUnits3(process, record.GetMinReal());
+        if (!record.GetSingleReal(nullptr)) actual.Append(VXString(" (smallest)").Translate());
+        details.AddDetail(ResultDetailKind::kRequired, required);
+        details.AddDetailPair(VXString("Effective stroke weight").Translate(), actual);
+        details.AddDetail(ResultDetailKind::kFix, FixOf(results, record));
+      });
     });
   }
 

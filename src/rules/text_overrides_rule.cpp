@@ -1,8 +1,7 @@
 // Reports text whose own formatting overrides its paragraph style or its character style: a later change to the style
 // would not reach it. The parameters leave out overrides of the font, the language, kerning and tracking, or colour.
 #include <algorithm>
-#include <boost/make_shared.hpp>
-#include <boost/shared_ptr.hpp>
+#include <optional>
 #include <vector>
 
 #include "api/object_model.h"
@@ -19,8 +18,6 @@
 #include "rules/rule_frame.h"
 
 namespace {
-
-using AttributeList = boost::shared_ptr<AttributeBossList>;
 
 enum OverrideKind : uint32_t {
   kOverridesBoth = 80409,
@@ -73,33 +70,45 @@ struct StoryStyles {
 
 bool HoldsAttributes(const std::unique_ptr<AttributeBossList>& list) { return list && list->CountBosses() > 0; }
 
-// Finds, from `start` on, the first stretch of the run whose text carries local character overrides, and narrows
-// [start, end) to it (to the run's own end, short of the limit, when there is none). Collects what overrides the
-// character style and whether the paragraph overrides its style; answers whether either does. The references and
-// lists are only added to or set; a reference passed as nil and the nil list are never written.
-bool CollectOverrides(const IPreflightObject* object, int32_t& start, int32_t limit, int32_t& end,
-                      UIDRef* paragraph_style, const AttributeList& paragraph_overrides, UIDRef* character_style,
-                      const AttributeList& character_overrides) {
-  const auto range = Query<IPreflightTextRangeInfo>(object);
-  if (!range) return false;
-  const StoryStyles story(*range);
-  if (!story) return false;
+// One stretch of a run's text and what overrides its styles.
+struct StretchOverrides {
+  // [start, end): from the first index with local character overrides to the end of their run, or else the rest of
+  // the run.
+  int32_t start = 0;
+  int32_t end = 0;
+  // Whether the paragraph overrides its style or the character overrides differ from theirs.
+  bool overridden = false;
+  // Each style is set, with what overrides it, only when it is overridden; else both stay empty.
+  UIDRef paragraph_style;
+  AttributeBossList paragraph_overrides;
+  UIDRef character_style;
+  AttributeBossList character_overrides;
+};
 
-  const int32_t first = start;
+// The first stretch of the run from `start` on that carries local character overrides, and what overrides the
+// paragraph and the character style there; the run's end is short of the story's `limit`. None when the run's story
+// cannot be read.
+std::optional<StretchOverrides> CollectOverrides(const IPreflightObject* object, int32_t start, int32_t limit) {
+  const auto range = Query<IPreflightTextRangeInfo>(object);
+  if (!range) return std::nullopt;
+  const StoryStyles story(*range);
+  if (!story) return std::nullopt;
+
+  StretchOverrides stretch{.start = start};
   int32_t length = 0;
-  const UID paragraph = story.paragraphs->AppliedStyleAt(first, length);
-  end = range->GetTextIndex() + range->GetLength();
-  if (end == limit) --end;
-  const auto own = story.paragraphs->NewOverridesAt(first, length);
+  const UID paragraph = story.paragraphs->AppliedStyleAt(start, length);
+  stretch.end = range->GetTextIndex() + range->GetLength();
+  if (stretch.end == limit) --stretch.end;
+  const auto own = story.paragraphs->NewOverridesAt(start, length);
   const bool is_root = paragraph == story.root_paragraph_style;
   const bool has_own_overrides = !is_root && HoldsAttributes(own);
 
   AttributeBossList local;
   bool found = false;
   bool differs = false;
-  int32_t stretch_start = first;
+  int32_t stretch_start = start;
   int32_t stretch_length = 0;
-  for (int32_t i = first; i < end && !found;) {
+  for (int32_t i = start; i < stretch.end && !found;) {
     int32_t run = 1;
     const UID character = story.characters->AppliedStyleAt(i, run);
     const auto overrides = story.characters->NewOverridesAt(i, run);
@@ -110,8 +119,8 @@ bool CollectOverrides(const IPreflightObject* object, int32_t& start, int32_t li
       const auto style = story.styles->NewAttributeList(character);
       if (style && style->IntersectionContainsDifferences(*overrides)) {
         differs = true;
-        if (character_overrides) character_overrides->ApplyAttributes(*overrides);
-        if (character_style) *character_style = UIDRef(story.database, character);
+        stretch.character_overrides.ApplyAttributes(*overrides);
+        stretch.character_style = UIDRef(story.database, character);
       }
       found = true;
     }
@@ -122,23 +131,24 @@ bool CollectOverrides(const IPreflightObject* object, int32_t& start, int32_t li
   if (!is_root) {
     if (has_own_overrides) {
       paragraph_overrides_style = true;
-      if (paragraph_overrides) paragraph_overrides->ApplyAttributes(*own);
+      stretch.paragraph_overrides.ApplyAttributes(*own);
     } else if (const auto style = local.CountBosses() > 0 ? story.styles->NewAttributeList(paragraph) : nullptr) {
       // Without local overrides there is nothing for the style to differ from.
       style->ClearNonStyleOverrides();
       if (style->IntersectionContainsDifferences(local)) {
         paragraph_overrides_style = true;
-        if (paragraph_overrides) paragraph_overrides->ApplyAttributes(local);
+        stretch.paragraph_overrides.ApplyAttributes(local);
       }
     }
-    if (paragraph_overrides_style && paragraph_style) *paragraph_style = UIDRef(story.database, paragraph);
+    if (paragraph_overrides_style) stretch.paragraph_style = UIDRef(story.database, paragraph);
   }
 
   if (found) {
-    start = stretch_start;
-    end = std::min(end, stretch_start + stretch_length);
+    stretch.start = stretch_start;
+    stretch.end = std::min(stretch.end, stretch_start + stretch_length);
   }
-  return paragraph_overrides_style || differs;
+  stretch.overridden = paragraph_overrides_style || differs;
+  return stretch;
 }
 
 // Removes what the rule's parameters leave out, and what the host manages in whole paragraphs; answers whether
@@ -205,22 +215,18 @@ class TextOverridesRule final : public BuiltInRule {
     if (run_end == limit) --run_end;
 
     const auto data = RuleData();
-    const auto paragraph_overrides = boost::make_shared<AttributeBossList>();
-    const auto character_overrides = boost::make_shared<AttributeBossList>();
-    UIDRef paragraph_style;
-    UIDRef character_style;
     for (int32_t pos = run_start; pos < run_end;) {
-      // Each stretch is judged by its own overrides; a style reference that they no longer carry is cleared below.
-      *paragraph_overrides = AttributeBossList();
-      *character_overrides = AttributeBossList();
-      int32_t next = run_end;
-      if (CollectOverrides(object.get(), pos, limit, next, &paragraph_style, paragraph_overrides, &character_style,
-                           character_overrides)) {
-        if (!FilterIgnoredOverrides(data.get(), *paragraph_overrides)) paragraph_style = UIDRef();
-        if (!FilterIgnoredOverrides(data.get(), *character_overrides)) character_style = UIDRef();
-        RecordStretch(visit, paragraph_style, character_style, pos - run_start, next - run_start);
+      auto stretch = CollectOverrides(object.get(), pos, limit);
+      if (!stretch) return;
+      if (stretch->overridden) {
+        // Each stretch is judged by its own overrides; a style whose overrides are all left out is not reported.
+        const UIDRef paragraph_style =
+            FilterIgnoredOverrides(data.get(), stretch->paragraph_overrides) ? stretch->paragraph_style : UIDRef();
+        const UIDRef character_style =
+            FilterIgnoredOverrides(data.get(), stretch->character_overrides) ? stretch->character_style : UIDRef();
+        RecordStretch(visit, paragraph_style, character_style, stretch->start - run_start, stretch->end - run_start);
       }
-      pos = std::max(next, pos + 1);
+      pos = std::max(stretch->end, stretch->start + 1);
     }
   }
 

@@ -38,7 +38,7 @@ class TrackedChangeRule final : public BuiltInRule {
     const auto& collected = results.Collected();
     const auto first = collected && collected->GetCount() > 0 ? collected->QueryNth(0) : nullptr;
     if (!first) return;
-    results.AddObjectWithText(*first, "kTrackedChange", [](IPreflightResultNodeData& node) {
+    results.AddObjectWithText(first->GetObjectID(), "kTrackedChange", [](IPreflightResultNodeData& node) {
       node.AddDetail(ResultDetailKind::kProblem, Translated("kTrackedChangeRuleProblem"));
       node.AddDetail(ResultDetailKind::kFix, Translated("kTrackedChangeRuleFix"));
     });

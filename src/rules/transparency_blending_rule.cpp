@@ -46,17 +46,14 @@ class TransparencyBlendingRule final : public BuiltInRule {
     const auto& records = results.Collected();
     if (!results || !records || records->GetCount() == 0) return;
     const auto first = records->QueryNth(0);
-    const auto node =
-        results.Utils().CreateObjectNodeWithText(first->GetObjectID(), "kXPBlendingRule_Criteria", RuleID());
-    const auto data = Query<IPreflightResultNodeData>(node);
-    if (!data) return;
     const bool blends_in_cmyk = static_cast<int32_t>(first->GetMinReal()) == kCMYK;
-    data->AddDetail(ResultDetailKind::kRequired,
-                    Translated(blends_in_cmyk ? "kXPBlendingRule_RGB" : "kXPBlendingRule_CMYK"));
-    data->AddDetailPair("kXPBlendingRule_Actual",
-                        Translated(blends_in_cmyk ? "kXPBlendingRule_CMYK" : "kXPBlendingRule_RGB"));
-    data->AddDetail(ResultDetailKind::kFix, "kXPBlendingRule_Fix");
-    results.Utils().AddChildNode(tree, parent, node.get());
+    results.AddObjectWithText(first->GetObjectID(), "kXPBlendingRule_Criteria", [&](IPreflightResultNodeData& data) {
+      data.AddDetail(ResultDetailKind::kRequired,
+                     Translated(blends_in_cmyk ? "kXPBlendingRule_RGB" : "kXPBlendingRule_CMYK"));
+      data.AddDetailPair("kXPBlendingRule_Actual",
+                         Translated(blends_in_cmyk ? "kXPBlendingRule_CMYK" : "kXPBlendingRule_RGB"));
+      data.AddDetail(ResultDetailKind::kFix, "kXPBlendingRule_Fix");
+    });
   }
 
   void UpdateRuleData() override { EnsureIntParam(RuleData(), kSpace, kCMYK); }

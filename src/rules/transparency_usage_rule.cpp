@@ -5,6 +5,7 @@
 #include "host/api/class_table.h"
 #include "host/api/inventory_views.h"
 #include "host/api/layout_views.h"
+#include "rules/mark_rules.h"
 #include "rules/rule_frame.h"
 
 namespace {
@@ -31,24 +32,10 @@ class TransparencyUsageRule final : public BuiltInRule {
                         IPreflightAggregatedResults& tree, uint32_t parent) override {
     RuleResults results(*this, process, result_nodes, tree, parent);
     if (!results) return;
-    const IPreflightAggregatedResultsUtils& utils = results.Utils();
     const uint32_t criteria = results.AddCriteria("kXPUsageRule_Criteria");
-    N4Vector<RuleResults::Records> objects;
-    utils.PartitionByObject(results.Grouped().get(), objects);
-    for (const auto& records : objects) {
-      const auto first = records->QueryNth(0);
-      const auto node = utils.CreateObjectNode(first->GetObjectID());
-      const auto data = Query<IPreflightResultNodeData>(node);
-      if (!data) continue;
-      ForEachRecord(records.get(), [&](const IPreflightResultRecord& record) {
-        data->AddDetail(ResultDetailKind::kProblem,
-                        Translated("kXPUsageRule_Problem ^1", {utils.JoinNames(&record, true)}));
-      });
-      // Transparency inside placed content is changed in the file that holds it.
-      data->AddDetail(ResultDetailKind::kFix,
-                      utils.TestObjectPageItem(first.get()) ? "kXPUsageRule_Fix_Placed" : "kXPUsageRule_Fix_Native");
-      utils.AddChildNode(tree, criteria, node.get());
-    }
+    // Transparency inside placed content is changed in the file that holds it.
+    AddObjectProblems(results, criteria, results.Grouped(), SubpartProblem(results, "kXPUsageRule_Problem ^1"),
+                      {"kXPUsageRule_Fix_Placed", "kXPUsageRule_Fix_Native"});
   }
 };
 

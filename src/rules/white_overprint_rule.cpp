@@ -32,7 +32,7 @@ class WhiteOverprintRule final : public BuiltInRule {
     const auto grouped = results.Grouped();
     if (!results.Utils().FilterRecordsByKind(grouped.get(), kGenericProblem, false)) return;
     const uint32_t criteria = results.AddCriteria("kWhiteOVPRule_Criteria");
-    AddObjectProblems(results, tree, criteria, grouped, SubpartProblem(results, "kWhiteOVPRule_Problem ^1"),
+    AddObjectProblems(results, criteria, grouped, SubpartProblem(results, "kWhiteOVPRule_Problem ^1"),
                       {"kWhiteOVPRule_Fix", "kWhiteOVPRule_Fix"});
   }
 };
