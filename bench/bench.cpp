@@ -48,9 +48,9 @@
 #include "host/drawing/graphics_engine.h"
 #include "host/drawing/spread_drawing.h"
 #include "host/layout/books.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
-#include "host/text/composition.h"
 #include "long_document.h"
 
 extern char** environ;

@@ -18,17 +18,24 @@ function(view_of folder out)
   set(${out} ${view} PARENT_SCOPE)
 endfunction()
 
-# add_folder(host/text [SEES targets] [ALSO folders] [USES libraries]) makes the target host_text, which carries its
-# headers, and host_text_objects. ALSO is for two folders that see each other; USES is for its sources alone.
+# add_folder(host/drawing [SEES targets] [USES libraries]) makes the target host_drawing, which carries its headers,
+# and host_drawing_objects. USES is for its sources alone. A folder sees only targets made before it, so no two
+# folders see each other: what both need is a folder of its own beneath them.
 function(add_folder folder)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SEES;ALSO;USES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SEES;USES")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "add_folder(${folder}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  foreach(seen ${arg_SEES})
+    if(NOT TARGET ${seen})
+      message(FATAL_ERROR "add_folder(${folder}): ${seen} is not made before it")
+    endif()
+  endforeach()
   string(REPLACE "/" "_" name ${folder})
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE ${arg_SEES})
-  foreach(seen ${folder} ${arg_ALSO})
-    view_of(${seen} view)
-    target_include_directories(${name} INTERFACE ${view})
-  endforeach()
+  view_of(${folder} view)
+  target_include_directories(${name} INTERFACE ${view})
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(sources)

@@ -22,8 +22,8 @@
 #include "host/core/host_error.h"
 #include "host/core/json.h"
 #include "host/layout/books.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
-#include "host/text/composition.h"
 
 namespace cli {
 namespace {

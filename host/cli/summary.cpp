@@ -15,8 +15,8 @@
 #include "host/cli/subcommand.h"
 #include "host/core/host_error.h"
 #include "host/layout/books.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
-#include "host/text/composition.h"
 
 namespace cli {
 namespace {

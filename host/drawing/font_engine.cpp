@@ -17,8 +17,8 @@
 #include "host/api/scope_guard.h"
 #include "host/api/vx_string.h"
 #include "host/core/host.h"
+#include "host/layout/fonts.h"
 #include "host/layout/model.h"
-#include "host/text/fonts.h"
 
 namespace host::engine {
 namespace {

@@ -15,8 +15,8 @@
 #include "host/core/host.h"
 #include "host/core/idle_loop.h"
 #include "host/drawing/font_engine.h"
+#include "host/layout/composition.h"
 #include "host/layout/document.h"
-#include "host/text/composition.h"
 
 namespace host {
 namespace {

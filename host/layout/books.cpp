@@ -17,10 +17,10 @@
 #include "host/core/host_error.h"
 #include "host/core/json.h"
 #include "host/core/plug_in_data.h"
+#include "host/layout/composition.h"
 #include "host/layout/document_reader.h"
 #include "host/layout/document_writer.h"
 #include "host/layout/documents.h"
-#include "host/text/composition.h"
 
 namespace host {
 namespace {

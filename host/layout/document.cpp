@@ -11,7 +11,7 @@
 #include "host/core/json.h"
 #include "host/core/undo_history.h"
 #include "host/layout/document_reader.h"
-#include "host/text/spelling_views.h"
+#include "host/layout/spelling_views.h"
 
 namespace host {
 

@@ -7,8 +7,8 @@
 #include "host/api/notifications.h"
 #include "host/core/database.h"
 #include "host/core/plug_in_data.h"
+#include "host/layout/composition.h"
 #include "host/layout/model.h"
-#include "host/text/composition.h"
 
 namespace host {
 

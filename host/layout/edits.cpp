@@ -14,10 +14,10 @@
 #include "host/core/host.h"
 #include "host/core/host_error.h"
 #include "host/core/session.h"
+#include "host/layout/composition.h"
 #include "host/layout/document_reader.h"
 #include "host/layout/documents.h"
 #include "host/layout/file_names.h"
-#include "host/text/composition.h"
 
 namespace host {
 namespace {

@@ -16,11 +16,11 @@
 #include "host/api/session.h"
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
 #include "host/layout/file_names.h"
 #include "host/layout/lookups.h"
 #include "host/layout/model_object.h"
-#include "host/text/composition.h"
 
 namespace host {
 namespace {

@@ -14,7 +14,7 @@
 #include "host/api/geometry.h"
 #include "host/api/layout_ids.h"
 #include "host/core/settings.h"
-#include "host/text/fonts.h"
+#include "host/layout/fonts.h"
 
 namespace host {
 

@@ -20,8 +20,8 @@
 #include "host/core/boss.h"
 #include "host/core/host.h"
 #include "host/core/idle_loop.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
-#include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {

@@ -13,9 +13,9 @@
 #include "host/api/documents.h"
 #include "host/api/session.h"
 #include "host/core/idle_loop.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
-#include "host/text/composition.h"
 #include "test_rules.h"
 
 namespace test {

@@ -11,8 +11,8 @@
 #include "host/api/layout_views.h"
 #include "host/api/session.h"
 #include "host/core/file_system.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
-#include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {

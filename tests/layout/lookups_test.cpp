@@ -2,9 +2,9 @@
 #include "host/api/layout_views.h"
 #include "host/api/port.h"
 #include "host/core/undo_history.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
-#include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {

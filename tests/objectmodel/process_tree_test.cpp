@@ -8,9 +8,9 @@
 #include "expansion_driver.h"
 #include "host/api/documents.h"
 #include "host/api/session.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
-#include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {

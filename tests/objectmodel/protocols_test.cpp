@@ -17,8 +17,8 @@
 #include "host/core/undo_history.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
-#include "host/text/fonts.h"
-#include "host/text/text_edits.h"
+#include "host/layout/fonts.h"
+#include "host/layout/text_edits.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {

@@ -23,10 +23,10 @@
 #include "host/api/session.h"
 #include "host/core/boss.h"
 #include "host/core/file_system.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
-#include "host/text/composition.h"
-#include "host/text/fonts.h"
+#include "host/layout/fonts.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {

@@ -14,8 +14,8 @@
 #include "host/core/idle_loop.h"
 #include "host/layout/books.h"
 #include "host/layout/documents.h"
+#include "host/layout/text_edits.h"
 #include "host/script/lua_binding.h"
-#include "host/text/text_edits.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {

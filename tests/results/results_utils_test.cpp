@@ -4,8 +4,8 @@
 #include "api/objectmodel_ids.h"
 #include "api/results.h"
 #include "host/core/idle_loop.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
-#include "host/text/composition.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {

@@ -3,8 +3,8 @@
 #include "api/object_model.h"
 #include "host/api/layout_ids.h"
 #include "host/api/session.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
-#include "host/text/composition.h"
 #include "rules/wax_adornment.h"
 #include "tests/support/host_fixture.h"
 

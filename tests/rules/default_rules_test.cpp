@@ -11,7 +11,7 @@
 #include "host/core/undo_history.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
-#include "host/text/text_edits.h"
+#include "host/layout/text_edits.h"
 #include "rule_check_fixture.h"
 
 namespace test {

@@ -9,8 +9,8 @@
 #include "host/core/idle_loop.h"
 #include "host/core/undo_history.h"
 #include "host/layout/documents.h"
-#include "host/text/spelling_views.h"
-#include "host/text/text_edits.h"
+#include "host/layout/spelling_views.h"
+#include "host/layout/text_edits.h"
 #include "rule_check_fixture.h"
 
 namespace test {

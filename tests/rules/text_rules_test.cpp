@@ -8,7 +8,7 @@
 #include "host/api/session.h"
 #include "host/layout/documents.h"
 #include "host/layout/edits.h"
-#include "host/text/text_edits.h"
+#include "host/layout/text_edits.h"
 #include "rule_check_fixture.h"
 
 namespace test {

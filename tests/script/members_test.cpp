@@ -7,8 +7,8 @@
 #include "host/api/scripting.h"
 #include "host/api/session.h"
 #include "host/api/value_holders.h"
+#include "host/layout/fonts.h"
 #include "host/script/lua_binding.h"
-#include "host/text/fonts.h"
 #include "paired_rule.h"
 #include "tests/support/host_fixture.h"
 

@@ -5,7 +5,7 @@
 #include "host/core/idle_loop.h"
 #include "host/core/undo_history.h"
 #include "host/layout/documents.h"
-#include "host/text/text_edits.h"
+#include "host/layout/text_edits.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {

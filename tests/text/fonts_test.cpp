@@ -3,7 +3,7 @@
 
 #include "host/api/scope_guard.h"
 #include "host/layout/documents.h"
-#include "host/text/fonts.h"
+#include "host/layout/fonts.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {

@@ -1,6 +1,6 @@
 // The views through which the plug-in reads conditional text: the conditions applied to text, and how the
 // document marks them.
-#include "host/text/condition_views.h"
+#include "host/layout/condition_views.h"
 
 #include <algorithm>
 

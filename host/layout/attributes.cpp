@@ -1,4 +1,4 @@
-#include "host/text/attributes.h"
+#include "host/layout/attributes.h"
 
 #include <algorithm>
 #include <array>

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "host/layout/attributes.h"
 #include "host/layout/document_reader.h"
-#include "host/text/attributes.h"
 
 namespace host {
 namespace {

@@ -6,9 +6,9 @@
 #include "host/api/text_views.h"
 #include "host/api/value_holders.h"
 #include "host/core/boss.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
 #include "host/layout/lookups.h"
-#include "host/text/composition.h"
 
 namespace host {
 namespace {

@@ -8,8 +8,8 @@
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
 #include "host/core/file_system.h"
+#include "host/layout/composition.h"
 #include "host/layout/document.h"
-#include "host/text/composition.h"
 
 namespace host {
 namespace {

@@ -7,8 +7,8 @@
 #include "host/api/layout_ids.h"
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
-#include "host/text/composition.h"
 
 namespace host {
 namespace {

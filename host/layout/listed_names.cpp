@@ -1,4 +1,4 @@
-#include "host/text/listed_names.h"
+#include "host/layout/listed_names.h"
 
 #include <zlib.h>
 

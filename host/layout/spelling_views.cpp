@@ -1,6 +1,6 @@
 // The views through which the plug-in reads what the application's spelling checker found: the misspellings that
 // the document records, the checker's preferences in the settings, and where hidden text lies.
-#include "host/text/spelling_views.h"
+#include "host/layout/spelling_views.h"
 
 #include <algorithm>
 
@@ -9,8 +9,8 @@
 #include "host/core/boss.h"
 #include "host/core/host.h"
 #include "host/core/idle_loop.h"
+#include "host/layout/composition.h"
 #include "host/layout/documents.h"
-#include "host/text/composition.h"
 
 namespace host {
 namespace {

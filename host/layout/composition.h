@@ -10,8 +10,8 @@
 #include <span>
 #include <unordered_map>
 
+#include "host/layout/fonts.h"
 #include "host/layout/model.h"
-#include "host/text/fonts.h"
 
 namespace host {
 

@@ -10,12 +10,12 @@
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
 #include "host/core/host.h"
+#include "host/layout/attribute_views.h"
+#include "host/layout/attributes.h"
+#include "host/layout/composition.h"
+#include "host/layout/condition_views.h"
 #include "host/layout/documents.h"
-#include "host/text/attribute_views.h"
-#include "host/text/attributes.h"
-#include "host/text/composition.h"
-#include "host/text/condition_views.h"
-#include "host/text/spelling_views.h"
+#include "host/layout/spelling_views.h"
 
 namespace host {
 namespace {

@@ -1,11 +1,11 @@
-#include "host/text/text_edits.h"
+#include "host/layout/text_edits.h"
 
 #include <algorithm>
 
 #include "host/api/host_ids.h"
 #include "host/core/host_error.h"
 #include "host/layout/edits.h"
-#include "host/text/spelling_views.h"
+#include "host/layout/spelling_views.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/text/attribute_views.h"
+#include "host/layout/attribute_views.h"
 
 #include <algorithm>
 #include <map>
@@ -9,8 +9,8 @@
 #include "host/api/text_attributes.h"
 #include "host/api/text_views.h"
 #include "host/core/boss.h"
+#include "host/layout/attributes.h"
 #include "host/layout/documents.h"
-#include "host/text/attributes.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/text/fonts.h"
+#include "host/layout/fonts.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -15,7 +15,7 @@
 #include "host/api/scope_guard.h"
 #include "host/core/file_system.h"
 #include "host/core/host.h"
-#include "host/text/listed_names.h"
+#include "host/layout/listed_names.h"
 
 namespace host {
 namespace {

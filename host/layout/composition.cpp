@@ -1,4 +1,4 @@
-#include "host/text/composition.h"
+#include "host/layout/composition.h"
 
 #include <algorithm>
 
