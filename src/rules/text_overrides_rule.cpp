@@ -39,12 +39,12 @@ struct IgnoredClasses {
 constexpr uint8_t kProductWithCompositionClasses = 1;
 
 const IgnoredClasses kIgnoredClasses[] = {
-    {"ignore_font_overrides", {ClassID(6914)}},
-    {"ignore_language_overrides", {ClassID(6941)}},
+    {"ignore_font_overrides", {kFontAttribute}},
+    {"ignore_language_overrides", {kLanguageAttribute}},
     {"ignore_kerning_tracking_overrides",
-     {ClassID(6919), ClassID(6923), ClassID(6931)},
-     {ClassID(16931), ClassID(16930), ClassID(16925)}},
-    {"ignore_color_overrides", {ClassID(6913)}},
+     {kKerningMethodAttribute, kTrackingAttribute, kKerningAttribute},
+     {std::begin(kLocaleKerningTrackingAttributes), std::end(kLocaleKerningTrackingAttributes)}},
+    {"ignore_color_overrides", {kFillColorAttribute}},
 };
 
 // What the analysis reads of one story: its strands and its styles.
