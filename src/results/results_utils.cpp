@@ -74,8 +74,6 @@ InterfacePtr<IPreferredUnits> PreferredUnits(const IPreflightProcess& process) {
   return QuerySessionPreferences<IPreferredUnits>();
 }
 
-constexpr VXReal kRealTolerance = 1e-8;
-
 // One real, or none; reals within the tolerance are the same value.
 struct SingleReal {
   VXReal value = 0.0;

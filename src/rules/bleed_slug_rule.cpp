@@ -72,7 +72,7 @@ void RecordFailingSides(const Sides& reference, const Sides& tested, VXReal tole
                         IPreflightVisitInfo& visit) {
   N4Vector<VXReal> failing;
   for (size_t side = 0; side < reference.size(); ++side) {
-    if (tested[side] - tolerance - kComparisonSlack > reference[side]) failing.push_back(static_cast<VXReal>(side));
+    if (tested[side] - tolerance - kRealTolerance > reference[side]) failing.push_back(static_cast<VXReal>(side));
   }
   if (failing.empty()) return;
   const auto record = visit.NewResultRecord();

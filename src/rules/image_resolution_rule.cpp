@@ -149,14 +149,14 @@ class ImageResolutionRule final : public BuiltInRule {
     mark->GetParentMatrix(groups);
     const VXReal x_scale = std::abs(groups.GetXScale());
     const VXReal y_scale = std::abs(groups.GetYScale());
-    if (x_scale < kComparisonSlack || y_scale < kComparisonSlack) return;
+    if (x_scale < kRealTolerance || y_scale < kRealTolerance) return;
     const VXReal x = resolution.x / x_scale;
     const VXReal y = resolution.y / y_scale;
-    if (test_min && GetRealParam(data, image_class->min_res, 0) - tolerance - kComparisonSlack > std::min(x, y)) {
-      Record(visit, image_class->below, y - kComparisonSlack > x ? x : y);
+    if (test_min && GetRealParam(data, image_class->min_res, 0) - tolerance - kRealTolerance > std::min(x, y)) {
+      Record(visit, image_class->below, y - kRealTolerance > x ? x : y);
     }
-    if (test_max && std::max(x, y) > GetRealParam(data, image_class->max_res, 0) + tolerance + kComparisonSlack) {
-      Record(visit, image_class->above, x > y + kComparisonSlack ? x : y);
+    if (test_max && std::max(x, y) > GetRealParam(data, image_class->max_res, 0) + tolerance + kRealTolerance) {
+      Record(visit, image_class->above, x > y + kRealTolerance ? x : y);
     }
   }
 

@@ -35,7 +35,7 @@ PageSizeRecord GetPageBounds(const PreflightObjectID& object) {
   return {outline.right - outline.left, outline.bottom - outline.top, scales.x_scale, scales.y_scale, 0};
 }
 
-bool Near(VXReal a, VXReal b) { return std::abs(a - b) < kComparisonSlack; }
+bool Near(VXReal a, VXReal b) { return std::abs(a - b) < kRealTolerance; }
 
 // A special size equals only itself.
 bool SameSize(const PageSizeRecord& a, const PageSizeRecord& b) {

@@ -27,7 +27,7 @@ PageSizeRecord GetPageSize(const PreflightObjectID& object) {
 }
 
 bool Within(VXReal value, VXReal wanted, VXReal tolerance) {
-  return wanted - tolerance - kComparisonSlack <= value && value <= wanted + tolerance + kComparisonSlack;
+  return wanted - tolerance - kRealTolerance <= value && value <= wanted + tolerance + kRealTolerance;
 }
 
 class PageSizeOrientationRule final : public BuiltInRule {
@@ -50,7 +50,7 @@ class PageSizeOrientationRule final : public BuiltInRule {
     } else {
       // A square requirement counts as upright, as its name says.
       const bool page_portrait = !IsLandscape(page.width * page.first_factor, page.height * page.second_factor);
-      const bool required_portrait = !(width > height + kComparisonSlack);
+      const bool required_portrait = !(width > height + kRealTolerance);
       kind = page_portrait == required_portrait ? kWrongSize : kWrongSizeAndOrientation;
     }
     visit.NewResultRecord()->SetKind(kind);
@@ -129,7 +129,7 @@ class PageSizeOrientationRule final : public BuiltInRule {
   }
 
   virtual VXString OrientationName(VXReal width, VXReal height) const {
-    return Translated(width > height + kComparisonSlack ? "Landscape orientation" : "Portrait orientation");
+    return Translated(width > height + kRealTolerance ? "Landscape orientation" : "Portrait orientation");
   }
 };
 

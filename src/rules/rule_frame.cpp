@@ -65,10 +65,9 @@ ErrorCode CheckTypedValue(const InterfacePtr<IPreflightRuleData>& data, const Sc
     return std::ranges::count(param.allowed, static_cast<int32_t>(number)) > 0 ? kSuccess
                                                                                : kScriptInvalidParameterError;
   }
-  if (number < param.min - kComparisonSlack || number > param.max + kComparisonSlack) return kScriptOutOfRangeError;
-  if (param.at_most && number > GetRealParam(data, param.at_most, 0) + kComparisonSlack) return kScriptOutOfRangeError;
-  if (param.at_least && number < GetRealParam(data, param.at_least, 0) - kComparisonSlack)
-    return kScriptOutOfRangeError;
+  if (number < param.min - kRealTolerance || number > param.max + kRealTolerance) return kScriptOutOfRangeError;
+  if (param.at_most && number > GetRealParam(data, param.at_most, 0) + kRealTolerance) return kScriptOutOfRangeError;
+  if (param.at_least && number < GetRealParam(data, param.at_least, 0) - kRealTolerance) return kScriptOutOfRangeError;
   return kSuccess;
 }
 

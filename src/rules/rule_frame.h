@@ -19,8 +19,6 @@ inline constexpr uint32_t kGenericProblem = 80385;
 // so with the results utilities' missing-links node.
 inline constexpr uint32_t kUntestable = 80389;
 
-// A real passes a limit only when it passes it by more than this, on top of any tolerance of the rule's own.
-inline constexpr VXReal kComparisonSlack = 1e-8;
 // A ratio or quotient counts as above 1 only when it is above this.
 inline constexpr VXReal kAboveOne = 1.00000001;
 

@@ -40,7 +40,7 @@ class StrokeRequirementsRule final : public BuiltInRule {
     const auto mark = Query<IPreflightArtworkMarkInfo>(visit.QueryObject());
     if (!mark || mark->GetPaintOperation() != IPreflightArtworkMarkInfo::kStroke) return;
     const VXReal width = mark->GetStrokeWidth();
-    if (std::abs(width) < kComparisonSlack) return;
+    if (std::abs(width) < kRealTolerance) return;
     const auto paint = mark->GetColorPaint();
     if (!paint || !paint->GetColorSpaceInfo()) return;
     const bool solid = paint->IsSingleColorant(kSolidInk);
@@ -52,8 +52,8 @@ class StrokeRequirementsRule final : public BuiltInRule {
     mark->GetParentMatrix(parent);
     const VXReal horizontal = std::abs(parent.GetXScale()) * width;
     const VXReal vertical = std::abs(parent.GetYScale()) * width;
-    const VXReal weight = horizontal > vertical + kComparisonSlack ? vertical : horizontal;
-    if (minimum - kComparisonSlack <= weight) return;
+    const VXReal weight = horizontal > vertical + kRealTolerance ? vertical : horizontal;
+    if (minimum - kRealTolerance <= weight) return;
     const auto record = visit.NewResultRecord();
     record->SetKind(kGenericProblem);
     record->AddReal(weight);
