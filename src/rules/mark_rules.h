@@ -10,7 +10,7 @@
 // not what will print.
 inline bool IsGraphicProxyMark(const IPreflightObject* mark) {
   const auto context = Query<IPreflightArtworkContext>(mark);
-  return context && context->CountShapeContexts(kSubpartGraphicProxy, false) > 0;
+  return context && context->CountShapeContexts(Subpart::kGraphicProxy, false) > 0;
 }
 
 // The colour space that the paint of the visited mark prints in, an indexed space read as its base; none for the

@@ -21,19 +21,11 @@ namespace {
 // Which paint of a part overprints; a record carries it as a real.
 enum class Paint : uint32_t { kFill = 0, kTableFill = 1, kStroke = 2, kGap = 3 };
 
-// The part of an object that overprints; a record carries it as its integer.
-enum Subpart : uint32_t {
-  kWholeObject = kSubpartNone,
-  kTableFills = kSubpartFill,
-  kRuleAbove = kSubpartRuleAbove,
-  kRuleBelow = kSubpartRuleBelow,
-  kUnderline = kSubpartTextUnderline,
-  kStrikethrough = kSubpartTextStrikethrough,
-  kCellDiagonal = kSubpartCellDiagonal,
-  kCellInnerRow = kSubpartCellInnerRow,
-  kCellInnerColumn = kSubpartCellInnerColumn,
-  kBorder = kSubpartBorder,
-};
+// The parts of an object that overprint, as this rule names them; a record carries the part as its integer.
+constexpr Subpart kWholeObject = Subpart::kNone;
+constexpr Subpart kTableFills = Subpart::kFill;
+constexpr Subpart kUnderline = Subpart::kTextUnderline;
+constexpr Subpart kStrikethrough = Subpart::kTextStrikethrough;
 
 // One yes/no setting that overprints a paint of a part. A row with a condition is read only while that attribute is on.
 struct OverprintSetting {
@@ -46,10 +38,10 @@ struct OverprintSetting {
 constexpr OverprintSetting kTextSettings[] = {
     {kWholeObject, kOverprintFillAttribute, Paint::kFill},
     {kWholeObject, kOverprintStrokeAttribute, Paint::kStroke},
-    {kRuleAbove, kRuleAboveOverprintStrokeAttribute, Paint::kStroke, kRuleAboveAttribute},
-    {kRuleAbove, kRuleAboveOverprintGapAttribute, Paint::kGap, kRuleAboveAttribute},
-    {kRuleBelow, kRuleBelowOverprintStrokeAttribute, Paint::kStroke, kRuleBelowAttribute},
-    {kRuleBelow, kRuleBelowOverprintGapAttribute, Paint::kGap, kRuleBelowAttribute},
+    {Subpart::kRuleAbove, kRuleAboveOverprintStrokeAttribute, Paint::kStroke, kRuleAboveAttribute},
+    {Subpart::kRuleAbove, kRuleAboveOverprintGapAttribute, Paint::kGap, kRuleAboveAttribute},
+    {Subpart::kRuleBelow, kRuleBelowOverprintStrokeAttribute, Paint::kStroke, kRuleBelowAttribute},
+    {Subpart::kRuleBelow, kRuleBelowOverprintGapAttribute, Paint::kGap, kRuleBelowAttribute},
     {kUnderline, kUnderlineOverprintStrokeAttribute, Paint::kStroke},
     {kUnderline, kUnderlineOverprintGapAttribute, Paint::kGap},
     {kStrikethrough, kStrikethroughOverprintStrokeAttribute, Paint::kStroke},
@@ -77,16 +69,17 @@ void AddLine(std::vector<OverprintSetting>& settings, Subpart part, const LineOv
 
 const std::vector<OverprintSetting> kCellSettings = [] {
   std::vector<OverprintSetting> settings = {{kWholeObject, kCellFillOverprintAttribute, Paint::kFill}};
-  for (const LineOverprintAttributes& edge : kCellEdgeOverprintAttributes) AddLine(settings, kBorder, edge);
-  AddLine(settings, kCellDiagonal, kCellDiagonalOverprintAttributes);
-  AddLine(settings, kCellInnerRow, kCellInnerRowOverprintAttributes);
-  AddLine(settings, kCellInnerColumn, kCellInnerColumnOverprintAttributes);
+  for (const LineOverprintAttributes& edge : kCellEdgeOverprintAttributes) AddLine(settings, Subpart::kBorder, edge);
+  AddLine(settings, Subpart::kCellDiagonal, kCellDiagonalOverprintAttributes);
+  AddLine(settings, Subpart::kCellInnerRow, kCellInnerRowOverprintAttributes);
+  AddLine(settings, Subpart::kCellInnerColumn, kCellInnerColumnOverprintAttributes);
   return settings;
 }();
 
 const std::vector<OverprintSetting> kTableSettings = [] {
   std::vector<OverprintSetting> settings;
-  for (const LineOverprintAttributes& stroke : kTableStrokeOverprintAttributes) AddLine(settings, kBorder, stroke);
+  for (const LineOverprintAttributes& stroke : kTableStrokeOverprintAttributes)
+    AddLine(settings, Subpart::kBorder, stroke);
   for (const ClassID fill : kTableFillOverprintAttributes) settings.push_back({kTableFills, fill, Paint::kTableFill});
   return settings;
 }();
@@ -100,7 +93,7 @@ class PartRecords {
     InterfacePtr<IPreflightResultRecord>& record = records_[part];
     if (!record) {
       record = visit_.NewResultRecord();
-      record->AddInt(part);
+      record->AddInt(SubpartNumber(part));
     }
     record->AddReal(static_cast<VXReal>(paint));
   }
@@ -239,7 +232,7 @@ class OverprintRule final : public BuiltInRule {
     const auto record = visit.NewResultRecord();
     if (fill) record->AddReal(static_cast<VXReal>(Paint::kFill));
     if (stroke) record->AddReal(static_cast<VXReal>(Paint::kStroke));
-    record->AddInt(kWholeObject);
+    record->AddInt(SubpartNumber(kWholeObject));
   }
 };
 

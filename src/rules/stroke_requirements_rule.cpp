@@ -21,13 +21,13 @@ constexpr double kSolidInk = 0.9;
 
 // The parts of a text whose strokes have their own settings, and the fix that points to them.
 constexpr struct {
-  uint32_t subpart;
+  Subpart subpart;
   const char* fix;
 } kStrokeSubparts[] = {
-    {kSubpartRuleAbove, "kStrokeRuleFix_Rules"},
-    {kSubpartRuleBelow, "kStrokeRuleFix_Rules"},
-    {kSubpartTextUnderline, "kStrokeRuleFix_UnderStrike"},
-    {kSubpartTextStrikethrough, "kStrokeRuleFix_UnderStrike"},
+    {Subpart::kRuleAbove, "kStrokeRuleFix_Rules"},
+    {Subpart::kRuleBelow, "kStrokeRuleFix_Rules"},
+    {Subpart::kTextUnderline, "kStrokeRuleFix_UnderStrike"},
+    {Subpart::kTextStrikethrough, "kStrokeRuleFix_UnderStrike"},
 };
 
 class StrokeRequirementsRule final : public BuiltInRule {
@@ -100,7 +100,7 @@ class StrokeRequirementsRule final : public BuiltInRule {
   static VXString FixOf(const RuleResults& results, const IPreflightResultRecord& record) {
     if (results.Utils().TestObjectPageItem(&record)) return "kStrokeRuleFix_PlacedContent";
     for (const auto& [subpart, fix] : kStrokeSubparts) {
-      if (record.HasInt(subpart)) return fix;
+      if (record.HasInt(SubpartNumber(subpart))) return fix;
     }
     return "kStrokeRuleFix_NativeStrokes";
   }

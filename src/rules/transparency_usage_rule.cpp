@@ -24,7 +24,7 @@ class TransparencyUsageRule final : public BuiltInRule {
     if (!test || !test->UsesTransparency(ref.GetUID())) return;
     const auto record = visit.NewResultRecord();
     record->SetKind(kGenericProblem);
-    record->AddInt(kSubpartNone);  // The whole item, not one of its parts.
+    record->AddInt(SubpartNumber(Subpart::kNone));  // The whole item, not one of its parts.
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,

@@ -263,7 +263,7 @@ TEST_F(NativeModelTest, TheServiceDescribesTheNativeTypes) {
   EXPECT_THAT(service->GetParentTypes(kOTPage), IsEmpty());
 
   EXPECT_EQ(service->GetSubpartName(80408), VXString("Bullets and Numbering"));
-  EXPECT_EQ(service->GetSubpartName(80385), VXString("kSubpartNone"));
+  EXPECT_EQ(service->GetSubpartName(SubpartNumber(Subpart::kNone)), VXString("kSubpartNone"));
   for (const uint32_t unnamed : {80384U, 80388U, 80393U, 80411U})
     EXPECT_TRUE(service->GetSubpartName(unnamed).IsNull());
 }
