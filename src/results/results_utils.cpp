@@ -112,7 +112,7 @@ struct TextKey {
   UID frame;
   uint32_t frame_value;
   uint32_t parcel;
-  uint32_t kind;
+  RecordKind kind;
   SingleInt single_int;
   VXString text;
   SingleReal single_real;
@@ -133,7 +133,7 @@ struct TextEntry {
 };
 
 struct OwnerKey {
-  uint32_t kind;
+  RecordKind kind;
   Subpart subpart;
   VXString text;
   auto operator<=>(const OwnerKey&) const = default;
@@ -161,7 +161,7 @@ struct CellKey {
   UID table;
   UID frame;
   std::array<int32_t, 4> area;  // With the other axis left out.
-  uint32_t kind;
+  RecordKind kind;
   SingleInt single_int;
   VXString text;
   SingleReal single_real;
@@ -363,7 +363,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     return table;
   }
 
-  RecordTable FilterRecordsByKind(const IPreflightResultRecordTable* records, uint32_t kind,
+  RecordTable FilterRecordsByKind(const IPreflightResultRecordTable* records, RecordKind kind,
                                   bool exclude) const override {
     if (!records) return nullptr;
     RecordTable table;

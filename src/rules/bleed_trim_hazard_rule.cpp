@@ -176,7 +176,7 @@ class BleedTrimHazardRule final : public BuiltInRule {
     note(InAny(down, bounds.bottom, tolerance), Edge::kBottom);
     if (edges.empty()) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddReals(edges);
   }
 

@@ -25,8 +25,8 @@ struct ImageClass {
   const char* min_res;
   const char* max_enabled;
   const char* max_res;
-  uint32_t below;
-  uint32_t above;
+  RecordKind below;
+  RecordKind above;
   const char* below_text;
   const char* above_text;
 };
@@ -35,24 +35,24 @@ constexpr ImageClass kColorImages{"color_min_enabled",
                                   "color_min_res",
                                   "color_max_enabled",
                                   "color_max_res",
-                                  80401,
-                                  80402,
+                                  RecordKind::kColorImageBelow,
+                                  RecordKind::kColorImageAbove,
                                   "Color images must be at least ^1",
                                   "Color images must be at most ^1"};
 constexpr ImageClass kGrayImages{"gray_min_enabled",
                                  "gray_min_res",
                                  "gray_max_enabled",
                                  "gray_max_res",
-                                 80403,
-                                 80404,
+                                 RecordKind::kGrayImageBelow,
+                                 RecordKind::kGrayImageAbove,
                                  "Gray images must be at least ^1",
                                  "Gray images must be at most ^1"};
 constexpr ImageClass kBitmapImages{"bw_min_enabled",
                                    "bw_min_res",
                                    "bw_max_enabled",
                                    "bw_max_res",
-                                   80405,
-                                   80406,
+                                   RecordKind::kBitmapImageBelow,
+                                   RecordKind::kBitmapImageAbove,
                                    "BW images must be at least ^1",
                                    "BW images must be at most ^1"};
 constexpr const ImageClass* kImageClasses[] = {&kColorImages, &kGrayImages, &kBitmapImages};
@@ -94,7 +94,7 @@ constexpr RuleParams::TypedParam kValidated[] = {
 };
 
 // A record's kind: the class it belongs to, and whether it broke the minimum.
-std::optional<std::pair<const ImageClass*, bool>> ClassOfKind(uint32_t kind) {
+std::optional<std::pair<const ImageClass*, bool>> ClassOfKind(RecordKind kind) {
   for (const ImageClass* image_class : kImageClasses) {
     if (kind == image_class->below) return std::pair{image_class, true};
     if (kind == image_class->above) return std::pair{image_class, false};
@@ -166,7 +166,7 @@ class ImageResolutionRule final : public BuiltInRule {
     if (!results) return;
     const auto& utils = results.Utils();
     const auto grouped = results.Grouped();
-    if (!utils.FilterRecordsByKind(grouped.get(), kUntestable, true)) return;
+    if (!utils.FilterRecordsByKind(grouped.get(), RecordKind::kUntestable, true)) return;
     const auto data = RuleData();
     const uint32_t criteria = results.AddCriteria("Image Resolution");
     N4Vector<RuleResults::Records> objects;
@@ -212,7 +212,7 @@ class ImageResolutionRule final : public BuiltInRule {
   }
 
  private:
-  static void Record(IPreflightVisitInfo& visit, uint32_t kind, VXReal resolution) {
+  static void Record(IPreflightVisitInfo& visit, RecordKind kind, VXReal resolution) {
     const auto record = visit.NewResultRecord();
     record->SetKind(kind);
     record->AddReal(resolution);

@@ -31,7 +31,7 @@ class MissingGlyphRule final : public BuiltInRule {
     for (uint32_t i = 0, glyphs = text->GetNumGlyphs(); i < glyphs; ++i) {
       bool present = false;
       text->GetGlyph(i, nullptr, &present);
-      if (!present) visit.NewResultRecord()->SetKind(kGenericProblem);
+      if (!present) visit.NewResultRecord()->SetKind(RecordKind::kGenericProblem);
     }
   }
 

@@ -72,7 +72,7 @@ class MultiPageSizesRule final : public BuiltInRule {
     const PageSizeRecord page = GetPageBounds(id);
     if (SameSize(document, page)) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     if (IsTurned(page, document)) {
       record->SetString(Translated(LiesOnSide(page) ? "kMultiPageSizesLandscape" : "kMultiPageSizesPortrait"));
     } else {

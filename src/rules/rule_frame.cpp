@@ -142,7 +142,7 @@ void RuleResults::AddObjectWithText(const IPreflightResultRecord& record, const 
   utils_->AddChildNode(results_, parent_, node.get());
 }
 
-void AddProblemNodes(RuleResults& results, const RuleResults::Records& records, uint32_t kind,
+void AddProblemNodes(RuleResults& results, const RuleResults::Records& records, RecordKind kind,
                      const char* criteria_text, const char* problem, const char* fix, uint32_t& criteria,
                      RecordStep step) {
   if (!results) return;

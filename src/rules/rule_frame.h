@@ -13,12 +13,6 @@
 #include "api/rule_visitor.h"
 #include "engine/rule_params.h"
 
-// The problem code of a rule that finds one kind of problem.
-inline constexpr uint32_t kGenericProblem = 80385;
-// The problem code of an object that could not be tested; no built-in rule records it, and those that report it say
-// so with the results utilities' missing-links node.
-inline constexpr uint32_t kUntestable = 80389;
-
 // A ratio or quotient counts as above 1 only when it is above this.
 inline constexpr VXReal kAboveOne = 1.00000001;
 
@@ -115,7 +109,7 @@ using RecordStep = RuleResults::Records (*)(const RuleResults::Records&);
 
 // One object node, with these fixed texts, for each record of `kind`. The criteria node is made at the first
 // record, and `criteria` shares it between calls: it stays 0 when there is nothing to report.
-void AddProblemNodes(RuleResults& results, const RuleResults::Records& records, uint32_t kind,
+void AddProblemNodes(RuleResults& results, const RuleResults::Records& records, RecordKind kind,
                      const char* criteria_text, const char* problem, const char* fix, uint32_t& criteria,
                      RecordStep step = nullptr);
 

@@ -36,7 +36,7 @@ class ScaledGraphicsRule final : public BuiltInRule {
     const VXReal ratio = y > x + kRealTolerance ? y / x : x / y;
     if (ratio <= limit + kRealTolerance) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddReal(y / x);
   }
 

@@ -68,7 +68,7 @@ class ScaledTypeRule final : public BuiltInRule {
     const VXReal ratio = x > y + kRealTolerance ? x / y : y / x;
     if (ratio <= GetRealParam(data, kMaxScale, 100.0) / 100 + kRealTolerance) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddReal(RecordedRatio(y / x));
   }
 

@@ -43,7 +43,7 @@ class SmallTextRule final : public BuiltInRule {
     const VXReal size = character_size * std::abs((text->GetTextMatrix() * own * parent).GetYScale());
     if (minimum - kRealTolerance <= size) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddReal(size);
   }
 

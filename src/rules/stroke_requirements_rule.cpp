@@ -55,7 +55,7 @@ class StrokeRequirementsRule final : public BuiltInRule {
     const VXReal weight = horizontal > vertical + kRealTolerance ? vertical : horizontal;
     if (minimum - kRealTolerance <= weight) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddReal(weight);
   }
 

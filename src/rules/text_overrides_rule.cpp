@@ -22,12 +22,6 @@ namespace {
 
 using AttributeList = boost::shared_ptr<AttributeBossList>;
 
-enum OverrideKind : uint32_t {
-  kOverridesBoth = 80409,
-  kOverridesParagraphStyle = 80410,
-  kOverridesCharacterStyle = 80411
-};
-
 // The attribute classes that each parameter leaves out when it is true.
 struct IgnoredClasses {
   const char* parameter;
@@ -273,9 +267,9 @@ class TextOverridesRule final : public BuiltInRule {
     if (!paragraph && !character) return;
     const auto record = visit.NewResultRecord();
     if (paragraph && character) {
-      record->SetKind(kOverridesBoth);
+      record->SetKind(RecordKind::kOverridesBoth);
     } else {
-      record->SetKind(paragraph ? kOverridesParagraphStyle : kOverridesCharacterStyle);
+      record->SetKind(paragraph ? RecordKind::kOverridesParagraphStyle : RecordKind::kOverridesCharacterStyle);
       record->SetString(StyleName(paragraph ? paragraph_style : character_style));
     }
     record->AddReal(first);
@@ -288,17 +282,17 @@ class TextOverridesRule final : public BuiltInRule {
                               const IPreflightObjectModel& model) {
     const VXString label = Translated("kTextOverridesRule_StyleName");
     switch (record.GetKind()) {
-      case kOverridesParagraphStyle:
+      case RecordKind::kOverridesParagraphStyle:
         node.AddDetailPair(label,
                            Translated("kTextOverridesRule_Actual_Para ^1", {TranslatedName(record.GetString())}));
         node.AddDetail(ResultDetailKind::kFix, "kTextOverridesRule_Fix_Para");
         return;
-      case kOverridesCharacterStyle:
+      case RecordKind::kOverridesCharacterStyle:
         node.AddDetailPair(label,
                            Translated("kTextOverridesRule_Actual_Char ^1", {TranslatedName(record.GetString())}));
         node.AddDetail(ResultDetailKind::kFix, "kTextOverridesRule_Fix_Char");
         return;
-      case kOverridesBoth: {
+      case RecordKind::kOverridesBoth: {
         const auto range = model.QueryObject(record.GetObjectID());
         const auto info = Query<IPreflightTextRangeInfo>(range);
         VXString character;

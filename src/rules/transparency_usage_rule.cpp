@@ -23,7 +23,7 @@ class TransparencyUsageRule final : public BuiltInRule {
     const auto test = access ? access->QueryTest(ref.GetDataBase()) : nullptr;
     if (!test || !test->UsesTransparency(ref.GetUID())) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddInt(SubpartNumber(Subpart::kNone));  // The whole item, not one of its parts.
   }
 
