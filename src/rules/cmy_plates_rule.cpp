@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kWhiteTolerance = 0.001;
 // A flat colour's faintest ink that still prints, and an indexed table's.
 constexpr double kFlatInk = 0.00100001;
 constexpr double kTableInk = 1e-8;

@@ -6,6 +6,9 @@
 #include "api/object_model.h"
 #include "rules/rule_frame.h"
 
+// How far from full white, in each ink, a colour may be and still count as white.
+inline constexpr double kWhiteTolerance = 0.001;
+
 // Whether the mark was drawn as the stand-in of a graphic, such as the preview of a missing link: what it shows is
 // not what will print.
 inline bool IsGraphicProxyMark(const IPreflightObject* mark) {

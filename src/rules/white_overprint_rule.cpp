@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double kWhiteTolerance = 0.001;
-
 class WhiteOverprintRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;
