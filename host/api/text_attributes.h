@@ -79,7 +79,7 @@ inline constexpr ClassID kFillColorAttribute{6913};
 inline constexpr ClassID kKerningMethodAttribute{6919};
 inline constexpr ClassID kTrackingAttribute{6923};
 inline constexpr ClassID kKerningAttribute{6931};
-// Kerning and tracking that only some products' locales set apart from the three above.
+// More kerning and tracking attributes, which count as such only under the locales of some products.
 inline constexpr ClassID kLocaleKerningTrackingAttributes[] = {ClassID(16931), ClassID(16930), ClassID(16925)};
 
 // Yes/no text attributes, each answering IFlagAttribute: whether a paint of text overprints, and whether a paragraph
