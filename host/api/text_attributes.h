@@ -72,6 +72,58 @@ class AttributeBossList {
   std::vector<Entry> entries_;
 };
 
+// Classes of text attributes, which every run and style may set; each answers IAttributeTraits.
+inline constexpr ClassID kFontAttribute{6914};
+inline constexpr ClassID kLanguageAttribute{6941};
+inline constexpr ClassID kFillColorAttribute{6913};
+inline constexpr ClassID kKerningMethodAttribute{6919};
+inline constexpr ClassID kTrackingAttribute{6923};
+inline constexpr ClassID kKerningAttribute{6931};
+// More kerning and tracking attributes, which count as such only under the locales of some products.
+inline constexpr ClassID kLocaleKerningTrackingAttributes[] = {ClassID(16931), ClassID(16930), ClassID(16925)};
+
+// Yes/no text attributes, each answering IFlagAttribute: whether a paint of text overprints, and whether a paragraph
+// has its rules above and below.
+inline constexpr ClassID kOverprintFillAttribute{6980};
+inline constexpr ClassID kOverprintStrokeAttribute{6979};
+inline constexpr ClassID kRuleAboveAttribute{7004};
+inline constexpr ClassID kRuleAboveOverprintStrokeAttribute{7002};
+inline constexpr ClassID kRuleAboveOverprintGapAttribute{7033};
+inline constexpr ClassID kRuleBelowAttribute{7005};
+inline constexpr ClassID kRuleBelowOverprintStrokeAttribute{7003};
+inline constexpr ClassID kRuleBelowOverprintGapAttribute{7037};
+inline constexpr ClassID kUnderlineOverprintStrokeAttribute{7058};
+inline constexpr ClassID kUnderlineOverprintGapAttribute{7055};
+inline constexpr ClassID kStrikethroughOverprintStrokeAttribute{7067};
+inline constexpr ClassID kStrikethroughOverprintGapAttribute{7064};
+
+// The overprint settings of one line of a table or cell: its stroke and the gaps of its stroke.
+struct LineOverprintAttributes {
+  ClassID stroke;
+  ClassID gap;
+};
+
+// Classes of the overprint settings of tables and cells, each answering ITableFlag. Nothing tells the four edges of a
+// cell, the ten strokes of a table or its four fills apart, so each of those is one list.
+inline constexpr ClassID kCellFillOverprintAttribute{46649};
+inline constexpr LineOverprintAttributes kCellEdgeOverprintAttributes[] = {
+    {ClassID(46778), ClassID(66609)},
+    {ClassID(46779), ClassID(66610)},
+    {ClassID(46780), ClassID(66611)},
+    {ClassID(46781), ClassID(66612)},
+};
+inline constexpr LineOverprintAttributes kCellDiagonalOverprintAttributes{ClassID(46812), ClassID(66613)};
+inline constexpr LineOverprintAttributes kCellInnerRowOverprintAttributes{ClassID(46829), ClassID(66614)};
+inline constexpr LineOverprintAttributes kCellInnerColumnOverprintAttributes{ClassID(46834), ClassID(66615)};
+inline constexpr LineOverprintAttributes kTableStrokeOverprintAttributes[] = {
+    {ClassID(46782), ClassID(66618)}, {ClassID(46783), ClassID(66619)}, {ClassID(46784), ClassID(66620)},
+    {ClassID(46785), ClassID(66621)}, {ClassID(46790), ClassID(66622)}, {ClassID(46791), ClassID(66623)},
+    {ClassID(46792), ClassID(66624)}, {ClassID(46793), ClassID(66625)}, {ClassID(46794), ClassID(66616)},
+    {ClassID(46795), ClassID(66617)},
+};
+inline constexpr ClassID kTableFillOverprintAttributes[] = {ClassID(46786), ClassID(46787), ClassID(46788),
+                                                            ClassID(46789)};
+
 // Strand classes of a story, for IStoryText::QueryStrandOfClass.
 inline constexpr ClassID kCharacterStrandClass{565};
 inline constexpr ClassID kParagraphStrandClass{566};

@@ -71,7 +71,7 @@ void Host::LoadPlugIn() {
   if (!entry) throw HostError(path + " is not a plug-in.");
 
   IPlugIn* plug_in = entry();
-  plug_in->AssignID(kHostedPlugIn);
+  plug_in->AssignID(kPreflightPlugIn);
   plug_in->PrepareResources();
   if (!plug_in->Load()) throw HostError("The plug-in " + path + " refused to load.");
   plug_in_ = plug_in;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "api/plug_in_ids.h"
 #include "host/api/plug_in.h"
 #include "host/api/services.h"
 #include "host/core/boss.h"
@@ -19,8 +20,6 @@ class FileSystem;
 class IdleLoop;
 class StringTables;
 class UndoHistory;
-
-inline constexpr PluginID kHostedPlugIn{80385};
 
 struct HostOptions {
   // Finds the plug-in and the resources from the place of the running program.

@@ -36,7 +36,7 @@ class InstalledPlugIns final : public CVXUnknown<IInstalledPlugIns> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  bool IsPresent(PluginID plug_in) const override { return plug_in == kHostedPlugIn; }
+  bool IsPresent(PluginID plug_in) const override { return plug_in == kPreflightPlugIn; }
 };
 
 class ColorSettingsState final : public CVXUnknown<IColorSettingsState> {

@@ -66,7 +66,7 @@ struct UpgradeNotice final : CVXUnknown<IUpgradeNotice> {
 
   IDataBase* Target() const override { return database; }
   std::optional<DataVersion> StoredVersion(PluginID plug_in) const override {
-    return plug_in == kHostedPlugIn ? std::optional(version) : std::nullopt;
+    return plug_in == kPreflightPlugIn ? std::optional(version) : std::nullopt;
   }
   // A saved file lists the classes of the objects that it holds, so there is no second list to correct.
   void NoteRemovedClass(ClassID) override {}

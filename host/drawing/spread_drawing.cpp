@@ -868,7 +868,7 @@ class Painter {
     if (!is_image && !is_placed_file) return;
     const bool proxy = LinkIsMissing(item);
     const auto utils = proxy && spread_.drawing.target ? UtilsBoss::QueryUtils<IPreflightUtils>() : nullptr;
-    if (utils) utils->BeginShapeMarker(spread_.drawing.target, item.uid, kSubpartGraphicProxy);
+    if (utils) utils->BeginShapeMarker(spread_.drawing.target, item.uid, Subpart::kGraphicProxy);
     const float alpha = static_cast<float>(item.appearance.opacity / kFullTint);
     const PlacedFacts& facts = item.facts;
     if (is_image) {

@@ -1,6 +1,7 @@
 #include "host/layout/attribute_views.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <tuple>
 
@@ -152,28 +153,31 @@ struct TableFlagRow {
   bool whole_table;
 };
 
-constexpr TableFlagRow kTableFlags[] = {
-    {ClassID(46649), "fillOverprint", false},           {ClassID(46778), "edgeStrokeOverprint", false},
-    {ClassID(46779), "edgeStrokeOverprint", false},     {ClassID(46780), "edgeStrokeOverprint", false},
-    {ClassID(46781), "edgeStrokeOverprint", false},     {ClassID(66609), "edgeGapOverprint", false},
-    {ClassID(66610), "edgeGapOverprint", false},        {ClassID(66611), "edgeGapOverprint", false},
-    {ClassID(66612), "edgeGapOverprint", false},        {ClassID(46812), "diagonalStrokeOverprint", false},
-    {ClassID(66613), "diagonalGapOverprint", false},    {ClassID(46829), "innerRowStrokeOverprint", false},
-    {ClassID(66614), "innerRowGapOverprint", false},    {ClassID(46834), "innerColumnStrokeOverprint", false},
-    {ClassID(66615), "innerColumnGapOverprint", false}, {ClassID(46782), "tableStrokeOverprint", true},
-    {ClassID(46783), "tableStrokeOverprint", true},     {ClassID(46784), "tableStrokeOverprint", true},
-    {ClassID(46785), "tableStrokeOverprint", true},     {ClassID(46790), "tableStrokeOverprint", true},
-    {ClassID(46791), "tableStrokeOverprint", true},     {ClassID(46792), "tableStrokeOverprint", true},
-    {ClassID(46793), "tableStrokeOverprint", true},     {ClassID(46794), "tableStrokeOverprint", true},
-    {ClassID(46795), "tableStrokeOverprint", true},     {ClassID(66616), "tableGapOverprint", true},
-    {ClassID(66617), "tableGapOverprint", true},        {ClassID(66618), "tableGapOverprint", true},
-    {ClassID(66619), "tableGapOverprint", true},        {ClassID(66620), "tableGapOverprint", true},
-    {ClassID(66621), "tableGapOverprint", true},        {ClassID(66622), "tableGapOverprint", true},
-    {ClassID(66623), "tableGapOverprint", true},        {ClassID(66624), "tableGapOverprint", true},
-    {ClassID(66625), "tableGapOverprint", true},        {ClassID(46786), "tableFillOverprint", true},
-    {ClassID(46787), "tableFillOverprint", true},       {ClassID(46788), "tableFillOverprint", true},
-    {ClassID(46789), "tableFillOverprint", true},
-};
+constexpr auto kTableFlags = [] {
+  std::array<TableFlagRow, 39> rows{};
+  size_t next = 0;
+  const auto add = [&](ClassID attribute, const char* name, bool whole_table) {
+    rows[next++] = {attribute, name, whole_table};
+  };
+  add(kCellFillOverprintAttribute, "fillOverprint", false);
+  for (const LineOverprintAttributes& edge : kCellEdgeOverprintAttributes) {
+    add(edge.stroke, "edgeStrokeOverprint", false);
+    add(edge.gap, "edgeGapOverprint", false);
+  }
+  add(kCellDiagonalOverprintAttributes.stroke, "diagonalStrokeOverprint", false);
+  add(kCellDiagonalOverprintAttributes.gap, "diagonalGapOverprint", false);
+  add(kCellInnerRowOverprintAttributes.stroke, "innerRowStrokeOverprint", false);
+  add(kCellInnerRowOverprintAttributes.gap, "innerRowGapOverprint", false);
+  add(kCellInnerColumnOverprintAttributes.stroke, "innerColumnStrokeOverprint", false);
+  add(kCellInnerColumnOverprintAttributes.gap, "innerColumnGapOverprint", false);
+  for (const LineOverprintAttributes& stroke : kTableStrokeOverprintAttributes) {
+    add(stroke.stroke, "tableStrokeOverprint", true);
+    add(stroke.gap, "tableGapOverprint", true);
+  }
+  for (const ClassID fill : kTableFillOverprintAttributes) add(fill, "tableFillOverprint", true);
+  if (next != rows.size()) throw "every row is filled";  // Fails the build, since it runs at compile time.
+  return rows;
+}();
 
 // A table's or cell's setting as it was asked; the caller holds it.
 class HeldTableFlag final : public ITableFlag {

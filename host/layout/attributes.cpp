@@ -6,16 +6,8 @@
 #include <charconv>
 #include <type_traits>
 
+#include "host/api/text_views.h"
 #include "host/core/host.h"
-
-namespace host {
-namespace {
-
-// What no style can hold.
-constexpr ClassID kAppliedConditions{132884};
-
-}  // namespace
-}  // namespace host
 
 const boost::shared_ptr<AttributeBossList> AttributeBossList::kNil_shared_ptr;
 
@@ -32,7 +24,7 @@ void AttributeBossList::ApplyAttributes(const AttributeBossList& other) {
   for (const Entry& entry : other.entries_) Set(entry);
 }
 
-void AttributeBossList::ClearNonStyleOverrides() { ClearOverride(host::kAppliedConditions); }
+void AttributeBossList::ClearNonStyleOverrides() { ClearOverride(kAppliedConditionsAttribute); }
 
 void AttributeBossList::ClearOverride(ClassID attribute) {
   const auto at = std::ranges::lower_bound(entries_, attribute, {}, &Entry::attribute);
@@ -100,27 +92,28 @@ struct TextAttributeRow {
 };
 
 constexpr TextAttributeRow kTextAttributes[] = {
-    {ClassID(6914), "font", false, false, [](const CharacterFormat& f) { return f.font; },
+    {kFontAttribute, "font", false, false, [](const CharacterFormat& f) { return f.font; },
      SameValue<&CharacterFormat::font>},
     {ClassID::Named("font style"), "fontStyle", false, false, [](const CharacterFormat& f) { return f.font_style; },
      SameValue<&CharacterFormat::font_style>},
     {ClassID::Named("point size"), "size", false, false, [](const CharacterFormat& f) { return Number(f.size); },
      SameValue<&CharacterFormat::size>},
-    {ClassID(6919), "kerningMethod", false, false, [](const CharacterFormat& f) { return f.kerning_method; },
+    {kKerningMethodAttribute, "kerningMethod", false, false, [](const CharacterFormat& f) { return f.kerning_method; },
      SameValue<&CharacterFormat::kerning_method>},
-    {ClassID(6923), "tracking", false, false, [](const CharacterFormat& f) { return Number(f.tracking); },
+    {kTrackingAttribute, "tracking", false, false, [](const CharacterFormat& f) { return Number(f.tracking); },
      SameValue<&CharacterFormat::tracking>},
-    {ClassID(6931), "kerning", false, false, [](const CharacterFormat& f) { return Number(f.kerning); },
+    {kKerningAttribute, "kerning", false, false, [](const CharacterFormat& f) { return Number(f.kerning); },
      SameValue<&CharacterFormat::kerning>},
-    {ClassID(6941), "language", false, false, [](const CharacterFormat& f) { return f.language; },
+    {kLanguageAttribute, "language", false, false, [](const CharacterFormat& f) { return f.language; },
      SameValue<&CharacterFormat::language>},
-    {ClassID(6913), "fill", false, false, [](const CharacterFormat& f) { return std::to_string(f.fill.value); },
+    {kFillColorAttribute, "fill", false, false, [](const CharacterFormat& f) { return std::to_string(f.fill.value); },
      SameValue<&CharacterFormat::fill>},
-    {ClassID(6980), "overprintFill", false, true, [](const CharacterFormat& f) { return Flag(f.overprints_fill); },
-     SameValue<&CharacterFormat::overprints_fill>},
-    {ClassID(6979), "overprintStroke", false, true, [](const CharacterFormat& f) { return Flag(f.overprints_stroke); },
+    {kOverprintFillAttribute, "overprintFill", false, true,
+     [](const CharacterFormat& f) { return Flag(f.overprints_fill); }, SameValue<&CharacterFormat::overprints_fill>},
+    {kOverprintStrokeAttribute, "overprintStroke", false, true,
+     [](const CharacterFormat& f) { return Flag(f.overprints_stroke); },
      SameValue<&CharacterFormat::overprints_stroke>},
-    {ClassID(132884), "conditions", false, false,
+    {kAppliedConditionsAttribute, "conditions", false, false,
      [](const CharacterFormat& f) {
        std::string names;
        for (const std::string& name : f.conditions) names += name + '\n';
@@ -152,18 +145,18 @@ struct TextFlagRow {
 };
 
 constexpr TextFlagRow kTextFlags[] = {
-    {ClassID(7004), "ruleAbove", true},
-    {ClassID(7002), "ruleAboveOverprintStroke", true},
-    {ClassID(7033), "ruleAboveOverprintGap", true},
-    {ClassID(7005), "ruleBelow", true},
-    {ClassID(7003), "ruleBelowOverprintStroke", true},
-    {ClassID(7037), "ruleBelowOverprintGap", true},
+    {kRuleAboveAttribute, "ruleAbove", true},
+    {kRuleAboveOverprintStrokeAttribute, "ruleAboveOverprintStroke", true},
+    {kRuleAboveOverprintGapAttribute, "ruleAboveOverprintGap", true},
+    {kRuleBelowAttribute, "ruleBelow", true},
+    {kRuleBelowOverprintStrokeAttribute, "ruleBelowOverprintStroke", true},
+    {kRuleBelowOverprintGapAttribute, "ruleBelowOverprintGap", true},
     {ClassID::Named("underline"), "underline", false},
-    {ClassID(7058), "underlineOverprintStroke", false},
-    {ClassID(7055), "underlineOverprintGap", false},
+    {kUnderlineOverprintStrokeAttribute, "underlineOverprintStroke", false},
+    {kUnderlineOverprintGapAttribute, "underlineOverprintGap", false},
     {ClassID::Named("strikethrough"), "strikethrough", false},
-    {ClassID(7067), "strikethroughOverprintStroke", false},
-    {ClassID(7064), "strikethroughOverprintGap", false},
+    {kStrikethroughOverprintStrokeAttribute, "strikethroughOverprintStroke", false},
+    {kStrikethroughOverprintGapAttribute, "strikethroughOverprintGap", false},
     {ClassID::Named("kenten overprint fill"), "kentenOverprintFill", false},
     {ClassID::Named("kenten overprint stroke"), "kentenOverprintStroke", false},
     {ClassID::Named("ruby overprint fill"), "rubyOverprintFill", false},

@@ -37,8 +37,9 @@ std::string RelativeTo(const TRFile& file, const std::filesystem::path& folder) 
 }
 
 inline constexpr auto kBookEntryClass = ClassID::Named("book entry");
-inline constexpr ClassID kAddChaptersCmdClass{65545};
-inline constexpr ClassID kRemoveChapterCmdClass{65546};
+// Each announces the change named for it.
+inline constexpr ClassID kAddChaptersCmdClass = kBookContentsAddedChange;
+inline constexpr ClassID kRemoveChapterCmdClass = kBookContentsRemovedChange;
 inline constexpr auto kReplaceChapterCmdClass = ClassID::Named("replace chapter command");
 inline constexpr auto kOpenChapterCmdClass = ClassID::Named("open chapter command");
 

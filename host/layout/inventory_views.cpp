@@ -76,7 +76,7 @@ class PlugInRoster final : public CVXUnknown<IPlugInRoster> {
   int32_t Count() const override { return static_cast<int32_t>(Recorded().size()); }
   PluginID First(PlugInEntry& entry) const override {
     const auto& recorded = Recorded();
-    return recorded.empty() ? kHostedPlugIn : Fill(recorded.begin(), entry);
+    return recorded.empty() ? kPreflightPlugIn : Fill(recorded.begin(), entry);
   }
   PluginID After(PluginID plug_in, PlugInEntry& entry) const override {
     const auto& recorded = Recorded();

@@ -23,25 +23,6 @@ inline constexpr ClassID kArtworkPaintClass{80467};
 inline constexpr ClassID kArtworkCSClass{80468};
 inline constexpr ClassID kArtworkImageClass{80469};
 
-// Subparts of a page item that its marks carry.
-inline constexpr uint32_t kSubpartNone = 80385;
-inline constexpr uint32_t kSubpartStroke = 80391;
-inline constexpr uint32_t kSubpartFill = 80392;
-inline constexpr uint32_t kSubpartContentMark = 80393;
-// What is drawn in place of a graphic, such as the preview of a missing link.
-inline constexpr uint32_t kSubpartGraphicProxy = 80396;
-// Of text: what a run draws beside its glyphs, and its glyphs themselves.
-inline constexpr uint32_t kSubpartRuleAbove = 80394;
-inline constexpr uint32_t kSubpartRuleBelow = 80395;
-inline constexpr uint32_t kSubpartTextArtwork = 80397;
-inline constexpr uint32_t kSubpartTextUnderline = 80398;
-inline constexpr uint32_t kSubpartTextStrikethrough = 80399;
-// Of tables: the lines of a cell and the borders of a cell or a whole table.
-inline constexpr uint32_t kSubpartCellDiagonal = 80404;
-inline constexpr uint32_t kSubpartCellInnerRow = 80405;
-inline constexpr uint32_t kSubpartCellInnerColumn = 80406;
-inline constexpr uint32_t kSubpartBorder = 80407;
-
 // The instance data of an artwork object's identifier.
 struct ArtworkInstanceData {
   int32_t context = 0;  // The number of the tree, unique while the application runs.
@@ -64,7 +45,7 @@ enum class ArtworkNodeKind : int32_t {
 struct PreflightShapeGroupInfo {
   int32_t references = 1;
   UID item;
-  uint32_t subpart = 0;
+  Subpart subpart{};
 };
 
 // What "PreflightTextRun" and "PreflightTable" markers carry, under "textrun_info" and "table_info".
@@ -279,14 +260,14 @@ class IPreflightArtworkContext : public IVXUnknown {
   static constexpr VXIID kIID{80479};
 
   virtual uint32_t CountContexts(bool first_only) const = 0;
-  // A subpart of 0 counts every shape context.
-  virtual uint32_t CountShapeContexts(uint32_t subpart, bool first_only) const = 0;
+  // Subpart{} counts every shape context.
+  virtual uint32_t CountShapeContexts(Subpart subpart, bool first_only) const = 0;
   virtual uint32_t CountTextContexts(bool first_only) const = 0;
   virtual uint32_t CountTableContexts(bool first_only) const = 0;
   virtual uint32_t CountOPIContexts(bool first_only) const = 0;
   virtual InterfacePtr<IPreflightArtworkContext> GetNthContext(uint32_t n) const = 0;
   virtual InterfacePtr<IPreflightArtworkShapeContext> GetNthShapeContext(uint32_t n) const = 0;
-  virtual InterfacePtr<IPreflightArtworkShapeContext> GetNthShapeContextWithSubpart(uint32_t subpart,
+  virtual InterfacePtr<IPreflightArtworkShapeContext> GetNthShapeContextWithSubpart(Subpart subpart,
                                                                                     uint32_t n) const = 0;
   virtual InterfacePtr<IPreflightArtworkTextContext> GetNthTextContext(uint32_t n) const = 0;
   virtual InterfacePtr<IPreflightArtworkTableContext> GetNthTableContext(uint32_t n) const = 0;
@@ -300,7 +281,7 @@ class IPreflightArtworkShapeContext : public IVXUnknown {
   // A shape context with a page item.
   virtual bool IsValid() const = 0;
   virtual UIDRef GetItemRef() const = 0;
-  virtual uint32_t GetSubpart() const = 0;
+  virtual Subpart GetSubpart() const = 0;
   virtual UIDRef GetSpreadRef() const = 0;
 };
 
@@ -352,6 +333,6 @@ class IPreflightShapeMarkers : public IVXUnknown {
   static constexpr auto kIID = VXIID::Named("IPreflightShapeMarkers");
 
   // Nothing on a port that takes no markers.
-  virtual void BeginShapeMarker(AnyInterface port, const UID& item, uint32_t subpart) = 0;
+  virtual void BeginShapeMarker(AnyInterface port, const UID& item, Subpart subpart) = 0;
   virtual void EndShapeMarker(AnyInterface port) = 0;
 };

@@ -1,6 +1,7 @@
 // The numbers of the engine core: its implementations, the classes it makes and the changes it announces.
 #pragma once
 
+#include "host/api/commands.h"
 #include "host/api/ids.h"
 
 // Implementations on the session.
@@ -80,3 +81,7 @@ inline constexpr VXIID kPreflightGlobalObserverIID{80439};       // IObserver, o
 inline constexpr VXIID kPreflightContentObserverIID{80440};      // IObserver, on each document.
 inline constexpr VXIID kPreflightAppSettingsObserverIID{80463};  // IObserver, on the session.
 inline constexpr VXIID kPreflightDocSettingsObserverIID{80464};  // IObserver, on each document.
+
+// The content observer, on every document, and the undo records in which it keeps what an edit made stale.
+inline constexpr ImplementationID kPreflightContentObserverImpl{80478};
+inline constexpr InvalHandlerID kContentInvalHandlerID{80385};

@@ -83,9 +83,33 @@ inline constexpr uint32_t kObjectModelWalkOption = 80388;
 inline constexpr uint32_t kCapturePortOption = 80386;
 inline constexpr uint32_t kLeaveOutNonPrintingOption = 80387;
 
-// The range of the subparts that artwork marks carry.
-inline constexpr uint32_t kFirstSubpart = 80385;
-inline constexpr uint32_t kLastSubpart = 80410;
+// The subparts of a page item that its marks carry, and so the records of rules that tell them apart. The object model
+// names the subparts from kFirst to kLast; others may be between them or another service's. Subpart{} is none at all:
+// asked for, it stands for any subpart.
+enum class Subpart : uint32_t {
+  kFirst = 80385,
+  kNone = kFirst,
+  kStroke = 80391,
+  kFill = 80392,
+  kContentMark = 80393,
+  // Of text: what a run draws beside its glyphs, and its glyphs themselves.
+  kRuleAbove = 80394,
+  kRuleBelow = 80395,
+  // What is drawn in place of a graphic, such as the preview of a missing link.
+  kGraphicProxy = 80396,
+  kTextArtwork = 80397,
+  kTextUnderline = 80398,
+  kTextStrikethrough = 80399,
+  // Of tables: the lines of a cell and the borders of a cell or a whole table.
+  kCellDiagonal = 80404,
+  kCellInnerRow = 80405,
+  kCellInnerColumn = 80406,
+  kBorder = 80407,
+  kLast = 80410,
+};
+
+// The number under which a record carries a subpart.
+constexpr uint32_t SubpartNumber(Subpart subpart) { return static_cast<uint32_t>(subpart); }
 
 // Instance data of text positions: where a position lies in its story and in the parcel that shows it. Seven
 // little-endian words without padding, so that identifiers compare as bytes.

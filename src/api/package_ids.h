@@ -18,3 +18,6 @@ inline constexpr ImplementationID kW7SPPackageBookImpl{80405};
 // Transient, made with CreateObject and released by its maker.
 inline constexpr ClassID kW7SPPackageClass{80393};
 inline constexpr ClassID kW7SPPackageBookClass{80400};
+
+// The scripting of packaging, on the document.
+inline constexpr ImplementationID kDocAddOnScriptProviderImpl{80400};

@@ -1,6 +1,7 @@
 // The common entry of every subsystem into the engine.
 #pragma once
 
+#include "api/objectmodel_ids.h"
 #include "host/api/database.h"
 #include "host/api/errors.h"
 
@@ -49,7 +50,7 @@ class IPreflightUtils : public IVXUnknown {
   virtual InterfacePtr<IPreflightProfile> QueryDefaultProfile() = 0;
 
   // Brackets what is drawn of one part of a page item, so that the captured artwork knows where it came from.
-  virtual void BeginShapeMarker(AnyInterface port, const UID& item, const uint32_t& subpart) = 0;
+  virtual void BeginShapeMarker(AnyInterface port, const UID& item, Subpart subpart) = 0;
   virtual void EndShapeMarker(AnyInterface port) = 0;
   virtual bool IsNotExcludedByHost(const UIDRef& object) = 0;
   // As the document's page list names it; empty for nil.

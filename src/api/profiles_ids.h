@@ -36,3 +36,8 @@ inline constexpr auto kConversionResponderServiceImpl = ImplementationID::Named(
 
 // A profile outside any database, with its rules: the scratch copies that the profile commands work on.
 inline constexpr ClassID kInMemoryProfileClass{80460};
+
+// The export and import policies of profile snippets, and the validation of what is imported.
+inline constexpr ImplementationID kExportPolicyImpl{80572};
+inline constexpr ImplementationID kImportPolicyImpl{80573};
+inline constexpr ImplementationID kImportValidationImpl{80574};

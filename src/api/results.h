@@ -2,6 +2,7 @@
 // rules build from them for the user.
 #pragma once
 
+#include "api/record_kinds.h"
 #include "host/api/preflight_object_id.h"
 #include "host/api/script_data.h"
 #include "host/api/units.h"
@@ -36,8 +37,8 @@ class IPreflightResultRecord : public IVXUnknown {
   virtual VXReal GetMaxReal() const = 0;
   virtual bool GetSingleReal(VXReal* value) const = 0;
   // The rule's own code for the kind of problem.
-  virtual void SetKind(const uint32_t& code) = 0;
-  virtual uint32_t GetKind() const = 0;
+  virtual void SetKind(RecordKind kind) = 0;
+  virtual RecordKind GetKind() const = 0;
   virtual void SetString(const VXString& text) = 0;
   virtual VXString GetString() const = 0;
   // The object's node in the process's database.
@@ -197,7 +198,7 @@ class IPreflightAggregatedResultsUtils : public IVXUnknown {
                                                                   const N4Vector<int32_t>& indices) const = 0;
   // The records of that kind, or with `exclude` of every other kind; nil when none qualifies.
   virtual InterfacePtr<IPreflightResultRecordTable> FilterRecordsByKind(const IPreflightResultRecordTable* records,
-                                                                        uint32_t kind, bool exclude) const = 0;
+                                                                        RecordKind kind, bool exclude) const = 0;
   // One table per kind, string or object, in the order of the key; records keep their order within a table.
   virtual void PartitionByKind(const IPreflightResultRecordTable* records,
                                N4Vector<InterfacePtr<IPreflightResultRecordTable>>& out) const = 0;

@@ -1,6 +1,7 @@
 // The numbers of the results tree and of book preflight.
 #pragma once
 
+#include "host/api/host_ids.h"
 #include "host/api/ids.h"
 
 inline constexpr ClassID kPreflightAggregatedResultsClass{80447};
@@ -38,3 +39,8 @@ inline constexpr ClassID kBookContentsChange{80597};
 
 // The status of a book preflight while it closes a document that it opened itself.
 inline constexpr char kBookStatusClosingKey[] = "PreflightStatusClosing";
+
+// The further protocols of a book that its preflight observer attaches to without acting on them; the host need not
+// send them.
+inline constexpr VXIID kBookProtocolsHeardOnly[] = {VXIID{65549}, VXIID{65546}, VXIID{65551}, kBookListProtocol,
+                                                    VXIID{65539}};

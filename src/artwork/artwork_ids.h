@@ -20,3 +20,7 @@ inline constexpr ImplementationID kPreflightArtworkTextInfoImpl{80609};
 inline constexpr ImplementationID kPreflightArtworkTextContextImpl{80598};
 inline constexpr ImplementationID kPreflightArtworkTableContextImpl{80599};
 inline constexpr ImplementationID kPreflightDynamicDocsContextImpl{80587};
+
+// What leaves non-printing items out of a drawing, and the service that offers it.
+inline constexpr ImplementationID kPreflightNonPrintDrwEvtHandlerImpl{80562};
+inline constexpr ImplementationID kPreflightNonPrintDrwEvtServiceImpl{80563};

@@ -48,13 +48,13 @@ bool IsContextKind(ArtworkNodeKind kind) {
 // The context ancestors of a node that match, the nearest first. Kind kInvalid matches every context.
 struct AncestorSearch {
   ArtworkNodeKind kind = ArtworkNodeKind::kInvalid;
-  uint32_t subpart = 0;  // For shape contexts; 0 matches any.
+  Subpart subpart{};  // For shape contexts; Subpart{} matches any.
 
   bool Matches(const PreflightArtworkTree& tree, uint32_t node) const {
     const ArtworkNodeKind found = tree.GetNodeKind(node);
     if (kind == ArtworkNodeKind::kInvalid) return IsContextKind(found);
     if (found != kind) return false;
-    return kind != ArtworkNodeKind::kShapeContext || subpart == 0 || tree.GetShapeNodeSubpart(node) == subpart;
+    return kind != ArtworkNodeKind::kShapeContext || subpart == Subpart{} || tree.GetShapeNodeSubpart(node) == subpart;
   }
 
   // Counts every match, or stops at the first when `first_only`.
@@ -90,7 +90,7 @@ class PreflightArtworkContext final : public CVXUnknown<IPreflightArtworkContext
   using CVXUnknown::CVXUnknown;
 
   uint32_t CountContexts(bool first_only) const override { return AncestorSearch{}.Count(Node(), first_only); }
-  uint32_t CountShapeContexts(uint32_t subpart, bool first_only) const override {
+  uint32_t CountShapeContexts(Subpart subpart, bool first_only) const override {
     return AncestorSearch{ArtworkNodeKind::kShapeContext, subpart}.Count(Node(), first_only);
   }
   uint32_t CountTextContexts(bool first_only) const override {
@@ -106,9 +106,9 @@ class PreflightArtworkContext final : public CVXUnknown<IPreflightArtworkContext
     return AncestorSearch{}.Fetch<IPreflightArtworkContext>(Node(), n);
   }
   InterfacePtr<IPreflightArtworkShapeContext> GetNthShapeContext(uint32_t n) const override {
-    return GetNthShapeContextWithSubpart(0, n);
+    return GetNthShapeContextWithSubpart(Subpart{}, n);
   }
-  InterfacePtr<IPreflightArtworkShapeContext> GetNthShapeContextWithSubpart(uint32_t subpart,
+  InterfacePtr<IPreflightArtworkShapeContext> GetNthShapeContextWithSubpart(Subpart subpart,
                                                                             uint32_t n) const override {
     return AncestorSearch{ArtworkNodeKind::kShapeContext, subpart}.Fetch<IPreflightArtworkShapeContext>(Node(), n);
   }
@@ -159,9 +159,9 @@ class PreflightArtworkShapeContext final : public CVXUnknown<IPreflightArtworkSh
     const ArtworkNodeRef node = NodeOf(this);
     return IsValid() ? node.tree->GetShapeNodeItemRef(node.node) : UIDRef();
   }
-  uint32_t GetSubpart() const override {
+  Subpart GetSubpart() const override {
     const ArtworkNodeRef node = NodeOf(this);
-    return IsValid() ? node.tree->GetShapeNodeSubpart(node.node) : 0;
+    return IsValid() ? node.tree->GetShapeNodeSubpart(node.node) : Subpart{};
   }
   UIDRef GetSpreadRef() const override {
     const ArtworkNodeRef node = NodeOf(this);

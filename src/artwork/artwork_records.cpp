@@ -20,7 +20,6 @@ using CPath = TZOLContainerBase<RNDPathProcs>;
 using CImage = TZOLContainerBase<RNDImageProcs>;
 
 constexpr float kNearlyZero = 0.0001F;
-constexpr double kSlack = 1e-8;
 
 int32_t FamilyOf(ZOLObject* space) {
   const auto* spaces = ZOLGetProcs<RNDColorSpaceProcs>();
@@ -412,8 +411,8 @@ class PreflightArtworkPaintInfo final : public CVXUnknown<IPreflightArtworkPaint
     const auto all = [&](auto test) {
       return std::ranges::all_of(indexes, [&](int32_t index) { return test(ValueAt(index)); });
     };
-    const double light = 1.0 - tolerance - kSlack;
-    const double faint = tolerance + kSlack;
+    const double light = 1.0 - tolerance - kRealTolerance;
+    const double faint = tolerance + kRealTolerance;
     switch (cs_->GetFamily()) {
       case IPreflightArtworkCSInfo::kGray:
       case IPreflightArtworkCSInfo::kRGB: return all([&](float v) { return v >= light; });

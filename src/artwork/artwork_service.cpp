@@ -209,7 +209,7 @@ class PreflightRNDObjectModelService final : public CVXUnknown<IPreflightObjectM
   bool CheckObjectStrict(const PreflightObjectID& /*id*/) const override { return false; }
   VXString GetObjectName(const PreflightObjectID& /*id*/) const override { return {}; }
   VXString GetSubpartName(const uint32_t& subpart) const override {
-    return subpart == kSubpartContentMark ? VXString("kSubpartContentMark") : VXString();
+    return subpart == SubpartNumber(Subpart::kContentMark) ? VXString("kSubpartContentMark") : VXString();
   }
 
  private:

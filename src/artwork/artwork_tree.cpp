@@ -47,7 +47,7 @@ struct MarkNode {
 struct ShapeNode {
   NodeHeader header{ArtworkNodeKind::kShapeContext};
   UID item;
-  uint32_t subpart = 0;
+  Subpart subpart{};
 };
 
 struct TextRunNode {
@@ -271,8 +271,8 @@ bool PreflightArtworkTree::GetTableNodeRecord(uint32_t node, TablePositionRecord
   return true;
 }
 
-uint32_t PreflightArtworkTree::GetShapeNodeSubpart(uint32_t node) const {
-  return GetNodeKind(node) == ArtworkNodeKind::kShapeContext ? Read<ShapeNode>(node).subpart : 0;
+Subpart PreflightArtworkTree::GetShapeNodeSubpart(uint32_t node) const {
+  return GetNodeKind(node) == ArtworkNodeKind::kShapeContext ? Read<ShapeNode>(node).subpart : Subpart{};
 }
 
 void PreflightArtworkTree::ReleaseNodeObjects(uint32_t node) {

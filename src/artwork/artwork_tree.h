@@ -53,7 +53,7 @@ class PreflightArtworkTree {
   bool GetMarkOverprint(uint32_t node) const;
   double GetMarkAlpha(uint32_t node) const;
   UIDRef GetShapeNodeItemRef(uint32_t node) const;
-  uint32_t GetShapeNodeSubpart(uint32_t node) const;
+  Subpart GetShapeNodeSubpart(uint32_t node) const;
   // False for other kinds; each output is filled when given.
   bool GetTextRunNodeRecord(uint32_t node, WaxRunRecord* record, uint32_t* run_value, ClassID* adornment) const;
   bool GetTableNodeRecord(uint32_t node, TablePositionRecord* record) const;

@@ -1,6 +1,7 @@
 // Keeps items that are marked non-printing out of drawings and walks whose port asks for it, so that a run that
 // leaves such items out does not see them or their artwork.
 #include "api/objectmodel_ids.h"
+#include "artwork/artwork_ids.h"
 #include "host/api/class_table.h"
 #include "host/api/drawing.h"
 #include "host/api/layout_views.h"
@@ -9,9 +10,6 @@
 #include "host/api/session.h"
 
 namespace {
-
-constexpr ImplementationID kPreflightNonPrintDrwEvtHandlerImpl{80562};
-constexpr ImplementationID kPreflightNonPrintDrwEvtServiceImpl{80563};
 
 class PreflightNonPrintDrwEvtHandler final : public CVXUnknown<IDrwEvtHandler> {
  public:

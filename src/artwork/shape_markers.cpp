@@ -20,7 +20,7 @@ class PreflightShapeMarkers final : public CVXUnknown<IPreflightShapeMarkers> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  void BeginShapeMarker(AnyInterface port, const UID& item, uint32_t subpart) override {
+  void BeginShapeMarker(AnyInterface port, const UID& item, Subpart subpart) override {
     BeginMarker(port, kShapeMarkerName, "shape_info", PreflightShapeGroupInfo{1, item, subpart});
   }
   void EndShapeMarker(AnyInterface port) override { EndMarker(port, kShapeMarkerName); }
@@ -47,12 +47,12 @@ class PreflightRNDDrwEvtHandler final : public CVXUnknown<IDrwEvtHandler> {
       case DrawEventID::kSoloDrawingClosed:
         if (hub && (!port || takes_markers())) EnableSubEvents(*hub, false);
         return 0;
-      case DrawEventID::kItemStarted: return MarkShape(info, true, kSubpartNone);
-      case DrawEventID::kItemFinished: return MarkShape(info, false, kSubpartNone);
-      case DrawEventID::kFillStarted: return MarkShape(info, true, kSubpartFill);
-      case DrawEventID::kFillFinished: return MarkShape(info, false, kSubpartFill);
-      case DrawEventID::kStrokeStarted: return MarkShape(info, true, kSubpartStroke);
-      case DrawEventID::kStrokeFinished: return MarkShape(info, false, kSubpartStroke);
+      case DrawEventID::kItemStarted: return MarkShape(info, true, Subpart::kNone);
+      case DrawEventID::kItemFinished: return MarkShape(info, false, Subpart::kNone);
+      case DrawEventID::kFillStarted: return MarkShape(info, true, Subpart::kFill);
+      case DrawEventID::kFillFinished: return MarkShape(info, false, Subpart::kFill);
+      case DrawEventID::kStrokeStarted: return MarkShape(info, true, Subpart::kStroke);
+      case DrawEventID::kStrokeFinished: return MarkShape(info, false, Subpart::kStroke);
       default: return 0;
     }
   }
@@ -88,7 +88,7 @@ class PreflightRNDDrwEvtHandler final : public CVXUnknown<IDrwEvtHandler> {
     }
   }
 
-  static int16_t MarkShape(const DrawEventInfo& info, bool begin, uint32_t subpart) {
+  static int16_t MarkShape(const DrawEventInfo& info, bool begin, Subpart subpart) {
     const auto markers = UtilsBoss::QueryUtils<IPreflightShapeMarkers>();
     // Without a drawn object there is no page item to bracket, at its begin or at its end.
     if (!markers || !info.drawing || !info.object) return 0;

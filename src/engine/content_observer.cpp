@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr ImplementationID kPreflightContentObserverImpl{80478};
-constexpr InvalHandlerID kContentInvalHandlerID{80385};
-
 class PreflightContentObserver;
 
 // What one undo step invalidated.

@@ -125,7 +125,7 @@ class PreflightUtils final : public CVXUnknown<IPreflightUtils> {
   }
 
   // The artwork analysis writes the markers, since it alone knows the engine's dictionaries.
-  void BeginShapeMarker(AnyInterface port, const UID& item, const uint32_t& subpart) override {
+  void BeginShapeMarker(AnyInterface port, const UID& item, Subpart subpart) override {
     if (const auto markers = UtilsBoss::QueryUtils<IPreflightShapeMarkers>())
       markers->BeginShapeMarker(port, item, subpart);
   }

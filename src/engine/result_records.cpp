@@ -78,8 +78,8 @@ class PreflightResultRecord final : public CVXUnknown<IPreflightResultRecord> {
     return single;
   }
 
-  void SetKind(const uint32_t& code) override { code_ = code; }
-  uint32_t GetKind() const override { return code_; }
+  void SetKind(RecordKind kind) override { code_ = static_cast<uint32_t>(kind); }
+  RecordKind GetKind() const override { return static_cast<RecordKind>(code_); }
   void SetString(const VXString& text) override { text_ = text; }
   VXString GetString() const override { return text_; }
   void SetObjectNode(uint32_t node) override { node_ = node; }

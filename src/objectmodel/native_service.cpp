@@ -15,7 +15,7 @@
 
 namespace {
 
-// The names of the subparts that artwork marks carry, from kFirstSubpart on; nil where another service names it.
+// The names of the subparts that artwork marks carry, from Subpart::kFirst on; nil where another service names it.
 constexpr const char* kSubpartNames[] = {
     "kSubpartNone",
     "kSubpartNativeStroke",
@@ -44,7 +44,7 @@ constexpr const char* kSubpartNames[] = {
     "Kenten",
     "Ruby",
 };
-static_assert(std::size(kSubpartNames) == kLastSubpart - kFirstSubpart + 1);
+static_assert(std::size(kSubpartNames) == SubpartNumber(Subpart::kLast) - SubpartNumber(Subpart::kFirst) + 1);
 
 class PreflightNativeObjectModelService final : public CVXUnknown<IPreflightObjectModelService> {
  public:
@@ -120,8 +120,8 @@ class PreflightNativeObjectModelService final : public CVXUnknown<IPreflightObje
     return handler ? handler->GetObjectName(id) : VXString();
   }
   VXString GetSubpartName(const uint32_t& subpart) const override {
-    if (subpart < kFirstSubpart || subpart > kLastSubpart) return {};
-    const char* name = kSubpartNames[subpart - kFirstSubpart];
+    if (subpart < SubpartNumber(Subpart::kFirst) || subpart > SubpartNumber(Subpart::kLast)) return {};
+    const char* name = kSubpartNames[subpart - SubpartNumber(Subpart::kFirst)];
     return name ? VXString(name) : VXString();
   }
 

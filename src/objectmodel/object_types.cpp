@@ -1,6 +1,7 @@
 // The native object types: their names, containment and handlers.
 #include <functional>
 
+#include "host/api/text_views.h"
 #include "objectmodel/handlers.h"
 
 namespace {
@@ -16,12 +17,6 @@ struct TypeRow {
   NativeObjectType type;
   Make make;
 };
-
-constexpr VXIID kCharStyleTable{51725};
-constexpr VXIID kParaStyleTable{51724};
-constexpr VXIID kObjectStyleTable{112932};
-constexpr VXIID kTableStyleTable{46696};
-constexpr VXIID kCellStyleTable{46697};
 
 const N4Vector<ObjectTypeID> kPageItemKinds = {kOTGroup,       kOTGraphicFrame, kOTTextFrame, kOTGraphic,
                                                kOTTextInline,  kOTTOPFrame,     kOTMedia,     kOTPageItemWithLink,
@@ -66,15 +61,15 @@ const std::vector<TypeRow>& TypeTable() {
       {{"OTStoryList", kOTStoryList, true, true, {kOTStory}}, Made<NativeObjectHandler_StoryList>("Story List")},
       {{"OTSwatchList", kOTSwatchList, true, true, {kOTSwatch}}, Made<NativeObjectHandler_SwatchList>("Swatch List")},
       {{"OTCharStyleList", kOTCharStyleList, true, true, {kOTCharStyle}},
-       Made<StyleList>(kOTCharStyle, "Char Style List", kCharStyleTable)},
+       Made<StyleList>(kOTCharStyle, "Char Style List", IStyleCatalog::kCharacterStylesIID)},
       {{"OTParaStyleList", kOTParaStyleList, true, true, {kOTParaStyle}},
-       Made<StyleList>(kOTParaStyle, "Para Style List", kParaStyleTable)},
+       Made<StyleList>(kOTParaStyle, "Para Style List", IStyleCatalog::kParagraphStylesIID)},
       {{"OTObjectStyleList", kOTObjectStyleList, true, true, {kOTObjectStyle}},
-       Made<StyleList>(kOTObjectStyle, "Object Style List", kObjectStyleTable)},
+       Made<StyleList>(kOTObjectStyle, "Object Style List", IStyleCatalog::kObjectStylesIID)},
       {{"OTTableStyleList", kOTTableStyleList, true, true, {kOTTableStyle}},
-       Made<StyleList>(kOTTableStyle, "Table Style List", kTableStyleTable)},
+       Made<StyleList>(kOTTableStyle, "Table Style List", IStyleCatalog::kTableStylesIID)},
       {{"OTTableCellStyleList", kOTTableCellStyleList, true, true, {kOTTableCellStyle}},
-       Made<StyleList>(kOTTableCellStyle, "TableCell Style List", kCellStyleTable)},
+       Made<StyleList>(kOTTableCellStyle, "TableCell Style List", IStyleCatalog::kCellStylesIID)},
       {{"OTStory", kOTStory, true, true, {}}, Made<Keyed>("kPreflightOD_Story")},
       {{"OTSwatch", kOTSwatch, false, true, {}}, Made<Keyed>("kPreflightOD_Swatch")},
       {{"OTCharStyle", kOTCharStyle, false, true, {}}, Made<Keyed>("Character Style")},

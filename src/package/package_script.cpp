@@ -35,7 +35,6 @@ constexpr ScriptID kWithInstructionsParameter = ScriptCode("rREP");
 constexpr int32_t kMayAsk = 2;
 constexpr int32_t kUnattended = 0;
 
-constexpr ImplementationID kDocAddOnScriptProviderImpl{80400};
 constexpr auto kDocAddOnScriptOfferImpl = ImplementationID::Named("package script provider offer");
 constexpr auto kDocAddOnScriptProviderClass = ClassID::Named("package script provider");
 

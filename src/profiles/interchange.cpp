@@ -5,6 +5,7 @@
 #include "api/preflight_utils.h"
 #include "api/profile_command_ids.h"
 #include "api/profile_manager.h"
+#include "api/profiles_ids.h"
 #include "host/api/class_table.h"
 #include "host/api/value_holders.h"
 #include "profiles/command_frame.h"
@@ -15,10 +16,6 @@ namespace {
 constexpr ScriptID kProfileElement = ScriptCode("PLPF");
 constexpr ScriptID kNameAttribute = ScriptCode("pnam");
 constexpr char kSnippetType[] = "PreflightProfile";
-
-inline constexpr ImplementationID kExportPolicyImpl{80572};
-inline constexpr ImplementationID kImportPolicyImpl{80573};
-inline constexpr ImplementationID kImportValidationImpl{80574};
 
 VXString InterchangeType() { return VXString("pi_for_SnippetPGX", VXString::kTranslateDuringCall); }
 VXString SnippetTypeName() { return VXString("pi_for_SnippetType", VXString::kTranslateDuringCall); }

@@ -22,10 +22,6 @@ const VXString& DefaultProfileName() {
   return name;
 }
 
-// The book's protocols: its contents, and further ones that are attached to without being acted on.
-constexpr VXIID kBookProtocols[] = {kBookContentsProtocol, VXIID{65549}, VXIID{65546},
-                                    VXIID{65551},          VXIID{65541}, VXIID{65539}};
-
 class PreflightBookObserver final : public CObserver {
  public:
   using CObserver::CObserver;
@@ -72,7 +68,8 @@ class PreflightBookObserver final : public CObserver {
       }
     };
     if (const auto subject = Query<ISubject>(book)) {
-      for (const VXIID protocol : kBookProtocols) apply(subject, {protocol});
+      apply(subject, {kBookContentsProtocol});
+      for (const VXIID protocol : kBookProtocolsHeardOnly) apply(subject, {protocol});
     }
     if (!utils) return;
     apply(utils->QueryProfilesSubject(nullptr),

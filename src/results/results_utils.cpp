@@ -30,13 +30,13 @@ using Partition = N4Vector<RecordTable>;
 // The marks that a text run draws beside its glyphs, and the part of the run that each one is.
 struct TextSubpart {
   ClassID adornment;
-  uint32_t subpart;
+  Subpart subpart;
 };
 constexpr TextSubpart kTextSubparts[] = {
-    {kRuleAboveAdornmentClass, kSubpartRuleAbove},
-    {kRuleBelowAdornmentClass, kSubpartRuleBelow},
-    {kUnderlineAdornmentClass, kSubpartTextUnderline},
-    {kStrikethroughAdornmentClass, kSubpartTextStrikethrough},
+    {kRuleAboveAdornmentClass, Subpart::kRuleAbove},
+    {kRuleBelowAdornmentClass, Subpart::kRuleBelow},
+    {kUnderlineAdornmentClass, Subpart::kTextUnderline},
+    {kStrikethroughAdornmentClass, Subpart::kTextStrikethrough},
 };
 // Kenten, ruby and list markers are objects of their own, so they own what they draw.
 constexpr ClassID kOwnRunAdornments[] = {kKentenAdornmentClass, kRubyAdornmentClass,
@@ -73,8 +73,6 @@ InterfacePtr<IPreferredUnits> PreferredUnits(const IPreflightProcess& process) {
   }
   return QuerySessionPreferences<IPreferredUnits>();
 }
-
-constexpr VXReal kRealTolerance = 1e-8;
 
 // One real, or none; reals within the tolerance are the same value.
 struct SingleReal {
@@ -114,7 +112,7 @@ struct TextKey {
   UID frame;
   uint32_t frame_value;
   uint32_t parcel;
-  uint32_t kind;
+  RecordKind kind;
   SingleInt single_int;
   VXString text;
   SingleReal single_real;
@@ -135,8 +133,8 @@ struct TextEntry {
 };
 
 struct OwnerKey {
-  uint32_t kind;
-  uint32_t subpart;
+  RecordKind kind;
+  Subpart subpart;
   VXString text;
   auto operator<=>(const OwnerKey&) const = default;
 };
@@ -163,7 +161,7 @@ struct CellKey {
   UID table;
   UID frame;
   std::array<int32_t, 4> area;  // With the other axis left out.
-  uint32_t kind;
+  RecordKind kind;
   SingleInt single_int;
   VXString text;
   SingleReal single_real;
@@ -289,14 +287,14 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     if (!records) return nullptr;
     struct Member {
       int32_t record;
-      uint32_t subpart;
+      Subpart subpart;
     };
     std::map<PreflightObjectID, N4Vector<Member>> owners;
     for (int32_t i = 0; i < records->GetCount(); ++i) {
       const auto record = records->QueryNth(i);
       if (!IsArtwork(record->GetObjectID().ObjectType())) continue;
       PreflightObjectID owner;
-      uint32_t subpart = kSubpartContentMark;
+      Subpart subpart = Subpart::kContentMark;
       if (FindOwningObject(process, record->GetObjectNode(), owner, subpart)) owners[owner].push_back({i, subpart});
     }
     N4Vector<MergedRecord> merged;
@@ -304,7 +302,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
       std::map<OwnerKey, MergedRecord> groups;
       for (const Member& member : members) {
         const auto source = records->QueryNth(member.record);
-        const OwnerKey key{source->GetKind(), (flags & kGroupOwnersAcrossSubparts) ? 0 : member.subpart,
+        const OwnerKey key{source->GetKind(), (flags & kGroupOwnersAcrossSubparts) ? Subpart{} : member.subpart,
                            source->GetString()};
         MergedRecord& group = groups[key];
         if (!group.record) {
@@ -314,7 +312,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
           group.record->SetString(key.text);
         }
         group.record->AddRealsFrom(source.get());
-        group.record->AddInt(member.subpart);
+        group.record->AddInt(SubpartNumber(member.subpart));
         group.sources.push_back(member.record);
       }
       for (auto& [key, group] : groups) merged.push_back(std::move(group));
@@ -365,7 +363,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
     return table;
   }
 
-  RecordTable FilterRecordsByKind(const IPreflightResultRecordTable* records, uint32_t kind,
+  RecordTable FilterRecordsByKind(const IPreflightResultRecordTable* records, RecordKind kind,
                                   bool exclude) const override {
     if (!records) return nullptr;
     RecordTable table;
@@ -568,7 +566,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
   // Climbs the process's graph from an artwork node to the first object that a user would recognise as its owner.
   // The subpart changes only where an owner is accepted.
   static bool FindOwningObject(const IPreflightProcess& process, uint32_t node, PreflightObjectID& owner,
-                               uint32_t& subpart) {
+                               Subpart& subpart) {
     if (process.GetNodeKind(node) == ProcessNodeKind::kObject) {
       PreflightObjectID id;
       process.GetNodeObjectID(node, id);
@@ -586,7 +584,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
   }
 
   // Marks and groups never own themselves: the climb passes them on to the context or page item above.
-  static bool ResolveOwnerObject(const PreflightObjectID& id, PreflightObjectID& owner, uint32_t& subpart) {
+  static bool ResolveOwnerObject(const PreflightObjectID& id, PreflightObjectID& owner, Subpart& subpart) {
     const ObjectTypeID type = id.ObjectType();
     if (type == kOTWaxRun) {
       owner = id;
@@ -599,7 +597,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
   }
 
   // What a drawing context was drawn for: a page item and its part, a text run or one of its marks, or table cells.
-  static bool ResolveContextOwner(const PreflightObjectID& id, PreflightObjectID& owner, uint32_t& subpart) {
+  static bool ResolveContextOwner(const PreflightObjectID& id, PreflightObjectID& owner, Subpart& subpart) {
     const auto context = ResolveObject(id);
     const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
     if (!context || !ids) return false;
@@ -607,7 +605,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
       const UIDRef item = shape->GetItemRef();
       const auto page_item = item.GetDataBase() ? Query<ILayoutItem>(item) : nullptr;
       if (!page_item) return false;
-      if (subpart == 0 || shape->GetSubpart() != kSubpartNone) subpart = shape->GetSubpart();
+      if (subpart == Subpart{} || shape->GetSubpart() != Subpart::kNone) subpart = shape->GetSubpart();
       owner = ids->MakePageItemID(page_item);
       return true;
     }
@@ -618,7 +616,7 @@ class PreflightAggregatedResultsUtils final : public CVXUnknown<IPreflightAggreg
         return true;
       }
       const auto drawn = std::ranges::find(kTextSubparts, adornment, &TextSubpart::adornment);
-      subpart = drawn == std::end(kTextSubparts) ? kSubpartTextArtwork : drawn->subpart;
+      subpart = drawn == std::end(kTextSubparts) ? Subpart::kTextArtwork : drawn->subpart;
       owner = ids->MakeWaxRunID(text->GetStoryRef(), text->GetTextIndex());
       return true;
     }

@@ -96,7 +96,7 @@ class BlankPagesRule final : public BuiltInRule {
     FindAnyObjectIterator iterator(*page);
     if (iterator.CountPrintingObjects(scope, GetBoolParam(data, kIgnoreMaster, false),
                                       GetBoolParam(data, kIgnoreNonPrinting, false)) == 0) {
-      visit.NewResultRecord()->SetKind(kGenericProblem);
+      visit.NewResultRecord()->SetKind(RecordKind::kGenericProblem);
     }
   }
 

@@ -14,7 +14,6 @@ namespace {
 
 using namespace RuleParams;
 
-enum BleedSlugKind : uint32_t { kBleedTooSmall = 80391, kBleedTooLarge, kSlugTooSmall, kSlugTooLarge };
 enum Comparison : int32_t { kEqual = 1, kAtMost, kAtLeast, kBetween };
 
 constexpr VXReal kLargestOffset = 432;
@@ -31,22 +30,22 @@ struct OffsetKeys {
   const char* comparison;
   std::array<const char*, 4> main;
   std::array<const char*, 4> aux;
-  uint32_t too_small;
-  uint32_t too_large;
+  RecordKind too_small;
+  RecordKind too_large;
 };
 
 constexpr OffsetKeys kBleed{"bleed_enabled",
                             "bleed_comparison_type",
                             {"bleed_l", "bleed_t", "bleed_r", "bleed_b"},
                             {"bleed_l_aux", "bleed_t_aux", "bleed_r_aux", "bleed_b_aux"},
-                            kBleedTooSmall,
-                            kBleedTooLarge};
+                            RecordKind::kBleedTooSmall,
+                            RecordKind::kBleedTooLarge};
 constexpr OffsetKeys kSlug{"slug_enabled",
                            "slug_comparison_type",
                            {"slug_l", "slug_t", "slug_r", "slug_b"},
                            {"slug_l_aux", "slug_t_aux", "slug_r_aux", "slug_b_aux"},
-                           kSlugTooSmall,
-                           kSlugTooLarge};
+                           RecordKind::kSlugTooSmall,
+                           RecordKind::kSlugTooLarge};
 
 Sides ReadSides(const InterfacePtr<IPreflightRuleData>& data, const std::array<const char*, 4>& keys) {
   Sides sides{};
@@ -68,11 +67,11 @@ bool GetDocumentBleedAndSlug(const PreflightObjectID& object, DocumentOffsets& o
 }
 
 // One record listing the sides on which `tested` exceeds `reference` by more than the tolerance.
-void RecordFailingSides(const Sides& reference, const Sides& tested, VXReal tolerance, uint32_t kind,
+void RecordFailingSides(const Sides& reference, const Sides& tested, VXReal tolerance, RecordKind kind,
                         IPreflightVisitInfo& visit) {
   N4Vector<VXReal> failing;
   for (size_t side = 0; side < reference.size(); ++side) {
-    if (tested[side] - tolerance - kComparisonSlack > reference[side]) failing.push_back(static_cast<VXReal>(side));
+    if (tested[side] - tolerance - kRealTolerance > reference[side]) failing.push_back(static_cast<VXReal>(side));
   }
   if (failing.empty()) return;
   const auto record = visit.NewResultRecord();
@@ -171,10 +170,10 @@ class BleedSlugRule final : public BuiltInRule {
       ForEachRecord(grouped.get(), [&](const IPreflightResultRecord& record) {
         N4Vector<VXReal> sides;
         record.GetReals(sides);
-        const uint32_t kind = record.GetKind();
-        const bool bleed = kind == kBleedTooSmall || kind == kBleedTooLarge;
+        const RecordKind kind = record.GetKind();
+        const bool bleed = kind == RecordKind::kBleedTooSmall || kind == RecordKind::kBleedTooLarge;
         const OffsetKeys& keys = bleed ? kBleed : kSlug;
-        const bool too_large = kind == kBleedTooLarge || kind == kSlugTooLarge;
+        const bool too_large = kind == RecordKind::kBleedTooLarge || kind == RecordKind::kSlugTooLarge;
         // Only "between" has limits of its own above.
         const bool upper_limits = too_large && GetIntParam(data, keys.comparison, 0) == kBetween;
         const Sides required = ReadSides(data, upper_limits ? keys.aux : keys.main);
@@ -205,13 +204,14 @@ class BleedSlugRule final : public BuiltInRule {
   }
 
  private:
-  static BlockTexts TextsOf(uint32_t kind) {
+  static BlockTexts TextsOf(RecordKind kind) {
     switch (kind) {
-      case kBleedTooSmall:
+      case RecordKind::kBleedTooSmall:
         return {"Bleed size too small", "^1 bleed minimum ^2", "^1 bleed ^2", "kBleedSlugRuleFix_Bleed"};
-      case kBleedTooLarge:
+      case RecordKind::kBleedTooLarge:
         return {"Bleed size too large", "^1 bleed maximum ^2", "^1 bleed ^2", "kBleedSlugRuleFix_Bleed"};
-      case kSlugTooSmall: return {"Slug size too small", "^1 slug minimum ^2", "^1 slug ^2", "kBleedSlugRuleFix_Slug"};
+      case RecordKind::kSlugTooSmall:
+        return {"Slug size too small", "^1 slug minimum ^2", "^1 slug ^2", "kBleedSlugRuleFix_Slug"};
       default: return {"Slug size too large", "^1 slug maximum ^2", "^1 slug ^2", "kBleedSlugRuleFix_Slug"};
     }
   }

@@ -91,8 +91,7 @@ struct Strip {
   VXReal to;
 
   bool Holds(VXReal x, VXReal tolerance) const {
-    return from < to - kComparisonSlack && from + tolerance - kComparisonSlack <= x &&
-           x <= to - tolerance + kComparisonSlack;
+    return from < to - kRealTolerance && from + tolerance - kRealTolerance <= x && x <= to - tolerance + kRealTolerance;
   }
 };
 
@@ -145,8 +144,8 @@ class BleedTrimHazardRule final : public BuiltInRule {
     const bool right_hand = page_count == 1 || first_right == 0;
     const bool left_hand = !right_hand && first_right >= page_count;
     const VXReal left_bleed = right_hand ? bleed.left : bleed.right;
-    if (bounds.right < -left_bleed - kComparisonSlack || bounds.left > width + bleed.right + kComparisonSlack ||
-        bounds.bottom < -bleed.top - kComparisonSlack || bounds.top > height + bleed.bottom + kComparisonSlack) {
+    if (bounds.right < -left_bleed - kRealTolerance || bounds.left > width + bleed.right + kRealTolerance ||
+        bounds.bottom < -bleed.top - kRealTolerance || bounds.top > height + bleed.bottom + kRealTolerance) {
       return;
     }
 
@@ -177,7 +176,7 @@ class BleedTrimHazardRule final : public BuiltInRule {
     note(InAny(down, bounds.bottom, tolerance), Edge::kBottom);
     if (edges.empty()) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddReals(edges);
   }
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kInksColourPlates = 80390;
-constexpr double kWhiteTolerance = 0.001;
 // A flat colour's faintest ink that still prints, and an indexed table's.
 constexpr double kFlatInk = 0.00100001;
 constexpr double kTableInk = 1e-8;
@@ -104,7 +102,8 @@ class CMYPlatesRule final : public BuiltInRule {
     const auto mark = Query<IPreflightArtworkMarkInfo>(object);
     const auto paint = mark ? mark->GetColorPaint() : nullptr;
     const auto space = paint ? paint->GetColorSpaceInfo() : nullptr;
-    if (space && InksColourPlates(*mark, *paint, *space)) visit.NewResultRecord()->SetKind(kInksColourPlates);
+    if (space && InksColourPlates(*mark, *paint, *space))
+      visit.NewResultRecord()->SetKind(RecordKind::kInksColourPlates);
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
@@ -113,10 +112,10 @@ class CMYPlatesRule final : public BuiltInRule {
     if (!results) return;
     const auto& utils = results.Utils();
     const auto grouped = results.Grouped();
-    if (const auto untested = utils.FilterRecordsByKind(grouped.get(), kUntestable, false)) {
+    if (const auto untested = utils.FilterRecordsByKind(grouped.get(), RecordKind::kUntestable, false)) {
       results.AddUntested(untested, "Could not check for Cyan, Magenta, or Yellow plates");
     }
-    if (!utils.FilterRecordsByKind(grouped.get(), kInksColourPlates, false)) return;
+    if (!utils.FilterRecordsByKind(grouped.get(), RecordKind::kInksColourPlates, false)) return;
     const uint32_t criteria = results.AddCriteria("Cyan, Magenta, or Yellow plate");
     AddObjectProblems(results, criteria, grouped,
                       SubpartProblem(results, "^1 generates Cyan, Magenta, or Yellow plate."),

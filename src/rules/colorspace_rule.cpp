@@ -13,8 +13,6 @@ namespace {
 using RuleParams::EnsureBoolParam;
 using RuleParams::GetBoolParam;
 
-constexpr uint32_t kDisallowedSpace = 80388;
-
 enum SpaceCode : int32_t { kRGBCode = 0, kCMYKCode = 1, kGrayCode = 2, kLabCode = 3, kSpotCode = 4 };
 
 // The spaces by code: the parameter that disallows each, and its name.
@@ -89,9 +87,9 @@ class ColorspaceRule final : public BuiltInRule {
     if (!results) return;
     const auto& utils = results.Utils();
     const auto grouped = results.Grouped();
-    if (const auto untested = utils.FilterRecordsByKind(grouped.get(), kUntestable, false))
+    if (const auto untested = utils.FilterRecordsByKind(grouped.get(), RecordKind::kUntestable, false))
       results.AddUntested(untested, "Could not check color spaces");
-    if (!utils.FilterRecordsByKind(grouped.get(), kDisallowedSpace, false)) return;
+    if (!utils.FilterRecordsByKind(grouped.get(), RecordKind::kDisallowedSpace, false)) return;
 
     const auto data = RuleData();
     N4Vector<VXReal> disallowed;
@@ -124,7 +122,7 @@ class ColorspaceRule final : public BuiltInRule {
  private:
   static void Record(IPreflightVisitInfo& visit, SpaceCode code) {
     const auto record = visit.NewResultRecord();
-    record->SetKind(kDisallowedSpace);
+    record->SetKind(RecordKind::kDisallowedSpace);
     record->AddReal(code);
   }
 };

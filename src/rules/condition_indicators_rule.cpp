@@ -29,7 +29,7 @@ class ConditionIndicatorsRule final : public BuiltInRule {
     const int32_t start = range->GetTextIndex();
     const auto applied =
         formatting->QueryAttributeOver<IConditionSet>(kAppliedConditionsAttribute, start, start + range->GetLength());
-    if (applied && !applied->Conditions().empty()) visit.NewResultRecord()->SetKind(kGenericProblem);
+    if (applied && !applied->Conditions().empty()) visit.NewResultRecord()->SetKind(RecordKind::kGenericProblem);
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,

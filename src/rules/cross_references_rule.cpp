@@ -8,21 +8,19 @@
 
 namespace {
 
-enum CrossReferenceKind : uint32_t { kOutOfDate = 80420, kUnresolved = 80421 };
-
 constexpr const char* kReportOutOfDate = "xrefs_out_of_date";
 constexpr const char* kReportUnresolved = "xrefs_unresolved";
 
 struct KindTexts {
-  uint32_t kind;
+  RecordKind kind;
   const char* criteria;
   const char* problem;
   const char* fix;
 };
 
 constexpr KindTexts kTexts[] = {
-    {kOutOfDate, "kXRefsOutOfDate_Criteria", "kXRefsOutOfDate_Problem", "kXRefsOutOfData_Fix"},
-    {kUnresolved, "kXRefsUnresolved_Criteria", "kXRefsUnresolved_Problem", "kXRefsUnresolved_Fix"},
+    {RecordKind::kOutOfDate, "kXRefsOutOfDate_Criteria", "kXRefsOutOfDate_Problem", "kXRefsOutOfData_Fix"},
+    {RecordKind::kUnresolved, "kXRefsUnresolved_Criteria", "kXRefsUnresolved_Problem", "kXRefsUnresolved_Fix"},
 };
 
 class CrossReferencesRule final : public BuiltInRule {
@@ -42,10 +40,10 @@ class CrossReferencesRule final : public BuiltInRule {
     if (!reference) return;
     if (GetBoolParam(data, kReportUnresolved, false) &&
         (reference->IsTargetGone() || reference->IsTargetDocumentGone())) {
-      visit.NewResultRecord()->SetKind(kUnresolved);
+      visit.NewResultRecord()->SetKind(RecordKind::kUnresolved);
     }
     if (GetBoolParam(data, kReportOutOfDate, false) && reference->IsOutdated()) {
-      visit.NewResultRecord()->SetKind(kOutOfDate);
+      visit.NewResultRecord()->SetKind(RecordKind::kOutOfDate);
     }
   }
 

@@ -1,6 +1,7 @@
 #include "rules/document_setup.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "api/preflight_utils.h"
 #include "host/api/documents.h"
@@ -19,6 +20,6 @@ InterfacePtr<IDocumentSetup> QueryDocumentSetup(const PreflightObjectID& object)
 }
 
 bool IsLandscape(VXReal width, VXReal height) {
-  constexpr VXReal kQuarterTurn = 0.7853981633974483;
-  return std::atan2(std::abs(width), std::abs(height)) / kQuarterTurn > kAboveOne;
+  constexpr VXReal kEighthTurn = std::numbers::pi / 4;
+  return std::atan2(std::abs(width), std::abs(height)) / kEighthTurn > kAboveOne;
 }

@@ -76,7 +76,7 @@ VXString NameOfCode(uint32_t code) {
 
 void RecordFont(IPreflightVisitInfo& visit, const VXString& font, uint32_t code) {
   const auto record = visit.NewResultRecord();
-  record->SetKind(kGenericProblem);
+  record->SetKind(RecordKind::kGenericProblem);
   VXString name = font;
   name.SetTranslatable(false);
   record->SetString(name);

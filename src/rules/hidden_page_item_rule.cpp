@@ -16,7 +16,8 @@ class HiddenPageItemRule final : public BuiltInRule {
   void Visit(IPreflightVisitInfo& visit) override {
     const auto object = visit.QueryObject();
     const auto shown = UtilsBoss::QueryUtils<IItemShownTest>();
-    if (object && shown && !shown->IsShown(object->GetUIDRef())) visit.NewResultRecord()->SetKind(kGenericProblem);
+    if (object && shown && !shown->IsShown(object->GetUIDRef()))
+      visit.NewResultRecord()->SetKind(RecordKind::kGenericProblem);
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,

@@ -8,12 +8,6 @@
 
 namespace {
 
-enum ColorManagementKind : uint32_t {
-  kEmbeddedOverride = 80398,
-  kCMYKUsingProfile = 80399,
-  kGraphicHonoursCMYK = 80400
-};
-
 constexpr const char* kNoImageOverrides = "no_image_overrides";
 constexpr const char* kOverridesExcludeUncalibrated = "overrides_exclude_uncal";
 constexpr const char* kNoCMYKProfiles = "no_cmyk_profiles";
@@ -21,18 +15,18 @@ constexpr const char* kNoCMYKProfiles = "no_cmyk_profiles";
 constexpr int32_t kCMYKColorSpace = 4;
 
 struct KindTexts {
-  uint32_t kind;
+  RecordKind kind;
   const char* criteria;
   const char* problem;
   const char* fix;
 };
 
 constexpr KindTexts kTexts[] = {
-    {kEmbeddedOverride, "Image Color Profile Overridden", "kImageCMRuleProblem_EmbeddedOverride",
+    {RecordKind::kEmbeddedOverride, "Image Color Profile Overridden", "kImageCMRuleProblem_EmbeddedOverride",
      "kImageCMRuleFix_EmbeddedOverride"},
-    {kCMYKUsingProfile, "Image CMYK Color Profile Active", "kImageCMRuleProblem_CMYKUsingProfile",
+    {RecordKind::kCMYKUsingProfile, "Image CMYK Color Profile Active", "kImageCMRuleProblem_CMYKUsingProfile",
      "kImageCMRuleFix_CMYKUsingProfile"},
-    {kGraphicHonoursCMYK, "Graphic Not Ignoring CMYK Profiles", "kImageCMRuleProblem_VectorHonoringCMYK",
+    {RecordKind::kGraphicHonoursCMYK, "Graphic Not Ignoring CMYK Profiles", "kImageCMRuleProblem_VectorHonoringCMYK",
      "kImageCMRuleFix_VectorHonoringCMYK"},
 };
 
@@ -58,17 +52,17 @@ class ImageColorManagementRule final : public BuiltInRule {
       const auto use = Query<IImageProfileUse>(ref);
       if (use && use->Usage() == IImageProfileUse::kEmbeddedOverridden &&
           !(GetBoolParam(data, kOverridesExcludeUncalibrated, false) && use->ProfileName().IsNull())) {
-        visit.NewResultRecord()->SetKind(kEmbeddedOverride);
+        visit.NewResultRecord()->SetKind(RecordKind::kEmbeddedOverride);
       }
     }
     if (!stored || !GetBoolParam(data, kNoCMYKProfiles, false)) return;
     if (image) {
-      if (IsCMYKImageUsingProfile(ref)) visit.NewResultRecord()->SetKind(kCMYKUsingProfile);
+      if (IsCMYKImageUsingProfile(ref)) visit.NewResultRecord()->SetKind(RecordKind::kCMYKUsingProfile);
       return;
     }
     const auto policy = Query<IPlacedProfilePolicy>(ref);
     if (policy && policy->PolicyFor(IPlacedProfilePolicy::kCMYKContent) != IPlacedProfilePolicy::kProfilesIgnored) {
-      visit.NewResultRecord()->SetKind(kGraphicHonoursCMYK);
+      visit.NewResultRecord()->SetKind(RecordKind::kGraphicHonoursCMYK);
     }
   }
 

@@ -25,8 +25,8 @@ struct ImageClass {
   const char* min_res;
   const char* max_enabled;
   const char* max_res;
-  uint32_t below;
-  uint32_t above;
+  RecordKind below;
+  RecordKind above;
   const char* below_text;
   const char* above_text;
 };
@@ -35,24 +35,24 @@ constexpr ImageClass kColorImages{"color_min_enabled",
                                   "color_min_res",
                                   "color_max_enabled",
                                   "color_max_res",
-                                  80401,
-                                  80402,
+                                  RecordKind::kColorImageBelow,
+                                  RecordKind::kColorImageAbove,
                                   "Color images must be at least ^1",
                                   "Color images must be at most ^1"};
 constexpr ImageClass kGrayImages{"gray_min_enabled",
                                  "gray_min_res",
                                  "gray_max_enabled",
                                  "gray_max_res",
-                                 80403,
-                                 80404,
+                                 RecordKind::kGrayImageBelow,
+                                 RecordKind::kGrayImageAbove,
                                  "Gray images must be at least ^1",
                                  "Gray images must be at most ^1"};
 constexpr ImageClass kBitmapImages{"bw_min_enabled",
                                    "bw_min_res",
                                    "bw_max_enabled",
                                    "bw_max_res",
-                                   80405,
-                                   80406,
+                                   RecordKind::kBitmapImageBelow,
+                                   RecordKind::kBitmapImageAbove,
                                    "BW images must be at least ^1",
                                    "BW images must be at most ^1"};
 constexpr const ImageClass* kImageClasses[] = {&kColorImages, &kGrayImages, &kBitmapImages};
@@ -94,7 +94,7 @@ constexpr RuleParams::TypedParam kValidated[] = {
 };
 
 // A record's kind: the class it belongs to, and whether it broke the minimum.
-std::optional<std::pair<const ImageClass*, bool>> ClassOfKind(uint32_t kind) {
+std::optional<std::pair<const ImageClass*, bool>> ClassOfKind(RecordKind kind) {
   for (const ImageClass* image_class : kImageClasses) {
     if (kind == image_class->below) return std::pair{image_class, true};
     if (kind == image_class->above) return std::pair{image_class, false};
@@ -149,14 +149,14 @@ class ImageResolutionRule final : public BuiltInRule {
     mark->GetParentMatrix(groups);
     const VXReal x_scale = std::abs(groups.GetXScale());
     const VXReal y_scale = std::abs(groups.GetYScale());
-    if (x_scale < kComparisonSlack || y_scale < kComparisonSlack) return;
+    if (x_scale < kRealTolerance || y_scale < kRealTolerance) return;
     const VXReal x = resolution.x / x_scale;
     const VXReal y = resolution.y / y_scale;
-    if (test_min && GetRealParam(data, image_class->min_res, 0) - tolerance - kComparisonSlack > std::min(x, y)) {
-      Record(visit, image_class->below, y - kComparisonSlack > x ? x : y);
+    if (test_min && GetRealParam(data, image_class->min_res, 0) - tolerance - kRealTolerance > std::min(x, y)) {
+      Record(visit, image_class->below, y - kRealTolerance > x ? x : y);
     }
-    if (test_max && std::max(x, y) > GetRealParam(data, image_class->max_res, 0) + tolerance + kComparisonSlack) {
-      Record(visit, image_class->above, x > y + kComparisonSlack ? x : y);
+    if (test_max && std::max(x, y) > GetRealParam(data, image_class->max_res, 0) + tolerance + kRealTolerance) {
+      Record(visit, image_class->above, x > y + kRealTolerance ? x : y);
     }
   }
 
@@ -166,7 +166,7 @@ class ImageResolutionRule final : public BuiltInRule {
     if (!results) return;
     const auto& utils = results.Utils();
     const auto grouped = results.Grouped();
-    if (!utils.FilterRecordsByKind(grouped.get(), kUntestable, true)) return;
+    if (!utils.FilterRecordsByKind(grouped.get(), RecordKind::kUntestable, true)) return;
     const auto data = RuleData();
     const uint32_t criteria = results.AddCriteria("Image Resolution");
     N4Vector<RuleResults::Records> objects;
@@ -210,7 +210,7 @@ class ImageResolutionRule final : public BuiltInRule {
   }
 
  private:
-  static void Record(IPreflightVisitInfo& visit, uint32_t kind, VXReal resolution) {
+  static void Record(IPreflightVisitInfo& visit, RecordKind kind, VXReal resolution) {
     const auto record = visit.NewResultRecord();
     record->SetKind(kind);
     record->AddReal(resolution);

@@ -6,8 +6,6 @@
 
 namespace {
 
-enum UrlProblem : uint32_t { kInnerUrlUnreachable = 80428, kOwnUrlUnreachable = 80429 };
-
 class InaccessibleUrlLinkRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;
@@ -20,17 +18,18 @@ class InaccessibleUrlLinkRule final : public BuiltInRule {
     N4Vector<LinkEntry> entries;
     CollectLinkEntries(LinkTest::kInaccessible, link, VXString(), entries);
     if (entries.empty()) return;
-    visit.NewResultRecord()->SetKind(entries.front().path.IsNull() ? kOwnUrlUnreachable : kInnerUrlUnreachable);
+    visit.NewResultRecord()->SetKind(entries.front().path.IsNull() ? RecordKind::kOwnUrlUnreachable
+                                                                   : RecordKind::kInnerUrlUnreachable);
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
                         IPreflightAggregatedResults& tree, uint32_t parent) override {
     RuleResults results(*this, process, result_nodes, tree, parent);
     uint32_t criteria = 0;
-    results.AddProblemNodes(results.Collected(), kOwnUrlUnreachable, "kInaccessibleUrlLinkRule_Criteria",
+    results.AddProblemNodes(results.Collected(), RecordKind::kOwnUrlUnreachable, "kInaccessibleUrlLinkRule_Criteria",
                             "kInaccessibleUrlLinkRule_Problem", "kInaccessibleUrlLinkRule_Fix", criteria,
                             DedupeLinkedFrameRecords);
-    results.AddProblemNodes(results.Collected(), kInnerUrlUnreachable, "kInaccessibleUrlLinkRule_Criteria",
+    results.AddProblemNodes(results.Collected(), RecordKind::kInnerUrlUnreachable, "kInaccessibleUrlLinkRule_Criteria",
                             "kInaccessibleUrlLinkRule_Problem_Child", "kInaccessibleUrlLinkRule_Fix", criteria,
                             DedupeLinkedFrameRecords);
   }

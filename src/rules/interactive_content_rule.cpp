@@ -8,16 +8,6 @@
 
 namespace {
 
-enum InteractiveKind : uint32_t {
-  kButton = 80407,
-  kMedia = 80408,
-  kAnimated = 80430,
-  kMultiState = 80431,
-  kLegacyAudio = 80432,
-  kLegacyVideo = 80433,
-  kFormField = 80440,
-};
-
 constexpr const char* kNoVideo = "no_Video";
 constexpr const char* kNoAudio = "no_Audio";
 constexpr const char* kNoAnimated = "no_AnimatedObject";
@@ -27,19 +17,19 @@ constexpr const char* kNoLegacyMedia = "no_StrobeIncompatible";
 constexpr const char* kNoFormField = "no_FormField";
 
 struct KindTexts {
-  uint32_t kind;
+  RecordKind kind;
   const char* problem;
   const char* fix;
 };
 
 constexpr KindTexts kTexts[] = {
-    {kButton, "kInteractiveContentRuleProblem_Button", "kInteractiveContentRuleFix_Button"},
-    {kMedia, "kInteractiveContentRuleProblem_Media", "kInteractiveContentRuleFix_Media"},
-    {kAnimated, "kInteractiveContentRuleProblem_Animated", "kInteractiveContentRuleFix_Animated"},
-    {kMultiState, "kInteractiveContentRuleProblem_MSO", "kInteractiveContentRuleFix_MSO"},
-    {kLegacyAudio, "kInteractiveContentRuleProblem_LegacyAudio", "kInteractiveContentRuleFix_LegacyAudio"},
-    {kLegacyVideo, "kInteractiveContentRuleProblem_LegacyVideo", "kInteractiveContentRuleFix_LegacyVideo"},
-    {kFormField, "kInteractiveContentRuleProblem_FormField", "kInteractiveContentRuleFix_FormField"},
+    {RecordKind::kButton, "kInteractiveContentRuleProblem_Button", "kInteractiveContentRuleFix_Button"},
+    {RecordKind::kMedia, "kInteractiveContentRuleProblem_Media", "kInteractiveContentRuleFix_Media"},
+    {RecordKind::kAnimated, "kInteractiveContentRuleProblem_Animated", "kInteractiveContentRuleFix_Animated"},
+    {RecordKind::kMultiState, "kInteractiveContentRuleProblem_MSO", "kInteractiveContentRuleFix_MSO"},
+    {RecordKind::kLegacyAudio, "kInteractiveContentRuleProblem_LegacyAudio", "kInteractiveContentRuleFix_LegacyAudio"},
+    {RecordKind::kLegacyVideo, "kInteractiveContentRuleProblem_LegacyVideo", "kInteractiveContentRuleFix_LegacyVideo"},
+    {RecordKind::kFormField, "kInteractiveContentRuleProblem_FormField", "kInteractiveContentRuleFix_FormField"},
 };
 
 enum class MediaClass { kNeither, kVideo, kAudio };
@@ -90,18 +80,18 @@ class InteractiveContentRule final : public BuiltInRule {
       legacy = format && format->IsLegacy(ref);
     }
 
-    const auto report = [&](uint32_t kind) { visit.NewResultRecord()->SetKind(kind); };
-    if (animated) report(kAnimated);
-    if (no_multi_state && multi_state) report(kMultiState);
+    const auto report = [&](RecordKind kind) { visit.NewResultRecord()->SetKind(kind); };
+    if (animated) report(RecordKind::kAnimated);
+    if (no_multi_state && multi_state) report(RecordKind::kMultiState);
     if (legacy && GetBoolParam(data, kNoLegacyMedia, false)) {
-      report(media == MediaClass::kAudio ? kLegacyAudio : kLegacyVideo);
+      report(media == MediaClass::kAudio ? RecordKind::kLegacyAudio : RecordKind::kLegacyVideo);
     }
     if ((media == MediaClass::kAudio && GetBoolParam(data, kNoAudio, false)) ||
         (media == MediaClass::kVideo && GetBoolParam(data, kNoVideo, false))) {
-      report(kMedia);
+      report(RecordKind::kMedia);
     }
-    if (no_button && button) report(kButton);
-    if (form_field) report(kFormField);
+    if (no_button && button) report(RecordKind::kButton);
+    if (form_field) report(RecordKind::kFormField);
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
@@ -130,7 +120,7 @@ class InteractiveContentRule final : public BuiltInRule {
   }
 
  private:
-  static const KindTexts* TextsOf(uint32_t kind) {
+  static const KindTexts* TextsOf(RecordKind kind) {
     for (const KindTexts& texts : kTexts) {
       if (texts.kind == kind) return &texts;
     }

@@ -36,7 +36,7 @@ class LayerVisibilityRule final : public BuiltInRule {
     const int32_t overridden = CountOverriddenLayers(graphic);
     if (overridden == 0) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddReal(overridden);
   }
 

@@ -6,11 +6,14 @@
 #include "api/object_model.h"
 #include "rules/rule_frame.h"
 
+// How far from full white, in each ink, a colour may be and still count as white.
+inline constexpr double kWhiteTolerance = 0.001;
+
 // Whether the mark was drawn as the stand-in of a graphic, such as the preview of a missing link: what it shows is
 // not what will print.
 inline bool IsGraphicProxyMark(const IPreflightObject* mark) {
   const auto context = Query<IPreflightArtworkContext>(mark);
-  return context && context->CountShapeContexts(kSubpartGraphicProxy, false) > 0;
+  return context && context->CountShapeContexts(Subpart::kGraphicProxy, false) > 0;
 }
 
 // The colour space that the paint of the visited mark prints in, an indexed space read as its base; none for the

@@ -19,7 +19,7 @@ constexpr int32_t kFontAvailable = 1;
 
 void RecordMissingFont(IPreflightVisitInfo& visit, const VXString& name) {
   const auto record = visit.NewResultRecord();
-  record->SetKind(kGenericProblem);
+  record->SetKind(RecordKind::kGenericProblem);
   record->SetString(VXString(name).SetTranslatable(false));
 }
 

@@ -31,7 +31,7 @@ class MissingGlyphRule final : public BuiltInRule {
     for (uint32_t i = 0, glyphs = text->GetNumGlyphs(); i < glyphs; ++i) {
       bool present = false;
       text->GetGlyph(i, nullptr, &present);
-      if (!present) visit.NewResultRecord()->SetKind(kGenericProblem);
+      if (!present) visit.NewResultRecord()->SetKind(RecordKind::kGenericProblem);
     }
   }
 
@@ -60,7 +60,7 @@ class MissingGlyphRule final : public BuiltInRule {
     const auto model = utils ? utils->QueryObjectModel() : nullptr;
     const auto object = model ? model->QueryObject(record.GetObjectID()) : nullptr;
     const auto wax = Query<IPreflightWaxInfo>(object);
-    if (!wax || !record.HasInt(kSubpartTextArtwork)) return characters.Add(&record);
+    if (!wax || !record.HasInt(SubpartNumber(Subpart::kTextArtwork))) return characters.Add(&record);
     const auto range = Query<IPreflightTextRangeInfo>(object);
     const auto run = wax->QueryWaxRun();
     const auto font = Query<IRunFont>(run);

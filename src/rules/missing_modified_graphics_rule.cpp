@@ -7,15 +7,8 @@
 
 namespace {
 
-enum LinkProblem : uint32_t {
-  kOwnLinkMissing = 80412,
-  kOwnLinkModified = 80413,
-  kInnerLinkMissing = 80414,
-  kInnerLinkModified = 80425,
-};
-
 struct ProblemTexts {
-  LinkProblem kind;
+  RecordKind kind;
   bool modified;
   const char* criteria;
   const char* problem;
@@ -23,14 +16,14 @@ struct ProblemTexts {
 };
 
 constexpr ProblemTexts kProblemTexts[] = {
-    {kOwnLinkMissing, false, "kMissingModifiedRule_Criteria_Missing", "kMissingModifiedRule_Problem_Missing",
-     "kMissingModifiedRule_Fix_Missing"},
-    {kOwnLinkModified, true, "kMissingModifiedRule_Criteria_Modified", "kMissingModifiedRule_Problem_Modified",
-     "kMissingModifiedRule_Fix_Modified"},
-    {kInnerLinkMissing, false, "kMissingModifiedRule_Criteria_Missing", "kMissingModifiedRule_Problem_Child_Missing",
-     "kMissingModifiedRule_Fix_Child_Missing"},
-    {kInnerLinkModified, true, "kMissingModifiedRule_Criteria_Modified", "kMissingModifiedRule_Problem_Child_Modified",
-     "kMissingModifiedRule_Fix_Child_Modified"},
+    {RecordKind::kOwnLinkMissing, false, "kMissingModifiedRule_Criteria_Missing",
+     "kMissingModifiedRule_Problem_Missing", "kMissingModifiedRule_Fix_Missing"},
+    {RecordKind::kOwnLinkModified, true, "kMissingModifiedRule_Criteria_Modified",
+     "kMissingModifiedRule_Problem_Modified", "kMissingModifiedRule_Fix_Modified"},
+    {RecordKind::kInnerLinkMissing, false, "kMissingModifiedRule_Criteria_Missing",
+     "kMissingModifiedRule_Problem_Child_Missing", "kMissingModifiedRule_Fix_Child_Missing"},
+    {RecordKind::kInnerLinkModified, true, "kMissingModifiedRule_Criteria_Modified",
+     "kMissingModifiedRule_Problem_Child_Modified", "kMissingModifiedRule_Fix_Child_Modified"},
 };
 
 class MissingModifiedGraphicsRule final : public BuiltInRule {
@@ -52,9 +45,9 @@ class MissingModifiedGraphicsRule final : public BuiltInRule {
     const bool own = first.path.IsNull();
     const auto record = visit.NewResultRecord();
     if (first.missing) {
-      record->SetKind(own ? kOwnLinkMissing : kInnerLinkMissing);
+      record->SetKind(own ? RecordKind::kOwnLinkMissing : RecordKind::kInnerLinkMissing);
     } else {
-      record->SetKind(own ? kOwnLinkModified : kInnerLinkModified);
+      record->SetKind(own ? RecordKind::kOwnLinkModified : RecordKind::kInnerLinkModified);
     }
   }
 

@@ -35,7 +35,7 @@ PageSizeRecord GetPageBounds(const PreflightObjectID& object) {
   return {outline.right - outline.left, outline.bottom - outline.top, scales.x_scale, scales.y_scale, 0};
 }
 
-bool Near(VXReal a, VXReal b) { return std::abs(a - b) < kComparisonSlack; }
+bool Near(VXReal a, VXReal b) { return std::abs(a - b) < kRealTolerance; }
 
 // A special size equals only itself.
 bool SameSize(const PageSizeRecord& a, const PageSizeRecord& b) {
@@ -72,7 +72,7 @@ class MultiPageSizesRule final : public BuiltInRule {
     const PageSizeRecord page = GetPageBounds(id);
     if (SameSize(document, page)) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     if (IsTurned(page, document)) {
       record->SetString(Translated(LiesOnSide(page) ? "kMultiPageSizesLandscape" : "kMultiPageSizesPortrait"));
     } else {

@@ -20,10 +20,10 @@ class OPIRule final : public BuiltInRule {
     if (type == kOTArtworkMark) {
       const auto mark = Query<IPreflightArtworkMarkInfo>(object);
       const auto paint = mark ? mark->GetColorPaint() : nullptr;
-      if (paint && paint->HasOPIProxy()) visit.NewResultRecord()->SetKind(kGenericProblem);
+      if (paint && paint->HasOPIProxy()) visit.NewResultRecord()->SetKind(RecordKind::kGenericProblem);
     } else if (type == kOTArtworkContext) {
       const auto context = Query<IPreflightArtworkOPIContext>(object);
-      if (context && context->IsOPIContext()) visit.NewResultRecord()->SetKind(kGenericProblem);
+      if (context && context->IsOPIContext()) visit.NewResultRecord()->SetKind(RecordKind::kGenericProblem);
     }
   }
 

@@ -21,19 +21,11 @@ namespace {
 // Which paint of a part overprints; a record carries it as a real.
 enum class Paint : uint32_t { kFill = 0, kTableFill = 1, kStroke = 2, kGap = 3 };
 
-// The part of an object that overprints; a record carries it as its integer.
-enum Subpart : uint32_t {
-  kWholeObject = kSubpartNone,
-  kTableFills = kSubpartFill,
-  kRuleAbove = kSubpartRuleAbove,
-  kRuleBelow = kSubpartRuleBelow,
-  kUnderline = kSubpartTextUnderline,
-  kStrikethrough = kSubpartTextStrikethrough,
-  kCellDiagonal = kSubpartCellDiagonal,
-  kCellInnerRow = kSubpartCellInnerRow,
-  kCellInnerColumn = kSubpartCellInnerColumn,
-  kBorder = kSubpartBorder,
-};
+// The parts of an object that overprint, as this rule names them; a record carries the part as its integer.
+constexpr Subpart kWholeObject = Subpart::kNone;
+constexpr Subpart kTableFills = Subpart::kFill;
+constexpr Subpart kUnderline = Subpart::kTextUnderline;
+constexpr Subpart kStrikethrough = Subpart::kTextStrikethrough;
 
 // One yes/no setting that overprints a paint of a part. A row with a condition is read only while that attribute is on.
 struct OverprintSetting {
@@ -43,52 +35,54 @@ struct OverprintSetting {
   ClassID condition = kInvalidClass;
 };
 
-constexpr ClassID kRuleAboveOn{7004};
-constexpr ClassID kRuleBelowOn{7005};
-
 constexpr OverprintSetting kTextSettings[] = {
-    {kWholeObject, ClassID(6980), Paint::kFill},
-    {kWholeObject, ClassID(6979), Paint::kStroke},
-    {kRuleAbove, ClassID(7002), Paint::kStroke, kRuleAboveOn},
-    {kRuleAbove, ClassID(7033), Paint::kGap, kRuleAboveOn},
-    {kRuleBelow, ClassID(7003), Paint::kStroke, kRuleBelowOn},
-    {kRuleBelow, ClassID(7037), Paint::kGap, kRuleBelowOn},
-    {kUnderline, ClassID(7058), Paint::kStroke},
-    {kUnderline, ClassID(7055), Paint::kGap},
-    {kStrikethrough, ClassID(7067), Paint::kStroke},
-    {kStrikethrough, ClassID(7064), Paint::kGap},
+    {kWholeObject, kOverprintFillAttribute, Paint::kFill},
+    {kWholeObject, kOverprintStrokeAttribute, Paint::kStroke},
+    {Subpart::kRuleAbove, kRuleAboveOverprintStrokeAttribute, Paint::kStroke, kRuleAboveAttribute},
+    {Subpart::kRuleAbove, kRuleAboveOverprintGapAttribute, Paint::kGap, kRuleAboveAttribute},
+    {Subpart::kRuleBelow, kRuleBelowOverprintStrokeAttribute, Paint::kStroke, kRuleBelowAttribute},
+    {Subpart::kRuleBelow, kRuleBelowOverprintGapAttribute, Paint::kGap, kRuleBelowAttribute},
+    {kUnderline, kUnderlineOverprintStrokeAttribute, Paint::kStroke},
+    {kUnderline, kUnderlineOverprintGapAttribute, Paint::kGap},
+    {kStrikethrough, kStrikethroughOverprintStrokeAttribute, Paint::kStroke},
+    {kStrikethrough, kStrikethroughOverprintGapAttribute, Paint::kGap},
 };
 
 // The attributes that a run's test reads, the two conditions among them.
-const std::vector<ClassID> kTextClasses = {ClassID(6980), ClassID(6979), kRuleAboveOn,  ClassID(7002),
-                                           kRuleBelowOn,  ClassID(7003), ClassID(7033), ClassID(7037),
-                                           ClassID(7058), ClassID(7055), ClassID(7067), ClassID(7064)};
+const std::vector<ClassID> kTextClasses = {kOverprintFillAttribute,
+                                           kOverprintStrokeAttribute,
+                                           kRuleAboveAttribute,
+                                           kRuleAboveOverprintStrokeAttribute,
+                                           kRuleBelowAttribute,
+                                           kRuleBelowOverprintStrokeAttribute,
+                                           kRuleAboveOverprintGapAttribute,
+                                           kRuleBelowOverprintGapAttribute,
+                                           kUnderlineOverprintStrokeAttribute,
+                                           kUnderlineOverprintGapAttribute,
+                                           kStrikethroughOverprintStrokeAttribute,
+                                           kStrikethroughOverprintGapAttribute};
 
-constexpr OverprintSetting kCellSettings[] = {
-    {kWholeObject, ClassID(46649), Paint::kFill},    {kBorder, ClassID(46778), Paint::kStroke},
-    {kBorder, ClassID(66609), Paint::kGap},          {kBorder, ClassID(46780), Paint::kStroke},
-    {kBorder, ClassID(66611), Paint::kGap},          {kBorder, ClassID(46779), Paint::kStroke},
-    {kBorder, ClassID(66610), Paint::kGap},          {kBorder, ClassID(46781), Paint::kStroke},
-    {kBorder, ClassID(66612), Paint::kGap},          {kCellDiagonal, ClassID(46812), Paint::kStroke},
-    {kCellDiagonal, ClassID(66613), Paint::kGap},    {kCellInnerRow, ClassID(46829), Paint::kStroke},
-    {kCellInnerRow, ClassID(66614), Paint::kGap},    {kCellInnerColumn, ClassID(46834), Paint::kStroke},
-    {kCellInnerColumn, ClassID(66615), Paint::kGap},
-};
+void AddLine(std::vector<OverprintSetting>& settings, Subpart part, const LineOverprintAttributes& line) {
+  settings.push_back({part, line.stroke, Paint::kStroke});
+  settings.push_back({part, line.gap, Paint::kGap});
+}
 
-constexpr OverprintSetting kTableSettings[] = {
-    {kBorder, ClassID(66621), Paint::kGap},           {kBorder, ClassID(46785), Paint::kStroke},
-    {kBorder, ClassID(66618), Paint::kGap},           {kBorder, ClassID(46782), Paint::kStroke},
-    {kBorder, ClassID(66619), Paint::kGap},           {kBorder, ClassID(46783), Paint::kStroke},
-    {kBorder, ClassID(66620), Paint::kGap},           {kBorder, ClassID(46784), Paint::kStroke},
-    {kBorder, ClassID(66616), Paint::kGap},           {kBorder, ClassID(46794), Paint::kStroke},
-    {kBorder, ClassID(66622), Paint::kGap},           {kBorder, ClassID(46790), Paint::kStroke},
-    {kBorder, ClassID(66623), Paint::kGap},           {kBorder, ClassID(46791), Paint::kStroke},
-    {kBorder, ClassID(66617), Paint::kGap},           {kBorder, ClassID(46795), Paint::kStroke},
-    {kBorder, ClassID(66624), Paint::kGap},           {kBorder, ClassID(46792), Paint::kStroke},
-    {kBorder, ClassID(66625), Paint::kGap},           {kBorder, ClassID(46793), Paint::kStroke},
-    {kTableFills, ClassID(46786), Paint::kTableFill}, {kTableFills, ClassID(46787), Paint::kTableFill},
-    {kTableFills, ClassID(46788), Paint::kTableFill}, {kTableFills, ClassID(46789), Paint::kTableFill},
-};
+const std::vector<OverprintSetting> kCellSettings = [] {
+  std::vector<OverprintSetting> settings = {{kWholeObject, kCellFillOverprintAttribute, Paint::kFill}};
+  for (const LineOverprintAttributes& edge : kCellEdgeOverprintAttributes) AddLine(settings, Subpart::kBorder, edge);
+  AddLine(settings, Subpart::kCellDiagonal, kCellDiagonalOverprintAttributes);
+  AddLine(settings, Subpart::kCellInnerRow, kCellInnerRowOverprintAttributes);
+  AddLine(settings, Subpart::kCellInnerColumn, kCellInnerColumnOverprintAttributes);
+  return settings;
+}();
+
+const std::vector<OverprintSetting> kTableSettings = [] {
+  std::vector<OverprintSetting> settings;
+  for (const LineOverprintAttributes& stroke : kTableStrokeOverprintAttributes)
+    AddLine(settings, Subpart::kBorder, stroke);
+  for (const ClassID fill : kTableFillOverprintAttributes) settings.push_back({kTableFills, fill, Paint::kTableFill});
+  return settings;
+}();
 
 // The record of one part, made when the first of its settings is found on.
 class PartRecords {
@@ -99,7 +93,7 @@ class PartRecords {
     InterfacePtr<IPreflightResultRecord>& record = records_[part];
     if (!record) {
       record = visit_.NewResultRecord();
-      record->AddInt(part);
+      record->AddInt(SubpartNumber(part));
     }
     record->AddReal(static_cast<VXReal>(paint));
   }
@@ -238,7 +232,7 @@ class OverprintRule final : public BuiltInRule {
     const auto record = visit.NewResultRecord();
     if (fill) record->AddReal(static_cast<VXReal>(Paint::kFill));
     if (stroke) record->AddReal(static_cast<VXReal>(Paint::kStroke));
-    record->AddInt(kWholeObject);
+    record->AddInt(SubpartNumber(kWholeObject));
   }
 };
 

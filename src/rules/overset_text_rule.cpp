@@ -9,8 +9,6 @@
 
 namespace {
 
-enum OversetKind : uint32_t { kTextFrameOverset = 80415, kFootnoteOverset = 80416, kTableCellOverset = 80417 };
-
 // How many characters the container hides. The span's closing character is not counted, and a container that
 // reports no first hidden index counts 0.
 int32_t CountOversetCharacters(const IParcelRanges& container) {
@@ -45,24 +43,24 @@ class OversetTextRule final : public BuiltInRule {
     const auto object = visit.QueryObject();
     if (!object) return;
     InterfacePtr<IParcelRanges> container;
-    uint32_t kind = 0;
+    RecordKind kind{};
     switch (visit.GetObjectID().ObjectType().value) {
       case kOTTextContent.value: {
         const auto frame = Query<ITextContent>(object->GetUIDRef());
         if (!frame || !frame->IsOverset()) return;
         container = Query<IParcelRanges>(frame->QueryTextContainer());
-        kind = kTextFrameOverset;
+        kind = RecordKind::kTextFrameOverset;
         break;
       }
       case kOTTextFootnote.value:
         container = Query<IParcelRanges>(object->GetUIDRef());
         if (!container || container->FirstOversetIndex() < 0) return;
-        kind = kFootnoteOverset;
+        kind = RecordKind::kFootnoteOverset;
         break;
       case kOTTableFrameCell.value:
         container = QueryCellContainer(*object);
         if (!container || container->FirstOversetIndex() < 0) return;
-        kind = kTableCellOverset;
+        kind = RecordKind::kTableCellOverset;
         break;
       default: return;
     }
@@ -88,11 +86,11 @@ class OversetTextRule final : public BuiltInRule {
     return Translated("kOversetTextRule_Problem ^1", {results.Utils().FormatNumber(hidden)});
   }
 
-  static VXString FixOf(uint32_t kind) {
+  static VXString FixOf(RecordKind kind) {
     switch (kind) {
-      case kTextFrameOverset: return "kOversetTextRule_Fix_TextFrame";
-      case kFootnoteOverset: return "kOversetTextRule_Fix_Footnote";
-      case kTableCellOverset: return "kOversetTextRule_Fix_TableCell";
+      case RecordKind::kTextFrameOverset: return "kOversetTextRule_Fix_TextFrame";
+      case RecordKind::kFootnoteOverset: return "kOversetTextRule_Fix_Footnote";
+      case RecordKind::kTableCellOverset: return "kOversetTextRule_Fix_TableCell";
       default: return {};
     }
   }

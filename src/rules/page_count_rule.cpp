@@ -70,7 +70,7 @@ class PageCountRule final : public BuiltInRule {
       return;
     }
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddReal(count);
   }
 

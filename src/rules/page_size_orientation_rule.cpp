@@ -11,8 +11,6 @@ namespace {
 
 using namespace RuleParams;
 
-enum PageSizeKind : uint32_t { kWrongOrientation = 80395, kWrongSize, kWrongSizeAndOrientation };
-
 constexpr VXReal kSmallestPage = 1;
 constexpr VXReal kLargestPage = 15552;
 constexpr char kTolerance[] = "tolerance";
@@ -27,7 +25,7 @@ PageSizeRecord GetPageSize(const PreflightObjectID& object) {
 }
 
 bool Within(VXReal value, VXReal wanted, VXReal tolerance) {
-  return wanted - tolerance - kComparisonSlack <= value && value <= wanted + tolerance + kComparisonSlack;
+  return wanted - tolerance - kRealTolerance <= value && value <= wanted + tolerance + kRealTolerance;
 }
 
 class PageSizeOrientationRule final : public BuiltInRule {
@@ -43,15 +41,15 @@ class PageSizeOrientationRule final : public BuiltInRule {
     const VXReal width = GetRealParam(data, kWidth, 0);
     const VXReal height = GetRealParam(data, kHeight, 0);
     if (Within(page.width, width, tolerance) && Within(page.height, height, tolerance)) return;
-    uint32_t kind = 0;
+    RecordKind kind{};
     if (Within(page.width, height, tolerance) && Within(page.height, width, tolerance)) {
       if (GetBoolParam(data, kIgnoreOrientation, false)) return;
-      kind = kWrongOrientation;
+      kind = RecordKind::kWrongOrientation;
     } else {
       // A square requirement counts as upright, as its name says.
       const bool page_portrait = !IsLandscape(page.width * page.first_factor, page.height * page.second_factor);
-      const bool required_portrait = !(width > height + kComparisonSlack);
-      kind = page_portrait == required_portrait ? kWrongSize : kWrongSizeAndOrientation;
+      const bool required_portrait = !(width > height + kRealTolerance);
+      kind = page_portrait == required_portrait ? RecordKind::kWrongSize : RecordKind::kWrongSizeAndOrientation;
     }
     visit.NewResultRecord()->SetKind(kind);
   }
@@ -76,17 +74,17 @@ class PageSizeOrientationRule final : public BuiltInRule {
     VXString current;
     const char* fix = nullptr;
     switch (first->GetKind()) {
-      case kWrongOrientation:
+      case RecordKind::kWrongOrientation:
         required = required_orientation;
         current = current_orientation;
         fix = "kPageSizeRuleFix_OrientationMismatch";
         break;
-      case kWrongSize:
+      case RecordKind::kWrongSize:
         required = required_size;
         current = current_size;
         fix = "kPageSizeRuleFix_SizeMismatch";
         break;
-      case kWrongSizeAndOrientation:
+      case RecordKind::kWrongSizeAndOrientation:
         required = VXString(required_size).Append(", ").Append(required_orientation);
         current = VXString(current_size).Append(", ").Append(current_orientation);
         fix = "kPageSizeRuleFix_SizeAndOrientationMismatch";
@@ -127,7 +125,7 @@ class PageSizeOrientationRule final : public BuiltInRule {
   }
 
   virtual VXString OrientationName(VXReal width, VXReal height) const {
-    return Translated(width > height + kComparisonSlack ? "Landscape orientation" : "Portrait orientation");
+    return Translated(width > height + kRealTolerance ? "Landscape orientation" : "Portrait orientation");
   }
 };
 

@@ -20,7 +20,7 @@ class RegistrationRule final : public BuiltInRule {
     const uint32_t family = space->GetFamily();
     if ((family == IPreflightArtworkCSInfo::kNChannel || family == IPreflightArtworkCSInfo::kSeparation) &&
         !space->GetAllColorantIndexes().empty())
-      visit.NewResultRecord()->SetKind(kGenericProblem);
+      visit.NewResultRecord()->SetKind(RecordKind::kGenericProblem);
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
@@ -29,9 +29,9 @@ class RegistrationRule final : public BuiltInRule {
     if (!results) return;
     const auto& utils = results.Utils();
     const auto grouped = results.Grouped();
-    if (const auto untested = utils.FilterRecordsByKind(grouped.get(), kUntestable, false))
+    if (const auto untested = utils.FilterRecordsByKind(grouped.get(), RecordKind::kUntestable, false))
       results.AddUntested(untested, "kRegistrationRule_Proxy");
-    if (!utils.FilterRecordsByKind(grouped.get(), kGenericProblem, false)) return;
+    if (!utils.FilterRecordsByKind(grouped.get(), RecordKind::kGenericProblem, false)) return;
     const uint32_t criteria = results.AddCriteria("Registration color not allowed.");
     AddObjectProblems(results, criteria, grouped, SubpartProblem(results, "^1: Registration is applied."),
                       {"kRegistrationRuleFix_PlacedContent", "kRegistrationRuleFix_NativeContent"});

@@ -70,10 +70,9 @@ ErrorCode CheckTypedValue(const InterfacePtr<IPreflightRuleData>& data, const Sc
     return std::ranges::count(param.allowed, static_cast<int32_t>(number)) > 0 ? kSuccess
                                                                                : kScriptInvalidParameterError;
   }
-  if (number < param.min - kComparisonSlack || number > param.max + kComparisonSlack) return kScriptOutOfRangeError;
-  if (param.at_most && number > GetRealParam(data, param.at_most, 0) + kComparisonSlack) return kScriptOutOfRangeError;
-  if (param.at_least && number < GetRealParam(data, param.at_least, 0) - kComparisonSlack)
-    return kScriptOutOfRangeError;
+  if (number < param.min - kRealTolerance || number > param.max + kRealTolerance) return kScriptOutOfRangeError;
+  if (param.at_most && number > GetRealParam(data, param.at_most, 0) + kRealTolerance) return kScriptOutOfRangeError;
+  if (param.at_least && number < GetRealParam(data, param.at_least, 0) - kRealTolerance) return kScriptOutOfRangeError;
   return kSuccess;
 }
 
@@ -152,8 +151,8 @@ void RuleResults::AddObjectWithText(const PreflightObjectID& object, const VXStr
   utils_->AddChildNode(results_, parent_, node.get());
 }
 
-void RuleResults::AddProblemNodes(const Records& records, uint32_t kind, const char* criteria_text, const char* problem,
-                                  const char* fix, uint32_t& criteria, RecordStep step) {
+void RuleResults::AddProblemNodes(const Records& records, RecordKind kind, const char* criteria_text,
+                                  const char* problem, const char* fix, uint32_t& criteria, RecordStep step) {
   auto kept = utils_ ? utils_->FilterRecordsByKind(records.get(), kind, false) : nullptr;
   if (!kept) return;
   if (criteria == 0) criteria = AddCriteria(criteria_text);

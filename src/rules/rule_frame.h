@@ -8,19 +8,12 @@
 
 #include "api/object_model.h"
 #include "api/profile.h"
+#include "api/record_kinds.h"
 #include "api/results.h"
 #include "api/rule_data.h"
 #include "api/rule_visitor.h"
 #include "engine/rule_params.h"
 
-// The problem code of a rule that finds one kind of problem.
-inline constexpr uint32_t kGenericProblem = 80385;
-// The problem code of an object that could not be tested; no built-in rule records it, and those that report it say
-// so with the results utilities' missing-links node.
-inline constexpr uint32_t kUntestable = 80389;
-
-// A real passes a limit only when it passes it by more than this, on top of any tolerance of the rule's own.
-inline constexpr VXReal kComparisonSlack = 1e-8;
 // A ratio or quotient counts as above 1 only when it is above this.
 inline constexpr VXReal kAboveOne = 1.00000001;
 
@@ -109,7 +102,7 @@ class RuleResults {
   void AddObjectWithText(const PreflightObjectID& object, const VXString& text, const Details& details);
   // One object node, with these fixed texts, for each record of `kind`. The criteria node is made at the first
   // record, and `criteria` shares it between calls: it stays 0 when there is nothing to report.
-  void AddProblemNodes(const Records& records, uint32_t kind, const char* criteria_text, const char* problem,
+  void AddProblemNodes(const Records& records, RecordKind kind, const char* criteria_text, const char* problem,
                        const char* fix, uint32_t& criteria, RecordStep step = nullptr);
   // Under a criteria node of this text, one node for each object of the records that could not be tested because a
   // link is missing or modified.

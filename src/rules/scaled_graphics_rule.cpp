@@ -32,11 +32,11 @@ class ScaledGraphicsRule final : public BuiltInRule {
     const VXReal y = std::abs(matrix.GetYScale());
     const VXReal x = std::abs(matrix.GetXScale());
     // A graphic squeezed to nothing has no proportions to compare.
-    if (x < kComparisonSlack || y < kComparisonSlack) return;
-    const VXReal ratio = y > x + kComparisonSlack ? y / x : x / y;
-    if (ratio <= limit + kComparisonSlack) return;
+    if (x < kRealTolerance || y < kRealTolerance) return;
+    const VXReal ratio = y > x + kRealTolerance ? y / x : x / y;
+    if (ratio <= limit + kRealTolerance) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddReal(y / x);
   }
 

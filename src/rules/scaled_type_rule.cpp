@@ -58,17 +58,17 @@ class ScaledTypeRule final : public BuiltInRule {
     if (GetBoolParam(data, kIgnoreJustification, false)) {
       const auto font = Query<IRunFont>(QueryNearestTextRun(object.get()));
       const VXReal glyph_scale = font ? font->JustificationScale() : 1;
-      if (glyph_scale > kComparisonSlack) characters.Scale(1 / glyph_scale, 1);
+      if (glyph_scale > kRealTolerance) characters.Scale(1 / glyph_scale, 1);
     }
     const VXMatrix full = characters * text->GetTextMatrix() * own * parent;
     const VXReal x = std::abs(full.GetXScale());
     const VXReal y = std::abs(full.GetYScale());
     // A mark squashed flat has no proportion to speak of.
-    if (x < kComparisonSlack || y < kComparisonSlack) return;
-    const VXReal ratio = x > y + kComparisonSlack ? x / y : y / x;
-    if (ratio <= GetRealParam(data, kMaxScale, 100.0) / 100 + kComparisonSlack) return;
+    if (x < kRealTolerance || y < kRealTolerance) return;
+    const VXReal ratio = x > y + kRealTolerance ? x / y : y / x;
+    if (ratio <= GetRealParam(data, kMaxScale, 100.0) / 100 + kRealTolerance) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddReal(RecordedRatio(y / x));
   }
 
@@ -110,7 +110,7 @@ class ScaledTypeRule final : public BuiltInRule {
     if (several) {
       const Distortion smallest = DistortionOf(record.GetMinReal());
       const Distortion largest = DistortionOf(record.GetMaxReal());
-      shown = largest.factor > smallest.factor + kComparisonSlack ? largest : smallest;
+      shown = largest.factor > smallest.factor + kRealTolerance ? largest : smallest;
     } else {
       shown = DistortionOf(single);
     }

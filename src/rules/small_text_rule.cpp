@@ -31,7 +31,7 @@ class SmallTextRule final : public BuiltInRule {
     if (!text) return;
     const auto data = RuleData();
     const VXReal character_size = std::abs(text->GetCharMatrix().GetYScale());
-    if (character_size < kComparisonSlack) return;
+    if (character_size < kRealTolerance) return;
     const VXReal minimum = GetRealParam(data, kMinSize, 0.0);
     const auto paint = mark->GetColorPaint();
     if (!paint || !paint->GetColorSpaceInfo()) return;
@@ -41,9 +41,9 @@ class SmallTextRule final : public BuiltInRule {
     VXMatrix parent;
     mark->GetParentMatrix(parent);
     const VXReal size = character_size * std::abs((text->GetTextMatrix() * own * parent).GetYScale());
-    if (minimum - kComparisonSlack <= size) return;
+    if (minimum - kRealTolerance <= size) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddReal(size);
   }
 

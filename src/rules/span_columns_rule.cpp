@@ -13,8 +13,6 @@
 
 namespace {
 
-enum ColumnKind : uint32_t { kSpansColumns = 80434, kSplitsColumns = 80435 };
-
 // The column setting of the run's paragraph where the run's parcel is flagged for it; nil otherwise.
 std::optional<IParcelChain::ColumnSetting> FlaggedSetting(const IStoryText& text, int32_t start, ParcelKey key) {
   const auto flow = text.QueryFlowAt(start);
@@ -56,8 +54,8 @@ class SpanColumnsRule final : public BuiltInRule {
     const auto setting = FlaggedSetting(*text, start, range->GetParcelKey());
     if (!setting) return;
     const auto record = visit.NewResultRecord();
-    if (setting->kind == IParcelChain::ColumnSetting::kSplit) record->SetKind(kSplitsColumns);
-    if (setting->kind == IParcelChain::ColumnSetting::kSpan) record->SetKind(kSpansColumns);
+    if (setting->kind == IParcelChain::ColumnSetting::kSplit) record->SetKind(RecordKind::kSplitsColumns);
+    if (setting->kind == IParcelChain::ColumnSetting::kSpan) record->SetKind(RecordKind::kSpansColumns);
     record->AddReal(0);
     record->AddReal(end - start);
   }
@@ -91,10 +89,10 @@ class SpanColumnsRule final : public BuiltInRule {
   }
 
  private:
-  static VXString FixOf(uint32_t kind) {
+  static VXString FixOf(RecordKind kind) {
     switch (kind) {
-      case kSpansColumns: return Translated("kSpanColumnsRule_Fix_Span");
-      case kSplitsColumns: return Translated("kSpanColumnsRule_Fix_Split");
+      case RecordKind::kSpansColumns: return Translated("kSpanColumnsRule_Fix_Span");
+      case RecordKind::kSplitsColumns: return Translated("kSpanColumnsRule_Fix_Split");
       default: return {};
     }
   }

@@ -10,19 +10,18 @@
 
 namespace {
 
-enum SpellingKind : uint32_t { kSpellingNotEnabled = 80426, kSpellingErrors = 80427 };
-
 struct KindTexts {
-  uint32_t kind;
+  RecordKind kind;
   const char* problem;
   const char* required;
   const char* fix;
 };
 
 constexpr KindTexts kTexts[] = {
-    {kSpellingNotEnabled, "kSpellCheck_Problem_NotEnabled", "kSpellCheck_Required_NotEnabled",
+    {RecordKind::kSpellingNotEnabled, "kSpellCheck_Problem_NotEnabled", "kSpellCheck_Required_NotEnabled",
      "kSpellCheck_Fix_NotEnabled"},
-    {kSpellingErrors, "kSpellCheck_Problem_Errors", "kSpellCheck_Required_Errors", "kSpellCheck_Fix_Errors"},
+    {RecordKind::kSpellingErrors, "kSpellCheck_Problem_Errors", "kSpellCheck_Required_Errors",
+     "kSpellCheck_Fix_Errors"},
 };
 
 class SpellCheckRule final : public BuiltInRule {
@@ -39,9 +38,9 @@ class SpellCheckRule final : public BuiltInRule {
     // Until the watch has read the document there is nothing to say; it has the document checked once it has.
     if (!state || !state->IsValid()) return;
     if (!state->IsSpellingEnabled()) {
-      visit.NewResultRecord()->SetKind(kSpellingNotEnabled);
+      visit.NewResultRecord()->SetKind(RecordKind::kSpellingNotEnabled);
     } else if (state->HasSpellingErrors()) {
-      visit.NewResultRecord()->SetKind(kSpellingErrors);
+      visit.NewResultRecord()->SetKind(RecordKind::kSpellingErrors);
     }
   }
 

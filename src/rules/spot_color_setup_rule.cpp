@@ -15,8 +15,7 @@ namespace {
 using namespace RuleParams;
 
 // Each spot colorant of a mark is a record of the generic kind, named by the colorant.
-constexpr uint32_t kSpotColorant = kGenericProblem;
-constexpr uint32_t kLabSpotsDiffer = 80418;
+constexpr RecordKind kSpotColorant = RecordKind::kGenericProblem;
 constexpr char kMaxSpotsEnabled[] = "max_spots_enabled";
 constexpr char kMaxSpots[] = "max_spots";
 constexpr char kLabSpotsEnabled[] = "lab_spots_enabled";
@@ -47,7 +46,7 @@ class SpotColorSetupRule final : public BuiltInRule {
     if (!results || !results.Collected() || results.Collected()->GetCount() == 0) return;
     const auto data = RuleData();
     if (GetBoolParam(data, kMaxSpotsEnabled, false)) AddSpotCount(results);
-    const auto lab = results.Utils().FilterRecordsByKind(results.Collected().get(), kLabSpotsDiffer, false);
+    const auto lab = results.Utils().FilterRecordsByKind(results.Collected().get(), RecordKind::kLabSpotsDiffer, false);
     if (!lab) return;
     const auto record = lab->QueryNth(0);
     results.AddObjectWithText(
@@ -84,7 +83,7 @@ class SpotColorSetupRule final : public BuiltInRule {
     const bool uses_lab = policy->SpotDefinition() == 0;
     if (uses_lab == GetBoolParam(data, kLabSpots, false)) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kLabSpotsDiffer);
+    record->SetKind(RecordKind::kLabSpotsDiffer);
     record->AddReal(uses_lab ? 1.0 : 0.0);
   }
 

@@ -21,13 +21,13 @@ constexpr double kSolidInk = 0.9;
 
 // The parts of a text whose strokes have their own settings, and the fix that points to them.
 constexpr struct {
-  uint32_t subpart;
+  Subpart subpart;
   const char* fix;
 } kStrokeSubparts[] = {
-    {kSubpartRuleAbove, "kStrokeRuleFix_Rules"},
-    {kSubpartRuleBelow, "kStrokeRuleFix_Rules"},
-    {kSubpartTextUnderline, "kStrokeRuleFix_UnderStrike"},
-    {kSubpartTextStrikethrough, "kStrokeRuleFix_UnderStrike"},
+    {Subpart::kRuleAbove, "kStrokeRuleFix_Rules"},
+    {Subpart::kRuleBelow, "kStrokeRuleFix_Rules"},
+    {Subpart::kTextUnderline, "kStrokeRuleFix_UnderStrike"},
+    {Subpart::kTextStrikethrough, "kStrokeRuleFix_UnderStrike"},
 };
 
 class StrokeRequirementsRule final : public BuiltInRule {
@@ -40,7 +40,7 @@ class StrokeRequirementsRule final : public BuiltInRule {
     const auto mark = Query<IPreflightArtworkMarkInfo>(visit.QueryObject());
     if (!mark || mark->GetPaintOperation() != IPreflightArtworkMarkInfo::kStroke) return;
     const VXReal width = mark->GetStrokeWidth();
-    if (std::abs(width) < kComparisonSlack) return;
+    if (std::abs(width) < kRealTolerance) return;
     const auto paint = mark->GetColorPaint();
     if (!paint || !paint->GetColorSpaceInfo()) return;
     const bool solid = paint->IsSingleColorant(kSolidInk);
@@ -52,10 +52,10 @@ class StrokeRequirementsRule final : public BuiltInRule {
     mark->GetParentMatrix(parent);
     const VXReal horizontal = std::abs(parent.GetXScale()) * width;
     const VXReal vertical = std::abs(parent.GetYScale()) * width;
-    const VXReal weight = horizontal > vertical + kComparisonSlack ? vertical : horizontal;
-    if (minimum - kComparisonSlack <= weight) return;
+    const VXReal weight = horizontal > vertical + kRealTolerance ? vertical : horizontal;
+    if (minimum - kRealTolerance <= weight) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddReal(weight);
   }
 
@@ -98,7 +98,7 @@ class StrokeRequirementsRule final : public BuiltInRule {
   static VXString FixOf(const RuleResults& results, const IPreflightResultRecord& record) {
     if (results.Utils().TestObjectPageItem(&record)) return "kStrokeRuleFix_PlacedContent";
     for (const auto& [subpart, fix] : kStrokeSubparts) {
-      if (record.HasInt(subpart)) return fix;
+      if (record.HasInt(SubpartNumber(subpart))) return fix;
     }
     return "kStrokeRuleFix_NativeStrokes";
   }

@@ -19,12 +19,6 @@
 
 namespace {
 
-enum OverrideKind : uint32_t {
-  kOverridesBoth = 80409,
-  kOverridesParagraphStyle = 80410,
-  kOverridesCharacterStyle = 80411
-};
-
 // The attribute classes that each parameter leaves out when it is true.
 struct IgnoredClasses {
   const char* parameter;
@@ -36,12 +30,12 @@ struct IgnoredClasses {
 constexpr uint8_t kProductWithCompositionClasses = 1;
 
 const IgnoredClasses kIgnoredClasses[] = {
-    {"ignore_font_overrides", {ClassID(6914)}},
-    {"ignore_language_overrides", {ClassID(6941)}},
+    {"ignore_font_overrides", {kFontAttribute}},
+    {"ignore_language_overrides", {kLanguageAttribute}},
     {"ignore_kerning_tracking_overrides",
-     {ClassID(6919), ClassID(6923), ClassID(6931)},
-     {ClassID(16931), ClassID(16930), ClassID(16925)}},
-    {"ignore_color_overrides", {ClassID(6913)}},
+     {kKerningMethodAttribute, kTrackingAttribute, kKerningAttribute},
+     {std::begin(kLocaleKerningTrackingAttributes), std::end(kLocaleKerningTrackingAttributes)}},
+    {"ignore_color_overrides", {kFillColorAttribute}},
 };
 
 // What the analysis reads of one story: its strands and its styles.
@@ -279,9 +273,9 @@ class TextOverridesRule final : public BuiltInRule {
     if (!paragraph && !character) return;
     const auto record = visit.NewResultRecord();
     if (paragraph && character) {
-      record->SetKind(kOverridesBoth);
+      record->SetKind(RecordKind::kOverridesBoth);
     } else {
-      record->SetKind(paragraph ? kOverridesParagraphStyle : kOverridesCharacterStyle);
+      record->SetKind(paragraph ? RecordKind::kOverridesParagraphStyle : RecordKind::kOverridesCharacterStyle);
       record->SetString(StyleName(paragraph ? paragraph_style : character_style));
     }
     record->AddReal(first);
@@ -294,17 +288,17 @@ class TextOverridesRule final : public BuiltInRule {
                               const IPreflightObjectModel& model) {
     const VXString label = Translated("kTextOverridesRule_StyleName");
     switch (record.GetKind()) {
-      case kOverridesParagraphStyle:
+      case RecordKind::kOverridesParagraphStyle:
         node.AddDetailPair(label,
                            Translated("kTextOverridesRule_Actual_Para ^1", {TranslatedName(record.GetString())}));
         node.AddDetail(ResultDetailKind::kFix, "kTextOverridesRule_Fix_Para");
         return;
-      case kOverridesCharacterStyle:
+      case RecordKind::kOverridesCharacterStyle:
         node.AddDetailPair(label,
                            Translated("kTextOverridesRule_Actual_Char ^1", {TranslatedName(record.GetString())}));
         node.AddDetail(ResultDetailKind::kFix, "kTextOverridesRule_Fix_Char");
         return;
-      case kOverridesBoth: {
+      case RecordKind::kOverridesBoth: {
         const auto range = model.QueryObject(record.GetObjectID());
         const auto info = Query<IPreflightTextRangeInfo>(range);
         VXString character;

@@ -25,7 +25,7 @@ class TrackedChangeRule final : public BuiltInRule {
     for (int32_t story = 0; story < stories->StoryCount(); ++story) {
       const auto revisions = UtilsBoss::QueryUtils<IRevisionTools>();
       if (revisions && revisions->HoldsTrackedChanges(stories->StoryAt(story))) {
-        visit.NewResultRecord()->SetKind(kGenericProblem);
+        visit.NewResultRecord()->SetKind(RecordKind::kGenericProblem);
         return;
       }
     }

@@ -35,7 +35,7 @@ class TransparencyBlendingRule final : public BuiltInRule {
     const int32_t space = setting->BlendSpace();
     if (space == required) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
+    record->SetKind(RecordKind::kGenericProblem);
     record->AddReal(space);
   }
 

@@ -24,8 +24,8 @@ class TransparencyUsageRule final : public BuiltInRule {
     const auto test = access ? access->QueryTest(ref.GetDataBase()) : nullptr;
     if (!test || !test->UsesTransparency(ref.GetUID())) return;
     const auto record = visit.NewResultRecord();
-    record->SetKind(kGenericProblem);
-    record->AddInt(kSubpartNone);  // The whole item, not one of its parts.
+    record->SetKind(RecordKind::kGenericProblem);
+    record->AddInt(SubpartNumber(Subpart::kNone));  // The whole item, not one of its parts.
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,

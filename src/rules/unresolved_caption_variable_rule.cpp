@@ -13,25 +13,20 @@
 
 namespace {
 
-enum CaptionProblem : uint32_t {
-  kNoLinkedItem = 80436,
-  kNoData = 80437,
-  kSeveralLinkedItems = 80438,
-  kOtherFailure = 80439,
-};
-
 struct CaptionTexts {
-  CaptionProblem kind;
+  RecordKind kind;
   const char* problem;
   const char* fix;
 };
 
 constexpr CaptionTexts kCaptionTexts[] = {
-    {kNoLinkedItem, "kUnresolvedCaptionVariableRule_NoLinkProblem", "kUnresolvedCaptionVariableRule_NoLinkFix"},
-    {kNoData, "kUnresolvedCaptionVariableRule_NoDataProblem", "kUnresolvedCaptionVariableRule_NoDataFix"},
-    {kSeveralLinkedItems, "kUnresolvedCaptionVariableRule_MultipleLinksProblem",
+    {RecordKind::kNoLinkedItem, "kUnresolvedCaptionVariableRule_NoLinkProblem",
      "kUnresolvedCaptionVariableRule_NoLinkFix"},
-    {kOtherFailure, "kUnresolvedCaptionVariableRule_ObscureProblem", "kUnresolvedCaptionVariableRule_ObscureFix"},
+    {RecordKind::kNoData, "kUnresolvedCaptionVariableRule_NoDataProblem", "kUnresolvedCaptionVariableRule_NoDataFix"},
+    {RecordKind::kSeveralLinkedItems, "kUnresolvedCaptionVariableRule_MultipleLinksProblem",
+     "kUnresolvedCaptionVariableRule_NoLinkFix"},
+    {RecordKind::kOtherFailure, "kUnresolvedCaptionVariableRule_ObscureProblem",
+     "kUnresolvedCaptionVariableRule_ObscureFix"},
 };
 
 WideString TranslationOf(const char* key) { return WideString(VXString(key).Translate()); }
@@ -43,7 +38,7 @@ VXString AlreadyTranslated(const WideString& text) {
 }
 
 // The record's text: without the decoration that the error texts carry, and trimmed.
-void RecordUnresolvedVariable(IPreflightVisitInfo& visit, const WideString& text, CaptionProblem kind) {
+void RecordUnresolvedVariable(IPreflightVisitInfo& visit, const WideString& text, RecordKind kind) {
   const auto record = visit.NewResultRecord();
   record->SetKind(kind);
   VXString shown = AlreadyTranslated(text);
@@ -89,16 +84,16 @@ class UnresolvedCaptionVariableRule final : public BuiltInRule {
       if (!variables->HasVariable(name) || variables->KindClassOf(name) != IVariableCatalog::kCaptionKind) continue;
       const WideString text = variables->ResolveAt(name, instance.uid);
       if (text == no_link_text_) {
-        RecordUnresolvedVariable(visit, text, kNoLinkedItem);
+        RecordUnresolvedVariable(visit, text, RecordKind::kNoLinkedItem);
       } else if (text == grouped_links_text_ || text == overlapping_links_text_) {
-        RecordUnresolvedVariable(visit, text, kSeveralLinkedItems);
+        RecordUnresolvedVariable(visit, text, RecordKind::kSeveralLinkedItems);
       } else if (text == no_data_text_) {
         VXString message = VXString("kUnresolvedCaption_NoDataCategoryStr").Translate();
         StringUtils::ReplaceStringParameters(
             message, {AlreadyTranslated(text), variables->ProviderCategoryOf(name).Translate()});
-        RecordUnresolvedVariable(visit, WideString(message), kNoData);
+        RecordUnresolvedVariable(visit, WideString(message), RecordKind::kNoData);
       } else if (std::ranges::count(other_texts_, text) > 0) {
-        RecordUnresolvedVariable(visit, text, kOtherFailure);
+        RecordUnresolvedVariable(visit, text, RecordKind::kOtherFailure);
       }
     }
   }

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double kWhiteTolerance = 0.001;
-
 class WhiteOverprintRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;
@@ -22,7 +20,7 @@ class WhiteOverprintRule final : public BuiltInRule {
     const auto color = mark->GetColorPaint();
     // The mark's own flag, as it was drawn.
     if (!mark->IsOverprint() || !color) return;
-    if (color->IsWhite(kWhiteTolerance)) visit.NewResultRecord()->SetKind(kGenericProblem);
+    if (color->IsWhite(kWhiteTolerance)) visit.NewResultRecord()->SetKind(RecordKind::kGenericProblem);
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
@@ -30,7 +28,7 @@ class WhiteOverprintRule final : public BuiltInRule {
     RuleResults results(*this, process, result_nodes, tree, parent);
     if (!results) return;
     const auto grouped = results.Grouped();
-    if (!results.Utils().FilterRecordsByKind(grouped.get(), kGenericProblem, false)) return;
+    if (!results.Utils().FilterRecordsByKind(grouped.get(), RecordKind::kGenericProblem, false)) return;
     const uint32_t criteria = results.AddCriteria("kWhiteOVPRule_Criteria");
     AddObjectProblems(results, criteria, grouped, SubpartProblem(results, "kWhiteOVPRule_Problem ^1"),
                       {"kWhiteOVPRule_Fix", "kWhiteOVPRule_Fix"});

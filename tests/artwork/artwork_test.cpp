@@ -208,8 +208,8 @@ class ArtworkTest : public HostTest {
   }
 
   // The marks whose nearest shape context is the item's, with that context's subpart.
-  static std::vector<std::pair<PreflightObjectID, uint32_t>> MarksOf(const ArtworkExpansion& expansion, uint32_t item) {
-    std::vector<std::pair<PreflightObjectID, uint32_t>> marks;
+  static std::vector<std::pair<PreflightObjectID, Subpart>> MarksOf(const ArtworkExpansion& expansion, uint32_t item) {
+    std::vector<std::pair<PreflightObjectID, Subpart>> marks;
     for (const auto& mark : expansion.OfType(kOTArtworkMark)) {
       const auto context = QueryArtwork<IPreflightArtworkContext>(mark);
       const auto shape = context ? context->GetNthShapeContext(0) : nullptr;
@@ -373,8 +373,8 @@ TEST_F(ArtworkTest, FillAndStrokeMarksKnowTheirItemAndSubpart) {
   ASSERT_EQ(marks.size(), 2U);
   const auto fill = QueryArtwork<IPreflightArtworkMarkInfo>(marks[0].first);
   const auto stroke = QueryArtwork<IPreflightArtworkMarkInfo>(marks[1].first);
-  EXPECT_EQ(marks[0].second, kSubpartFill);
-  EXPECT_EQ(marks[1].second, kSubpartStroke);
+  EXPECT_EQ(marks[0].second, Subpart::kFill);
+  EXPECT_EQ(marks[1].second, Subpart::kStroke);
   EXPECT_EQ(fill->GetPaintOperation(), IPreflightArtworkMarkInfo::kFill);
   EXPECT_EQ(fill->GetStrokeWidth(), 0.0);
   EXPECT_EQ(stroke->GetPaintOperation(), IPreflightArtworkMarkInfo::kStroke);
@@ -393,13 +393,13 @@ TEST_F(ArtworkTest, FillAndStrokeMarksKnowTheirItemAndSubpart) {
 
   // Within the fill's own shape context lies the item's.
   const auto context = QueryArtwork<IPreflightArtworkContext>(marks[0].first);
-  EXPECT_EQ(context->CountShapeContexts(0, false), 2U);
-  EXPECT_EQ(context->CountShapeContexts(kSubpartFill, false), 1U);
-  EXPECT_EQ(context->CountShapeContexts(kSubpartStroke, false), 0U);
-  EXPECT_EQ(context->CountShapeContexts(0, true), 1U);
+  EXPECT_EQ(context->CountShapeContexts(Subpart{}, false), 2U);
+  EXPECT_EQ(context->CountShapeContexts(Subpart::kFill, false), 1U);
+  EXPECT_EQ(context->CountShapeContexts(Subpart::kStroke, false), 0U);
+  EXPECT_EQ(context->CountShapeContexts(Subpart{}, true), 1U);
   const auto outer = context->GetNthShapeContext(1);
   ASSERT_TRUE(outer);
-  EXPECT_EQ(outer->GetSubpart(), kSubpartNone);
+  EXPECT_EQ(outer->GetSubpart(), Subpart::kNone);
   EXPECT_EQ(outer->GetItemRef().GetUID(), UID{110});
   EXPECT_EQ(outer->GetSpreadRef().GetUID(), UID{10});
   EXPECT_FALSE(context->GetNthShapeContext(2));
@@ -420,7 +420,7 @@ TEST_F(ArtworkTest, FramesAreDrawnInTheirShape) {
   const auto marks = MarksOf(expansion, 171);
   ASSERT_EQ(marks.size(), 2U);
   for (const auto& [mark, subpart] : marks) {
-    SCOPED_TRACE(subpart);
+    SCOPED_TRACE(SubpartNumber(subpart));
     const auto triangle = QueryArtwork<IPreflightArtworkMarkInfo>(mark);
     ASSERT_EQ(triangle->GetPathPoints(nullptr), 3U);
     std::vector<double> points(6);
@@ -437,7 +437,6 @@ TEST_F(ArtworkTest, FramesAreDrawnInTheirShape) {
 // What the host draws in place of a graphic whose link is missing lies inside a shape context of the graphic with the
 // proxy subpart, which the host's drawing opens through the plug-in's utilities.
 TEST_F(ArtworkTest, TheStandInOfAMissingGraphicLiesInAProxyShape) {
-  constexpr uint32_t kSubpartGraphicProxy = 80396;
   const struct {
     const char* path;
     bool proxy;
@@ -452,9 +451,9 @@ TEST_F(ArtworkTest, TheStandInOfAMissingGraphicLiesInAProxyShape) {
     const auto marks = MarksOf(Expand(), 21);
     ASSERT_FALSE(marks.empty());
     for (const auto& [mark, subpart] : marks) {
-      EXPECT_EQ(subpart == kSubpartGraphicProxy, proxy);
+      EXPECT_EQ(subpart == Subpart::kGraphicProxy, proxy);
       const auto context = QueryArtwork<IPreflightArtworkContext>(mark);
-      EXPECT_EQ(context->CountShapeContexts(kSubpartGraphicProxy, false), proxy ? 1U : 0U);
+      EXPECT_EQ(context->CountShapeContexts(Subpart::kGraphicProxy, false), proxy ? 1U : 0U);
     }
   }
 }
@@ -621,7 +620,7 @@ TEST_F(ArtworkTest, UnbalancedMarkersInAPlacedFileStayWithTheirItem) {
   const auto last = MarksOf(expansion, 150);
   ASSERT_EQ(last.size(), 1U);
   const auto context = QueryArtwork<IPreflightArtworkContext>(last[0].first);
-  for (uint32_t n = 0; n < context->CountShapeContexts(0, false); ++n) {
+  for (uint32_t n = 0; n < context->CountShapeContexts(Subpart{}, false); ++n) {
     const UID item = context->GetNthShapeContext(n)->GetItemRef().GetUID();
     EXPECT_TRUE(item == UID{150}) << item.value;
   }

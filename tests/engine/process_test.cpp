@@ -229,7 +229,7 @@ class RunTest : public EngineTest {
       const auto records = process_->QueryResultRecords(result);
       for (int32_t i = 0; records && i < records->GetCount(); ++i) {
         const auto record = records->QueryNth(i);
-        stored.emplace_back(Describe(record->GetObjectID()), record->GetKind());
+        stored.emplace_back(Describe(record->GetObjectID()), static_cast<uint32_t>(record->GetKind()));
       }
     }
     std::ranges::sort(stored);
@@ -281,7 +281,7 @@ TEST_F(RunTest, AVisitThatInvalidatesEndsTheSliceAndItsObjectIsVisitedAgain) {
     bool invalidating = true;
     visit_with_test_rule = [&](IPreflightVisitInfo& visit) {
       const int visit_number = ++visits[Describe(visit.GetObjectID())];
-      visit.NewResultRecord()->SetKind(static_cast<uint32_t>(visit_number));
+      visit.NewResultRecord()->SetKind(static_cast<RecordKind>(visit_number));
       if (!std::exchange(invalidating, false)) return;
       PreflightObjectID target = visit.GetObjectID();
       if (std::string(invalidated) == "the other spread") {
@@ -360,7 +360,7 @@ TEST_F(RunTest, ChildrenAreLinkedOnceAndAChildWithoutOwnerGoesWithItsResults) {
              helper.AddChildObject(probe(3), true),
              helper.AddChildObject(PreflightObjectID::Of(kTestMark, 1, 1), false)};
   };
-  visit_with_test_rule = [](IPreflightVisitInfo& visit) { visit.NewResultRecord()->SetKind(7); };
+  visit_with_test_rule = [](IPreflightVisitInfo& visit) { visit.NewResultRecord()->SetKind(RecordKind{7}); };
   Start({kTestProbe});
   EXPECT_GT(RunToCompletion(), 0);
   using namespace ExpansionResult;

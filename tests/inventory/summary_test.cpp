@@ -13,6 +13,7 @@
 #include "host/core/file_system.h"
 #include "host/layout/composition.h"
 #include "host/layout/documents.h"
+#include "recorded_ids.h"
 #include "tests/support/host_fixture.h"
 
 namespace test {
@@ -836,14 +837,14 @@ TEST_F(InventoryTest, ThePlugInRosterFollowsTheRecordAndAnEmptyOneBeginsWithAPlu
   const auto roster = QueryRoot<IRecordedPlugIns>(&host::OpenDocument(File("recorded.json")))->QueryRoster();
   PlugInEntry entry;
   ASSERT_EQ(roster->Count(), 2);
-  EXPECT_EQ(roster->First(entry), PluginID(9001));
+  EXPECT_EQ(roster->First(entry), kFootnoteToolsPlugIn);
   EXPECT_EQ(entry.name.Utf8(), "Footnote Tools");
-  EXPECT_EQ(roster->After(PluginID(9001), entry), PluginID(9002));
+  EXPECT_EQ(roster->After(kFootnoteToolsPlugIn, entry), kMapLayersPlugIn);
   EXPECT_EQ(entry.name.Utf8(), "Map Layers");
-  EXPECT_EQ(roster->After(PluginID(9002), entry), kInvalidPlugin);
-  EXPECT_EQ(roster->After(PluginID(9003), entry), kInvalidPlugin);
-  EXPECT_FALSE(roster->Find(PluginID(9003), entry));
-  EXPECT_TRUE(roster->Find(PluginID(9001), entry));
+  EXPECT_EQ(roster->After(kMapLayersPlugIn, entry), kInvalidPlugin);
+  EXPECT_EQ(roster->After(kUnrecordedPlugIn, entry), kInvalidPlugin);
+  EXPECT_FALSE(roster->Find(kUnrecordedPlugIn, entry));
+  EXPECT_TRUE(roster->Find(kFootnoteToolsPlugIn, entry));
   EXPECT_EQ(entry.name.Utf8(), "Footnote Tools");
 
   Write("none.json", "{}");

@@ -1,7 +1,9 @@
+#include "api/artwork.h"
 #include "api/objectmodel_ids.h"
 #include "api/text_objects.h"
 #include "expansion_driver.h"
 #include "host/api/documents.h"
+#include "host/api/layout_ids.h"
 #include "host/api/session.h"
 #include "host/api/text_views.h"
 #include "host/layout/composition.h"
@@ -253,7 +255,7 @@ TEST_F(NativeModelTest, TheServiceDescribesTheNativeTypes) {
 
   EXPECT_EQ(service->GetTypeName(kOTSpelling), WideString("OTSpelling"));
   EXPECT_EQ(service->GetTypeName(kOTStoryList), WideString("OTStoryList"));
-  EXPECT_TRUE(service->GetTypeName(ObjectTypeID(80411)).empty());
+  EXPECT_TRUE(service->GetTypeName(kOTArtworkMark).empty());
   EXPECT_THAT(
       service->GetExpansionChildTypes(kOTSpreadLayer),
       ElementsAre(kOTPageItem, kOTTableCell, kOTTextOtherWaxOwner, kOTTextFootnote, kOTTextParcel, kOTTableModel));
@@ -261,7 +263,7 @@ TEST_F(NativeModelTest, TheServiceDescribesTheNativeTypes) {
   EXPECT_THAT(service->GetParentTypes(kOTPage), IsEmpty());
 
   EXPECT_EQ(service->GetSubpartName(80408), VXString("Bullets and Numbering"));
-  EXPECT_EQ(service->GetSubpartName(80385), VXString("kSubpartNone"));
+  EXPECT_EQ(service->GetSubpartName(SubpartNumber(Subpart::kNone)), VXString("kSubpartNone"));
   for (const uint32_t unnamed : {80384U, 80388U, 80393U, 80411U})
     EXPECT_TRUE(service->GetSubpartName(unnamed).IsNull());
 }
@@ -285,7 +287,7 @@ TEST_F(NativeModelTest, KeysNamesAndValidityFollowTheIdentifier) {
   EXPECT_FALSE(service->CreateObjectInfo(unknown));
   EXPECT_FALSE(service->CheckObject(unknown));
   EXPECT_TRUE(service->GetObjectName(unknown).IsNull());
-  EXPECT_FALSE(service->IsObjectValid(PreflightObjectID::Of(ObjectTypeID(80411), 1, uint32_t{120})));
+  EXPECT_FALSE(service->IsObjectValid(PreflightObjectID::Of(kOTArtworkMark, 1, uint32_t{120})));
 
   // Placed graphics and text content are selected through their frame.
   EXPECT_TRUE(service->CheckObject(ID(kOTPageItem, 111)));
@@ -343,8 +345,9 @@ TEST_F(NativeModelTest, WaxRunsAreFoundAgainByTheirStoryIndex) {
   ASSERT_EQ(parcel.size(), 1U);
   EXPECT_THAT(driver.ChildrenOf(parcel[0]), testing::Contains(run));
   // The run is underlined and numbered, so it draws those two beside its glyphs, and nothing else.
-  EXPECT_THAT(driver.ChildrenOf(run), testing::ElementsAre(ids->MakeWaxRunAdornmentID(story, 4, ClassID(7014)),
-                                                           ids->MakeWaxRunAdornmentID(story, 4, ClassID(8215))));
+  EXPECT_THAT(driver.ChildrenOf(run),
+              testing::ElementsAre(ids->MakeWaxRunAdornmentID(story, 4, kUnderlineAdornmentClass),
+                                   ids->MakeWaxRunAdornmentID(story, 4, kBulletsAndNumberingAdornmentClass)));
   EXPECT_EQ(service->GetObjectKey(run), VXString::FromUtf8("TXT:500:0"));
   const auto object = service->CreateObjectInfo(run);
   const auto wax = Query<IPreflightWaxInfo>(object);

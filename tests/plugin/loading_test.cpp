@@ -16,23 +16,22 @@ using LoadingTest = HostTest;
 TEST_F(LoadingTest, EachSignalHasItsOneProvider) {
   using Threading = IServiceOffer::ThreadingPolicy;
   const struct {
-    uint32_t service;
+    ServiceID service;
     const char* name;
     Threading threading;
   } kProviders[] = {
-      {80385, "PackageSignalRespService", Threading::kAnyThread},
-      {80386, "PackageSignalRespService", Threading::kAnyThread},
-      {80387, "PackageSignalRespService", Threading::kAnyThread},
-      {80388, "PackageSignalRespService", Threading::kAnyThread},
-      {80395, "PackageSignalRespService", Threading::kAnyThread},
-      {80396, "PackageSignalRespService", Threading::kAnyThread},
-      {80397, "PreflightStartupSignalRespService", Threading::kMainThreadOnly},
-      {263, "PreflightStartupService", Threading::kMainThreadOnly},
+      {kBeforePackageDocumentSignal, "PackageSignalRespService", Threading::kAnyThread},
+      {kAfterPackageDocumentSignal, "PackageSignalRespService", Threading::kAnyThread},
+      {kBeforePackageBookSignal, "PackageSignalRespService", Threading::kAnyThread},
+      {kAfterPackageBookSignal, "PackageSignalRespService", Threading::kAnyThread},
+      {kBeforePackageBookDocumentSignal, "PackageSignalRespService", Threading::kAnyThread},
+      {kAfterPackageBookDocumentSignal, "PackageSignalRespService", Threading::kAnyThread},
+      {kPreflightStartedSignal, "PreflightStartupSignalRespService", Threading::kMainThreadOnly},
+      {kStartupShutdownService, "PreflightStartupService", Threading::kMainThreadOnly},
   };
   const auto directory = QuerySession<IProviderDirectory>();
-  for (const auto& [number, name, threading] : kProviders) {
-    SCOPED_TRACE(number);
-    const ServiceID service(number);
+  for (const auto& [service, name, threading] : kProviders) {
+    SCOPED_TRACE(service.value);
     ASSERT_EQ(directory->CountFor(service), 1);
     const auto provider = directory->QueryAt(service, 0);
     EXPECT_EQ(provider->GetName(), name);
@@ -46,7 +45,10 @@ TEST_F(LoadingTest, EachSignalHasItsOneProvider) {
   EXPECT_TRUE(Query<IStartupShutdownService>(directory->QueryAt(kStartupShutdownService, 0)));
   // The host finds the texts of the plug-in's error codes through the plug-in's one error-string service.
   EXPECT_EQ(QueryProviders<IErrorStringService>(kErrorStringService).size(), 1U);
-  for (uint32_t number = 80389; number <= 80392; ++number) EXPECT_EQ(directory->CountFor(ServiceID(number)), 0);
+  for (const ServiceID signal : {kBeforeDocumentInstructionsSignal, kAfterDocumentInstructionsSignal,
+                                 kBeforeBookInstructionsSignal, kAfterBookInstructionsSignal}) {
+    EXPECT_EQ(directory->CountFor(signal), 0);
+  }
 }
 
 TEST_F(LoadingTest, TheLibraryIsUnloadedWithTheSession) {

@@ -85,7 +85,7 @@ TEST_F(CommandsTest, ProfileCommandDataStartEmptyAndTheUpdateTargetIsItsItemList
 // collectors record it and undo and redo announce it again.
 TEST_F(CommandsTest, ARuleCommandOnNoProfileChangesNothingAndIsStillRecordedForUndo) {
   SubjectLog records(Query<ISubject>(AppWorkspace()), {kPreflightSettingsProtocol});
-  SubjectLog commands(Query<ISubject>(AppWorkspace()), {kPreflightProfileProtocol, VXIID(80409)});
+  SubjectLog commands(Query<ISubject>(AppWorkspace()), {kPreflightProfileProtocol, IPreflightProfileRules::kIID});
   ErrorUtils::VXSetGlobalErrorCode(kRuleNotInProfileError);
   const auto add = RuleCommand(kAddProfileRuleCmdClass, NotAProfile(), "CRVL_OversetText");
   EXPECT_EQ(CmdUtils::ProcessCommand(*add), kRuleNotInProfileError);

@@ -55,7 +55,7 @@ class EveryMarkRule final : public CVXUnknown<IPreflightRuleVisitor> {
   using CVXUnknown::CVXUnknown;
 
   N4Vector<ObjectTypeID> GetInterestClasses() const override { return {kOTArtworkMark}; }
-  void Visit(IPreflightVisitInfo& visit) override { visit.NewResultRecord()->SetKind(1); }
+  void Visit(IPreflightVisitInfo& visit) override { visit.NewResultRecord()->SetKind(RecordKind{1}); }
 
   // One object node for each grouped record, with the names of its parts as its problem.
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,

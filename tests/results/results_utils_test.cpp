@@ -18,7 +18,7 @@ class ResultsUtilsTest : public HostTest {
  protected:
   static InterfacePtr<IPreflightResultRecord> Record(uint32_t kind, const char* text, uint32_t object) {
     auto record = Utils()->CreateResultRecord();
-    record->SetKind(kind);
+    record->SetKind(static_cast<RecordKind>(kind));
     record->SetString(VXString::FromUtf8(text));
     record->SetObjectID(PreflightObjectID::Of(kOTGraphic, 1, object));
     return record;
@@ -41,9 +41,9 @@ class ResultsUtilsTest : public HostTest {
 
 TEST_F(ResultsUtilsTest, FiltersAndPartitionsKeepTableOrderWithinEachKey) {
   const auto table = Table({Record(2, "b", 7), Record(1, "a", 9), Record(2, "a", 8), Record(1, "c", 7)});
-  EXPECT_THAT(Texts(Utils()->FilterRecordsByKind(table.get(), 2, false).get()), ElementsAre("b", "a"));
-  EXPECT_THAT(Texts(Utils()->FilterRecordsByKind(table.get(), 2, true).get()), ElementsAre("a", "c"));
-  EXPECT_FALSE(Utils()->FilterRecordsByKind(table.get(), 3, false));
+  EXPECT_THAT(Texts(Utils()->FilterRecordsByKind(table.get(), RecordKind{2}, false).get()), ElementsAre("b", "a"));
+  EXPECT_THAT(Texts(Utils()->FilterRecordsByKind(table.get(), RecordKind{2}, true).get()), ElementsAre("a", "c"));
+  EXPECT_FALSE(Utils()->FilterRecordsByKind(table.get(), RecordKind{3}, false));
 
   N4Vector<InterfacePtr<IPreflightResultRecordTable>> parts;
   Utils()->PartitionByString(table.get(), parts);
@@ -163,7 +163,7 @@ TEST_F(ResultsUtilsTest, RecordsOnTouchingCellsMergeIntoOneArea) {
       Utils()->MergeTableCellRecords(Utils()->MergeTableCellRecords(cells.get(), true, 0).get(), false, 0);
   ASSERT_EQ(merged->GetCount(), 2);
   EXPECT_EQ(merged->QueryNth(0)->GetObjectID(), objects->MakeTableObjectID(table, UIDRef(), {0, 0, 2, 2}));
-  EXPECT_EQ(merged->QueryNth(1)->GetKind(), 6U);
+  EXPECT_EQ(static_cast<uint32_t>(merged->QueryNth(1)->GetKind()), 6U);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // of it that was drawn and the figures found.
 #include "api/facade.h"
 #include "api/object_model.h"
+#include "api/objectmodel_ids.h"
 #include "api/preflight_utils.h"
 #include "api/process.h"
 #include "api/process_manager.h"
@@ -472,8 +473,6 @@ TEST_F(ArtworkRulesTest, TextAndTableCellsAreReportedWhereTheyWereDrawn) {
 // the first.
 class CheckDrawings final : public CStandaloneUnknown<IDrwEvtHandler> {
  public:
-  static constexpr uint32_t kCheckPortOption = 80386;
-
   explicit CheckDrawings(bool click_at_first) : click_at_first_(click_at_first) {
     QuerySession<IDrawEventHub>()->Subscribe(DrawEventID::kDrawingOpening, this, 1);
   }
@@ -485,7 +484,7 @@ class CheckDrawings final : public CStandaloneUnknown<IDrwEvtHandler> {
   void UnRegister(IDrawEventHub& /*hub*/) override {}
   int16_t HandleDrawEvent(DrawEventID /*event*/, const DrawEventInfo& info) override {
     const IPortOptions* port = info.drawing ? info.drawing->options : nullptr;
-    if (!port || port->GetOption(kCheckPortOption, 0) == 0) return 0;
+    if (!port || port->GetOption(kCapturePortOption, 0) == 0) return 0;
     if (++drawings == 1 && click_at_first_)
       host::Host::Current().Idle().PostUserEvent(UserEvent(UserEvent::Kind::kLeftMouseDown));
     return 0;

@@ -1,6 +1,7 @@
 // The rules that read drawn type and strokes, and the spot colour setup, checked the way a user does: a document opens,
 // live preflight draws its spreads in idle time against a profile of one rule, and the results show each problem
 // with its page and figures.
+#include "api/artwork.h"
 #include "api/facade.h"
 #include "api/object_model.h"
 #include "api/objectmodel_ids.h"
@@ -539,7 +540,7 @@ TEST_F(TypeRulesTest, ParametersAreValidatedAsEachRuleDeclaresThem) {
 TEST_F(TypeRulesTest, SpotColorSetupVisitsMarksOnlyWhileItCountsSpots) {
   const auto visitor = NewRule("CRVL_SpotColorSetup");
   ASSERT_TRUE(visitor);
-  EXPECT_EQ(visitor->GetInterestClasses(), (N4Vector<ObjectTypeID>{kOTDocument, ObjectTypeID{80411}}));
+  EXPECT_EQ(visitor->GetInterestClasses(), (N4Vector<ObjectTypeID>{kOTDocument, kOTArtworkMark}));
   Query<IPreflightRuleData>(visitor)->SetValue(VXString::FromUtf8("max_spots_enabled"), ScriptData(false));
   EXPECT_EQ(visitor->GetInterestClasses(), N4Vector<ObjectTypeID>{kOTDocument});
 }
