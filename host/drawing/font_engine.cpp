@@ -8,6 +8,7 @@
 #include FT_TRUETYPE_IDS_H
 #include FT_CID_H
 
+#include <bit>
 #include <cstring>
 
 #include <algorithm>
@@ -119,6 +120,16 @@ ZOLError* With(ZOLObject* object, Query&& query) {
   return nullptr;
 }
 
+// The host keeps no advances or clusters, so every text hands out the same empty buffer for them. The buffer is never
+// let go, so that texts that outlive this file's statics at exit still find it.
+SharedBuffer* NoBytes() {
+  static SharedBuffer* const empty = EngineRef<SharedBuffer>::Make(0).HandOver();
+  return empty;
+}
+
+// A packed glyph: its position, then apart from the positions its ID.
+constexpr size_t kPackedGlyphSize = sizeof(float) + sizeof(uint16_t);
+
 template <class Query>
 ZOLError* WithFacts(ZOLObject* font, Query&& query) {
   return With<Font>(font, [&](const Font& f) { query(f.facts); });
@@ -138,9 +149,9 @@ const EngineClass kTextClass(
         .GetGlyphs =
             [](ZOLObject* text, ZOLObject** glyphs, ZOLObject** advances, ZOLObject** clusters) {
               return With<Text>(text, [&](const Text& t) {
-                *glyphs = t.glyphs.get();
-                if (advances) *advances = t.advances.get();
-                if (clusters) *clusters = t.clusters.get();
+                *glyphs = t.Glyphs();
+                if (advances) *advances = NoBytes();
+                if (clusters) *clusters = NoBytes();
               });
             },
         .GetOrientedBBox =
@@ -307,27 +318,46 @@ EngineRef<Font> EmbeddedFontOf(const PlacedText& text) {
   return EngineRef<Font>::Make(std::move(facts));
 }
 
-namespace {
-
-// The host keeps no advances or clusters, so every text hands out the same empty buffer for them: a check keeps tens
-// of thousands of texts alive, and two buffers each would add megabytes to it. The buffer is never let go, so that
-// texts that outlive this file's statics at exit still find it.
-EngineRef<SharedBuffer> NoBytes() {
-  static SharedBuffer* const empty = EngineRef<SharedBuffer>::Make(0).HandOver();
-  return EngineRef<SharedBuffer>(empty);
-}
-
-}  // namespace
-
 Text::Text(EngineRef<Font> font, const VXMatrix& char_matrix, const std::vector<FEGlyph>& glyphs, const VXRect& box)
     : EngineObject(kTextClass),
       font(std::move(font)),
       char_matrix(char_matrix),
-      glyphs(EngineRef<SharedBuffer>::Make(glyphs.size() * sizeof(FEGlyph))),
-      advances(NoBytes()),
-      clusters(NoBytes()),
-      box(box) {
-  std::memcpy(this->glyphs->bytes.data(), glyphs.data(), glyphs.size() * sizeof(FEGlyph));
+      box(box),
+      count_(static_cast<int32_t>(glyphs.size())) {
+  whole_ = std::ranges::any_of(glyphs, [](const FEGlyph& glyph) {
+    return glyph.id < 0 || glyph.id > UINT16_MAX || std::bit_cast<uint32_t>(glyph.y) != 0;
+  });
+  const size_t count = glyphs.size();
+  packed_ = std::make_unique_for_overwrite<std::byte[]>(whole_ ? count * sizeof(FEGlyph) : count * kPackedGlyphSize);
+  if (whole_) {
+    std::memcpy(packed_.get(), glyphs.data(), count * sizeof(FEGlyph));
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const auto id = static_cast<uint16_t>(glyphs[i].id);
+    std::memcpy(packed_.get() + i * sizeof(float), &glyphs[i].x, sizeof(float));
+    std::memcpy(packed_.get() + count * sizeof(float) + i * sizeof id, &id, sizeof id);
+  }
+}
+
+SharedBuffer* Text::Glyphs() const {
+  if (glyphs_) return glyphs_.get();
+  const auto count = static_cast<size_t>(count_);
+  glyphs_ = EngineRef<SharedBuffer>::Make(count * sizeof(FEGlyph));
+  std::byte* out = glyphs_->bytes.data();
+  if (whole_) {
+    std::memcpy(out, packed_.get(), count * sizeof(FEGlyph));
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      FEGlyph glyph{0, 0, 0};
+      uint16_t id = 0;
+      std::memcpy(&glyph.x, packed_.get() + i * sizeof(float), sizeof(float));
+      std::memcpy(&id, packed_.get() + count * sizeof(float) + i * sizeof id, sizeof id);
+      glyph.id = id;
+      std::memcpy(out + i * sizeof(FEGlyph), &glyph, sizeof glyph);
+    }
+  }
+  return glyphs_.get();
 }
 
 }  // namespace host::engine

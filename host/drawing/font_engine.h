@@ -1,6 +1,7 @@
 // The host's font engine: fonts with the facts that preflight reads of them, and the text objects of text marks.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,14 +64,23 @@ class Text final : public EngineObject {
   // Positions are in the text's space, before the character matrix.
   Text(EngineRef<Font> font, const VXMatrix& char_matrix, const std::vector<FEGlyph>& glyphs, const VXRect& box);
 
-  int32_t GlyphCount() const { return static_cast<int32_t>(glyphs->bytes.size() / sizeof(FEGlyph)); }
+  int32_t GlyphCount() const { return count_; }
+  // One FEGlyph each, as they were given; made when first asked for, then shared with every caller while the text
+  // lives, never copied.
+  SharedBuffer* Glyphs() const;
 
   EngineRef<Font> font;
   VXMatrix char_matrix;
-  EngineRef<SharedBuffer> glyphs;  // One FEGlyph each; shared with every caller, never copied.
-  EngineRef<SharedBuffer> advances;
-  EngineRef<SharedBuffer> clusters;
   VXRect box;  // In the text's space.
+
+ private:
+  // A check keeps every text of a long document while it runs, and most are read once, if at all, so the glyphs are
+  // kept packed until asked for: on the baseline with IDs below 65,536, a glyph keeps its position in four bytes and
+  // its ID in two; any other text keeps whole records.
+  std::unique_ptr<std::byte[]> packed_;
+  int32_t count_ = 0;
+  bool whole_ = false;
+  mutable EngineRef<SharedBuffer> glyphs_;
 };
 
 }  // namespace host::engine

@@ -64,6 +64,8 @@ class FlowComposer {
   }
 
   static void Index(ComposedFlow& flow) {
+    // The lines are laid out: the flow keeps them while the document is open, without the room that their growth left.
+    flow.lines.shrink_to_fit();
     for (size_t index = 0; index < flow.parcels.size(); ++index) {
       flow.parcel_index[flow.parcels[index].key] = index;
       if (flow.parcels[index].length > 0) flow.showing.push_back(index);

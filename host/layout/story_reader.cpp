@@ -292,6 +292,8 @@ void DocumentReader::ReadStory(const JsonValue& value) {
       anchored.push_back(table);
     }
     nested("hidden", HolderKind::kHiddenText);
+    // The text is complete: a long story keeps no room that its growth left, since a document holds it while open.
+    story->text.shrink_to_fit();
 
     for (const JsonValue& entry : ListOfAtMost(object, "inlines", kMostAnchored)) {
       AnchoredModel* inline_object = Stage(AnchoredModel{.kind = AnchorKind::kInline});

@@ -97,6 +97,9 @@ class IPreflightObjectModelService : public IVXUnknown {
   virtual void ExpandNode(IPreflightExpansionHelper& helper) = 0;
   virtual void ReleaseDocumentData(AnyInterface document) = 0;
   virtual void ObjectInvalidated(const PreflightObjectID& id) = 0;
+  // A process's rules have all visited the object, which no visit reads again until it is expanded anew: what only
+  // the visits read of it may go.
+  virtual void ObjectVisited(const PreflightObjectID& /*id*/) {}
   virtual VXString GetObjectDescription(const PreflightObjectID& id) const = 0;
   virtual VXString GetObjectKey(const PreflightObjectID& id) const = 0;
   virtual bool CheckObject(const PreflightObjectID& id) const = 0;
@@ -115,6 +118,8 @@ class IPreflightObjectModel : public IVXUnknown {
   virtual void Shutdown() = 0;
   virtual void ReleaseDocumentData(AnyInterface document) = 0;
   virtual void ObjectInvalidated(const PreflightObjectID& id) = 0;
+  // Tells the service that owns the object's type.
+  virtual void ObjectVisited(const PreflightObjectID& id) = 0;
   virtual bool IsObjectValid(const PreflightObjectID& id) const = 0;
   virtual InterfacePtr<IPreflightObject> QueryObject(const PreflightObjectID& id) const = 0;
   virtual WideString GetTypeName(ObjectTypeID type) const = 0;

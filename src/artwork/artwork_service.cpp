@@ -201,6 +201,13 @@ class PreflightRNDObjectModelService final : public CVXUnknown<IPreflightObjectM
     DropOfSpread(id, [](const TreeKey& /*key*/) { return true; });
   }
 
+  // A mark's path and paints are read only by the rules that visit it; a long document keeps every spread's tree
+  // while the check runs, and its marks' texts, paths and paints are most of it.
+  void ObjectVisited(const PreflightObjectID& id) override {
+    if (id.ObjectType() != kOTArtworkMark) return;
+    if (PreflightArtworkTree* tree = TreeOf(id)) tree->ReleaseMarkPayload(id.As<ArtworkInstanceData>().node);
+  }
+
   VXString GetObjectDescription(const PreflightObjectID& /*id*/) const override {
     return VXString("kPreflightOD_Artwork");
   }

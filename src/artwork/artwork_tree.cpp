@@ -34,14 +34,26 @@ struct MarkNode {
   ZOLObject* path = nullptr;
   HLDCoordMatrix path_matrix;
   ZOLObject* color_paint = nullptr;
-  HLDCoordMatrix color_matrix;
-  ZOLObject* alpha_paint = nullptr;
-  HLDCoordMatrix alpha_matrix;
   float alpha = 1;
   uint8_t overprint = 0;
   uint8_t overprint_mode = 0;
+  uint8_t has_paint_tail = 0;  // A MarkPaintTail follows.
   uint32_t blending_mode = 0x40000000;
   int32_t render_intent = -1;
+};
+
+// What few marks have: a colour matrix, a soft mask. A long document's trees hold tens of thousands of marks, so a
+// mark without them keeps no room for them.
+struct MarkPaintTail {
+  HLDCoordMatrix color_matrix;
+  ZOLObject* alpha_paint = nullptr;
+  HLDCoordMatrix alpha_matrix;
+
+  bool IsPlain() const {
+    constexpr HLDCoordMatrix kIdentity;
+    return !alpha_paint && std::memcmp(&color_matrix, &kIdentity, sizeof kIdentity) == 0 &&
+           std::memcmp(&alpha_matrix, &kIdentity, sizeof kIdentity) == 0;
+  }
 };
 
 struct ShapeNode {
@@ -67,8 +79,9 @@ struct TableNode {
 };
 
 // The sizes that the arena's step is measured against.
-static_assert(sizeof(RootNode) == 20 && sizeof(GroupNode) == 88 && sizeof(MarkNode) == 136 && sizeof(ShapeNode) == 28 &&
-              sizeof(TextRunNode) == 64 && sizeof(MetadataNode) == 20 && sizeof(TableNode) == 44);
+static_assert(sizeof(RootNode) == 20 && sizeof(GroupNode) == 88 && sizeof(MarkNode) == 80 &&
+              sizeof(MarkPaintTail) == 56 && sizeof(ShapeNode) == 28 && sizeof(TextRunNode) == 64 &&
+              sizeof(MetadataNode) == 20 && sizeof(TableNode) == 44);
 
 constexpr uint32_t kReservedBytes = 4;
 
@@ -187,8 +200,8 @@ void PreflightArtworkTree::Write(uint32_t offset, const Node& node) {
 }
 
 template <class Node>
-uint32_t PreflightArtworkTree::AppendNode(Node node, uint32_t parent) {
-  const uint32_t offset = AllocNode(sizeof(Node));
+uint32_t PreflightArtworkTree::AppendNode(Node node, uint32_t parent, uint32_t tail_size) {
+  const uint32_t offset = AllocNode(sizeof(Node) + tail_size);
   if (offset == 0) return 0;
   node.header.parent = parent;
   Write(offset, node);
@@ -227,18 +240,22 @@ VXMatrix PreflightArtworkTree::GetNodeMatrix(uint32_t node) const {
   }
 }
 
+template <class Node>
+Node PreflightArtworkTree::ReadTail(uint32_t node, const Node& none) const {
+  return Read<MarkNode>(node).has_paint_tail ? Read<Node>(node + sizeof(MarkNode)) : none;
+}
+
 ZOLObject* PreflightArtworkTree::GetMarkColorPaint(uint32_t node, VXMatrix* matrix) const {
   if (GetNodeKind(node) != ArtworkNodeKind::kMark) return nullptr;
-  const auto mark = Read<MarkNode>(node);
-  if (matrix) *matrix = VXMatrix(mark.color_matrix);
-  return mark.color_paint;
+  if (matrix) *matrix = VXMatrix(ReadTail(node, MarkPaintTail{}).color_matrix);
+  return Read<MarkNode>(node).color_paint;
 }
 
 ZOLObject* PreflightArtworkTree::GetMarkAlphaPaint(uint32_t node, VXMatrix* matrix) const {
   if (GetNodeKind(node) != ArtworkNodeKind::kMark) return nullptr;
-  const auto mark = Read<MarkNode>(node);
-  if (matrix) *matrix = VXMatrix(mark.alpha_matrix);
-  return mark.alpha_paint;
+  const auto tail = ReadTail(node, MarkPaintTail{});
+  if (matrix) *matrix = VXMatrix(tail.alpha_matrix);
+  return tail.alpha_paint;
 }
 
 bool PreflightArtworkTree::GetMarkOverprint(uint32_t node) const {
@@ -282,7 +299,7 @@ void PreflightArtworkTree::ReleaseNodeObjects(uint32_t node) {
       const auto mark = Read<MarkNode>(node);
       ReleaseHandle(mark.path);
       ReleaseHandle(mark.color_paint);
-      ReleaseHandle(mark.alpha_paint);
+      ReleaseHandle(ReadTail(node, MarkPaintTail{}).alpha_paint);
       break;
     }
     case ArtworkNodeKind::kGroup: {
@@ -292,6 +309,19 @@ void PreflightArtworkTree::ReleaseNodeObjects(uint32_t node) {
       break;
     }
     default: break;
+  }
+}
+
+void PreflightArtworkTree::ReleaseMarkPayload(uint32_t node) {
+  if (GetNodeKind(node) != ArtworkNodeKind::kMark) return;
+  auto mark = Read<MarkNode>(node);
+  ReleaseHandle(std::exchange(mark.path, nullptr));
+  ReleaseHandle(std::exchange(mark.color_paint, nullptr));
+  Write(node, mark);
+  if (mark.has_paint_tail) {
+    auto tail = ReadTail(node, MarkPaintTail{});
+    ReleaseHandle(std::exchange(tail.alpha_paint, nullptr));
+    Write(node + sizeof(MarkNode), tail);
   }
 }
 
@@ -352,12 +382,13 @@ void PreflightArtworkTree::AddGraphic(int32_t type, ZOLObject* graphic, NodeStac
 void PreflightArtworkTree::AddMark(ZOLObject* graphic, NodeStack& stack) {
   const auto& graphics = *ZOLGetProcs<RNDGraphicProcs>();
   MarkNode mark;
+  MarkPaintTail tail;
   ZOLCheck(graphics.GetPath(graphic, &mark.path, &mark.path_matrix));
   Retain(mark.path);
-  ZOLCheck(graphics.GetColorServer(graphic, &mark.color_paint, &mark.color_matrix));
+  ZOLCheck(graphics.GetColorServer(graphic, &mark.color_paint, &tail.color_matrix));
   Retain(mark.color_paint);
-  ZOLCheck(graphics.GetAlphaServer(graphic, &mark.alpha_paint, &mark.alpha_matrix));
-  Retain(mark.alpha_paint);
+  ZOLCheck(graphics.GetAlphaServer(graphic, &tail.alpha_paint, &tail.alpha_matrix));
+  Retain(tail.alpha_paint);
   ZOLCheck(graphics.GetAlpha(graphic, &mark.alpha));
   bool flag = false;
   ZOLCheck(graphics.GetOverPrint(graphic, &flag));
@@ -369,14 +400,17 @@ void PreflightArtworkTree::AddMark(ZOLObject* graphic, NodeStack& stack) {
   ZOLCheck(graphics.GetBlendingMode(graphic, &code));
   mark.blending_mode = static_cast<uint32_t>(code);
   ZOLCheck(graphics.GetRenderIntent(graphic, &mark.render_intent));
-  if (AppendNode(mark, stack.back().node) == 0) {
+  mark.has_paint_tail = tail.IsPlain() ? 0 : 1;
+  const uint32_t offset = AppendNode(mark, stack.back().node, mark.has_paint_tail ? sizeof tail : 0);
+  if (offset == 0) {
     // Not linked, so nobody else lets go of them.
     ReleaseHandle(mark.path);
     ReleaseHandle(mark.color_paint);
-    ReleaseHandle(mark.alpha_paint);
+    ReleaseHandle(tail.alpha_paint);
     return;
   }
-  if (mark.color_paint) AddPattern(mark.color_paint, {mark.path_matrix, mark.color_matrix}, stack);
+  if (mark.has_paint_tail) Write(offset + sizeof(MarkNode), tail);
+  if (mark.color_paint) AddPattern(mark.color_paint, {mark.path_matrix, tail.color_matrix}, stack);
 }
 
 // A pattern's marks follow the mark that it fills, as a group of their own.

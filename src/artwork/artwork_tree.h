@@ -59,6 +59,9 @@ class PreflightArtworkTree {
   bool GetTableNodeRecord(uint32_t node, TablePositionRecord* record) const;
   bool IsMetadataNode(uint32_t node) const { return GetNodeKind(node) == ArtworkNodeKind::kMetadataContext; }
 
+  // Lets go of a mark's path and paints, so that the mark answers none from then on; its matrices and flags stay.
+  void ReleaseMarkPayload(uint32_t node);
+
  private:
   struct StackEntry {
     uint32_t node;
@@ -77,11 +80,15 @@ class PreflightArtworkTree {
   bool IsValid(uint32_t node) const { return node != 0 && node < used_; }
   // 0 when the arena cannot grow.
   uint32_t AllocNode(uint32_t size);
-  // Copies a node image in and links it as the last child of `parent`; 0 when it cannot be had.
+  // Copies a node image in and links it as the last child of `parent`, with room for `tail_size` bytes after it; 0
+  // when it cannot be had.
   template <class Node>
-  uint32_t AppendNode(Node node, uint32_t parent);
+  uint32_t AppendNode(Node node, uint32_t parent, uint32_t tail_size = 0);
   template <class Node>
   Node Read(uint32_t node) const;
+  // What follows a mark, or `none` when the mark has nothing after it.
+  template <class Node>
+  Node ReadTail(uint32_t mark, const Node& none) const;
   template <class Node>
   void Write(uint32_t offset, const Node& node);
 

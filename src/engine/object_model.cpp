@@ -65,6 +65,9 @@ class PreflightObjectModel final : public CVXUnknown<IPreflightObjectModel> {
   void ObjectInvalidated(const PreflightObjectID& id) override {
     for (const auto& service : Services()) service->ObjectInvalidated(id);
   }
+  void ObjectVisited(const PreflightObjectID& id) override {
+    if (const auto owner = Owner(id)) owner->ObjectVisited(id);
+  }
 
   bool IsObjectValid(const PreflightObjectID& id) const override {
     const auto owner = Owner(id);

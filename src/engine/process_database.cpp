@@ -13,9 +13,9 @@ namespace {
 
 constexpr uint32_t kBucketCount = 16384;
 constexpr uint32_t kHeaderSize = 36;
-constexpr uint32_t kFirstOffset = 4;
 constexpr uint32_t kIndexGrowth = 4096;
 constexpr uint32_t kLinkGrowth = 4096;
+constexpr uint32_t kFirstOffset = 4;
 constexpr uint32_t kCompactionThreshold = 0x20000;
 constexpr uint32_t kResultTag = 0x70767268;  // 'pvrh'
 // The bytes of the stores beside their arrays, as the status text counts them.
@@ -120,11 +120,11 @@ ProcessDatabase::ProcessDatabase() { ClearDatabase(); }
 void ProcessDatabase::ClearDatabase() {
   heap_ = {};
   used_ = garbage_ = heap_capacity_ = 0;
-  index_ = {};
+  index_.clear();
   index_capacity_ = free_index_ = node_count_ = 0;
   fresh_index_ = 1;
   objects_.Clear();
-  links_ = {};
+  links_.clear();
   link_capacity_ = link_count_ = free_link_ = 0;
   fresh_link_ = 1;
   root_ = AllocDatabaseNode(DatabaseNodeKind::kRoot, 0, 0, nullptr);
@@ -147,13 +147,14 @@ bool ProcessDatabase::GrowHeap(uint32_t needed) {
 }
 
 uint32_t ProcessDatabase::TakeIndex() {
+  static_assert(decltype(index_)::kBlockSize == kIndexGrowth);
   if (free_index_ != 0) return free_index_;
   if (fresh_index_ >= index_capacity_) {
     if (index_capacity_ > UINT32_MAX - kIndexGrowth) return 0;
     index_capacity_ += kIndexGrowth;
   }
   try {
-    GrowTo(index_, size_t{fresh_index_} + 1, index_capacity_, kIndexGrowth);
+    index_.GrowTo(size_t{fresh_index_} + 1);
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -163,13 +164,14 @@ uint32_t ProcessDatabase::TakeIndex() {
 }
 
 uint32_t ProcessDatabase::TakeLink() {
+  static_assert(decltype(links_)::kBlockSize == kLinkGrowth);
   if (free_link_ != 0) return free_link_;
   if (fresh_link_ >= link_capacity_) {
     if (link_capacity_ > UINT32_MAX - kLinkGrowth) return 0;
     link_capacity_ += kLinkGrowth;
   }
   try {
-    GrowTo(links_, size_t{fresh_link_} + 1, link_capacity_, kLinkGrowth);
+    links_.GrowTo(size_t{fresh_link_} + 1);
   } catch (const std::bad_alloc&) {
     return 0;
   }

@@ -3,6 +3,7 @@
 // postponed expansion. A node that loses its last owning link is discarded with all that it alone owns.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "api/process.h"
@@ -21,6 +22,43 @@ enum class DatabaseNodeKind : uint32_t {
   kTargetList = 9,
   kResultsRoot = 10,
   kDeferredQueue = 11,
+};
+
+// Elements by index, in blocks that stay where they are: growing copies no more than the first block, and a large
+// store keeps no spare room beyond its last block. The first block grows as it is used, so that a small store stays
+// small.
+template <class T, uint32_t kBlockShift>
+class BlockStore {
+ public:
+  static constexpr size_t kBlockSize = size_t{1} << kBlockShift;
+
+  T& operator[](size_t index) { return blocks_[index >> kBlockShift][index & (kBlockSize - 1)]; }
+  const T& operator[](size_t index) const { return blocks_[index >> kBlockShift][index & (kBlockSize - 1)]; }
+  size_t size() const { return size_; }
+  void clear() {
+    blocks_ = {};
+    size_ = 0;
+  }
+  // Makes room for `needed` elements, the new ones value-initialised; throws std::bad_alloc, leaving the store whole.
+  void GrowTo(size_t needed) {
+    if (needed <= size_) return;
+    if (blocks_.empty()) blocks_.emplace_back();
+    if (size_ < kBlockSize) {
+      std::vector<T>& first = blocks_.front();
+      if (first.capacity() < std::min(needed, kBlockSize))
+        first.reserve(std::min(std::max(needed, 2 * first.capacity()), kBlockSize));
+      first.resize(std::min(needed, kBlockSize));
+      size_ = first.size();
+    }
+    while (size_ < needed) {
+      blocks_.emplace_back(kBlockSize);
+      size_ += kBlockSize;
+    }
+  }
+
+ private:
+  std::vector<std::vector<T>> blocks_;
+  size_t size_ = 0;
 };
 
 // Nodes live in one byte heap and are reached through a table of stable indexes; object nodes are also found through
@@ -150,14 +188,15 @@ class ProcessDatabase {
   };
   ProcessLink SkipTo(ProcessLink link, ProcessLinkKind kind, bool along_parents) const;
 
-  // The stated capacities are what the status text shows and grow in its steps. The vectors hold only what has been
-  // used, reserving twice as much as they grow, so that a small database is small and growing stays linear: many
-  // processes are kept at once, one for each chapter of a book.
+  // The stated capacities are what the status text shows and grow in its steps. The stores hold only what has been
+  // used, the heap reserving twice as much as it grows, so that a small database is small and growing stays linear:
+  // many processes are kept at once, one for each chapter of a book. The index and the links grow in blocks of their
+  // stated steps, so that a long document's database is not copied, twice its size for the moment, as it grows.
   std::vector<std::byte> heap_;
   uint32_t used_ = 0;
   uint32_t garbage_ = 0;
   uint32_t heap_capacity_ = 0;
-  std::vector<IndexEntry> index_;
+  BlockStore<IndexEntry, 12> index_;
   uint32_t index_capacity_ = 0;
   uint32_t free_index_ = 0;  // Indexes given back, the last first; then those never used, from fresh_index_ on.
   uint32_t fresh_index_ = 1;
@@ -165,7 +204,7 @@ class ProcessDatabase {
   ObjectIndex objects_;
   std::vector<std::byte> scratch_;
   uint32_t scratch_length_ = 0;
-  std::vector<LinkRecord> links_;
+  BlockStore<LinkRecord, 12> links_;
   uint32_t link_capacity_ = 0;
   uint32_t link_count_ = 0;
   uint32_t free_link_ = 0;  // As the indexes.

@@ -302,6 +302,7 @@ ProcessLink PreflightProcess::QueueLink(ProcessNode node) const {
 
 bool PreflightProcess::VisitStep(const IdleTimer* timer) {
   const auto options = QueryOptions();
+  const auto model = QuerySession<IPreflightObjectModel>();
   while (true) {
     if (TimeIsUp(timer) || stop_requested_) return true;
     const ProcessLink link = database_.GetFirstChildLink(visit_queue_);
@@ -330,6 +331,7 @@ bool PreflightProcess::VisitStep(const IdleTimer* timer) {
         database_.AddDatabaseLink(node, result, ProcessLinkKind::kOwning);
         database_.AddDatabaseLink(results_root_, result, ProcessLinkKind::kQueue);
       }
+      if (model) model->ObjectVisited(id);
     }
     database_.RemoveDatabaseLink(link, true);
   }

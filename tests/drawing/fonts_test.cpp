@@ -1,4 +1,7 @@
 // The font engine as the artwork analysis reads it: fonts from FreeType, and the text objects of text marks.
+#include <bit>
+#include <cstring>
+
 #include "engine_support.h"
 #include "host/drawing/font_engine.h"
 #include "host/drawing/graphics_engine.h"
@@ -127,6 +130,41 @@ TEST_F(FontsTest, ATextMarkCarriesItsFontTheTypeSizeAndSharedGlyphs) {
   EXPECT_FLOAT_EQ(box.right, 1.8F);
   EXPECT_EQ(box_matrix.a, 10);
   EXPECT_EQ(box_matrix.tx, 20);
+}
+
+// A text keeps its glyphs packed where it can; whatever it keeps, it hands back every record exactly as given.
+TEST_F(FontsTest, ATextHandsBackEachGlyphAsItWasGiven) {
+  const struct {
+    const char* name;
+    std::vector<FEGlyph> glyphs;
+  } cases[] = {
+      {"on the baseline", {{0, 0, 0}, {65535, 3.25F, 0}, {7, -1.5F, 0}}},
+      {"an ID beyond two bytes", {{36, 0, 0}, {65536, 0.6F, 0}}},
+      {"a negative ID", {{-1, 0.5F, 0}}},
+      {"off the baseline", {{36, 0, 0}, {37, 0.6F, 0.25F}}},
+      {"below zero on the baseline", {{36, 0.1F, -0.0F}}},
+      {"no glyphs", {}},
+  };
+  auto font = EngineRef<Font>::Make(*ReadFontFile(kSans));
+  for (const auto& [name, glyphs] : cases) {
+    SCOPED_TRACE(name);
+    auto text = EngineRef<Text>::Make(font, VXMatrix::Scaling(10, 10), glyphs, VXRect{0, -0.8, 1, 0.2});
+    const auto& texts = MethodsOf<FETextProcs>(text.get());
+    int32_t count = -1;
+    ZOLCheck(texts.GetNumGlyphs(text.get(), &count));
+    EXPECT_EQ(count, std::ssize(glyphs));
+    ZOLObject* buffer = nullptr;
+    ZOLCheck(texts.GetGlyphs(text.get(), &buffer, nullptr, nullptr));
+    const auto& buffers = Procedures<ZOLSharedBuffProcs>();
+    ASSERT_EQ(buffers.GetSize(buffer), glyphs.size() * sizeof(FEGlyph));
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      FEGlyph read{};
+      std::memcpy(&read, buffers.GetBuffer(buffer) + i * sizeof(FEGlyph), sizeof read);
+      EXPECT_EQ(read.id, glyphs[i].id) << i;
+      EXPECT_EQ(std::bit_cast<uint32_t>(read.x), std::bit_cast<uint32_t>(glyphs[i].x)) << i;
+      EXPECT_EQ(std::bit_cast<uint32_t>(read.y), std::bit_cast<uint32_t>(glyphs[i].y)) << i;
+    }
+  }
 }
 
 }  // namespace
