@@ -16,6 +16,23 @@ std::string AsTree(const json& tree) { return tree.dump(2, ' ', false, json::err
 
 TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
   const std::string invalid_utf8 = "caf\xC3 \xFF end";
+  // Each end of each range of well-formed sequences, and the forms just beyond them: overlong, surrogates, beyond
+  // U+10FFFF, cut short, a stray continuation; with escapes beside characters that are not ASCII.
+  const std::vector<std::string> edges_of_utf8 = {
+      "\xC2\x80 \xDF\xBF \xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80 \xEF\xBF\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",
+      "tab\t\"é\" \\ 😀\x01",
+      "\xC0\xAF",
+      "\xC1\xBF",
+      "\xE0\x9F\xBF",
+      "\xED\xA0\x80",
+      "\xF0\x8F\xBF\xBF",
+      "\xF4\x90\x80\x80",
+      "\xF5\x80\x80\x80",
+      "\xE2\x82",
+      "end \xF0\x9F\x98",
+      "\x80 stray",
+      "\xE2\x28\xA1",
+  };
   struct Case {
     const char* name;
     std::function<void(host::JsonTextWriter&)> write;
@@ -80,10 +97,15 @@ TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
          out.String("Zürich 東京");
          out.String(invalid_utf8);
          out.String("");
+         for (const std::string& text : edges_of_utf8) out.String(text);
          out.EndArray();
        },
-       {"plain", "quote \" backslash \\ slash /", "tab\tnewline\nreturn\r\b\f control\x01\x1F delete\x7F",
-        "Zürich 東京", invalid_utf8, ""}},
+       [&] {
+         json list = {"plain", "quote \" backslash \\ slash /",
+                      "tab\tnewline\nreturn\r\b\f control\x01\x1F delete\x7F", "Zürich 東京", invalid_utf8, ""};
+         for (const std::string& text : edges_of_utf8) list.push_back(text);
+         return list;
+       }()},
       {"trees within written text keep its indentation",
        [](host::JsonTextWriter& out) {
          out.BeginObject();
