@@ -123,6 +123,11 @@ void WideString::Append(UTF32TextChar character) {
   may_hold_surrogates_ |= U16_IS_SURROGATE(units_.back());
 }
 
+void WideString::Append(std::u32string_view characters) {
+  units_.reserve(units_.size() + characters.size());
+  for (const UTF32TextChar character : characters) Append(character);
+}
+
 void WideString::Insert(int32_t index, const WideString& text) {
   units_.insert(UnitOffset(index), text.units_);
   may_hold_surrogates_ |= text.may_hold_surrogates_;
