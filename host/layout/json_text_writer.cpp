@@ -5,6 +5,8 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 
 namespace host {
@@ -25,6 +27,23 @@ struct TextScan {
   bool as_is = true;
 };
 
+// Whether a byte is to be escaped: a control character, a quote or a backslash.
+bool IsEscaped(unsigned char byte) { return byte < kFirstPrintable || byte == '"' || byte == '\\'; }
+
+// Eight bytes at a time, for the long runs of ASCII that texts are mostly made of.
+using Word = uint64_t;
+constexpr Word kEveryByte = 0x0101010101010101;
+constexpr Word kHighBits = 0x8080808080808080;
+
+// Whether one of the bytes of a word of ASCII is zero.
+constexpr bool HasZeroByte(Word word) { return ((word - kEveryByte) & ~word & kHighBits) != 0; }
+
+// Whether one of the bytes of a word of ASCII is to be escaped.
+constexpr bool HasEscapedByte(Word word) {
+  return ((word - kEveryByte * kFirstPrintable) & ~word & kHighBits) != 0 || HasZeroByte(word ^ (kEveryByte * '"')) ||
+         HasZeroByte(word ^ (kEveryByte * '\\'));
+}
+
 TextScan Scan(std::string_view text) {
   static constexpr unsigned char kContinuation = 0xC0;
   static constexpr unsigned char kContinuationBits = 0x80;
@@ -32,9 +51,18 @@ TextScan Scan(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
   for (size_t i = 0; i < size;) {
+    if (size - i >= sizeof(Word)) {
+      Word word = 0;
+      std::memcpy(&word, bytes + i, sizeof word);
+      if ((word & kHighBits) == 0) {
+        if (scan.as_is && HasEscapedByte(word)) scan.as_is = false;
+        i += sizeof word;
+        continue;
+      }
+    }
     const unsigned char lead = bytes[i];
     if (lead < kFirstNonAscii) {
-      if (lead < kFirstPrintable || lead == '"' || lead == '\\') scan.as_is = false;
+      if (IsEscaped(lead)) scan.as_is = false;
       ++i;
       continue;
     }
@@ -76,8 +104,13 @@ TextScan Scan(std::string_view text) {
 void AppendEscaped(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   static constexpr unsigned char kHexBase = 16;
-  for (const char c : text) {
-    switch (c) {
+  size_t kept = 0;  // Where the bytes that go as they are begin.
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!IsEscaped(byte)) continue;
+    out.append(text.substr(kept, i - kept));
+    kept = i + 1;
+    switch (byte) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\b': out += "\\b"; break;
@@ -86,16 +119,12 @@ void AppendEscaped(std::string& out, std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < kFirstPrintable) {
-          out += "\\u00";
-          const auto byte = static_cast<unsigned char>(c);
-          out += kHex[byte / kHexBase];
-          out += kHex[byte % kHexBase];
-        } else {
-          out += c;
-        }
+        out += "\\u00";
+        out += kHex[byte / kHexBase];
+        out += kHex[byte % kHexBase];
     }
   }
+  out.append(text.substr(kept));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
   const std::string invalid_utf8 = "caf\xC3 \xFF end";
   // Each end of each range of well-formed sequences, and the forms just beyond them: overlong, surrogates, beyond
   // U+10FFFF, cut short, a stray continuation; with escapes beside characters that are not ASCII.
-  const std::vector<std::string> edges_of_utf8 = {
+  std::vector<std::string> edges_of_utf8 = {
       "\xC2\x80 \xDF\xBF \xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80 \xEF\xBF\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",
       "tab\t\"é\" \\ 😀\x01",
       "\xC0\xAF",
@@ -33,6 +33,14 @@ TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
       "\x80 stray",
       "\xE2\x28\xA1",
   };
+  // Each byte that is escaped at each place among eight, and beside a character that is not ASCII.
+  for (const char escaped : {'"', '\\', '\x1F', '\0', '\n'}) {
+    for (size_t at = 0; at < 16; ++at) {
+      std::string text = std::string(at, 'a') + escaped + std::string(15 - at, 'b');
+      edges_of_utf8.push_back(text);
+      edges_of_utf8.push_back(text + "\xC3\xA9" + text);
+    }
+  }
   struct Case {
     const char* name;
     std::function<void(host::JsonTextWriter&)> write;
