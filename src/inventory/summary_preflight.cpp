@@ -221,8 +221,7 @@ std::optional<N4Vector<const FontDesc*>> W7SPPreflight::GetFontRecords() const {
   std::vector<std::pair<bool, const FontDesc*>> keyed;
   keyed.reserve(list.size());
   for (const FontDesc* record : list) {
-    keyed.emplace_back(!inventory::IsRestrictedTechnology(inventory::LookUpFont(database, record->name).technology),
-                       record);
+    keyed.emplace_back(!inventory::IsRestrictedTechnology(inventory::LookUpTechnology(database, record->name)), record);
   }
   std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
