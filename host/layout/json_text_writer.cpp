@@ -278,7 +278,20 @@ void JsonTextWriter::Real(double value) {
   }
   BeforeValue();
   std::array<char, kNumberSpace> digits{};
-  const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+  const char* end = nullptr;
+  // A whole number of at most fifteen digits is written by the tree as its digits and ".0", which need no search for
+  // the shortest form.
+  constexpr double kFirstWithExponent = 1e15;
+  if (value == std::trunc(value) && std::abs(value) < kFirstWithExponent) {
+    char* out = digits.data();
+    if (std::signbit(value)) *out++ = '-';
+    out = std::to_chars(out, digits.data() + digits.size(), static_cast<int64_t>(std::abs(value))).ptr;
+    *out++ = '.';
+    *out++ = '0';
+    end = out;
+  } else {
+    end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+  }
   text_.append(digits.data(), static_cast<size_t>(end - digits.data()));
   AfterValue();
 }

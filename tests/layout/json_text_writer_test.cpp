@@ -16,6 +16,9 @@ std::string AsTree(const json& tree) { return tree.dump(2, ' ', false, json::err
 
 TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
   const std::string invalid_utf8 = "caf\xC3 \xFF end";
+  // Whole numbers on either side of the fifteen digits beyond which the tree writes an exponent.
+  constexpr double kWholeNumbers[] = {0.0,     72.0,     -3.0,  1e14, 999999999999999.0, -999999999999999.0,
+                                      1e15,    -1e15,    1e16,  4503599627370496.0, 123456789012345.0};
   // Each end of each range of well-formed sequences, and the forms just beyond them: overlong, surrogates, beyond
   // U+10FFFF, cut short, a stray continuation; with escapes beside characters that are not ASCII.
   std::vector<std::string> edges_of_utf8 = {
@@ -85,17 +88,25 @@ TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
        },
        {{"list", {json::object(), json::array(), nullptr}}, {"none", json::object()}}},
       {"numbers",
-       [](host::JsonTextWriter& out) {
+       [&](host::JsonTextWriter& out) {
          out.BeginArray();
          for (const double number : {0.1, 1.0, -0.0, 1e21, 1e-7, 72.35, std::nan(""), 1.0 / 3}) out.Value(number);
+         for (const double number : kWholeNumbers) out.Value(number);
          out.Value(std::numeric_limits<uint64_t>::max());
          out.Value(std::numeric_limits<int64_t>::min());
          out.Value(int32_t{-7});
          out.Value(uint32_t{4000000000U});
          out.EndArray();
        },
-       {0.1, 1.0, -0.0, 1e21, 1e-7, 72.35, std::nan(""), 1.0 / 3, std::numeric_limits<uint64_t>::max(),
-        std::numeric_limits<int64_t>::min(), -7, 4000000000U}},
+       [&] {
+         json list = {0.1, 1.0, -0.0, 1e21, 1e-7, 72.35, std::nan(""), 1.0 / 3};
+         for (const double number : kWholeNumbers) list.push_back(number);
+         for (const json& number : {json(std::numeric_limits<uint64_t>::max()),
+                                    json(std::numeric_limits<int64_t>::min()), json(-7), json(4000000000U)}) {
+           list.push_back(number);
+         }
+         return list;
+       }()},
       {"strings that need escaping or replacing",
        [&](host::JsonTextWriter& out) {
          out.BeginArray();
