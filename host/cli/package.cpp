@@ -358,9 +358,8 @@ ExitStatus RunPackage(const Arguments& arguments) {
     const bool include_hidden = package->GetIncludeHiddenLayers();
     bool run_took_hidden = false;
     const N4Vector<InterfacePtr<ILinkDesc>>* run_links = package->GetRunLinkDescs(run_took_hidden);
-    const N4Vector<InterfacePtr<ILinkDesc>> links = run_links && run_took_hidden == include_hidden
-                                                        ? *run_links
-                                                        : RunLinksOf(*host_document, include_hidden);
+    const N4Vector<InterfacePtr<ILinkDesc>> links =
+        run_links && run_took_hidden == include_hidden ? *run_links : RunLinksOf(*host_document, include_hidden);
     if (PrintLinksNotCopied(links, document_folder, named)) {
       missing = true;
     }

@@ -723,12 +723,9 @@ TEST_F(InventoryTest, TheUtilitiesRelinkAMovedFileAndReadALinksFileAgain) {
 // folder that the program runs in, as the file of that path is named.
 TEST_F(InventoryTest, ALinkedFileIsNamedByTheLastElementOfItsPath) {
   const std::pair<std::string, std::string> cases[] = {
-      {"Links/photo.tif", "photo.tif"},
-      {"./Links/./photo.tif/.", "photo.tif"},
-      {"Links//photo.tif/", "photo.tif"},
-      {"Links/..", ".."},
-      {File("Other/art.pdf").Path(), "art.pdf"},
-      {".", std::filesystem::current_path().filename().string()},
+      {"Links/photo.tif", "photo.tif"},          {"./Links/./photo.tif/.", "photo.tif"},
+      {"Links//photo.tif/", "photo.tif"},        {"Links/..", ".."},
+      {File("Other/art.pdf").Path(), "art.pdf"}, {".", std::filesystem::current_path().filename().string()},
   };
   std::string items;
   for (size_t i = 0; i < std::size(cases); ++i) {

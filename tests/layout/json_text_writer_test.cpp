@@ -17,8 +17,17 @@ std::string AsTree(const json& tree) { return tree.dump(2, ' ', false, json::err
 TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
   const std::string invalid_utf8 = "caf\xC3 \xFF end";
   // Whole numbers on either side of the fifteen digits beyond which the tree writes an exponent.
-  constexpr double kWholeNumbers[] = {0.0,     72.0,     -3.0,  1e14, 999999999999999.0, -999999999999999.0,
-                                      1e15,    -1e15,    1e16,  4503599627370496.0, 123456789012345.0};
+  constexpr double kWholeNumbers[] = {0.0,
+                                      72.0,
+                                      -3.0,
+                                      1e14,
+                                      999999999999999.0,
+                                      -999999999999999.0,
+                                      1e15,
+                                      -1e15,
+                                      1e16,
+                                      4503599627370496.0,
+                                      123456789012345.0};
   // Each end of each range of well-formed sequences, and the forms just beyond them: overlong, surrogates, beyond
   // U+10FFFF, cut short, a stray continuation; with escapes beside characters that are not ASCII.
   std::vector<std::string> edges_of_utf8 = {
@@ -120,8 +129,12 @@ TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
          out.EndArray();
        },
        [&] {
-         json list = {"plain", "quote \" backslash \\ slash /",
-                      "tab\tnewline\nreturn\r\b\f control\x01\x1F delete\x7F", "Zürich 東京", invalid_utf8, ""};
+         json list = {"plain",
+                      "quote \" backslash \\ slash /",
+                      "tab\tnewline\nreturn\r\b\f control\x01\x1F delete\x7F",
+                      "Zürich 東京",
+                      invalid_utf8,
+                      ""};
          for (const std::string& text : edges_of_utf8) list.push_back(text);
          return list;
        }()},

@@ -353,8 +353,9 @@ TEST_F(PackageTest, AFileLinkedByOtherPathsIsCopiedOnceAndASecondNameOfItIsCopie
   fs::create_directory_symlink("art", File("doc/alias").Path());
   std::string items;
   for (const char* path : {"art/photo.tif", "Links/../art/photo.tif", "art/hard.tif", "alias/photo.tif"}) {
-    items += std::string(items.empty() ? "" : ",") + R"({"kind": "image", "bounds": [0, 0, 10, 10], "link": {"path": ")" +
-             path + R"(", "format": "TIFF", "size": 5}})";
+    items += std::string(items.empty() ? "" : ",") +
+             R"({"kind": "image", "bounds": [0, 0, 10, 10], "link": {"path": ")" + path +
+             R"(", "format": "TIFF", "size": 5}})";
   }
   Write("doc/paths.json", R"({"spreads": [{"pages": [{}], "items": [)" + items + "]}]}");
   host::Document& document = Open("doc/paths.json");
