@@ -2,6 +2,8 @@
 // relinked copy of the document, and the open document's links put back.
 #include "api/package.h"
 
+#include <utility>
+
 #include "api/inventory.h"
 #include "api/plug_in_ids.h"
 #include "host/api/alerts.h"
@@ -219,7 +221,7 @@ Result W7SPPackage::Package() {
   saved_copy.Restore();
   // With every link back as it was, the descriptors made before the copies still describe them.
   if (restored && links) {
-    run_links_ = std::move(links);
+    run_links_ = std::exchange(links, std::nullopt);
     run_links_include_hidden_ = GetIncludeHiddenLayers();
   }
   links.reset();
