@@ -181,9 +181,8 @@ class DocumentRegistry {
   // targeted numbers come sorted.
   void Prune(const std::vector<uint32_t>& targeted) {
     const size_t before = entries_.size();
-    entries_.remove_if([&](const Entry& entry) {
-      return !entry.database && !std::ranges::binary_search(targeted, entry.number);
-    });
+    entries_.remove_if(
+        [&](const Entry& entry) { return !entry.database && !std::ranges::binary_search(targeted, entry.number); });
     if (entries_.size() == before) return;
     by_number_.clear();
     by_file_.clear();
