@@ -42,6 +42,8 @@ class WideString {
   WideString& operator+=(const WideString& text);
   friend WideString operator+(WideString left, const WideString& right) { return left += right; }
   void Append(UTF32TextChar character);
+  // Each in turn, as the one above appends it.
+  void Append(std::u32string_view characters);
   void Insert(int32_t index, const WideString& text);
   void SetChar(int32_t index, UTF32TextChar character);
   void RemoveCodePoints(int32_t index, int32_t count);

@@ -354,7 +354,13 @@ ExitStatus RunPackage(const Arguments& arguments) {
     }
     std::set<std::string> named;
     const TRFile document_folder = TRFile(document_file.CanonicalPath()).Parent();
-    if (PrintLinksNotCopied(RunLinksOf(*host_document, package->GetIncludeHiddenLayers()), document_folder, named)) {
+    // The run's own descriptors, when it kept them for the links as they are now.
+    const bool include_hidden = package->GetIncludeHiddenLayers();
+    bool run_took_hidden = false;
+    const N4Vector<InterfacePtr<ILinkDesc>>* run_links = package->GetRunLinkDescs(run_took_hidden);
+    const N4Vector<InterfacePtr<ILinkDesc>> links =
+        run_links && run_took_hidden == include_hidden ? *run_links : RunLinksOf(*host_document, include_hidden);
+    if (PrintLinksNotCopied(links, document_folder, named)) {
       missing = true;
     }
     std::cout << Sentence(result) << "\n";

@@ -184,6 +184,7 @@ std::optional<FileFacts> FileSystem::Inspect(const TRFile& file) {
       .created = (status.stx_mask & STATX_BTIME) ? status.stx_btime.tv_sec : status.stx_mtime.tv_sec,
       .modified = status.stx_mtime.tv_sec,
       .identity = {makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino},
+      .changed = {status.stx_ctime.tv_sec, status.stx_ctime.tv_nsec},
   };
 }
 

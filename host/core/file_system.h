@@ -21,6 +21,8 @@ struct FileFacts {
   int64_t created = 0;  // Seconds since 1970; the modification time where the disk keeps no birth time.
   int64_t modified = 0;
   std::pair<uint64_t, uint64_t> identity;
+  // When the file last changed in any way, to the nanosecond: its contents, name or facts. No one can set it back.
+  std::pair<int64_t, uint32_t> changed;
 };
 
 class OutputFile {

@@ -106,9 +106,10 @@ class StrictParser final : public nlohmann::json_sax<json> {
 
 }  // namespace
 
-// What the last peek parsed, until the next file is read.
+// What the last peek read, until the next file is read: its tree, or its text when it is no JSON.
 struct PeekedFile {
   std::string path;
+  std::optional<FileFacts> facts;
   std::string text;
   std::shared_ptr<const json> root;
 };
@@ -117,21 +118,43 @@ JsonFile::JsonFile(TRFile file) : JsonFile(std::move(file), false) {}
 
 JsonFile JsonFile::Peek(TRFile file) { return JsonFile(std::move(file), true); }
 
+namespace {
+
+// The facts by which a file still holds what a peek read: the same file, of the same size, unchanged since.
+bool IsUnchanged(const std::optional<FileFacts>& before, const std::optional<FileFacts>& now) {
+  return before && now && before->identity == now->identity && before->size == now->size &&
+         before->changed == now->changed;
+}
+
+}  // namespace
+
 JsonFile::JsonFile(TRFile file, bool keep) : file_(std::move(file)) {
-  FileSystem& files = Host::Current().Files();
-  auto text = files.Read(file_);
-  if (!text) throw HostError("Cannot read " + file_.Path() + ": " + files.LastFailure() + ".");
   PeekedFile& peeked = Host::Current().State<PeekedFile>();
   PeekedFile last = std::exchange(peeked, {});
-  if (last.root && last.path == file_.Path() && last.text == *text) {
+  std::optional<FileFacts> facts = FileSystem::Inspect(file_);
+  std::string text;
+  if (last.path == file_.Path() && IsUnchanged(last.facts, facts)) {
+    text = std::move(last.text);
     root_ = std::move(last.root);
-    return;
+  } else {
+    FileSystem& files = Host::Current().Files();
+    auto read = files.Read(file_);
+    if (!read) throw HostError("Cannot read " + file_.Path() + ": " + files.LastFailure() + ".");
+    text = std::move(*read);
   }
-  auto root = std::make_shared<json>();
-  StrictParser parser(*root, file_);
-  json::sax_parse(*text, &parser);
-  root_ = root;
-  if (keep) peeked = {.path = file_.Path(), .text = std::move(*text), .root = root_};
+  if (!root_) {
+    auto root = std::make_shared<json>();
+    try {
+      StrictParser parser(*root, file_);
+      json::sax_parse(text, &parser);
+    } catch (const HostError&) {
+      // Kept, so that the file is not read again to tell what is wrong with it.
+      if (keep) peeked = {.path = file_.Path(), .facts = std::move(facts), .text = std::move(text), .root = nullptr};
+      throw;
+    }
+    root_ = root;
+  }
+  if (keep) peeked = {.path = file_.Path(), .facts = std::move(facts), .text = {}, .root = root_};
 }
 
 JsonFile::~JsonFile() = default;

@@ -109,7 +109,8 @@ class JsonFile {
   ~JsonFile();
 
   // The same, for a look into a file that is about to be read in full: the next JsonFile of the same file in the
-  // session takes what this one parsed, when the file still holds the same text, rather than parse it again.
+  // session takes what this one read and parsed, or what it found wrong, rather than read the file again, unless the
+  // file has changed since in any way.
   static JsonFile Peek(TRFile file);
 
   JsonValue Root() const { return {*root_, file_, ""}; }

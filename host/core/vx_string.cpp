@@ -123,6 +123,18 @@ void WideString::Append(UTF32TextChar character) {
   may_hold_surrogates_ |= U16_IS_SURROGATE(units_.back());
 }
 
+void WideString::Append(std::u32string_view characters) {
+  // Characters below the surrogates are each one unit of their own value.
+  constexpr UTF32TextChar kFirstSurrogate = 0xD800;
+  const auto one_unit = std::ranges::find_if(characters, [](UTF32TextChar c) { return c >= kFirstSurrogate; });
+  const auto plain = static_cast<size_t>(one_unit - characters.begin());
+  const size_t start = units_.size();
+  units_.resize(start + plain);
+  std::transform(characters.begin(), one_unit, units_.begin() + static_cast<std::ptrdiff_t>(start),
+                 [](UTF32TextChar c) { return static_cast<char16_t>(c); });
+  for (const UTF32TextChar character : characters.substr(plain)) Append(character);
+}
+
 void WideString::Insert(int32_t index, const WideString& text) {
   units_.insert(UnitOffset(index), text.units_);
   may_hold_surrogates_ |= text.may_hold_surrogates_;

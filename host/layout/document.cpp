@@ -102,19 +102,44 @@ TRFile Document::LinkedFile(const LinkResourceModel& resource) const {
   return TRFile(File()->Parent().Path() + "/" + resource.path);
 }
 
+namespace {
+
+// Whether a whole path, as a TRFile keeps it, is already in its lexically normal form: it holds no "..", which is all
+// that a TRFile leaves for the standard library to resolve.
+bool IsNormal(std::string_view path) {
+  if (!path.starts_with('/')) return false;
+  for (size_t at = path.find("/.."); at != std::string_view::npos; at = path.find("/..", at + 1)) {
+    if (at + 3 == path.size() || path[at + 3] == '/') return false;
+  }
+  return true;
+}
+
+std::string NormalPath(const std::string& path) {
+  return IsNormal(path) ? path : std::filesystem::absolute(path).lexically_normal().generic_string();
+}
+
+// The path of `file` from `folder`, as the standard library gives it for their normal forms; a file within the
+// folder, the usual case, is told without it.
+std::string RelativePath(const std::string& file, const std::string& folder) {
+  if (IsNormal(file) && IsNormal(folder)) {
+    const size_t skipped = folder == "/" ? 1 : folder.size() + 1;
+    if (file.size() > skipped && file.starts_with(folder) && file[skipped - 1] == '/') return file.substr(skipped);
+  }
+  const std::filesystem::path normal = std::filesystem::absolute(file).lexically_normal();
+  return normal.lexically_relative(std::filesystem::absolute(folder).lexically_normal()).generic_string();
+}
+
+}  // namespace
+
 std::string Document::LinkPathFrom(const TRFile& target, const LinkResourceModel& resource) const {
   // A web address is no path, and folders do not change it.
   if (resource.url || resource.path.starts_with('/')) return resource.path;
-  const std::filesystem::path file = std::filesystem::absolute(LinkedFile(resource).Path()).lexically_normal();
-  const std::filesystem::path folder = std::filesystem::absolute(target.Parent().Path()).lexically_normal();
-  return file.lexically_relative(folder).generic_string();
+  return RelativePath(LinkedFile(resource).Path(), target.Parent().Path());
 }
 
 std::string Document::PathToFile(const TRFile& file) const {
-  const std::filesystem::path path = std::filesystem::absolute(file.Path()).lexically_normal();
-  if (!File()) return path.generic_string();
-  const std::filesystem::path folder = std::filesystem::absolute(File()->Parent().Path()).lexically_normal();
-  return path.lexically_relative(folder).generic_string();
+  if (!File()) return NormalPath(file.Path());
+  return RelativePath(file.Path(), File()->Parent().Path());
 }
 
 void Document::RebaseLinks(const TRFile& target) {

@@ -581,13 +581,30 @@ class FileLink final : public ModelView<IFileLink> {
   }
 };
 
+// The last element of a path, as the file of that path is named, without making a relative path whole; none when
+// the path has no element of its own to end with, or names no file.
+std::optional<std::string_view> LastElement(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return std::nullopt;
+  for (size_t end = path.size(); end > 0;) {
+    const size_t slash = path.rfind('/', end - 1);
+    const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::string_view element = path.substr(start, end - start);
+    if (!element.empty() && element != ".") return element;
+    if (slash == std::string_view::npos) break;
+    end = slash;
+  }
+  return std::nullopt;
+}
+
 class LinkedFile final : public ModelView<ILinkedFile> {
  public:
   using ModelView::ModelView;
 
   WideString Name() const override {
     const auto* resource = Rec<LinkResourceModel>();
-    return resource ? WideString(FileUtils::GetFileName(TRFile(resource->path)).Wide()) : WideString();
+    if (!resource) return {};
+    if (const auto name = LastElement(resource->path)) return WideString(VXString::FromUtf8(*name).Wide());
+    return WideString(FileUtils::GetFileName(TRFile(resource->path)).Wide());
   }
   WideString DisplayName() const override {
     const auto* resource = Rec<LinkResourceModel>();

@@ -5,6 +5,8 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 
 namespace host {
@@ -17,27 +19,98 @@ constexpr size_t kNumberSpace = 64;
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kFirstNonAscii = 0x80;
 
-// Text in which every byte is ASCII: the tree's serializer escapes it byte by byte, and passes all else through its
-// decoder, which the writer leaves to it.
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < kFirstNonAscii; });
+// Whether the text is well-formed UTF-8 (no overlong form, surrogate or code point beyond U+10FFFF), and whether it
+// goes between the quotes as it is. The tree's serializer copies well-formed text byte for byte but for the escapes
+// of ASCII, and passes all else through its decoder and replacement, which the writer leaves to it.
+struct TextScan {
+  bool well_formed = true;
+  bool as_is = true;
+};
+
+// Whether a byte is to be escaped: a control character, a quote or a backslash.
+bool IsEscaped(unsigned char byte) { return byte < kFirstPrintable || byte == '"' || byte == '\\'; }
+
+// Eight bytes at a time, for the long runs of ASCII that texts are mostly made of.
+using Word = uint64_t;
+constexpr Word kEveryByte = 0x0101010101010101;
+constexpr Word kHighBits = 0x8080808080808080;
+
+// Whether one of the bytes of a word of ASCII is zero.
+constexpr bool HasZeroByte(Word word) { return ((word - kEveryByte) & ~word & kHighBits) != 0; }
+
+// Whether one of the bytes of a word of ASCII is to be escaped.
+constexpr bool HasEscapedByte(Word word) {
+  return ((word - kEveryByte * kFirstPrintable) & ~word & kHighBits) != 0 || HasZeroByte(word ^ (kEveryByte * '"')) ||
+         HasZeroByte(word ^ (kEveryByte * '\\'));
 }
 
-// Text that goes between the quotes as it is.
-bool WrittenAsIs(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= kFirstPrintable && byte < kFirstNonAscii && c != '"' && c != '\\';
-  });
+TextScan Scan(std::string_view text) {
+  static constexpr unsigned char kContinuation = 0xC0;
+  static constexpr unsigned char kContinuationBits = 0x80;
+  TextScan scan;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    if (size - i >= sizeof(Word)) {
+      Word word = 0;
+      std::memcpy(&word, bytes + i, sizeof word);
+      if ((word & kHighBits) == 0) {
+        if (scan.as_is && HasEscapedByte(word)) scan.as_is = false;
+        i += sizeof word;
+        continue;
+      }
+    }
+    const unsigned char lead = bytes[i];
+    if (lead < kFirstNonAscii) {
+      if (IsEscaped(lead)) scan.as_is = false;
+      ++i;
+      continue;
+    }
+    // The range that the byte after the lead may take, and how many bytes follow the lead.
+    unsigned char low = kContinuationBits;
+    unsigned char high = 0xBF;
+    size_t following = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      following = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      following = 2;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      following = 3;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      scan.well_formed = false;
+      return scan;
+    }
+    if (size - i <= following || bytes[i + 1] < low || bytes[i + 1] > high) {
+      scan.well_formed = false;
+      return scan;
+    }
+    for (size_t k = 2; k <= following; ++k) {
+      if ((bytes[i + k] & kContinuation) != kContinuationBits) {
+        scan.well_formed = false;
+        return scan;
+      }
+    }
+    i += following + 1;
+  }
+  return scan;
 }
 
 // As the tree's serializer escapes ASCII: the short escapes where JSON has them, other control characters in
-// lower-case hexadecimal.
+// lower-case hexadecimal; the bytes of other characters stay as they are.
 void AppendEscaped(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   static constexpr unsigned char kHexBase = 16;
-  for (const char c : text) {
-    switch (c) {
+  size_t kept = 0;  // Where the bytes that go as they are begin.
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!IsEscaped(byte)) continue;
+    out.append(text.substr(kept, i - kept));
+    kept = i + 1;
+    switch (byte) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\b': out += "\\b"; break;
@@ -46,16 +119,12 @@ void AppendEscaped(std::string& out, std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < kFirstPrintable) {
-          out += "\\u00";
-          const auto byte = static_cast<unsigned char>(c);
-          out += kHex[byte / kHexBase];
-          out += kHex[byte % kHexBase];
-        } else {
-          out += c;
-        }
+        out += "\\u00";
+        out += kHex[byte / kHexBase];
+        out += kHex[byte % kHexBase];
     }
   }
+  out.append(text.substr(kept));
 }
 
 }  // namespace
@@ -84,7 +153,7 @@ void JsonTextWriter::AfterValue() {
 }
 
 JsonTextWriter& JsonTextWriter::Key(std::string_view key) {
-  assert(!open_.empty() && open_.back().is_object && !has_key_ && WrittenAsIs(key));
+  assert(!open_.empty() && open_.back().is_object && !has_key_ && Scan(key).as_is);
   Container& object = open_.back();
   text_ += object.count == 0 ? "\n" : ",\n";
   ++object.count;
@@ -161,13 +230,14 @@ void JsonTextWriter::SortMembers(const Container& object) {
 }
 
 void JsonTextWriter::String(std::string_view text) {
-  if (!IsAscii(text)) {
+  const TextScan scan = Scan(text);
+  if (!scan.well_formed) {
     Tree(nlohmann::json(std::string(text)));
     return;
   }
   BeforeValue();
   text_ += '"';
-  if (WrittenAsIs(text)) {
+  if (scan.as_is) {
     text_ += text;
   } else {
     AppendEscaped(text_, text);
@@ -208,7 +278,20 @@ void JsonTextWriter::Real(double value) {
   }
   BeforeValue();
   std::array<char, kNumberSpace> digits{};
-  const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+  const char* end = nullptr;
+  // A whole number of at most fifteen digits is written by the tree as its digits and ".0", which need no search for
+  // the shortest form.
+  constexpr double kFirstWithExponent = 1e15;
+  if (value == std::trunc(value) && std::abs(value) < kFirstWithExponent) {
+    char* out = digits.data();
+    if (std::signbit(value)) *out++ = '-';
+    out = std::to_chars(out, digits.data() + digits.size(), static_cast<int64_t>(std::abs(value))).ptr;
+    *out++ = '.';
+    *out++ = '0';
+    end = out;
+  } else {
+    end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
+  }
   text_.append(digits.data(), static_cast<size_t>(end - digits.data()));
   AfterValue();
 }

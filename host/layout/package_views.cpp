@@ -53,8 +53,15 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
     Document* document = DocumentOf(::GetDataBase(this));
     if (!document || !FileUtils::IsDirectory(folder)) return kFailure;
     FileSystem& files = Host::Current().Files();
-    // Source file (canonical) to the file that stands for it in the folder.
-    std::map<std::string, TRFile> placed;
+    // The sources met so far, by the identity of their files, with the files that stand for them in the folder.
+    // Sources are told apart by their canonical paths, as a file linked by two names is still copied once, but only
+    // the sources of one file need them: a file of another identity has another path.
+    struct Placed {
+      TRFile source;
+      std::optional<std::string> canonical;
+      TRFile target;
+    };
+    std::map<std::pair<uint64_t, uint64_t>, std::vector<Placed>> placed;
     // Names in the folder that this call copies to, with their sources.
     std::map<std::string, TRFile> planned;
     // The copies start as their links are found; each target in the order of its copy.
@@ -77,9 +84,18 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
       const TRFile source = document->LinkedFile(*resource);
       const auto facts = FileSystem::Inspect(source);
       if (!facts || !facts->is_regular) return give_up(kFileNotFoundError);
-      const std::string key = source.CanonicalPath();
-      auto found = placed.find(key);
-      if (found == placed.end()) {
+      std::vector<Placed>& same_file = placed[facts->identity];
+      std::optional<std::string> key;
+      const Placed* found = nullptr;
+      for (Placed& earlier : same_file) {
+        if (!key) key = source.CanonicalPath();
+        if (!earlier.canonical) earlier.canonical = earlier.source.CanonicalPath();
+        if (*earlier.canonical == *key) {
+          found = &earlier;
+          break;
+        }
+      }
+      if (!found) {
         const std::string name = source.Path().substr(source.Path().rfind('/') + 1);
         TRFile target = folder.Child(WideString(name));
         const auto copied_to = planned.find(target.Path());
@@ -107,9 +123,9 @@ class LinkFileActions final : public CVXUnknown<ILinkFileActions> {
           copied.push_back(target);
           if (!copies.Add({source, target})) return give_up(kFailure);
         }
-        found = placed.emplace(key, target).first;
+        found = &same_file.emplace_back(Placed{.source = source, .canonical = std::move(key), .target = target});
       }
-      targets.emplace_back(link->resource, found->second);
+      targets.emplace_back(link->resource, found->target);
     }
     if (!copies.Finish()) return give_up(kFailure);
     if (relink) {

@@ -113,7 +113,7 @@ class StoryFormatting final : public TextView<IStoryFormatting> {
     const auto* story = Rec<StoryModel>(Own());
     if (!story || index < 0 || count <= 0) return;
     const auto size = static_cast<int32_t>(story->text.size());
-    for (int32_t at = index; at < std::min(size, index + count); ++at) text.Append(story->text[at]);
+    if (index < size) text.Append(std::u32string_view(story->text).substr(index, std::min(size - index, count)));
   }
 
   InterfacePtr<IVXUnknown> QueryAttributeOver(ClassID attribute, int32_t start, int32_t /*end*/,
@@ -136,7 +136,7 @@ class StoryFormatting final : public TextView<IStoryFormatting> {
     int32_t end = index;
     while (end < run_end && story->text[end] != U'\r') ++end;
     end = std::min(end + 1, run_end);
-    for (int32_t i = index; i < end; ++i) chunk.text.Append(story->text[i]);
+    chunk.text.Append(std::u32string_view(story->text).substr(index, end - index));
     chunk.format = static_cast<int32_t>(run - story->formats.begin());
     chunk.font_family = VXString::FromUtf8(run->format.font);
     chunk.font_style = VXString::FromUtf8(run->format.font_style);

@@ -311,6 +311,9 @@ class IW7SPPreflight : public IVXUnknown {
 
   // None before the document is inventoried or when it has no item of the kind.
   virtual std::optional<N4Vector<InterfacePtr<ILinkDesc>>> GetLinkDescs() const = 0;
+  // The same, with the descriptor of each link that `made` describes already taken from it.
+  virtual std::optional<N4Vector<InterfacePtr<ILinkDesc>>> GetLinkDescsFrom(
+      const N4Vector<InterfacePtr<ILinkDesc>>& made) const = 0;
   virtual std::optional<N4Vector<const FontDesc*>> GetFontRecords() const = 0;
   virtual std::optional<N4Vector<InterfacePtr<IInkDesc>>> GetInkDescs() const = 0;
 

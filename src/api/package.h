@@ -2,6 +2,7 @@
 // the printing instructions that go with it.
 #pragma once
 
+#include "api/inventory.h"
 #include "api/package_ids.h"
 #include "host/api/files.h"
 
@@ -83,6 +84,12 @@ class IW7SPPackage : public IPackageRun {
   // the caller's global error state, the options and the links of the open document are as before, and a failed run
   // leaves no folder that it made.
   virtual PackageResultCode Package() = 0;
+
+  // The descriptors of the document's links that the last run made, taken as it made them, before it copied the
+  // files: every link with the pasteboard's, those on hidden layers only when the run took hidden layers in (as the
+  // second answer says). None until a run has put back every link it changed, and after the document is set again. The
+  // instructions file and the list of files not copied take them rather than describe each link again.
+  virtual const N4Vector<InterfacePtr<ILinkDesc>>* GetRunLinkDescs(bool& include_hidden) const = 0;
 };
 
 // What the last package run of a book copied, on the book: the three lists of a document's run and the document

@@ -1,8 +1,9 @@
 // The root of the engine in the session: it starts and stops the engine's parts, hands them out, numbers the
 // documents that preflight meets, and gives each document that arrives its preflight options.
+#include <algorithm>
 #include <list>
 #include <map>
-#include <set>
+#include <vector>
 
 #include "api/book.h"
 #include "api/engine_ids.h"
@@ -176,10 +177,12 @@ class DocumentRegistry {
     by_file_[KeyOf(file)].push_back(&entry);
   }
 
-  // Keeps the entries that a process targets, and those of open documents, whose undo steps still name them.
-  void Prune(const std::set<uint32_t>& targeted) {
+  // Keeps the entries that a process targets, and those of open documents, whose undo steps still name them. The
+  // targeted numbers come sorted.
+  void Prune(const std::vector<uint32_t>& targeted) {
     const size_t before = entries_.size();
-    entries_.remove_if([&](const Entry& entry) { return !entry.database && !targeted.contains(entry.number); });
+    entries_.remove_if(
+        [&](const Entry& entry) { return !entry.database && !std::ranges::binary_search(targeted, entry.number); });
     if (entries_.size() == before) return;
     by_number_.clear();
     by_file_.clear();
@@ -349,17 +352,23 @@ class PreflightManager final : public CVXUnknown<IPreflightManager> {
     if (const auto processes = QueryProcessManager()) processes->ThrottleProcesses(&document, kDocumentArrivalPause);
   }
 
+  // Each document closing prunes, while a book keeps the processes of all its closed chapters: the numbers are
+  // gathered into one list kept for the purpose, which makes no allocation of its own for each process.
   void PruneDocumentRegistry() {
-    std::set<uint32_t> targeted;
+    targeted_.clear();
     if (const auto processes = QueryProcessManager()) {
-      for (int32_t index = 0; index < processes->GetProcessCount(); ++index) {
-        if (const auto process = processes->QueryNthProcess(index)) targeted.insert(process->GetTargetDocumentID());
+      const int32_t count = processes->GetProcessCount();
+      targeted_.reserve(static_cast<size_t>(count));
+      for (int32_t index = 0; index < count; ++index) {
+        if (const auto process = processes->QueryNthProcess(index)) targeted_.push_back(process->GetTargetDocumentID());
       }
     }
-    registry_.Prune(targeted);
+    std::ranges::sort(targeted_);
+    registry_.Prune(targeted_);
   }
 
   DocumentRegistry registry_;
+  std::vector<uint32_t> targeted_;
   DocumentSetUpState set_up_state_ = DocumentSetUpState::kNormal;
 };
 

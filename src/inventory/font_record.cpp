@@ -71,6 +71,12 @@ HostFontFacts LookUpFont(const IDataBase* document, const VXString& name) {
   return FactsOf(catalog ? catalog->QueryFontNamed(name) : nullptr, name);
 }
 
+int32_t LookUpTechnology(const IDataBase* document, const VXString& name) {
+  const auto catalog = CatalogOf(document);
+  const auto font = catalog ? catalog->QueryFontNamed(name) : nullptr;
+  return font && font->State() == kAvailable ? font->Technology() : HostFontFacts().technology;
+}
+
 HostFontFacts LookUpFontByAlternateName(const IDataBase* document, const VXString& name) {
   const auto catalog = CatalogOf(document);
   return FactsOf(catalog ? catalog->QueryFontByAlternateName(name) : nullptr, name);

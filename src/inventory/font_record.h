@@ -28,6 +28,8 @@ N4Vector<InterfacePtr<IFontMix>> CompositeFontsNamed(const IHostDocument& docume
 
 // Among the document's fonts and the installed ones; an unknown name gives an unavailable font of that name.
 HostFontFacts LookUpFont(const IDataBase* document, const VXString& name);
+// The technology alone of the font that LookUpFont finds, as its facts give it: 0 for a font that the host lacks.
+int32_t LookUpTechnology(const IDataBase* document, const VXString& name);
 // The second look-up of a font that a placed file names, by the other name that the file gives it.
 HostFontFacts LookUpFontByAlternateName(const IDataBase* document, const VXString& name);
 // Among the installed fonts alone.

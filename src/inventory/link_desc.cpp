@@ -191,7 +191,7 @@ bool LinkDesc::InitFromLink(const UIDRef& link_ref) {
     InitGraphicData(database);
     // The file's own time, so that the report shows when the file last changed.
     if (file && resource_state == 0) {
-      const MFileUtility on_disk{TRFile(file->FullPath().Utf8())};
+      const MFileUtility on_disk{TRFile(complete_name_.Utf8())};
       if (on_disk.FileExists()) file_time_ = TRTime(on_disk.GetModificationDate());
     }
   }

@@ -1,7 +1,9 @@
 // The summary preflight of one document: the inventory's links, fonts and inks filtered by the options and sorted,
 // and the counts that the reports print.
 #include <algorithm>
+#include <map>
 #include <set>
+#include <utility>
 
 #include "api/inventory.h"
 #include "host/api/class_table.h"
@@ -80,7 +82,11 @@ class W7SPPreflight final : public CVXUnknown<IW7SPPreflight> {
     return profile && profile->InitFromIndex(index, document_) ? profile : nullptr;
   }
 
-  std::optional<N4Vector<InterfacePtr<ILinkDesc>>> GetLinkDescs() const override;
+  std::optional<N4Vector<InterfacePtr<ILinkDesc>>> GetLinkDescs() const override { return ListLinks(nullptr); }
+  std::optional<N4Vector<InterfacePtr<ILinkDesc>>> GetLinkDescsFrom(
+      const N4Vector<InterfacePtr<ILinkDesc>>& made) const override {
+    return ListLinks(&made);
+  }
   std::optional<N4Vector<const FontDesc*>> GetFontRecords() const override;
   std::optional<N4Vector<InterfacePtr<IInkDesc>>> GetInkDescs() const override;
   std::optional<LinkSummary> GetLinkSummary() override;
@@ -104,6 +110,7 @@ class W7SPPreflight final : public CVXUnknown<IW7SPPreflight> {
 
  private:
   InterfacePtr<IPreflightData> Data() const { return document_ ? Query<IPreflightData>(document_) : nullptr; }
+  std::optional<N4Vector<InterfacePtr<ILinkDesc>>> ListLinks(const N4Vector<InterfacePtr<ILinkDesc>>* made) const;
 
   IHostDocument* document_ = nullptr;
 };
@@ -145,9 +152,23 @@ InterfacePtr<IInkDesc> W7SPPreflight::CreateInkDesc(int32_t index) const {
   return ink && ink->Init(ink_ref, *document_, data->GetInkUsage(index), false) ? ink : nullptr;
 }
 
-std::optional<N4Vector<InterfacePtr<ILinkDesc>>> W7SPPreflight::GetLinkDescs() const {
+std::optional<N4Vector<InterfacePtr<ILinkDesc>>> W7SPPreflight::ListLinks(
+    const N4Vector<InterfacePtr<ILinkDesc>>* made) const {
   const auto data = Data();
   if (!data || !data->IsPreflighted() || data->GetLinkCount() == 0) return std::nullopt;
+  // The descriptors made already, by their links; a link that another descriptor names too is made anew.
+  std::map<std::pair<const IDataBase*, UID>, ILinkDesc*> made_for;
+  for (const auto& link : made ? *made : N4Vector<InterfacePtr<ILinkDesc>>{}) {
+    const UIDRef ref = link->GetLinkRef();
+    made_for.emplace(std::pair(ref.GetDataBase(), ref.GetUID()), link.get());
+  }
+  const auto describe = [&](int32_t index) {
+    const UIDRef ref = data->GetLinkUIDRef(index);
+    const auto found = made_for.find(std::pair(ref.GetDataBase(), ref.GetUID()));
+    if (found == made_for.end() || found->second == nullptr) return CreateLinkDesc(index);
+    ILinkDesc* taken = std::exchange(found->second, nullptr);
+    return InterfacePtr<ILinkDesc>(taken);
+  };
   const bool problems_only = GetLinkProblemsOnly();
   const bool include_hidden = GetIncludeHiddenContent();
   const auto pages = Query<IPageSequence>(document_);
@@ -157,7 +178,7 @@ std::optional<N4Vector<InterfacePtr<ILinkDesc>>> W7SPPreflight::GetLinkDescs() c
   };
   std::vector<Entry> kept;
   for (int32_t i = 0; i < data->GetLinkCount(); ++i) {
-    auto link = CreateLinkDesc(i);
+    auto link = describe(i);
     if (!link) continue;
     if (problems_only && !link->NeedsAttention()) continue;
     if (!include_hidden && !link->IsOnVisiblePrintableLayer()) continue;
@@ -200,8 +221,7 @@ std::optional<N4Vector<const FontDesc*>> W7SPPreflight::GetFontRecords() const {
   std::vector<std::pair<bool, const FontDesc*>> keyed;
   keyed.reserve(list.size());
   for (const FontDesc* record : list) {
-    keyed.emplace_back(!inventory::IsRestrictedTechnology(inventory::LookUpFont(database, record->name).technology),
-                       record);
+    keyed.emplace_back(!inventory::IsRestrictedTechnology(inventory::LookUpTechnology(database, record->name)), record);
   }
   std::ranges::stable_sort(keyed, [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;

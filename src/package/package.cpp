@@ -2,6 +2,8 @@
 // relinked copy of the document, and the open document's links put back.
 #include "api/package.h"
 
+#include <utility>
+
 #include "api/inventory.h"
 #include "api/plug_in_ids.h"
 #include "host/api/alerts.h"
@@ -54,6 +56,7 @@ class W7SPPackage final : public PackageRun<IW7SPPackage>, public CW7SPPackage {
 
   int32_t SetDocument(IHostDocument* document) override {
     document_ = document;
+    run_links_.reset();
     if (const auto lists = Lists()) lists->Reset();
     return 0;
   }
@@ -76,6 +79,11 @@ class W7SPPackage final : public PackageRun<IW7SPPackage>, public CW7SPPackage {
   N4Vector<TRFile> GetPackagedLinkFiles() const override { return Lists() ? Lists()->GetLinkFiles() : None(); }
   N4Vector<TRFile> GetPackagedProfileFiles() const override { return Lists() ? Lists()->GetProfileFiles() : None(); }
 
+  const N4Vector<InterfacePtr<ILinkDesc>>* GetRunLinkDescs(bool& include_hidden) const override {
+    include_hidden = run_links_include_hidden_;
+    return run_links_ ? &*run_links_ : nullptr;
+  }
+
  private:
   static N4Vector<TRFile> None() { return {}; }
   InterfacePtr<IPackageData> Lists() const { return document_ ? Query<IPackageData>(document_) : nullptr; }
@@ -93,6 +101,8 @@ class W7SPPackage final : public PackageRun<IW7SPPackage>, public CW7SPPackage {
   void CheckInPackagedFiles() const;
 
   IHostDocument* document_ = nullptr;
+  std::optional<N4Vector<InterfacePtr<ILinkDesc>>> run_links_;
+  bool run_links_include_hidden_ = false;
 };
 
 Result W7SPPackage::RunSteps(IW7SPPreflight& preflight, PackageFolders& folders, TaskProgressBar& bar,
@@ -164,6 +174,7 @@ void W7SPPackage::CheckInPackagedFiles() const {
 
 Result W7SPPackage::Package() {
   if (const auto lists = Lists()) lists->ClearAll();
+  run_links_.reset();
   const GlobalErrorStatePreserver preserved_error_state;
   // A code left standing by the caller is not this run's failure; the caller gets it back at the end.
   ErrorUtils::VXSetGlobalErrorCode(kSuccess);
@@ -200,12 +211,19 @@ Result W7SPPackage::Package() {
     }
   }
   bar.DoTask(VXString("W7RestoreLinks"));
+  bool restored = true;
   if (links) {
     // Text links are relinked whatever the options say, so they are always put back.
     const bool only_text = !(GetCopyLinks() && GetUpdateGraphicLinks());
-    if (!RestoreLinks(*links, only_text) && saved) result = Result::kRestoreLinksFailed;
+    restored = RestoreLinks(*links, only_text);
+    if (!restored && saved) result = Result::kRestoreLinksFailed;
   }
   saved_copy.Restore();
+  // With every link back as it was, the descriptors made before the copies still describe them.
+  if (restored && links) {
+    run_links_ = std::exchange(links, std::nullopt);
+    run_links_include_hidden_ = GetIncludeHiddenLayers();
+  }
   links.reset();
   if (saved) CheckInPackagedFiles();
   folders.Cleanup(!saved);

@@ -105,7 +105,9 @@ void WriteLinksAndImages(const IW7SPPackage& package, IW7SPPreflight& preflight,
   const bool whole_list = !preflight.GetLinkProblemsOnly();
   IW7SPPreflight::LinkSummary links;
   if (!whole_list) links = preflight.GetLinkSummary().value_or(IW7SPPreflight::LinkSummary{});
-  const auto descs = preflight.GetLinkDescs();
+  bool run_took_hidden = false;
+  const N4Vector<InterfacePtr<ILinkDesc>>* made = package.GetRunLinkDescs(run_took_hidden);
+  const auto descs = made ? preflight.GetLinkDescsFrom(*made) : preflight.GetLinkDescs();
   if (whole_list && preflight.IsPreflighted()) {
     for (const auto& link : descs.value_or(N4Vector<InterfacePtr<ILinkDesc>>{})) inventory::CountLink(*link, links);
   }

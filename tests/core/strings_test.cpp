@@ -30,6 +30,22 @@ TEST_F(StringTest, LoneSurrogatesAreKeptAndCountAsOneCodePointEach) {
   EXPECT_FALSE(read.MayTranslate());
 }
 
+// Characters appended in one go come out as if appended one by one: a lone surrogate stays one, a code point beyond
+// Unicode becomes U+FFFD, and each is counted as one.
+TEST_F(StringTest, CharactersAppendedTogetherComeOutAsAppendedOneByOne) {
+  const std::u32string characters = {U'a', 0xE9, 0xD7FF, 0xD800, U'b', 0x1F600, 0x110000, 0xFFFF, 0xDC00, U'z'};
+  WideString one_by_one(u"x");
+  for (const UTF32TextChar character : characters) one_by_one.Append(character);
+  for (size_t split = 0; split <= characters.size(); ++split) {
+    WideString together(u"x");
+    together.Append(std::u32string_view(characters).substr(0, split));
+    together.Append(std::u32string_view(characters).substr(split));
+    EXPECT_EQ(together.Utf16Units(), one_by_one.Utf16Units()) << split;
+    EXPECT_EQ(together.CodePointCount(), 11) << split;
+    EXPECT_EQ(together.CodePointAt(4), 0xD800U) << split;
+  }
+}
+
 TEST_F(StringTest, StreamingKeepsKeysAndMarksAndDistrustsStoredLengths) {
   host::MemoryStream out;
   VXString("kUnknownErrorCode").ReadWrite(out);

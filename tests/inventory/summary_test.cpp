@@ -800,6 +800,29 @@ TEST_F(InventoryTest, TheUtilitiesRelinkAMovedFileAndReadALinksFileAgain) {
   EXPECT_EQ(path_of(UID(22)), File("Links/late.tif").Path());
 }
 
+// A linked file is named by the last element of its path that is not "." or empty; a path of "." alone names the
+// folder that the program runs in, as the file of that path is named.
+TEST_F(InventoryTest, ALinkedFileIsNamedByTheLastElementOfItsPath) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Links/photo.tif", "photo.tif"},          {"./Links/./photo.tif/.", "photo.tif"},
+      {"Links//photo.tif/", "photo.tif"},        {"Links/..", ".."},
+      {File("Other/art.pdf").Path(), "art.pdf"}, {".", std::filesystem::current_path().filename().string()},
+  };
+  std::string items;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    items += std::string(i == 0 ? "" : ",") + R"({"kind": "image", "uid": )" + std::to_string(20 + i) +
+             R"(, "bounds": [0, 0, 10, 10], "link": {"path": ")" + cases[i].first + R"(", "size": 4}})";
+  }
+  Write("names.json", R"({"spreads": [{"pages": [{}], "items": [)" + items + "]}]}");
+  host::Document& document = host::OpenDocument(File("names.json"));
+  const auto links = QueryRoot<IDocumentLinks>(&document);
+  ASSERT_TRUE(links);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto link = Query<IFileLink>(&document, links->LinksOfItem(UID(20 + static_cast<uint32_t>(i))).front());
+    EXPECT_EQ(Query<ILinkedFile>(&document, link->ResourceUID())->Name().Utf8(), cases[i].second) << cases[i].first;
+  }
+}
+
 TEST_F(InventoryTest, APlacedPDFsFontsLoseTheirSubsetTagsAndKeepNamesOfAnyLength) {
   const std::string long_name(300, 'Q');
   Write("Links/fonts.pdf", "pdf");

@@ -1,5 +1,6 @@
 // The host's books: reading and writing book files, their entries, and what the application tells of a chapter.
 #include <filesystem>
+#include <map>
 
 #include "api/book.h"
 #include "api/preflight_utils.h"
@@ -12,6 +13,9 @@
 #include "host/api/notifications.h"
 #include "host/api/session.h"
 #include "host/api/value_holders.h"
+#include "host/core/file_system.h"
+#include "host/core/host.h"
+#include "host/core/host_error.h"
 #include "host/layout/books.h"
 #include "host/layout/documents.h"
 #include "tests/support/host_fixture.h"
@@ -108,6 +112,40 @@ TEST_F(BooksTest, AChapterIsInOrderMissingOrChangedUntilItsDocumentOpens) {
   EXPECT_FALSE(unusable);
   EXPECT_FALSE(access->FindOpenDocument(const_cast<host::Book*>(&book), entries->At(1), file, unusable));
   EXPECT_EQ(file, File("chapters/quay.json"));
+}
+
+// Telling whether a file is a book reads it, and what opens it next takes that reading, or what was wrong with it;
+// a file that changed in between is read again.
+TEST_F(BooksTest, AFileToldForABookOrADocumentIsReadOnceToOpenIt) {
+  const TRFile book_file = Write("book.json", R"({"chapters": ["chapters/quay.json"]})");
+  const TRFile chapter = File("chapters/lanterns.json");
+  const TRFile broken = Write("broken.json", R"({"pages": )");
+  const TRFile changing = Write("changing.json", R"({"pages": []})");
+  std::map<std::string, int> reads;
+  TheHost().Files().SetFault([&reads](host::FileOperation operation, const TRFile& file) {
+    if (operation == host::FileOperation::kRead) ++reads[file.Path()];
+    return false;
+  });
+  EXPECT_TRUE(host::IsBookFile(book_file));
+  EXPECT_EQ(QueryRoot<IBookEntries>(&host::OpenBook(book_file))->Count(), 1);
+  EXPECT_FALSE(host::IsBookFile(chapter));
+  EXPECT_FALSE(host::IsBookFile(chapter));
+  host::OpenDocument(chapter);
+  EXPECT_FALSE(host::IsBookFile(broken));
+  try {
+    host::OpenDocument(broken);
+    ADD_FAILURE() << "a file that is no JSON opened";
+  } catch (const host::HostError& error) {
+    EXPECT_THAT(error.what(), testing::HasSubstr("broken.json is not valid JSON at line 1"));
+  }
+  EXPECT_FALSE(host::IsBookFile(changing));
+  Write("changing.json", R"({"chapters": ["chapters/quay.json", "chapters/arrival.json"]})");
+  EXPECT_EQ(QueryRoot<IBookEntries>(&host::OpenBook(changing))->Count(), 2);
+  TheHost().Files().SetFault({});
+  EXPECT_EQ(reads[book_file.Path()], 1);
+  EXPECT_EQ(reads[chapter.Path()], 1);
+  EXPECT_EQ(reads[broken.Path()], 1);
+  EXPECT_EQ(reads[changing.Path()], 2);
 }
 
 class ClosingRecorder final : public CStandaloneUnknown<IObserver> {

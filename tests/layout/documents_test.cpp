@@ -81,6 +81,25 @@ class DocumentsTest : public HostTest {
   ListObserver observer_;
 };
 
+// A document names a linked file from its own folder, as the file's path is written once ".." is resolved.
+TEST_F(DocumentsTest, ALinkedFileIsNamedFromTheDocumentsFolder) {
+  host::Document& document = host::OpenDocument(CopyIn(Fixture("documents/every_kind.json"), "a/b/doc.json"));
+  const std::string folder = File("a/b").Path();
+  const std::pair<std::string, std::string> cases[] = {
+      {folder + "/photo.tif", "photo.tif"},
+      {folder + "/Links/photo.tif", "Links/photo.tif"},
+      {File("a/bc/photo.tif").Path(), "../bc/photo.tif"},
+      {File("a/photo.tif").Path(), "../photo.tif"},
+      {File("photo.tif").Path(), "../../photo.tif"},
+      {folder, "."},
+      {folder + "/../b/Links/../photo.tif", "photo.tif"},
+      {folder + "/Links/..", "."},
+      {folder + "/..", "../"},
+  };
+  for (const auto& [file, expected] : cases) EXPECT_EQ(document.PathToFile(TRFile(file)), expected) << file;
+  host::CloseDocument(document);
+}
+
 TEST_F(DocumentsTest, OpeningAndClosingAnnounceInTheirOrder) {
   host::Document& document = host::OpenDocument(Fixture("layout/facing.json"));
   EXPECT_THAT(Log(), ElementsAre("change 3589 on 3585 listed with its file", "signal 3598 listed"));

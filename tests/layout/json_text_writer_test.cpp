@@ -16,6 +16,43 @@ std::string AsTree(const json& tree) { return tree.dump(2, ' ', false, json::err
 
 TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
   const std::string invalid_utf8 = "caf\xC3 \xFF end";
+  // Whole numbers on either side of the fifteen digits beyond which the tree writes an exponent.
+  constexpr double kWholeNumbers[] = {0.0,
+                                      72.0,
+                                      -3.0,
+                                      1e14,
+                                      999999999999999.0,
+                                      -999999999999999.0,
+                                      1e15,
+                                      -1e15,
+                                      1e16,
+                                      4503599627370496.0,
+                                      123456789012345.0};
+  // Each end of each range of well-formed sequences, and the forms just beyond them: overlong, surrogates, beyond
+  // U+10FFFF, cut short, a stray continuation; with escapes beside characters that are not ASCII.
+  std::vector<std::string> edges_of_utf8 = {
+      "\xC2\x80 \xDF\xBF \xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80 \xEF\xBF\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",
+      "tab\t\"é\" \\ 😀\x01",
+      "\xC0\xAF",
+      "\xC1\xBF",
+      "\xE0\x9F\xBF",
+      "\xED\xA0\x80",
+      "\xF0\x8F\xBF\xBF",
+      "\xF4\x90\x80\x80",
+      "\xF5\x80\x80\x80",
+      "\xE2\x82",
+      "end \xF0\x9F\x98",
+      "\x80 stray",
+      "\xE2\x28\xA1",
+  };
+  // Each byte that is escaped at each place among eight, and beside a character that is not ASCII.
+  for (const char escaped : {'"', '\\', '\x1F', '\0', '\n'}) {
+    for (size_t at = 0; at < 16; ++at) {
+      std::string text = std::string(at, 'a') + escaped + std::string(15 - at, 'b');
+      edges_of_utf8.push_back(text);
+      edges_of_utf8.push_back(text + "\xC3\xA9" + text);
+    }
+  }
   struct Case {
     const char* name;
     std::function<void(host::JsonTextWriter&)> write;
@@ -60,17 +97,25 @@ TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
        },
        {{"list", {json::object(), json::array(), nullptr}}, {"none", json::object()}}},
       {"numbers",
-       [](host::JsonTextWriter& out) {
+       [&](host::JsonTextWriter& out) {
          out.BeginArray();
          for (const double number : {0.1, 1.0, -0.0, 1e21, 1e-7, 72.35, std::nan(""), 1.0 / 3}) out.Value(number);
+         for (const double number : kWholeNumbers) out.Value(number);
          out.Value(std::numeric_limits<uint64_t>::max());
          out.Value(std::numeric_limits<int64_t>::min());
          out.Value(int32_t{-7});
          out.Value(uint32_t{4000000000U});
          out.EndArray();
        },
-       {0.1, 1.0, -0.0, 1e21, 1e-7, 72.35, std::nan(""), 1.0 / 3, std::numeric_limits<uint64_t>::max(),
-        std::numeric_limits<int64_t>::min(), -7, 4000000000U}},
+       [&] {
+         json list = {0.1, 1.0, -0.0, 1e21, 1e-7, 72.35, std::nan(""), 1.0 / 3};
+         for (const double number : kWholeNumbers) list.push_back(number);
+         for (const json& number : {json(std::numeric_limits<uint64_t>::max()),
+                                    json(std::numeric_limits<int64_t>::min()), json(-7), json(4000000000U)}) {
+           list.push_back(number);
+         }
+         return list;
+       }()},
       {"strings that need escaping or replacing",
        [&](host::JsonTextWriter& out) {
          out.BeginArray();
@@ -80,10 +125,19 @@ TEST(JsonTextWriterTest, ItWritesWhatTheTreeOfTheSameValuesWrites) {
          out.String("Zürich 東京");
          out.String(invalid_utf8);
          out.String("");
+         for (const std::string& text : edges_of_utf8) out.String(text);
          out.EndArray();
        },
-       {"plain", "quote \" backslash \\ slash /", "tab\tnewline\nreturn\r\b\f control\x01\x1F delete\x7F",
-        "Zürich 東京", invalid_utf8, ""}},
+       [&] {
+         json list = {"plain",
+                      "quote \" backslash \\ slash /",
+                      "tab\tnewline\nreturn\r\b\f control\x01\x1F delete\x7F",
+                      "Zürich 東京",
+                      invalid_utf8,
+                      ""};
+         for (const std::string& text : edges_of_utf8) list.push_back(text);
+         return list;
+       }()},
       {"trees within written text keep its indentation",
        [](host::JsonTextWriter& out) {
          out.BeginObject();

@@ -346,6 +346,27 @@ TEST_F(PackageTest, TextLinksAreCopiedWhateverTheOptionsAndTheOpenDocumentGetsTh
   }
 }
 
+// A file that links reach by several paths is copied once; a second name of its contents is a file of its own.
+TEST_F(PackageTest, AFileLinkedByOtherPathsIsCopiedOnceAndASecondNameOfItIsCopiedToo) {
+  Write("doc/art/photo.tif", "photo");
+  fs::create_hard_link(File("doc/art/photo.tif").Path(), File("doc/art/hard.tif").Path());
+  fs::create_directory_symlink("art", File("doc/alias").Path());
+  std::string items;
+  for (const char* path : {"art/photo.tif", "Links/../art/photo.tif", "art/hard.tif", "alias/photo.tif"}) {
+    items += std::string(items.empty() ? "" : ",") +
+             R"({"kind": "image", "bounds": [0, 0, 10, 10], "link": {"path": ")" + path +
+             R"(", "format": "TIFF", "size": 5}})";
+  }
+  Write("doc/paths.json", R"({"spreads": [{"pages": [{}], "items": [)" + items + "]}]}");
+  host::Document& document = Open("doc/paths.json");
+  ASSERT_EQ(Package(document, "out"), PackageResultCode::kDone);
+  EXPECT_EQ(Snapshot("out/Links"), (std::map<std::string, std::string>{{"hard.tif", "photo"}, {"photo.tif", "photo"}}));
+  host::Document& copy = host::OpenDocument(File("out/paths.json"));
+  const std::string photo = fs::weakly_canonical(File("out/Links/photo.tif").Path()).native();
+  const std::string hard = fs::weakly_canonical(File("out/Links/hard.tif").Path()).native();
+  EXPECT_EQ(LinkedFiles(copy), (std::vector<std::string>{photo, photo, hard, photo}));
+}
+
 TEST_F(PackageTest, ALinkWhosePathTakesADetourIsPutBackAndTheRunSucceeds) {
   Write("doc/detour.json", R"({"spreads": [{"pages": [{}], "items": [
     {"kind": "graphicFrame", "uid": 100, "bounds": [0, -100, 100, 0],
