@@ -27,6 +27,3 @@ inline constexpr ScriptID kArgumentParameter = ScriptCode("pArg");
 // The host's proxy for both kinds of check settings. It reports the type it was made with and its parent's database.
 inline constexpr ClassID kOptionsProxyClass{30474};
 inline constexpr ScriptID kCheckSettingsScriptType = ScriptCode("PFOp");
-// The plug-in's options interface, which a 'PFOp' proxy answers with its parent's options. The host knows it by
-// number only.
-inline constexpr VXIID kForwardedOptionsIID{80407};

@@ -1,4 +1,5 @@
 // Transient script objects, the links to their parents, and the providers that hand them out.
+#include "api/options.h"
 #include "host/api/host_ids.h"
 #include "host/api/script_ids.h"
 #include "host/api/scripting.h"
@@ -45,7 +46,7 @@ InterfacePtr<IVXUnknown> ParentOptions(IBossIdentity& boss, VXIID iid) {
 
 const ClassTable kProxyClasses{
     {kOptionsProxyClass,
-     {Bind<OptionsProxy>(), kScriptParentLinkImpl, kStoredIntImpl, Forward(kForwardedOptionsIID, ParentOptions)}},
+     {Bind<OptionsProxy>(), kScriptParentLinkImpl, kStoredIntImpl, Forward(IPreflightOptions::kIID, ParentOptions)}},
 };
 
 InterfacePtr<IScript> ParentOf(const IScript& proxy) {

@@ -40,7 +40,7 @@ struct TypedParam {
 };
 
 // kScriptInvalidParameterError for a value of another type or outside its set; kScriptOutOfRangeError for a number
-// beyond its bounds by more than the comparison slack, or beyond the other bound of its pair; else kSuccess.
+// beyond its bounds by more than kRealTolerance, or beyond the other bound of its pair; else kSuccess.
 ErrorCode CheckTypedValue(const InterfacePtr<IPreflightRuleData>& data, const ScriptData& value,
                           const TypedParam& param);
 // kScriptInvalidParameterError for a key that the rule data lacks; CheckTypedValue for a listed key. Keys that are

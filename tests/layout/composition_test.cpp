@@ -39,7 +39,7 @@ class CompositionTest : public HostTest {
  protected:
   static constexpr VXIID kWatched[] = {kItemOutsideCommandProtocol, kStoriesProtocol, kFrameTextProtocol};
 
-  CompositionTest() : document_(host::OpenDocument(CopyIn(Fixture("text/stories.json"), "stories.json"))) {
+  CompositionTest() : document_(host::OpenDocument(CopyIn(Fixture("layout/stories.json"), "stories.json"))) {
     for (const VXIID protocol : kWatched) Subject()->AddObserver(&observer_, protocol, IObserver::kIID);
   }
   ~CompositionTest() override {

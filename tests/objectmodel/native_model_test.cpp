@@ -408,7 +408,7 @@ TEST_F(NativeModelTest, TableAreasAreKeyedAndCountedByTheirRecord) {
 
 // Footnotes anchored in a parcel's text come before its runs, and hold the parcels of their own text.
 TEST_F(NativeModelTest, FootnotesHoldTheParcelsOfTheirText) {
-  host::Document& stories = host::OpenDocument(CopyIn(Fixture("text/stories.json"), "stories.json"));
+  host::Document& stories = host::OpenDocument(CopyIn(Fixture("layout/stories.json"), "stories.json"));
   host::ComposeNow(stories);
   const auto service = NativeService();
   const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();

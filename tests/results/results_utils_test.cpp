@@ -133,7 +133,7 @@ TEST_F(ResultsUtilsTest, RecordsOnTouchingTextMergeIntoOneRange) {
   ASSERT_EQ(merged->GetCount(), 2);
   EXPECT_EQ(merged->QueryNth(0)->GetObjectID(), objects->MakeTextRangeID(story, 0, 13));
   EXPECT_EQ(merged->QueryNth(1)->GetObjectID(), objects->MakeTextRangeID(story, 20, 3));
-  // Different values are different problems, but values closer than the comparison slack are one.
+  // Different values are different problems, but values closer than kRealTolerance are one.
   const struct {
     VXReal second;
     int32_t records;

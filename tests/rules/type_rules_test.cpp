@@ -530,9 +530,7 @@ TEST_F(TypeRulesTest, ParametersAreValidatedAsEachRuleDeclaresThem) {
   };
   for (const auto& [rule, key, value, expected] : kCases) {
     SCOPED_TRACE(std::string(rule) + " " + key);
-    const auto visitor = NewRule(rule);
-    ASSERT_TRUE(visitor);
-    EXPECT_EQ(visitor->ValidateRuleData(VXString::FromUtf8(key), value), expected);
+    EXPECT_EQ(Validate(rule, key, value), expected);
   }
 }
 

@@ -158,9 +158,9 @@ void HostTest::UseRule(const char* rule_id, const std::vector<std::pair<std::str
   ASSERT_EQ(facade->SetWorkingProfile(nullptr, profile), kSuccess);
 }
 
-bool HostTest::Settle(host::Document& document) {
+bool HostTest::Settle(host::Document& document, std::chrono::seconds limit) {
   const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-  return TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, std::chrono::seconds(30));
+  return TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, limit);
 }
 
 }  // namespace test

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -116,8 +117,9 @@ class HostTest : public FolderTest {
 
   // Makes a new profile that holds only the rule, switched on with these values, the working profile.
   void UseRule(const char* rule_id, const std::vector<std::pair<std::string, ScriptData>>& params = {});
-  // Lets live preflight of the document finish, as the idle loop does while the user waits; false when it did not.
-  static bool Settle(host::Document& document);
+  // Lets live preflight of the document finish, as the idle loop does while the user waits; false when it did not
+  // within `limit` of the simulated clock.
+  static bool Settle(host::Document& document, std::chrono::seconds limit = std::chrono::seconds(30));
 
   RecordingUI ui_;
 

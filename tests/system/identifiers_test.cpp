@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "host/core/host.h"
 #include "tests/support/host_fixture.h"
@@ -109,18 +110,33 @@ std::set<std::string> TypedIdentifiers(const std::vector<std::string>& codes) {
   return names;
 }
 
+// Whether the name at `at` is the type of a `static_cast`.
+bool IsCastTarget(const std::string& code, size_t at) {
+  size_t before = at;
+  while (before > 0 && std::isspace(static_cast<unsigned char>(code[before - 1]))) --before;
+  if (before == 0 || code[before - 1] != '<') return false;
+  --before;
+  while (before > 0 && std::isspace(static_cast<unsigned char>(code[before - 1]))) --before;
+  constexpr std::string_view kCast = "static_cast";
+  return before >= kCast.size() && code.compare(before - kCast.size(), kCast.size(), kCast) == 0;
+}
+
 // The lines of the code that build one of the identifiers from a number: `ClassID(6980)`, `VXIID{65541}`, a constant
-// `ClassID kOwn{6980}`, or any of those with the number in an expression or a cast.
+// `ClassID kOwn{6980}`, `static_cast<ClassID>(6980)`, or any of those with the number in an expression or a cast.
 std::vector<int> LinesBuildingFromNumbers(const std::string& code, const std::set<std::string>& identifiers) {
-  // What may stand between the name and the bracket: template arguments, and the name of a constant.
+  // What may stand between the name and the bracket: template arguments, and the name of a constant; or, for the
+  // type of a cast, the end of its angle brackets.
   static const std::regex kUpToBracket(R"(\s*(?:<[^<>;]*>)?\s*(?:\w+\s*)?[({])");
+  static const std::regex kUpToCastBracket(R"(\s*>\s*\()");
   std::set<size_t> opens;
   for (const std::string& name : identifiers) {
     for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + name.size())) {
       if (at > 0 && (IsWordCharacter(code[at - 1]) || code[at - 1] == ':')) continue;
       std::smatch rest;
-      if (!std::regex_search(code.cbegin() + static_cast<std::ptrdiff_t>(at + name.size()), code.cend(), rest,
-                             kUpToBracket, std::regex_constants::match_continuous)) {
+      const auto after = code.cbegin() + static_cast<std::ptrdiff_t>(at + name.size());
+      if (!std::regex_search(after, code.cend(), rest, kUpToBracket, std::regex_constants::match_continuous) &&
+          !(IsCastTarget(code, at) &&
+            std::regex_search(after, code.cend(), rest, kUpToCastBracket, std::regex_constants::match_continuous))) {
         continue;
       }
       if (IsWordCharacter(rest.str().front())) continue;  // Part of a longer name.
@@ -186,6 +202,8 @@ const Snippet kSnippets[] = {
     {"ClassID(static_cast<uint32_t>(6980))", true},
     {"ClassID(uint32_t{0x1B44})", true},
     {"return IDType<Tag>(6'980);", true},
+    {"const ClassID fill = static_cast<ClassID>(6980);", true},
+    {"static_cast < VXIID > ((65541))", true},
     {"{kWholeObject, kOverprintFillAttribute, Paint::kFill},", false},
     {"constexpr auto kOwnClass = ClassID::Named(\"own class 6980\");", false},
     {"const auto method = ScriptID(static_cast<uint32_t>(lua_tointeger(state, lua_upvalueindex(1))));", false},
@@ -198,6 +216,8 @@ const Snippet kSnippets[] = {
     {"Write(R\"({\"class\": \"ClassID(6980)\"})\");", false},
     {"const char* text = \"VXIID{65541}\";", false},
     {"HolderClassID(6980)", false},
+    {"static_cast<ClassID>(number)", false},
+    {"static_cast<uint32_t>(ClassID{}.value + 1)", false},
 };
 
 TEST(IdentifiersTest, TheScanTellsANumberBuiltIntoAnIdentifierFromANameAComputationOrAComment) {

@@ -87,8 +87,7 @@ class LiveTest : public HostTest {
 
   // The results text of the document's own process once it is at rest.
   static std::string Live(host::Document& document) {
-    const auto facade = Facade();
-    if (!TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, kRestLimit)) {
+    if (!Settle(document, kRestLimit)) {
       ADD_FAILURE() << "live preflight did not come to rest";
       return {};
     }
@@ -214,10 +213,7 @@ class LiveTest : public HostTest {
   static constexpr uint32_t kAllKinds = 33;
 
   // Idle time until live preflight has nothing left to do, so that the next edit finds results to make stale.
-  static void Rest(host::Document& document) {
-    const auto facade = Facade();
-    TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(&document); }, kRestLimit);
-  }
+  static void Rest(host::Document& document) { Settle(document, kRestLimit); }
 
   static void ChangeSpreads(host::Document& document, Dice& dice) {
     const std::vector<UID>& spreads = document.Model().spreads;

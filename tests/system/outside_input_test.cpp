@@ -247,9 +247,7 @@ class OutsideInputTest : public HostTest {
       EXPECT_THAT(error.what(), testing::HasSubstr(file.Path()));
       return false;
     }
-    const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
-    const bool complete =
-        TheHost().Idle().RunUntil([&] { return facade->IsPreflightComplete(document); }, std::chrono::seconds(120));
+    const bool complete = Settle(*document, std::chrono::seconds(120));
     EXPECT_TRUE(complete);
     const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(document);
     if (const auto tree = complete && process ? process->GatherResults() : nullptr) cli::PrintResults(*tree);
