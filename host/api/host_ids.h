@@ -53,6 +53,10 @@ inline constexpr VXIID kBookContentsProtocol{65567};
 inline constexpr ClassID kBookContentsAddedChange{65545};
 inline constexpr ClassID kBookContentsRemovedChange{65546};
 inline constexpr ClassID kBookContentReplacedChange{65551};
+// Further protocols of a book's subject, on which the host sends nothing; a book's observer may still attach to them.
+inline constexpr VXIID kBookFurtherProtocol{65549};
+inline constexpr VXIID kBookContentsRemovedProtocol{65546};
+inline constexpr VXIID kBookContentReplacedProtocol{65551};
 
 // Edits of items, on the document's subject. Changed-by is the command, which lists the items.
 inline constexpr VXIID kItemArrivedProtocol{11295};

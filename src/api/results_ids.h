@@ -1,6 +1,7 @@
 // The numbers of the results tree and of book preflight.
 #pragma once
 
+#include "host/api/book_views.h"
 #include "host/api/host_ids.h"
 #include "host/api/ids.h"
 
@@ -42,5 +43,6 @@ inline constexpr char kBookStatusClosingKey[] = "PreflightStatusClosing";
 
 // The further protocols of a book that its preflight observer attaches to without acting on them; the host need not
 // send them.
-inline constexpr VXIID kBookProtocolsHeardOnly[] = {VXIID{65549}, VXIID{65546}, VXIID{65551}, kBookListProtocol,
-                                                    VXIID{65539}};
+inline constexpr VXIID kBookProtocolsHeardOnly[] = {kBookFurtherProtocol, kBookContentsRemovedProtocol,
+                                                    kBookContentReplacedProtocol, kBookListProtocol,
+                                                    IBookPagination::kIID};
