@@ -4,6 +4,7 @@
 
 #include "host/api/database.h"
 #include "host/api/files.h"
+#include "host/api/host_ids.h"
 
 class ICommand;
 class IHostDocument;
@@ -56,7 +57,7 @@ class IBookEntries : public IVXUnknown {
 // On a book entry.
 class IBookEntry : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{65541};
+  static constexpr VXIID kIID = kBookListProtocol;
 
   virtual WideString DisplayName() const = 0;
   // False when the entry names no file.
@@ -131,9 +132,9 @@ inline constexpr ClassID kWriteBookCopyCmdClass{65566};
 // IOpenBookRequest: the file. Result 0 when the book is open and listed in IOpenBooks.
 inline constexpr ClassID kOpenBookCmdClass{65541};
 // IStoredRef: the entry; IStoredFile: the document file that it names from now on; IStoredString: the book's path.
-inline constexpr ClassID kRepointBookEntryCmdClass{65551};
+inline constexpr ClassID kRepointBookEntryCmdClass = kBookContentReplacedChange;
 // Item: the book; ICloseBookRequest. Writes a changed book, then closes it.
-inline constexpr ClassID kCloseBookCmdClass{65544};
+inline constexpr ClassID kCloseBookCmdClass = kBookClosingChange;
 
 // On the open-book command.
 class IOpenBookRequest : public IVXUnknown {

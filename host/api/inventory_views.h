@@ -8,13 +8,14 @@
 #include "host/api/clock.h"
 #include "host/api/database.h"
 #include "host/api/geometry.h"
+#include "host/api/host_ids.h"
 #include "host/api/layout_ids.h"
 #include "host/api/layout_views.h"
 
 // On a document: its master spreads, in document order.
 class IMasterSpreads : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{5121};
+  static constexpr VXIID kIID = kMasterSpreadsProtocol;
 
   virtual int32_t Count() const = 0;
   virtual UID At(int32_t index) const = 0;
@@ -121,7 +122,7 @@ class IPlacedFontNames : public IVXUnknown {
 // On a swatch.
 class ISwatchLabel : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{332};
+  static constexpr VXIID kIID = kSwatchProtocol;
 
   // Null for an unnamed swatch.
   virtual VXString Name() const = 0;
@@ -170,7 +171,7 @@ class IInkTable : public IVXUnknown {
 // On an ink.
 class IPrintingInk : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{7944};
+  static constexpr VXIID kIID = kInkSettingsProtocol;
 
   // The process inks are exactly "Process Cyan", "Process Magenta", "Process Yellow", "Process Black", untranslated.
   virtual VXString Name() const = 0;
@@ -359,7 +360,7 @@ class IFontMix : public IVXUnknown {
 // On the session, for the installed fonts, and on a document, for its own fonts and then the installed ones.
 class IFontCatalog : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{15873};
+  static constexpr VXIID kIID = kFontsProtocol;
 
   // Never nil: an unknown name gives an unavailable font that carries the name.
   virtual InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const = 0;

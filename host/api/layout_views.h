@@ -6,6 +6,7 @@
 
 #include <array>
 #include "host/api/clock.h"
+#include "host/api/host_ids.h"
 
 #include "host/api/database.h"
 #include "host/api/errors.h"
@@ -21,7 +22,7 @@ class IPortOptions;
 // On a document: its spreads, masters not included.
 class ISpreadSequence : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{1281};
+  static constexpr VXIID kIID = kSpreadsProtocol;
 
   virtual int32_t Count() const = 0;
   virtual UID At(int32_t index) const = 0;
@@ -31,7 +32,7 @@ class ISpreadSequence : public IVXUnknown {
 // On a document: its pages in document order, masters not included.
 class IPageSequence : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{1324};
+  static constexpr VXIID kIID = kPagesProtocol;
 
   // How pages are named: by their displayed names, or by their positions counted from 1.
   enum class Numbering : int32_t { kDisplayed = 1, kPositions = 2 };
@@ -77,7 +78,7 @@ class ISpreadBinding : public IVXUnknown {
 // On a document: its layers, front of the list first.
 class ILayerStack : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{769};
+  static constexpr VXIID kIID = kLayersProtocol;
 
   virtual int32_t Count() const = 0;
   virtual InterfacePtr<ILayerDefinition> QueryAt(int32_t index) const = 0;
@@ -197,7 +198,7 @@ class IPageSizeCatalog : public IVXUnknown {
 // On a document's workspace.
 class IDocumentSetup : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{1301};
+  static constexpr VXIID kIID = kDocumentSetupProtocol;
 
   // What the document is made for; 2 takes the host's other name for the default profile. Ordinarily 0.
   virtual int32_t Purpose() const = 0;
@@ -212,7 +213,7 @@ class IDocumentSetup : public IVXUnknown {
 // On a document's workspace: the colour space in which transparent objects are blended.
 class IBlendSpaceSetting : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{67596};
+  static constexpr VXIID kIID = kBlendSpaceProtocol;
 
   // 2 RGB, 3 CMYK.
   virtual int32_t BlendSpace() const = 0;
@@ -379,7 +380,7 @@ class ILinkLookup : public IVXUnknown {
 // On a link.
 class IFileLink : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{35900};
+  static constexpr VXIID kIID = kLinkProtocol;
 
   virtual UID ResourceUID() const = 0;
   // Invalid for an inner link.
@@ -399,7 +400,7 @@ class IFileLink : public IVXUnknown {
 // On a link resource.
 class ILinkedFile : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{35901};
+  static constexpr VXIID kIID = kLinkResourceProtocol;
 
   // The file's name, as the file system splits it from the path.
   virtual WideString Name() const = 0;
@@ -426,7 +427,7 @@ class ILinkKindTest : public IVXUnknown {
 // On a text frame: its place in the chain of frames that show one story.
 class ITextFrameColumn : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{5837};
+  static constexpr VXIID kIID = kFrameTextProtocol;
 
   // From 0, in threading order.
   virtual int32_t FrameOrdinal() const = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/api/database.h"
+#include "host/api/host_ids.h"
 
 class IFrontContext;
 class IOpenDocuments;
@@ -71,7 +72,7 @@ class IInstalledPlugIns : public IVXUnknown {
 // On the session.
 class IColorSettingsState : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{31753};
+  static constexpr VXIID kIID = kColorSettingsProtocol;
 
   static constexpr uint32_t kProfiles = 0x20000;
   static constexpr uint32_t kPolicies = 0x40000;

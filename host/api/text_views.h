@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/api/database.h"
+#include "host/api/host_ids.h"
 #include "host/api/vx_string.h"
 
 class AttributeBossList;
@@ -20,7 +21,7 @@ using ParcelKey = uint32_t;
 // On a document.
 class IStoryRoster : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{568};
+  static constexpr VXIID kIID = kStoriesProtocol;
 
   virtual int32_t StoryCount() const = 0;
   // In a stable order.
@@ -510,7 +511,7 @@ class IConditionSet : public IVXUnknown {
 // On the document workspace, found as the preferences for a story: how conditional text is marked.
 class IConditionDisplay : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{132870};
+  static constexpr VXIID kIID = kConditionsProtocol;
 
   enum Mode : int32_t { kShown = 0, kShownAndPrinted = 1, kHidden = 2 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "api/options.h"
+#include "api/results_ids.h"
 #include "host/api/database.h"
 #include "host/api/errors.h"
 
@@ -16,7 +17,7 @@ class RangeProgressBar;
 // The options of one book preflight; scratch copies are objects of kPreflightBookOptionsClass.
 class IPreflightBookOptions : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{80455};
+  static constexpr VXIID kIID = kPreflightBookOptionsProtocol;
 
   // All documents of the book, or only the selected ones.
   virtual void SetAllDocuments(bool all) = 0;
@@ -76,7 +77,7 @@ class IPreflightBookContentData : public IVXUnknown {
 // On the book-preflight object: the records of a book's documents by their entry UIDs, and the book's results.
 class IPreflightBookData : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{80457};
+  static constexpr VXIID kIID = kPreflightBookDataProtocol;
 
   // Keeps the book's database, not counted; nil forgets it.
   virtual void SetBook(AnyInterface book) = 0;
@@ -117,7 +118,7 @@ class IPreflightBookController : public IVXUnknown {
 // On a book's root object.
 class IPreflightBookRef : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{80456};
+  static constexpr VXIID kIID = kPreflightBookRefProtocol;
 
   // The book-preflight object (IPreflightBookData, IPreflightBookOptions, IPreflightBookController), or nil.
   virtual InterfacePtr<IPreflightBookData> GetBookPreflight() const = 0;

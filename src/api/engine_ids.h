@@ -74,13 +74,13 @@ inline constexpr ClassID kSettingsChangeUndone{80600};
 inline constexpr ClassID kSettingsChangeRedone{80601};
 
 // Host interfaces that the plug-in's implementations answer under a number of their own.
-inline constexpr VXIID kPreflightIdleTaskIID{80430};             // IIdleTask, on the session.
-inline constexpr VXIID kPreflightSpellWatchIdleTaskIID{80482};   // IIdleTask, on the session.
-inline constexpr VXIID kPreflightEventWatcherIID{80470};         // IEventWatcher, on the session.
-inline constexpr VXIID kPreflightGlobalObserverIID{80439};       // IObserver, on the session.
-inline constexpr VXIID kPreflightContentObserverIID{80440};      // IObserver, on each document.
-inline constexpr VXIID kPreflightAppSettingsObserverIID{80463};  // IObserver, on the session.
-inline constexpr VXIID kPreflightDocSettingsObserverIID{80464};  // IObserver, on each document.
+inline constexpr VXIID kPreflightIdleTaskIID{80430};                         // IIdleTask, on the session.
+inline constexpr VXIID kPreflightSpellWatchIdleTaskIID{80482};               // IIdleTask, on the session.
+inline constexpr VXIID kPreflightEventWatcherIID = kPreflightEventProtocol;  // IEventWatcher, on the session.
+inline constexpr VXIID kPreflightGlobalObserverIID{80439};                   // IObserver, on the session.
+inline constexpr VXIID kPreflightContentObserverIID{80440};                  // IObserver, on each document.
+inline constexpr VXIID kPreflightAppSettingsObserverIID{80463};              // IObserver, on the session.
+inline constexpr VXIID kPreflightDocSettingsObserverIID{80464};              // IObserver, on each document.
 
 // The content observer, on every document, and the undo records in which it keeps what an edit made stale.
 inline constexpr ImplementationID kPreflightContentObserverImpl{80478};

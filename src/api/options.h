@@ -1,6 +1,7 @@
 // The preflight options of the application, of a document, and of each process.
 #pragma once
 
+#include "api/profiles_ids.h"
 #include "host/api/unknown.h"
 #include "host/api/vx_string.h"
 
@@ -13,7 +14,7 @@ enum class PageScope : int32_t { kAllPages = 0, kPageRange = 1 };
 // through the options commands, or in a copy.
 class IPreflightOptions : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{80407};
+  static constexpr VXIID kIID = kPreflightOptionsProtocol;
 
   virtual void SetPreflightOff(bool off) = 0;
   virtual bool IsPreflightOff() const = 0;

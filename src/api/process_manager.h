@@ -1,6 +1,7 @@
 // The session's list of preflight processes, and the scheduling of their idle slices.
 #pragma once
 
+#include "api/engine_ids.h"
 #include "host/api/unknown.h"
 
 class IdleTimer;
@@ -12,7 +13,7 @@ class PreflightObjectID;
 // On the session. Announces kProcessListChange on the session's subject when a process is added or removed.
 class IPreflightProcessManager : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{80429};
+  static constexpr VXIID kIID = kPreflightProcessProtocol;
 
   // Installs the preflight idle task.
   virtual void Startup() = 0;

@@ -2,6 +2,7 @@
 // without one; which, is fixed when its component object is made.
 #pragma once
 
+#include "api/engine_ids.h"
 #include "host/api/database.h"
 
 class IPreflightProfile;
@@ -55,7 +56,7 @@ class IPreflightRuleUtilities : public IVXUnknown {
 // On a profile's component object (kPreflightProfileClass when persistent).
 class IPreflightProfile : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{80408};
+  static constexpr VXIID kIID = kPreflightProfileProtocol;
 
   // The default profile's stored name is the key kDefaultProfileNameKey.
   virtual VXString GetName() const = 0;

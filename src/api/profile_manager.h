@@ -1,6 +1,7 @@
 // The list of profiles of a document or of the application workspace, and the operations on whole profiles.
 #pragma once
 
+#include "api/engine_ids.h"
 #include "host/api/database.h"
 #include "host/api/errors.h"
 
@@ -9,7 +10,7 @@ class IPreflightProfile;
 // On the workspace object of a document or of the application. The list owns its profiles.
 class IPreflightProfileManager : public IVXUnknown {
  public:
-  static constexpr VXIID kIID{80418};
+  static constexpr VXIID kIID = kPreflightProfileListProtocol;
 
   virtual int32_t GetProfileCount() const = 0;
   // Nil outside 0 .. count - 1.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -244,6 +245,36 @@ TEST(IdentifiersTest, NoTypedIdentifierIsABareNumberOutsideTheIdentifierHeaders)
   const std::vector<std::string> offences = Offences(root);
   EXPECT_THAT(offences, testing::IsEmpty()) << "Name these numbers in an identifier header (an api/ header or a "
                                                "*_ids.h file) and use the names.";
+}
+
+// An identifier header that gives a number a second name of the same kind, written out again: two names that callers
+// must keep alike by hand. One is defined as the other instead.
+TEST(IdentifiersTest, NoNumberIsNamedTwiceAsOneKindOfIdentifier) {
+  const fs::path root = fs::canonical(host::HostOptions::BesideProgram().resources.Path()).parent_path();
+  static const std::regex kNamed(R"((\w+)\s+(\w+)\s*[{(]\s*((?:0x)?[0-9A-Fa-f']+)u?\s*[})]\s*;)");
+  std::map<std::pair<std::string, unsigned long long>, std::vector<std::string>> names;
+  for (const char* folder : kCodeFolders) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const fs::path relative = fs::relative(entry.path(), root);
+      if (!entry.is_regular_file() || !IsIdentifierHeader(relative)) continue;
+      const std::string code = CodeOnly(Read(entry.path()));
+      for (auto match = std::sregex_iterator(code.begin(), code.end(), kNamed); match != std::sregex_iterator();
+           ++match) {
+        std::string digits = (*match)[3].str();
+        std::erase(digits, '\'');
+        const std::string type = (*match)[1].str();
+        if (type == "return" || !std::isupper(static_cast<unsigned char>(type.front()))) continue;
+        const unsigned long long value = std::stoull(digits, nullptr, 0);
+        names[{type, value}].push_back(relative.generic_string() + ": " + (*match)[2].str());
+      }
+    }
+  }
+  std::vector<std::string> twice;
+  for (const auto& [number, named] : names) {
+    if (named.size() > 1)
+      twice.push_back(number.first + " " + std::to_string(number.second) + ": " + named[0] + ", " + named[1]);
+  }
+  EXPECT_THAT(twice, testing::IsEmpty());
 }
 
 }  // namespace
