@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "host/api/broker.h"
@@ -106,7 +105,7 @@ class FontCatalog {
   // The face's file, opened once; nil when it cannot be read.
   void* Open(const FontFace& face) const;
 
-  // By family and style. Drawing looks a face up for every glyph, so a lookup copies no names.
+  // By family and style, in the order that the first face answering to a name follows.
   struct NamesLess {
     using is_transparent = void;
     template <class Left, class Right>
@@ -116,13 +115,10 @@ class FontCatalog {
     }
   };
 
-  // Each name that a face answers to, with the place of the first face in order that does; made when first asked
-  // for, and again after the faces change.
-  struct NameIndex {
-    std::unordered_map<std::string, size_t> names;
-    std::unordered_map<std::string, size_t> without_blanks;
-    std::vector<const FontFace*> faces;
-  };
+  // Each face by its family and style, and each name that a face answers to with the place of the first face in
+  // order that does, in flat tables; made when first asked for, and again after the faces change. Drawing looks a
+  // face up for every run and the inventory for every font, so a lookup builds no names.
+  struct NameIndex;
   const NameIndex& Names() const;
 
   std::map<std::pair<std::string, std::string>, std::unique_ptr<FontFace>, NamesLess> faces_;
