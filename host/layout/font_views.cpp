@@ -20,15 +20,19 @@ class HostFont final : public CVXUnknown<IHostFont> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  // An installed font goes by its full name, whatever name it was asked for.
+  // An installed font goes by its full name, whatever name it was asked for. Most lookups ask only for a fact or
+  // two, so the names are made when asked for.
   void Become(const VXString& name, const FontFace* face) {
-    name_ = face ? VXString::FromUtf8(face->full_name) : name;
-    if (face) face_ = *face;
+    if (face) {
+      face_ = *face;
+    } else {
+      name_ = name;
+    }
     available_ = face != nullptr;
   }
 
   int32_t State() const override { return available_ ? 1 : 2; }
-  VXString Name() const override { return name_; }
+  VXString Name() const override { return available_ ? VXString::FromUtf8(face_.full_name) : name_; }
   VXString FamilyName() const override { return VXString::FromUtf8(face_.family); }
   VXString StyleName() const override { return VXString::FromUtf8(face_.style); }
   VXString FullName() const override { return VXString::FromUtf8(face_.full_name); }
