@@ -159,7 +159,7 @@ void FontCatalog::AddFile(const TRFile& file) {
   names_.reset();
   const auto add = [&](std::string family, std::string style, int32_t index) -> FontFace* {
     if (family.empty()) return nullptr;
-    auto face = std::make_unique<FontFace>();
+    auto face = std::make_shared<FontFace>();
     face->full_name = family + " " + style;
     face->family = std::move(family);
     face->style = std::move(style);
@@ -204,7 +204,7 @@ void FontCatalog::AddFile(const TRFile& file) {
 void FontCatalog::Declare(FontFace face) {
   names_.reset();
   auto key = std::pair(face.family, face.style);
-  faces_[key] = std::make_unique<FontFace>(std::move(face));
+  faces_[key] = std::make_shared<FontFace>(std::move(face));
 }
 
 namespace {
@@ -297,7 +297,7 @@ struct FontCatalog::NameIndex {
   std::vector<Slot> names;
   std::vector<Slot> without_blanks;
   std::string text;  // Every name of the tables, one after another.
-  std::vector<const FontFace*> faces;
+  std::vector<std::shared_ptr<const FontFace>> faces;
 };
 
 const FontCatalog::NameIndex& FontCatalog::Names() const {
@@ -307,7 +307,7 @@ const FontCatalog::NameIndex& FontCatalog::Names() const {
   std::string composed;
   for (const auto& [key, face] : faces_) {
     const auto place = static_cast<uint32_t>(index.faces.size());
-    index.faces.push_back(face.get());
+    index.faces.push_back(face);
     // The keys of the faces differ, so a face takes the first free slot.
     const uint64_t hash = HashOf(face->family, face->style);
     *NameIndex::Probe(index.by_face, hash, [](const auto&) { return false; }) = {hash, 0, 0, place};
@@ -328,11 +328,10 @@ const FontFace* FontCatalog::Find(const std::string& family, const std::string& 
     const FontFace& face = *index.faces[each.place];
     return face.family == family && face.style == style;
   });
-  return slot->place == kNoPlace ? nullptr : index.faces[slot->place];
+  return slot->place == kNoPlace ? nullptr : index.faces[slot->place].get();
 }
 
-const FontFace* FontCatalog::FindNamed(const std::string& name) const {
-  const NameIndex& index = Names();
+uint32_t FontCatalog::PlaceNamed(const NameIndex& index, const std::string& name) const {
   uint32_t first = kNoPlace;
   if (const auto* slot = NameIndex::Probe(index.names, HashOf(name),
                                           [&](const auto& each) { return index.NameIn(each) == name; });
@@ -345,7 +344,19 @@ const FontFace* FontCatalog::FindNamed(const std::string& name) const {
       slot->place != kNoPlace) {
     first = std::min(first, slot->place);
   }
-  return first == kNoPlace ? nullptr : index.faces[first];
+  return first;
+}
+
+const FontFace* FontCatalog::FindNamed(const std::string& name) const {
+  const NameIndex& index = Names();
+  const uint32_t place = PlaceNamed(index, name);
+  return place == kNoPlace ? nullptr : index.faces[place].get();
+}
+
+std::shared_ptr<const FontFace> FontCatalog::ShareNamed(const std::string& name) const {
+  const NameIndex& index = Names();
+  const uint32_t place = PlaceNamed(index, name);
+  return place == kNoPlace ? nullptr : index.faces[place];
 }
 
 std::vector<const FontFace*> FontCatalog::Faces() const {

@@ -78,6 +78,8 @@ class FontCatalog {
   // The first face, by family and style, that answers to the name: by its full name, by its family and style with a
   // blank or a hyphen between them (blanks aside), and, in its regular style, by its family name alone. Nil for none.
   const FontFace* FindNamed(const std::string& name) const;
+  // The same face, shared, so that it stays good for as long as it is kept, even after the catalog lets it go.
+  std::shared_ptr<const FontFace> ShareNamed(const std::string& name) const;
   std::vector<const FontFace*> Faces() const;
 
   // The character's advance in points at that size; a character that the face lacks advances by its missing glyph.
@@ -120,12 +122,14 @@ class FontCatalog {
   // face up for every run and the inventory for every font, so a lookup builds no names.
   struct NameIndex;
   const NameIndex& Names() const;
+  // The place of that first face among those of the index; none when no face answers to the name.
+  uint32_t PlaceNamed(const NameIndex& index, const std::string& name) const;
 
-  std::map<std::pair<std::string, std::string>, std::unique_ptr<FontFace>, NamesLess> faces_;
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<FontFace>, NamesLess> faces_;
   mutable std::unique_ptr<NameIndex> names_;
   std::unique_ptr<Loaded> loaded_;
   // Faces taken away, kept so that what was composed or drawn with them stays good for the session.
-  std::vector<std::unique_ptr<FontFace>> uninstalled_;
+  std::vector<std::shared_ptr<FontFace>> uninstalled_;
 };
 
 }  // namespace host
