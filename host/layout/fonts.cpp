@@ -333,8 +333,8 @@ const FontFace* FontCatalog::Find(const std::string& family, const std::string& 
 
 uint32_t FontCatalog::PlaceNamed(const NameIndex& index, const std::string& name) const {
   uint32_t first = kNoPlace;
-  if (const auto* slot = NameIndex::Probe(index.names, HashOf(name),
-                                          [&](const auto& each) { return index.NameIn(each) == name; });
+  if (const auto* slot =
+          NameIndex::Probe(index.names, HashOf(name), [&](const auto& each) { return index.NameIn(each) == name; });
       slot->place != kNoPlace) {
     first = slot->place;
   }
