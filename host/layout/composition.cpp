@@ -889,8 +889,12 @@ std::vector<RunGlyph> RunGlyphs(const Document& document, const StoryModel& stor
     catalog = &FontCatalog::Installed();
     face = catalog->Find(format.font, format.font_style);
   }
-  if (!format.ligatures || !face) {
-    for (const ShownCharacter& each : shown) glyphs.push_back({each.index, GlyphOf(document, format, each.shown)});
+  if (!face) {
+    for (const ShownCharacter& each : shown) glyphs.push_back({each.index, FontCatalog::kMissingGlyph});
+    return glyphs;
+  }
+  if (!format.ligatures) {
+    for (const ShownCharacter& each : shown) glyphs.push_back({each.index, catalog->GlyphOf(*face, each.shown)});
     return glyphs;
   }
   // Characters join only where they stand side by side: never across an inline or a table.

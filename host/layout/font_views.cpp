@@ -1,5 +1,6 @@
 // The fonts of the session and of a document as the plug-in asks for them by name.
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "host/api/host_ids.h"
@@ -20,34 +21,46 @@ class HostFont final : public CVXUnknown<IHostFont> {
  public:
   using CVXUnknown::CVXUnknown;
 
-  // An installed font goes by its full name, whatever name it was asked for.
-  void Become(const VXString& name, const FontFace* face) {
-    name_ = face ? VXString::FromUtf8(face->full_name) : name;
-    if (face) face_ = *face;
-    available_ = face != nullptr;
+  // An installed font goes by its full name, whatever name it was asked for. Most lookups ask only for a fact or
+  // two, so the font shares the catalog's face and makes its names when asked for them.
+  void Become(const VXString& name, std::shared_ptr<const FontFace> face) {
+    if (face) {
+      face_ = std::move(face);
+    } else {
+      name_ = name;
+    }
   }
 
-  int32_t State() const override { return available_ ? 1 : 2; }
-  VXString Name() const override { return name_; }
-  VXString FamilyName() const override { return VXString::FromUtf8(face_.family); }
-  VXString StyleName() const override { return VXString::FromUtf8(face_.style); }
-  VXString FullName() const override { return VXString::FromUtf8(face_.full_name); }
+  int32_t State() const override { return face_ ? 1 : 2; }
+  VXString Name() const override { return face_ ? VXString::FromUtf8(face_->full_name) : name_; }
+  VXString FamilyName() const override { return VXString::FromUtf8(Face().family); }
+  VXString StyleName() const override { return VXString::FromUtf8(Face().style); }
+  VXString FullName() const override { return VXString::FromUtf8(Face().full_name); }
   VXString AlternateFullName() const override {
-    return VXString::FromUtf8(face_.alternate_full_name.empty() ? face_.full_name : face_.alternate_full_name);
+    const FontFace& face = Face();
+    return VXString::FromUtf8(face.alternate_full_name.empty() ? face.full_name : face.alternate_full_name);
   }
-  int32_t TypeNumber() const override { return face_.type_number; }
-  int32_t Technology() const override { return face_.technology; }
+  int32_t TypeNumber() const override { return Face().type_number; }
+  int32_t Technology() const override { return Face().technology; }
   // A declared font has no file to read, but may list the files that it would have.
-  N4Vector<TRFile> Files() const override { return face_.files.empty() ? face_.listed_files : face_.files; }
-  N4Vector<int32_t> ProtectionCodes() const override { return face_.protection; }
-  int32_t StorageKind() const override { return face_.storage_kind; }
-  VXString Revision() const override { return VXString::FromUtf8(face_.revision); }
+  N4Vector<TRFile> Files() const override {
+    const FontFace& face = Face();
+    return face.files.empty() ? face.listed_files : face.files;
+  }
+  N4Vector<int32_t> ProtectionCodes() const override { return Face().protection; }
+  int32_t StorageKind() const override { return Face().storage_kind; }
+  VXString Revision() const override { return VXString::FromUtf8(Face().revision); }
   uint32_t MissingGlyphID() const override { return FontCatalog::kMissingGlyph; }
 
  private:
+  // What a font that is not there tells of itself.
+  const FontFace& Face() const {
+    static const FontFace kAbsent;
+    return face_ ? *face_ : kAbsent;
+  }
+
   VXString name_;
-  FontFace face_;
-  bool available_ = false;
+  std::shared_ptr<const FontFace> face_;
 };
 
 std::string WithoutBlanks(std::string text) {
@@ -62,8 +75,6 @@ bool AnswersTo(const FontFace& face, const std::string& name) {
          WithoutBlanks(name) == WithoutBlanks(face.family + "-" + face.style) ||
          (name == face.family && face.style == "Regular");
 }
-
-const FontFace* FindNamed(const FontCatalog& catalog, const std::string& name) { return catalog.FindNamed(name); }
 
 // A composite font of the document is a font of its own name, which has no files, as its components have them.
 std::optional<FontFace> FindComposite(const Document& document, const std::string& name) {
@@ -89,9 +100,9 @@ bool LacksAFile(const IHostFont& font) {
   return std::ranges::any_of(font.Files(), [](const TRFile& file) { return !FileSystem::Inspect(file); });
 }
 
-InterfacePtr<IHostFont> MakeFont(const VXString& name, const FontFace* face) {
+InterfacePtr<IHostFont> MakeFont(const VXString& name, std::shared_ptr<const FontFace> face) {
   auto font = CreateObject<HostFont>(kHostFontClass, IHostFont::kIID);
-  font->Become(name, face);
+  font->Become(name, std::move(face));
   return font;
 }
 
@@ -100,7 +111,7 @@ class SessionFontCatalog final : public CVXUnknown<IFontCatalog> {
   using CVXUnknown::CVXUnknown;
 
   InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const override {
-    return MakeFont(name, FindNamed(FontCatalog::Installed(), name.Utf8()));
+    return MakeFont(name, FontCatalog::Installed().ShareNamed(name.Utf8()));
   }
   // A placed file's other name for a font follows the same rules as its own.
   InterfacePtr<IHostFont> QueryFontByAlternateName(const VXString& name) const override { return QueryFontNamed(name); }
@@ -114,13 +125,13 @@ class DocumentFontCatalog final : public CVXUnknown<IFontCatalog> {
 
   InterfacePtr<IHostFont> QueryFontNamed(const VXString& name) const override {
     const auto* document = dynamic_cast<const Document*>(GetDataBase(this));
-    const FontFace* face = document ? FindNamed(document->Text().fonts, name.Utf8()) : nullptr;
+    std::shared_ptr<const FontFace> face = document ? document->Text().fonts.ShareNamed(name.Utf8()) : nullptr;
     if (!face && document) {
-      if (const std::optional<FontFace> composite = FindComposite(*document, name.Utf8())) {
-        return MakeFont(name, &*composite);
+      if (std::optional<FontFace> composite = FindComposite(*document, name.Utf8())) {
+        return MakeFont(name, std::make_shared<const FontFace>(std::move(*composite)));
       }
     }
-    return MakeFont(name, face ? face : FindNamed(FontCatalog::Installed(), name.Utf8()));
+    return MakeFont(name, face ? std::move(face) : FontCatalog::Installed().ShareNamed(name.Utf8()));
   }
   InterfacePtr<IHostFont> QueryFontByAlternateName(const VXString& name) const override { return QueryFontNamed(name); }
   bool LacksListedFile(const IHostFont& font) const override { return LacksAFile(font); }

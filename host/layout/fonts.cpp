@@ -9,6 +9,8 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -157,7 +159,7 @@ void FontCatalog::AddFile(const TRFile& file) {
   names_.reset();
   const auto add = [&](std::string family, std::string style, int32_t index) -> FontFace* {
     if (family.empty()) return nullptr;
-    auto face = std::make_unique<FontFace>();
+    auto face = std::make_shared<FontFace>();
     face->full_name = family + " " + style;
     face->family = std::move(family);
     face->style = std::move(style);
@@ -202,45 +204,159 @@ void FontCatalog::AddFile(const TRFile& file) {
 void FontCatalog::Declare(FontFace face) {
   names_.reset();
   auto key = std::pair(face.family, face.style);
-  faces_[key] = std::make_unique<FontFace>(std::move(face));
-}
-
-const FontFace* FontCatalog::Find(const std::string& family, const std::string& style) const {
-  const auto found = faces_.find(std::pair<std::string_view, std::string_view>(family, style));
-  return found == faces_.end() ? nullptr : found->second.get();
+  faces_[key] = std::make_shared<FontFace>(std::move(face));
 }
 
 namespace {
 
-std::string WithoutBlanks(std::string text) {
-  std::erase(text, ' ');
-  return text;
+constexpr uint32_t kNoPlace = UINT32_MAX;
+
+// FNV-1a over the text, with the bits mixed at the end so that a table may take the low ones.
+struct NameHash {
+  void Add(std::string_view text, bool skip_blanks = false) {
+    for (const char c : text) {
+      if (skip_blanks && c == ' ') continue;
+      value = (value ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
+  }
+  uint64_t Mixed() const {
+    uint64_t mixed = value;
+    mixed = (mixed ^ (mixed >> 33)) * 0xff51afd7ed558ccdULL;
+    return mixed ^ (mixed >> 33);
+  }
+
+  uint64_t value = 0xcbf29ce484222325ULL;
+};
+
+uint64_t HashOf(std::string_view text, bool skip_blanks = false) {
+  NameHash hash;
+  hash.Add(text, skip_blanks);
+  return hash.Mixed();
+}
+
+uint64_t HashOf(std::string_view family, std::string_view style) {
+  NameHash hash;
+  hash.Add(family);
+  hash.Add(std::string_view("\0", 1));
+  hash.Add(style);
+  return hash.Mixed();
+}
+
+// Whether the text, blanks aside, is the key, which has none.
+bool EqualsWithoutBlanks(std::string_view text, std::string_view key) {
+  size_t at = 0;
+  for (const char c : text) {
+    if (c == ' ') continue;
+    if (at == key.size() || key[at] != c) return false;
+    ++at;
+  }
+  return at == key.size();
 }
 
 }  // namespace
 
+// Open addressing with linear probing over tables whose sizes are powers of two, at most half full; a slot holds the
+// place of its face, and a name's slot where that name lies in `text`.
+struct FontCatalog::NameIndex {
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    uint32_t place = kNoPlace;
+  };
+
+  explicit NameIndex(size_t count) {
+    const size_t size = std::bit_ceil(std::max<size_t>(8, count * 2));
+    by_face.resize(size);
+    names.resize(size * 2);  // Up to three names for each face.
+    without_blanks.resize(size);
+    faces.reserve(count);
+  }
+
+  // The slot that matches, or the empty one where it would go.
+  template <class Slots, class Matches>
+  static auto Probe(Slots& slots, uint64_t hash, const Matches& matches) -> decltype(&slots[0]) {
+    const size_t mask = slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      auto& slot = slots[at];
+      if (slot.place == kNoPlace || (slot.hash == hash && matches(slot))) return &slot;
+    }
+  }
+
+  std::string_view NameIn(const Slot& slot) const { return std::string_view(text).substr(slot.offset, slot.length); }
+
+  // A name that an earlier face answers to keeps that face.
+  void AddName(std::vector<Slot>& slots, std::string_view name, uint64_t hash, uint32_t place) {
+    Slot* slot = Probe(slots, hash, [&](const Slot& each) { return NameIn(each) == name; });
+    if (slot->place != kNoPlace) return;
+    *slot = {hash, static_cast<uint32_t>(text.size()), static_cast<uint32_t>(name.size()), place};
+    text.append(name);
+  }
+
+  std::vector<Slot> by_face;
+  std::vector<Slot> names;
+  std::vector<Slot> without_blanks;
+  std::string text;  // Every name of the tables, one after another.
+  std::vector<std::shared_ptr<const FontFace>> faces;
+};
+
 const FontCatalog::NameIndex& FontCatalog::Names() const {
   if (names_) return *names_;
-  names_ = std::make_unique<NameIndex>();
+  names_ = std::make_unique<NameIndex>(faces_.size());
+  NameIndex& index = *names_;
+  std::string composed;
   for (const auto& [key, face] : faces_) {
-    const size_t place = names_->faces.size();
-    names_->faces.push_back(face.get());
-    names_->names.try_emplace(face->full_name, place);
-    names_->names.try_emplace(face->family + " " + face->style, place);
-    if (face->style == "Regular") names_->names.try_emplace(face->family, place);
-    names_->without_blanks.try_emplace(WithoutBlanks(face->family + "-" + face->style), place);
+    const auto place = static_cast<uint32_t>(index.faces.size());
+    index.faces.push_back(face);
+    // The keys of the faces differ, so a face takes the first free slot.
+    const uint64_t hash = HashOf(face->family, face->style);
+    *NameIndex::Probe(index.by_face, hash, [](const auto&) { return false; }) = {hash, 0, 0, place};
+    index.AddName(index.names, face->full_name, HashOf(face->full_name), place);
+    composed = face->family + " " + face->style;
+    index.AddName(index.names, composed, HashOf(composed), place);
+    if (face->style == "Regular") index.AddName(index.names, face->family, HashOf(face->family), place);
+    composed = face->family + "-" + face->style;
+    std::erase(composed, ' ');
+    index.AddName(index.without_blanks, composed, HashOf(composed), place);
   }
-  return *names_;
+  return index;
+}
+
+const FontFace* FontCatalog::Find(const std::string& family, const std::string& style) const {
+  const NameIndex& index = Names();
+  const NameIndex::Slot* slot = NameIndex::Probe(index.by_face, HashOf(family, style), [&](const auto& each) {
+    const FontFace& face = *index.faces[each.place];
+    return face.family == family && face.style == style;
+  });
+  return slot->place == kNoPlace ? nullptr : index.faces[slot->place].get();
+}
+
+uint32_t FontCatalog::PlaceNamed(const NameIndex& index, const std::string& name) const {
+  uint32_t first = kNoPlace;
+  if (const auto* slot =
+          NameIndex::Probe(index.names, HashOf(name), [&](const auto& each) { return index.NameIn(each) == name; });
+      slot->place != kNoPlace) {
+    first = slot->place;
+  }
+  if (const auto* slot =
+          NameIndex::Probe(index.without_blanks, HashOf(name, true),
+                           [&](const auto& each) { return EqualsWithoutBlanks(name, index.NameIn(each)); });
+      slot->place != kNoPlace) {
+    first = std::min(first, slot->place);
+  }
+  return first;
 }
 
 const FontFace* FontCatalog::FindNamed(const std::string& name) const {
   const NameIndex& index = Names();
-  size_t first = index.faces.size();
-  if (const auto found = index.names.find(name); found != index.names.end()) first = found->second;
-  if (const auto found = index.without_blanks.find(WithoutBlanks(name)); found != index.without_blanks.end()) {
-    first = std::min(first, found->second);
-  }
-  return first < index.faces.size() ? index.faces[first] : nullptr;
+  const uint32_t place = PlaceNamed(index, name);
+  return place == kNoPlace ? nullptr : index.faces[place].get();
+}
+
+std::shared_ptr<const FontFace> FontCatalog::ShareNamed(const std::string& name) const {
+  const NameIndex& index = Names();
+  const uint32_t place = PlaceNamed(index, name);
+  return place == kNoPlace ? nullptr : index.faces[place];
 }
 
 std::vector<const FontFace*> FontCatalog::Faces() const {

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "host/api/broker.h"
@@ -79,6 +78,8 @@ class FontCatalog {
   // The first face, by family and style, that answers to the name: by its full name, by its family and style with a
   // blank or a hyphen between them (blanks aside), and, in its regular style, by its family name alone. Nil for none.
   const FontFace* FindNamed(const std::string& name) const;
+  // The same face, shared, so that it stays good for as long as it is kept, even after the catalog lets it go.
+  std::shared_ptr<const FontFace> ShareNamed(const std::string& name) const;
   std::vector<const FontFace*> Faces() const;
 
   // The character's advance in points at that size; a character that the face lacks advances by its missing glyph.
@@ -106,7 +107,7 @@ class FontCatalog {
   // The face's file, opened once; nil when it cannot be read.
   void* Open(const FontFace& face) const;
 
-  // By family and style. Drawing looks a face up for every glyph, so a lookup copies no names.
+  // By family and style, in the order that the first face answering to a name follows.
   struct NamesLess {
     using is_transparent = void;
     template <class Left, class Right>
@@ -116,20 +117,19 @@ class FontCatalog {
     }
   };
 
-  // Each name that a face answers to, with the place of the first face in order that does; made when first asked
-  // for, and again after the faces change.
-  struct NameIndex {
-    std::unordered_map<std::string, size_t> names;
-    std::unordered_map<std::string, size_t> without_blanks;
-    std::vector<const FontFace*> faces;
-  };
+  // Each face by its family and style, and each name that a face answers to with the place of the first face in
+  // order that does, in flat tables; made when first asked for, and again after the faces change. Drawing looks a
+  // face up for every run and the inventory for every font, so a lookup builds no names.
+  struct NameIndex;
   const NameIndex& Names() const;
+  // The place of that first face among those of the index; none when no face answers to the name.
+  uint32_t PlaceNamed(const NameIndex& index, const std::string& name) const;
 
-  std::map<std::pair<std::string, std::string>, std::unique_ptr<FontFace>, NamesLess> faces_;
+  std::map<std::pair<std::string, std::string>, std::shared_ptr<FontFace>, NamesLess> faces_;
   mutable std::unique_ptr<NameIndex> names_;
   std::unique_ptr<Loaded> loaded_;
   // Faces taken away, kept so that what was composed or drawn with them stays good for the session.
-  std::vector<std::unique_ptr<FontFace>> uninstalled_;
+  std::vector<std::shared_ptr<FontFace>> uninstalled_;
 };
 
 }  // namespace host

@@ -110,6 +110,9 @@ class W7SPPreflight final : public CVXUnknown<IW7SPPreflight> {
 
  private:
   InterfacePtr<IPreflightData> Data() const { return document_ ? Query<IPreflightData>(document_) : nullptr; }
+  // The records that the lists show, as the options choose them, in the order that the inventory found them; none
+  // before a run or when there are no fonts.
+  std::optional<N4Vector<const FontDesc*>> ShownFontRecords() const;
   std::optional<N4Vector<InterfacePtr<ILinkDesc>>> ListLinks(const N4Vector<InterfacePtr<ILinkDesc>>* made) const;
 
   IHostDocument* document_ = nullptr;
@@ -203,7 +206,7 @@ std::optional<N4Vector<InterfacePtr<ILinkDesc>>> W7SPPreflight::ListLinks(
   return list;
 }
 
-std::optional<N4Vector<const FontDesc*>> W7SPPreflight::GetFontRecords() const {
+std::optional<N4Vector<const FontDesc*>> W7SPPreflight::ShownFontRecords() const {
   const auto data = Data();
   if (!data || !data->IsPreflighted() || data->GetFontCount() == 0) return std::nullopt;
   const bool problems_only = GetFontProblemsOnly();
@@ -215,6 +218,13 @@ std::optional<N4Vector<const FontDesc*>> W7SPPreflight::GetFontRecords() const {
     if (!include_hidden && !record->IsFirstUseVisible()) continue;
     list.push_back(record);
   }
+  return list;
+}
+
+std::optional<N4Vector<const FontDesc*>> W7SPPreflight::GetFontRecords() const {
+  std::optional<N4Vector<const FontDesc*>> shown = ShownFontRecords();
+  if (!shown) return std::nullopt;
+  N4Vector<const FontDesc*>& list = *shown;
   // Fonts of a restricted technology first, which the package does not copy; each group by name. Each font is looked
   // up once.
   IDataBase* database = GetDataBase(document_);
@@ -228,7 +238,7 @@ std::optional<N4Vector<const FontDesc*>> W7SPPreflight::GetFontRecords() const {
     return a.second->name < b.second->name;
   });
   for (size_t i = 0; i < keyed.size(); ++i) list[i] = keyed[i].second;
-  return list;
+  return shown;
 }
 
 std::optional<N4Vector<InterfacePtr<IInkDesc>>> W7SPPreflight::GetInkDescs() const {
@@ -272,8 +282,9 @@ std::optional<IW7SPPreflight::FontSummary> W7SPPreflight::GetFontSummary() {
   }
   std::optional<N4Vector<const FontDesc*>> fonts;
   {
+    // Counts do not depend on the order, so the records need not be sorted, nor their fonts looked up.
     const OptionOverride all_fonts(Option::kFontProblemsOnly, false);
-    fonts = GetFontRecords();
+    fonts = ShownFontRecords();
   }
   MarkPreflighted();
   for (const FontDesc* record : fonts.value_or(N4Vector<const FontDesc*>{})) {

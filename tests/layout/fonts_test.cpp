@@ -37,6 +37,60 @@ TEST_F(FontsTest, FontsComeFromTheSystemAndFromBesideTheDocumentWithTheirFacts) 
   EXPECT_EQ(document.Text().fonts.GlyphOf(*declared, U'x'), U'x');
 }
 
+// A name finds the first face in order of family and style that answers to it in any way, however many faces there
+// are, and a face declared after a lookup is found by the next one.
+TEST_F(FontsTest, ANameFindsTheFirstFaceThatAnswersToIt) {
+  host::FontCatalog catalog;
+  const auto declare = [&](const std::string& family, const std::string& style, const std::string& full_name) {
+    catalog.Declare({.family = family, .style = style, .full_name = full_name});
+  };
+  declare("Harbour Face", "Regular", "Harbour Face Regular");
+  declare("Harbour Face", "Bold", "Harbour Bold Face");
+  declare("Harbour", "Face Bold", "Harbour Face Bold");
+  declare("Zephyr", "Regular", "Harbour-FaceBold");
+  const struct {
+    std::string name;
+    std::optional<std::pair<std::string, std::string>> face;
+  } kCases[] = {
+      {"Harbour Face Regular", std::pair("Harbour Face", "Regular")},
+      {"Harbour Face", std::pair("Harbour Face", "Regular")},  // A regular style by its family alone.
+      {"Harbour Bold Face", std::pair("Harbour Face", "Bold")},
+      // Two faces answer by family and style: the first in order wins.
+      {"Harbour Face Bold", std::pair("Harbour", "Face Bold")},
+      {"Harbour Face-Bold", std::pair("Harbour Face", "Bold")},
+      {" Harbour Face - Bold ", std::pair("Harbour Face", "Bold")},  // Blanks aside.
+      // A later face by its full name, an earlier one by family and style with a hyphen.
+      {"Harbour-FaceBold", std::pair("Harbour", "Face Bold")},
+      {"Zephyr", std::pair("Zephyr", "Regular")},
+      {"Harbour", std::nullopt},  // Its only style is not the regular one.
+      {"HarbourFace Regular", std::nullopt},
+      {"harbour face", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [name, face] : kCases) {
+    SCOPED_TRACE(name);
+    const host::FontFace* found = catalog.FindNamed(name);
+    ASSERT_EQ(found != nullptr, face.has_value());
+    EXPECT_EQ(catalog.ShareNamed(name).get(), found);
+    if (face) {
+      EXPECT_EQ(std::pair(found->family, found->style), *face);
+    }
+  }
+
+  constexpr int kMany = 5000;
+  for (int i = 0; i < kMany; ++i) declare("Many " + std::to_string(i), "Italic", "Many Italic " + std::to_string(i));
+  for (int i = 0; i < kMany; ++i) {
+    const host::FontFace* found = catalog.FindNamed("Many Italic " + std::to_string(i));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->family, "Many " + std::to_string(i));
+    EXPECT_EQ(catalog.FindNamed("Many" + std::to_string(i) + "-Italic"), found);
+    EXPECT_EQ(catalog.Find("Many " + std::to_string(i), "Italic"), found);
+  }
+  EXPECT_EQ(catalog.Find("Many", "Italic"), nullptr);
+  EXPECT_EQ(catalog.Find("Harbour Face", "Face Bold"), nullptr);
+  EXPECT_EQ(catalog.FindNamed("Many " + std::to_string(kMany)), nullptr);
+}
+
 // The catalog lists bitmap and Type 1 fonts without opening them: by the same names, with the same licence, from the
 // same files, as FreeType gives them, so that a lookup finds what it would find if every file were opened.
 TEST_F(FontsTest, FontsListedWithoutOpeningThemAreListedAsFreeTypeReadsThem) {
