@@ -491,13 +491,25 @@ class TextUtilities final : public CVXUnknown<ITextUtilities> {
       const auto frames = composed->second.frames_of_table.find(uid);
       if (frames == composed->second.frames_of_table.end()) continue;
       const ComposedFlow* holding = FlowHolding(*document, *story, anchored->index);
-      for (const size_t place : frames->second) {
-        const TableFrame* frame = &composed->second.table_frames[place];
-        const ComposedParcel* parcel = holding ? holding->ParcelOf(frame->parcel) : nullptr;
+      if (!holding) continue;
+      const auto parcel_of = [&](size_t place) {
+        return holding->ParcelOf(composed->second.table_frames[place].parcel);
+      };
+      // A table continues into later parcels, which hold no anchor of it. Its frames follow their parcels through
+      // the flow, so those that end before the range are passed over by halving, not one by one: a table of many
+      // cells asks for each cell's range.
+      const auto ends_before = [&](size_t place) {
+        const ComposedParcel* parcel = parcel_of(place);
+        return parcel && parcel->start + std::max(parcel->length, 1) <= first;
+      };
+      for (auto place = std::ranges::partition_point(frames->second, ends_before); place != frames->second.end();
+           ++place) {
+        const ComposedParcel* parcel = parcel_of(*place);
         if (!parcel) continue;
-        // A table continues into later parcels, which hold no anchor of it.
-        const bool meets = parcel->start < first + length && first < parcel->start + std::max(parcel->length, 1);
-        if (meets) found.emplace_back(std::max(parcel->start, anchored->index), frame->uid);
+        if (parcel->start >= first + length) break;
+        if (first < parcel->start + std::max(parcel->length, 1)) {
+          found.emplace_back(std::max(parcel->start, anchored->index), composed->second.table_frames[*place].uid);
+        }
       }
     }
     std::ranges::stable_sort(found, {}, &std::pair<int32_t, UID>::first);
