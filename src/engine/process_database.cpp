@@ -21,6 +21,7 @@ constexpr uint32_t kResultTag = 0x70767268;  // 'pvrh'
 // The bytes of the stores beside their arrays, as the status text counts them.
 constexpr uint32_t kFixedBytes = 72;
 
+// As the stated capacity counts a node.
 uint32_t NodeSize(uint32_t payload_length) { return (payload_length + kHeaderSize + 3) & ~3U; }
 
 struct DeferredPayload {
@@ -29,23 +30,6 @@ struct DeferredPayload {
   double due;
 };
 static_assert(sizeof(DeferredPayload) == 16);
-
-// Grows a store to hold `needed` elements while reserving at least twice what it held, so that a store that grows in
-// fixed steps is not copied once for each step. Within the first step of its stated capacity it holds only what is
-// used, since most databases stay that small, and reserves no more than that step; beyond it, it holds the whole
-// stated capacity, and so grows and reserves just as seldom as that does.
-template <class T>
-void GrowTo(std::vector<T>& store, size_t needed, size_t capacity, size_t first_step) {
-  const size_t size = capacity > first_step ? std::max(needed, capacity) : needed;
-  if (size <= store.size()) return;
-  if (size > store.capacity()) {
-    const size_t doubled = std::max(size, 2 * store.capacity());
-    store.reserve(size <= first_step ? std::min(doubled, first_step) : doubled);
-  }
-  store.resize(size);
-}
-
-constexpr uint32_t kFirstHeapStep = 0x10000;
 
 bool IsOwning(ProcessLinkKind kind) { return kind == ProcessLinkKind::kOwning || kind == ProcessLinkKind::kFallback; }
 
@@ -115,11 +99,49 @@ void ProcessDatabase::ObjectIndex::Erase(uint32_t hash, ProcessNode node) {
   --count_;
 }
 
+uint32_t ProcessDatabase::HeapNodeSize(uint32_t payload_length) {
+  return (payload_length + static_cast<uint32_t>(sizeof(NodeHeader)) + 3) & ~3U;
+}
+
+uint64_t ProcessDatabase::NodeHeap::Place(uint64_t from, uint32_t size) {
+  const uint64_t within = from & (kBlockSize - 1);
+  const uint64_t next_block = from - within + kBlockSize;
+  if (size <= kBlockSize) return within + size <= kBlockSize ? from : next_block;
+  return within == 0 ? from : next_block;
+}
+
+void ProcessDatabase::NodeHeap::MakeRoom(uint32_t offset, uint32_t size) {
+  const size_t block = offset >> kBlockShift;
+  if (block == 0) {
+    const size_t needed = size_t{offset} + size;
+    if (needed <= first_.size()) return;
+    if (needed > first_.capacity()) first_.reserve(std::min<size_t>(std::max(needed, 2 * first_.capacity()), kBlockSize));
+    first_.resize(needed);
+    return;
+  }
+  if (blocks_.empty()) blocks_.push_back(nullptr);
+  if (block < blocks_.size()) return;
+  const size_t count = (size_t{size} + kBlockSize - 1) >> kBlockShift;
+  blocks_.reserve(block + count);
+  chunks_.reserve(chunks_.size() + 1);
+  // Blocks are written as nodes are, so that the pages of what no node has reached yet are never touched.
+  auto bytes = std::make_unique_for_overwrite<std::byte[]>(count * kBlockSize);
+  blocks_.resize(block, nullptr);
+  for (size_t i = 0; i < count; ++i) blocks_.push_back(bytes.get() + i * kBlockSize);
+  chunks_.push_back({block, count, std::move(bytes)});
+}
+
+void ProcessDatabase::NodeHeap::Truncate(uint32_t end) {
+  const size_t keep = std::max<size_t>(1, (size_t{end} + kBlockSize - 1) >> kBlockShift);
+  while (!chunks_.empty() && chunks_.back().block >= keep) chunks_.pop_back();
+  blocks_.resize(chunks_.empty() ? std::min<size_t>(blocks_.size(), 1) : chunks_.back().block + chunks_.back().blocks);
+}
+
 ProcessDatabase::ProcessDatabase() { ClearDatabase(); }
 
 void ProcessDatabase::ClearDatabase() {
-  heap_ = {};
-  used_ = garbage_ = heap_capacity_ = 0;
+  heap_.Clear();
+  used_ = stated_used_ = garbage_ = heap_capacity_ = 0;
   index_.clear();
   index_capacity_ = free_index_ = node_count_ = 0;
   fresh_index_ = 1;
@@ -181,15 +203,19 @@ uint32_t ProcessDatabase::TakeLink() {
 }
 
 // The heap and the index grow before the node is filled in, so that a failure leaves no trace.
-ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t hash, uint32_t length,
+ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t /*hash*/, uint32_t length,
                                                const void* payload) {
   if (length > UINT32_MAX - kHeaderSize - kFirstOffset) return 0;
-  const uint32_t offset = used_ == 0 ? kFirstOffset : used_;
-  const uint32_t size = NodeSize(length);
-  if (uint64_t{offset} + size > UINT32_MAX) return 0;
-  if (offset + size > heap_capacity_ && !GrowHeap(offset + size)) return 0;
+  const uint32_t stated_offset = stated_used_ == 0 ? kFirstOffset : stated_used_;
+  const uint32_t stated_size = NodeSize(length);
+  if (uint64_t{stated_offset} + stated_size > UINT32_MAX) return 0;
+  if (stated_offset + stated_size > heap_capacity_ && !GrowHeap(stated_offset + stated_size)) return 0;
+  const uint32_t size = HeapNodeSize(length);
+  const uint64_t at = NodeHeap::Place(used_ == 0 ? kFirstOffset : used_, size);
+  if (at + size > UINT32_MAX) return 0;
+  const auto offset = static_cast<uint32_t>(at);
   try {
-    GrowTo(heap_, size_t{offset} + size, heap_capacity_, kFirstHeapStep);
+    heap_.MakeRoom(offset, size);
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -198,9 +224,10 @@ ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t h
 
   const ProcessNode node = free_index_;
   NodeHeader* header = HeaderAt(offset);
-  *header = {node, length, hash, 0, 0, 0, 0, 0, 0};
+  *header = {node, length, 0, 0, 0, 0};
   if (payload) std::memcpy(header + 1, payload, length);
   used_ = offset + size;
+  stated_used_ = stated_offset + stated_size;
 
   free_index_ = index_[node].offset;
   index_[node] = {kind, offset};
@@ -307,7 +334,7 @@ ProcessDatabase::NodeHeader* ProcessDatabase::Header(ProcessNode node) {
 }
 
 const ProcessDatabase::NodeHeader* ProcessDatabase::Header(ProcessNode node) const {
-  return IsNodeLive(node) ? reinterpret_cast<const NodeHeader*>(heap_.data() + index_[node].offset) : nullptr;
+  return IsNodeLive(node) ? HeaderAt(index_[node].offset) : nullptr;
 }
 
 const ProcessDatabase::LinkRecord* ProcessDatabase::Link(ProcessLink link) const {
@@ -440,20 +467,36 @@ uint32_t ProcessDatabase::DatabaseByteSize() const {
 }
 
 void ProcessDatabase::CompactDatabase() {
-  if (garbage_ <= kCompactionThreshold || garbage_ <= used_ - garbage_) return;
+  if (garbage_ <= kCompactionThreshold || garbage_ <= stated_used_ - garbage_) return;
+  // The live nodes in the order that they lie in the heap; the index knows where each is.
+  std::vector<std::pair<uint32_t, ProcessNode>> live;
+  try {
+    live.reserve(node_count_);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (ProcessNode node = 1; node < index_.size(); ++node) {
+    if (index_[node].kind != DatabaseNodeKind::kFree) live.emplace_back(index_[node].offset, node);
+  }
+  std::ranges::sort(live);
+  // Each node moves no later than it lay, since it was placed by the same rule after no less; a node larger than a
+  // block stays where it is, in blocks of its own.
   uint32_t to = kFirstOffset;
-  for (uint32_t from = kFirstOffset; from < used_;) {
-    const NodeHeader* header = HeaderAt(from);
-    const uint32_t size = NodeSize(header->payload_length);
-    if (header->index != 0) {
-      if (to != from) std::memmove(heap_.data() + to, heap_.data() + from, size);
-      index_[HeaderAt(to)->index].offset = to;
-      to += size;
-    }
-    from += size;
+  uint32_t stated_to = kFirstOffset;
+  for (const auto& [from, node] : live) {
+    const uint32_t length = HeaderAt(from)->payload_length;
+    const uint32_t size = HeapNodeSize(length);
+    auto at = static_cast<uint32_t>(NodeHeap::Place(to, size));
+    if (size > NodeHeap::kBlockSize) at = from;
+    if (at != from) std::memmove(heap_.At(at), heap_.At(from), size);
+    index_[node].offset = at;
+    to = at + size;
+    stated_to += NodeSize(length);
   }
   used_ = to;
+  stated_used_ = stated_to;
   garbage_ = 0;
+  heap_.Truncate(used_);
 }
 
 void ProcessDatabase::FreeDatabaseNode(ProcessNode node) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "api/process.h"
@@ -72,7 +73,7 @@ class ProcessDatabase {
   // Discards everything and starts again with a new root.
   void ClearDatabase();
 
-  // 0 when memory runs out.
+  // 0 when memory runs out. The hash is not kept: nothing reads it.
   ProcessNode AllocDatabaseNode(DatabaseNodeKind kind, uint32_t hash, uint32_t length, const void* payload);
   // A payload-less node that the root owns.
   ProcessNode AddListNode(DatabaseNodeKind kind);
@@ -112,14 +113,11 @@ class ProcessDatabase {
   void FreeDatabaseNode(ProcessNode node);
 
  private:
+  // The stated capacity counts each node as though its header also held a hash and a bucket chain, which nothing
+  // reads (the object index finds nodes); the heap keeps only these fields.
   struct NodeHeader {
     uint32_t index;  // 0 once discarded.
     uint32_t payload_length;
-    uint32_t hash;
-    // Nothing reads a bucket chain (the object index finds nodes), so these stay 0; they keep a node's size, which
-    // the stated capacity counts.
-    uint32_t next_in_bucket;
-    uint32_t prev_in_bucket;
     uint32_t first_child_link;
     uint32_t last_child_link;
     uint32_t first_parent_link;
@@ -139,12 +137,55 @@ class ProcessDatabase {
     uint32_t prev_parent_link;
   };
 
+  // Of a node with this payload, in the heap.
+  static uint32_t HeapNodeSize(uint32_t payload_length);
   NodeHeader* Header(ProcessNode node);
   const NodeHeader* Header(ProcessNode node) const;
-  NodeHeader* HeaderAt(uint32_t offset) { return reinterpret_cast<NodeHeader*>(heap_.data() + offset); }
+  NodeHeader* HeaderAt(uint32_t offset) { return reinterpret_cast<NodeHeader*>(heap_.At(offset)); }
+  const NodeHeader* HeaderAt(uint32_t offset) const { return reinterpret_cast<const NodeHeader*>(heap_.At(offset)); }
   const std::byte* Payload(const NodeHeader& header) const { return reinterpret_cast<const std::byte*>(&header + 1); }
   const LinkRecord* Link(ProcessLink link) const;
   bool GrowHeap(uint32_t needed);
+
+  // The bytes of the nodes, in blocks that stay where they are, so that a long document's heap is never copied, and
+  // never held twice for the moment, as it grows. A node never straddles two blocks: one that does not fit in what is
+  // left of a block starts the next, and one larger than a block has blocks of its own, in one piece. The first
+  // block grows as it is used, so that a small heap stays small.
+  class NodeHeap {
+   public:
+    static constexpr uint32_t kBlockShift = 20;
+    static constexpr uint32_t kBlockSize = uint32_t{1} << kBlockShift;
+
+    std::byte* At(uint32_t offset) { return Block(offset >> kBlockShift) + (offset & (kBlockSize - 1)); }
+    const std::byte* At(uint32_t offset) const {
+      return const_cast<NodeHeap*>(this)->At(offset);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    }
+    // Where a node of `size` bytes goes that may start no sooner than `from`.
+    static uint64_t Place(uint64_t from, uint32_t size);
+    // Room for a node of `size` bytes at `offset`, as Place answered it; throws std::bad_alloc, leaving the heap whole.
+    void MakeRoom(uint32_t offset, uint32_t size);
+    // Hands back the blocks that lie wholly at or beyond `end`, but the first.
+    void Truncate(uint32_t end);
+    void Clear() {
+      first_ = {};
+      chunks_ = std::vector<Chunk>();
+      blocks_ = std::vector<std::byte*>();
+    }
+
+   private:
+    std::byte* Block(size_t block) { return block == 0 ? first_.data() : blocks_[block]; }
+
+    // One block but the first, or the blocks of one large node, from `block` on.
+    struct Chunk {
+      size_t block;
+      size_t blocks;
+      std::unique_ptr<std::byte[]> bytes;
+    };
+
+    std::vector<std::byte> first_;
+    std::vector<Chunk> chunks_;       // In the order of their blocks.
+    std::vector<std::byte*> blocks_;  // Where each block but the first begins.
+  };
   // The next free index or link, made room for; 0 when memory runs out.
   uint32_t TakeIndex();
   uint32_t TakeLink();
@@ -189,12 +230,13 @@ class ProcessDatabase {
   ProcessLink SkipTo(ProcessLink link, ProcessLinkKind kind, bool along_parents) const;
 
   // The stated capacities are what the status text shows and grow in its steps. The stores hold only what has been
-  // used, the heap reserving twice as much as it grows, so that a small database is small and growing stays linear:
-  // many processes are kept at once, one for each chapter of a book. The index and the links grow in blocks of their
-  // stated steps, so that a long document's database is not copied, twice its size for the moment, as it grows.
-  std::vector<std::byte> heap_;
-  uint32_t used_ = 0;
-  uint32_t garbage_ = 0;
+  // used, so that a small database is small: many processes are kept at once, one for each chapter of a book. The
+  // heap, the index and the links grow in blocks, so that a long document's database is not copied, twice its size
+  // for the moment, as it grows.
+  NodeHeap heap_;
+  uint32_t used_ = 0;         // Of the heap, to the end of its last node.
+  uint32_t stated_used_ = 0;  // As the stated capacity counts nodes, packed end to end.
+  uint32_t garbage_ = 0;      // Counted likewise.
   uint32_t heap_capacity_ = 0;
   BlockStore<IndexEntry, 12> index_;
   uint32_t index_capacity_ = 0;
