@@ -870,7 +870,7 @@ class Painter {
     const auto utils = proxy && spread_.drawing.target ? UtilsBoss::QueryUtils<IPreflightUtils>() : nullptr;
     if (utils) utils->BeginShapeMarker(spread_.drawing.target, item.uid, Subpart::kGraphicProxy);
     const float alpha = static_cast<float>(item.appearance.opacity / kFullTint);
-    const PlacedFacts& facts = item.facts;
+    const PlacedFacts& facts = *item.facts;
     if (is_image) {
       auto paint =
           ImagePaint(PixelSpaceOf(facts), item.bounds, facts.ppi_x, facts.ppi_y, facts.bits_per_channel, OPIOf(facts));

@@ -249,6 +249,38 @@ struct PlacedArtwork {
 enum class OPIKind : uint8_t { kNone, kFull, kProxy };
 
 // What the application learned of a placed file when it was placed; the host decodes nothing.
+// A value that most records leave at its default, held apart only once it is set, so that a record without it stays
+// small: a long document has tens of thousands of records. It reads as the default until it is edited.
+template <class T>
+class Sparse {
+ public:
+  Sparse() = default;
+  Sparse(const Sparse& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
+  Sparse(Sparse&&) noexcept = default;
+  Sparse& operator=(const Sparse& other) {
+    if (this != &other) value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
+    return *this;
+  }
+  Sparse& operator=(Sparse&&) noexcept = default;
+  ~Sparse() = default;
+
+  const T& operator*() const { return value_ ? *value_ : Default(); }
+  const T* operator->() const { return &**this; }
+  T& Edit() {
+    if (!value_) value_ = std::make_unique<T>();
+    return *value_;
+  }
+  bool operator==(const Sparse& other) const { return **this == *other; }
+
+ private:
+  static const T& Default() {
+    static const T kDefault{};
+    return kDefault;
+  }
+
+  std::unique_ptr<T> value_;
+};
+
 struct PlacedFacts {
   bool operator==(const PlacedFacts&) const = default;
 
@@ -310,7 +342,7 @@ struct ItemModel {
   VXMatrix to_parent;          // From its own coordinates into its parent's.
   Appearance appearance;
   UID link;           // Placed graphics and media: the link to their file.
-  PlacedFacts facts;  // Placed graphics.
+  Sparse<PlacedFacts> facts;  // Placed graphics.
   int32_t media_kind = 0;
   bool legacy_media = false;
   bool animated = false;
@@ -611,9 +643,68 @@ struct CrossRefModel {
   bool outdated = false;
 };
 
+// A record held apart from its slot in the store. Every slot is as large as the largest kind of record, and a style,
+// with a whole character format, is several times larger than any other and among the fewest: a long document has
+// tens of thousands of items and links and a few dozen styles.
+template <class T>
+class Apart {
+ public:
+  Apart(T record) : record_(std::make_unique<T>(std::move(record))) {}  // NOLINT(google-explicit-constructor)
+  Apart(const Apart& other) : record_(std::make_unique<T>(*other.record_)) {}
+  Apart(Apart&&) noexcept = default;
+  Apart& operator=(const Apart& other) {
+    if (this != &other) record_ = std::make_unique<T>(*other.record_);
+    return *this;
+  }
+  Apart& operator=(Apart&&) noexcept = default;
+  ~Apart() = default;
+
+  T& operator*() const { return *record_; }
+  bool operator==(const Apart& other) const { return *record_ == *other.record_; }
+
+ private:
+  std::unique_ptr<T> record_;
+};
+
+// How the store holds a record of each kind.
+template <class T>
+struct Stored {
+  using Type = T;
+};
+template <>
+struct Stored<StyleModel> {
+  using Type = Apart<StyleModel>;
+};
+
 using ModelNode = std::variant<LayerModel, SpreadModel, PageModel, SpreadLayerModel, ItemModel, LinkModel,
-                               LinkResourceModel, InkModel, SwatchModel, StyleModel, StoryModel, HolderModel,
+                               LinkResourceModel, InkModel, SwatchModel, Apart<StyleModel>, StoryModel, HolderModel,
                                AnchoredModel, CrossRefSourceModel, CrossRefModel, CompositeFontModel>;
+
+// The record that a node holds, whether in its slot or apart.
+template <class T>
+T& Unboxed(T& record) {
+  return record;
+}
+template <class T>
+T& Unboxed(Apart<T>& record) {
+  return *record;
+}
+template <class T>
+const T& Unboxed(const Apart<T>& record) {
+  return *record;
+}
+
+// The node's record when it is of kind T; null when it is not.
+template <class T>
+T* RecordIn(ModelNode* node) {
+  auto* stored = node ? std::get_if<typename Stored<T>::Type>(node) : nullptr;
+  return stored ? &Unboxed(*stored) : nullptr;
+}
+template <class T>
+const T* RecordIn(const ModelNode* node) {
+  const auto* stored = node ? std::get_if<typename Stored<T>::Type>(node) : nullptr;
+  return stored ? &Unboxed(*stored) : nullptr;
+}
 
 // The records by UID. A record stays when its object is removed from the database, so that undo can bring it back.
 class ModelStore {
@@ -621,7 +712,7 @@ class ModelStore {
   template <class T>
   const T* Find(UID uid) const {
     const auto found = nodes_.find(uid);
-    return found == nodes_.end() ? nullptr : std::get_if<T>(found->second.get());
+    return found == nodes_.end() ? nullptr : RecordIn<T>(static_cast<const ModelNode*>(found->second.get()));
   }
   template <class T>
   T* Find(UID uid) {
@@ -635,7 +726,7 @@ class ModelStore {
   template <class T>
   T& Add(T node) {
     const UID uid = node.uid;
-    return std::get<T>(Adopt(uid, std::make_unique<ModelNode>(std::move(node))));
+    return *RecordIn<T>(&Adopt(uid, std::make_unique<ModelNode>(std::move(node))));
   }
   // Record by record.
   bool operator==(const ModelStore& other) const {
