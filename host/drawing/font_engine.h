@@ -76,10 +76,10 @@ class Text final : public EngineObject {
  private:
   // A check keeps every text of a long document while it runs, and most are read once, if at all, so the glyphs are
   // kept packed until asked for: on the baseline with IDs below 65,536, a glyph keeps its position in four bytes and
-  // its ID in two; any other text keeps whole records.
+  // its ID in two, or in one when every ID is below 256; any other text keeps whole records.
   std::unique_ptr<std::byte[]> packed_;
   int32_t count_ = 0;
-  bool whole_ = false;
+  uint8_t id_bytes_ = 0;  // Of each packed ID; 0 for whole records.
   mutable EngineRef<SharedBuffer> glyphs_;
 };
 
