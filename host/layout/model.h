@@ -257,11 +257,25 @@ class Sparse {
   Sparse() = default;
   Sparse(const Sparse& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
   Sparse(Sparse&&) noexcept = default;
+  // A value that is set stays where it is and takes the other's, as one held in place would, so that what points at
+  // it stays good.
   Sparse& operator=(const Sparse& other) {
-    if (this != &other) value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
+    if (this == &other) return *this;
+    if (value_ && other.value_) {
+      *value_ = *other.value_;
+    } else {
+      value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
+    }
     return *this;
   }
-  Sparse& operator=(Sparse&&) noexcept = default;
+  Sparse& operator=(Sparse&& other) noexcept {
+    if (value_ && other.value_) {
+      *value_ = std::move(*other.value_);
+    } else {
+      value_ = std::move(other.value_);
+    }
+    return *this;
+  }
   ~Sparse() = default;
 
   const T& operator*() const { return value_ ? *value_ : Default(); }
@@ -651,18 +665,43 @@ class Apart {
  public:
   Apart(T record) : record_(std::make_unique<T>(std::move(record))) {}  // NOLINT(google-explicit-constructor)
   Apart(const Apart& other) : record_(std::make_unique<T>(*other.record_)) {}
+  // Leaves the other empty, to be destroyed or assigned to.
   Apart(Apart&&) noexcept = default;
+  // The record stays where it is and takes the other's, as one held in the slot would: undo swaps a record with what
+  // it kept, and what points at the record must see it change.
   Apart& operator=(const Apart& other) {
-    if (this != &other) record_ = std::make_unique<T>(*other.record_);
+    if (this != &other) Assign(*other.record_);
     return *this;
   }
-  Apart& operator=(Apart&&) noexcept = default;
+  Apart& operator=(Apart&& other) noexcept {
+    if (record_ && other.record_) {
+      *record_ = std::move(*other.record_);
+    } else {
+      record_ = std::move(other.record_);
+    }
+    return *this;
+  }
   ~Apart() = default;
+  friend void swap(Apart& one, Apart& other) noexcept {
+    if (one.record_ && other.record_) {
+      std::swap(*one.record_, *other.record_);
+    } else {
+      std::swap(one.record_, other.record_);
+    }
+  }
 
   T& operator*() const { return *record_; }
   bool operator==(const Apart& other) const { return *record_ == *other.record_; }
 
  private:
+  void Assign(const T& record) {
+    if (record_) {
+      *record_ = record;
+    } else {
+      record_ = std::make_unique<T>(record);
+    }
+  }
+
   std::unique_ptr<T> record_;
 };
 
