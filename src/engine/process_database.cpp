@@ -57,46 +57,53 @@ uint32_t ProcessDatabase::ObjectIndex::HashOf(const std::byte* bytes, uint32_t l
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-bool ProcessDatabase::ObjectIndex::Reserve() {
+template <class HashOfNode>
+bool ProcessDatabase::ObjectIndex::Reserve(const HashOfNode& hash_of) {
   if (2 * (count_ + 1) <= slots_.size()) return true;
-  std::vector<Slot> old;
+  std::vector<ProcessNode> old;
   try {
-    old = std::exchange(slots_, std::vector<Slot>(std::max(kFirstIndexSlots, 2 * slots_.size())));
+    old = std::exchange(slots_, std::vector<ProcessNode>(std::max(kFirstIndexSlots, 2 * slots_.size())));
   } catch (const std::bad_alloc&) {
     return false;
   }
   count_ = 0;
-  for (const Slot& slot : old) {
-    if (slot.node != 0) Insert(slot.hash, slot.node);
+  for (const ProcessNode node : old) {
+    if (node != 0) Insert(hash_of(node), node);
   }
   return true;
 }
 
 void ProcessDatabase::ObjectIndex::Insert(uint32_t hash, ProcessNode node) {
   size_t at = hash & Mask();
-  while (slots_[at].node != 0) at = (at + 1) & Mask();
-  slots_[at] = {hash, node};
+  while (slots_[at] != 0) at = (at + 1) & Mask();
+  slots_[at] = node;
   ++count_;
 }
 
 // Shifts the entries after the gap back where their probe allows, so that no later lookup stops short.
-void ProcessDatabase::ObjectIndex::Erase(uint32_t hash, ProcessNode node) {
+template <class HashOfNode>
+void ProcessDatabase::ObjectIndex::Erase(uint32_t hash, ProcessNode node, const HashOfNode& hash_of) {
   if (slots_.empty()) return;
   size_t gap = hash & Mask();
-  while (slots_[gap].node != node) {
-    if (slots_[gap].node == 0) return;
+  while (slots_[gap] != node) {
+    if (slots_[gap] == 0) return;
     gap = (gap + 1) & Mask();
   }
-  for (size_t at = (gap + 1) & Mask(); slots_[at].node != 0; at = (at + 1) & Mask()) {
-    const size_t home = slots_[at].hash & Mask();
+  for (size_t at = (gap + 1) & Mask(); slots_[at] != 0; at = (at + 1) & Mask()) {
+    const size_t home = hash_of(slots_[at]) & Mask();
     // The entry may fill the gap unless its home lies cyclically after the gap and up to the entry itself.
     if (((at - home) & Mask()) >= ((at - gap) & Mask())) {
       slots_[gap] = slots_[at];
       gap = at;
     }
   }
-  slots_[gap] = {};
+  slots_[gap] = 0;
   --count_;
+}
+
+uint32_t ProcessDatabase::ObjectHash(ProcessNode node) const {
+  const NodeHeader* header = Header(node);
+  return header ? ObjectIndex::HashOf(Payload(*header), header->payload_length) : 0;
 }
 
 uint32_t ProcessDatabase::HeapNodeSize(uint32_t payload_length) {
@@ -220,7 +227,9 @@ ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t /
     return 0;
   }
   if (TakeIndex() == 0) return 0;
-  if (kind == DatabaseNodeKind::kObject && !objects_.Reserve()) return 0;
+  if (kind == DatabaseNodeKind::kObject &&
+      !objects_.Reserve([this](ProcessNode filed) { return ObjectHash(filed); }))
+    return 0;
 
   const ProcessNode node = free_index_;
   NodeHeader* header = HeaderAt(offset);
@@ -503,7 +512,8 @@ void ProcessDatabase::FreeDatabaseNode(ProcessNode node) {
   NodeHeader* header = Header(node);
   if (!header) return;
   if (index_[node].kind == DatabaseNodeKind::kObject) {
-    objects_.Erase(ObjectIndex::HashOf(Payload(*header), header->payload_length), node);
+    objects_.Erase(ObjectIndex::HashOf(Payload(*header), header->payload_length), node,
+                   [this](ProcessNode filed) { return ObjectHash(filed); });
   }
   garbage_ += NodeSize(header->payload_length);
   header->index = 0;

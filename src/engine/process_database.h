@@ -195,7 +195,8 @@ class ProcessDatabase {
   ProcessNode FindScratchObject() const;
 
   // The object nodes by their payload bytes, so that a lookup costs the same in a long document as in a short one.
-  // It claims none of the bytes that the status text counts, which still names a fixed bucket table.
+  // It claims none of the bytes that the status text counts, which still names a fixed bucket table. A slot holds
+  // only its node: a long document files hundreds of thousands, and a node's hash is had again from its payload.
   class ObjectIndex {
    public:
     static uint32_t HashOf(const std::byte* bytes, uint32_t length);
@@ -203,30 +204,30 @@ class ProcessDatabase {
       slots_ = {};
       count_ = 0;
     }
-    // Room for one more entry; false when memory runs out.
-    bool Reserve();
+    // Room for one more entry; false when memory runs out. `hash_of` answers the hash of a node filed before.
+    template <class HashOfNode>
+    bool Reserve(const HashOfNode& hash_of);
     void Insert(uint32_t hash, ProcessNode node);
-    void Erase(uint32_t hash, ProcessNode node);
-    // Calls `matches` with each node filed under `hash` until it answers true; that node, or 0.
+    template <class HashOfNode>
+    void Erase(uint32_t hash, ProcessNode node, const HashOfNode& hash_of);
+    // Calls `matches` with each node filed where `hash` leads until it answers true; that node, or 0.
     template <class Matches>
     ProcessNode Find(uint32_t hash, const Matches& matches) const {
       if (slots_.empty()) return 0;
-      for (size_t at = hash & Mask(); slots_[at].node != 0; at = (at + 1) & Mask()) {
-        if (slots_[at].hash == hash && matches(slots_[at].node)) return slots_[at].node;
+      for (size_t at = hash & Mask(); slots_[at] != 0; at = (at + 1) & Mask()) {
+        if (matches(slots_[at])) return slots_[at];
       }
       return 0;
     }
 
    private:
-    struct Slot {
-      uint32_t hash;
-      ProcessNode node;  // 0 for an empty slot.
-    };
     size_t Mask() const { return slots_.size() - 1; }
 
-    std::vector<Slot> slots_;  // Open addressing; a power of two, at most half full.
+    std::vector<ProcessNode> slots_;  // Open addressing, 0 for an empty slot; a power of two, at most half full.
     size_t count_ = 0;
   };
+  // The hash that the object index files an object node under.
+  uint32_t ObjectHash(ProcessNode node) const;
   ProcessLink SkipTo(ProcessLink link, ProcessLinkKind kind, bool along_parents) const;
 
   // The stated capacities are what the status text shows and grow in its steps. The stores hold only what has been
