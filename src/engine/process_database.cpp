@@ -18,6 +18,9 @@ constexpr uint32_t kLinkGrowth = 4096;
 constexpr uint32_t kFirstOffset = 4;
 constexpr uint32_t kCompactionThreshold = 0x20000;
 constexpr uint32_t kResultTag = 0x70767268;  // 'pvrh'
+// A link as the status text counts it: with its kind in a field of its own.
+constexpr uint32_t kStatedLinkBytes = 28;
+static_assert(static_cast<uint32_t>(ProcessLinkKind::kFallback) < 4, "a link's kind takes two bits");
 // The bytes of the stores beside their arrays, as the status text counts them.
 constexpr uint32_t kFixedBytes = 72;
 
@@ -179,7 +182,7 @@ uint32_t ProcessDatabase::TakeIndex() {
   static_assert(decltype(index_)::kBlockSize == kIndexGrowth);
   if (free_index_ != 0) return free_index_;
   if (fresh_index_ >= index_capacity_) {
-    if (index_capacity_ > UINT32_MAX - kIndexGrowth) return 0;
+    if (index_capacity_ >= (uint32_t{1} << kNodeIndexBits) - kIndexGrowth) return 0;
     index_capacity_ += kIndexGrowth;
   }
   try {
@@ -360,7 +363,7 @@ ProcessLink ProcessDatabase::AddDatabaseLink(ProcessNode parent, ProcessNode chi
   LinkRecord& record = links_[link];
   free_link_ = record.next_parent_link;
   ++link_count_;
-  record = {parent, child, kind, 0, parent_header->last_child_link, 0, child_header->last_parent_link};
+  record = {parent, LinkRecord::Pack(child, kind), 0, parent_header->last_child_link, 0, child_header->last_parent_link};
   if (record.prev_sibling) {
     links_[record.prev_sibling].next_sibling = link;
   } else {
@@ -380,7 +383,7 @@ void ProcessDatabase::RemoveDatabaseLink(ProcessLink link, bool cascade) {
   if (!Link(link)) return;
   const LinkRecord record = links_[link];
   NodeHeader* parent = Header(record.parent);
-  NodeHeader* child = Header(record.child);
+  NodeHeader* child = Header(record.Child());
   if (record.prev_sibling) {
     links_[record.prev_sibling].next_sibling = record.next_sibling;
   } else if (parent) {
@@ -409,9 +412,9 @@ void ProcessDatabase::RemoveDatabaseLink(ProcessLink link, bool cascade) {
   if (!cascade || !child) return;
   for (ProcessLink parent_link = child->first_parent_link; parent_link;
        parent_link = links_[parent_link].next_parent_link) {
-    if (IsOwning(links_[parent_link].kind)) return;
+    if (IsOwning(links_[parent_link].Kind())) return;
   }
-  const ProcessNode orphan = record.child;
+  const ProcessNode orphan = record.Child();
   RemoveChildLinks(orphan, true);
   while (const ProcessLink queue_link = GetFirstParentLink(orphan)) RemoveDatabaseLink(queue_link, false);
   FreeDatabaseNode(orphan);
@@ -429,7 +432,7 @@ bool ProcessDatabase::IsLinked(ProcessNode parent, ProcessNode child, ProcessLin
 }
 
 ProcessLink ProcessDatabase::SkipTo(ProcessLink link, ProcessLinkKind kind, bool along_parents) const {
-  while (link && kind != ProcessLinkKind::kNone && links_[link].kind != kind) {
+  while (link && kind != ProcessLinkKind::kNone && links_[link].Kind() != kind) {
     link = along_parents ? links_[link].next_parent_link : links_[link].next_sibling;
   }
   return link;
@@ -462,16 +465,16 @@ ProcessNode ProcessDatabase::GetLinkParent(ProcessLink link) const {
 
 ProcessNode ProcessDatabase::GetLinkChild(ProcessLink link) const {
   const LinkRecord* record = Link(link);
-  return record ? record->child : 0;
+  return record ? record->Child() : 0;
 }
 
 ProcessLinkKind ProcessDatabase::GetLinkKind(ProcessLink link) const {
   const LinkRecord* record = Link(link);
-  return record ? record->kind : ProcessLinkKind::kNone;
+  return record ? record->Kind() : ProcessLinkKind::kNone;
 }
 
 uint32_t ProcessDatabase::DatabaseByteSize() const {
-  return static_cast<uint32_t>(link_capacity_ * sizeof(LinkRecord) + index_capacity_ * sizeof(IndexEntry)) +
+  return static_cast<uint32_t>(link_capacity_ * kStatedLinkBytes + index_capacity_ * sizeof(IndexEntry)) +
          heap_capacity_ + kBucketCount * sizeof(uint32_t) + kFixedBytes;
 }
 

@@ -127,14 +127,22 @@ class ProcessDatabase {
     DatabaseNodeKind kind;
     uint32_t offset;  // Of a free entry: the next free index.
   };
+  // Node indexes stay below this, so that a link keeps its kind in the top bits of its child's index: a long
+  // document's database has hundreds of thousands of links.
+  static constexpr uint32_t kNodeIndexBits = 30;
   struct LinkRecord {
     uint32_t parent;  // 0 for a free record.
-    uint32_t child;
-    ProcessLinkKind kind;
+    uint32_t child_and_kind;
     uint32_t next_sibling;
     uint32_t prev_sibling;
     uint32_t next_parent_link;  // Of a free record: the next free index.
     uint32_t prev_parent_link;
+
+    ProcessNode Child() const { return child_and_kind & ((uint32_t{1} << kNodeIndexBits) - 1); }
+    ProcessLinkKind Kind() const { return static_cast<ProcessLinkKind>(child_and_kind >> kNodeIndexBits); }
+    static uint32_t Pack(ProcessNode child, ProcessLinkKind kind) {
+      return child | (static_cast<uint32_t>(kind) << kNodeIndexBits);
+    }
   };
 
   // Of a node with this payload, in the heap.
