@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 #include <algorithm>
 #include <optional>
@@ -315,12 +316,13 @@ EngineRef<Font> EmbeddedFontOf(const PlacedText& text) {
   return EngineRef<Font>::Make(std::move(facts));
 }
 
+// The count and the ID width share the room that the base leaves.
+static_assert(sizeof(Text) == 136);
+
 Text::Text(EngineRef<Font> font, const VXMatrix& char_matrix, const std::vector<FEGlyph>& glyphs, const VXRect& box)
-    : EngineObject(kTextClass),
-      font(std::move(font)),
-      char_matrix(char_matrix),
-      box(box),
-      count_(static_cast<int32_t>(glyphs.size())) {
+    : EngineObject(kTextClass), font(std::move(font)), char_matrix(char_matrix), box(box) {
+  if (glyphs.size() > kMostGlyphs) throw std::length_error("A text holds at most 2^30 - 1 glyphs.");
+  count_ = static_cast<uint32_t>(glyphs.size());
   const bool whole = std::ranges::any_of(glyphs, [](const FEGlyph& glyph) {
     return glyph.id < 0 || glyph.id > UINT16_MAX || std::bit_cast<uint32_t>(glyph.y) != 0;
   });
@@ -347,7 +349,7 @@ Text::Text(EngineRef<Font> font, const VXMatrix& char_matrix, const std::vector<
 
 SharedBuffer* Text::Glyphs() const {
   if (glyphs_) return glyphs_.get();
-  const auto count = static_cast<size_t>(count_);
+  const size_t count = count_;
   glyphs_ = EngineRef<SharedBuffer>::Make(count * sizeof(FEGlyph));
   std::byte* out = glyphs_->bytes.data();
   if (id_bytes_ == 0) {
