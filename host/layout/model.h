@@ -249,17 +249,17 @@ struct PlacedArtwork {
 enum class OPIKind : uint8_t { kNone, kFull, kProxy };
 
 // What the application learned of a placed file when it was placed; the host decodes nothing.
-// A value that most records leave at its default, held apart only once it is set, so that a record without it stays
-// small: a long document has tens of thousands of records. It reads as the default until it is edited.
+// A value held on the heap that copies, moves and swaps as one held in place would: where both sides hold one, the
+// value stays where it is and takes the other's, so that what points at it stays good. An empty box holds none.
 template <class T>
-class Sparse {
+class InPlaceBox {
  public:
-  Sparse() = default;
-  Sparse(const Sparse& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
-  Sparse(Sparse&&) noexcept = default;
-  // A value that is set stays where it is and takes the other's, as one held in place would, so that what points at
-  // it stays good.
-  Sparse& operator=(const Sparse& other) {
+  InPlaceBox() = default;
+  explicit InPlaceBox(std::unique_ptr<T> value) : value_(std::move(value)) {}
+  InPlaceBox(const InPlaceBox& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
+  // Leaves the other empty.
+  InPlaceBox(InPlaceBox&&) noexcept = default;
+  InPlaceBox& operator=(const InPlaceBox& other) {
     if (this == &other) return *this;
     if (value_ && other.value_) {
       *value_ = *other.value_;
@@ -268,7 +268,7 @@ class Sparse {
     }
     return *this;
   }
-  Sparse& operator=(Sparse&& other) noexcept {
+  InPlaceBox& operator=(InPlaceBox&& other) noexcept {
     if (value_ && other.value_) {
       *value_ = std::move(*other.value_);
     } else {
@@ -276,13 +276,29 @@ class Sparse {
     }
     return *this;
   }
-  ~Sparse() = default;
+  ~InPlaceBox() = default;
+  friend void swap(InPlaceBox& one, InPlaceBox& other) noexcept {
+    if (one.value_ && other.value_) {
+      std::swap(*one.value_, *other.value_);
+    } else {
+      std::swap(one.value_, other.value_);
+    }
+  }
 
-  const T& operator*() const { return value_ ? *value_ : Default(); }
+ protected:
+  std::unique_ptr<T> value_;
+};
+
+// A value that most records leave at its default, held apart only once it is set, so that a record without it stays
+// small: a long document has tens of thousands of records. It reads as the default until it is edited.
+template <class T>
+class Sparse : public InPlaceBox<T> {
+ public:
+  const T& operator*() const { return this->value_ ? *this->value_ : Default(); }
   const T* operator->() const { return &**this; }
   T& Edit() {
-    if (!value_) value_ = std::make_unique<T>();
-    return *value_;
+    if (!this->value_) this->value_ = std::make_unique<T>();
+    return *this->value_;
   }
   bool operator==(const Sparse& other) const { return **this == *other; }
 
@@ -291,8 +307,6 @@ class Sparse {
     static const T kDefault{};
     return kDefault;
   }
-
-  std::unique_ptr<T> value_;
 };
 
 struct PlacedFacts {
@@ -659,50 +673,20 @@ struct CrossRefModel {
 
 // A record held apart from its slot in the store. Every slot is as large as the largest kind of record, and a style,
 // with a whole character format, is several times larger than any other and among the fewest: a long document has
-// tens of thousands of items and links and a few dozen styles.
+// tens of thousands of items and links and a few dozen styles. Undo swaps a record with what it kept, and what points
+// at the record sees it change, as it would in the slot.
 template <class T>
-class Apart {
+class Apart : public InPlaceBox<T> {
  public:
-  Apart(T record) : record_(std::make_unique<T>(std::move(record))) {}  // NOLINT(google-explicit-constructor)
-  Apart(const Apart& other) : record_(std::make_unique<T>(*other.record_)) {}
-  // Leaves the other empty, to be destroyed or assigned to.
-  Apart(Apart&&) noexcept = default;
-  // The record stays where it is and takes the other's, as one held in the slot would: undo swaps a record with what
-  // it kept, and what points at the record must see it change.
-  Apart& operator=(const Apart& other) {
-    if (this != &other) Assign(*other.record_);
-    return *this;
-  }
-  Apart& operator=(Apart&& other) noexcept {
-    if (record_ && other.record_) {
-      *record_ = std::move(*other.record_);
-    } else {
-      record_ = std::move(other.record_);
-    }
-    return *this;
-  }
-  ~Apart() = default;
+  Apart(T record)  // NOLINT(google-explicit-constructor)
+      : InPlaceBox<T>(std::make_unique<T>(std::move(record))) {}
+
+  T& operator*() const { return *this->value_; }
+  bool operator==(const Apart& other) const { return **this == *other; }
+  // Found before the standard swap, which would exchange the boxes' values.
   friend void swap(Apart& one, Apart& other) noexcept {
-    if (one.record_ && other.record_) {
-      std::swap(*one.record_, *other.record_);
-    } else {
-      std::swap(one.record_, other.record_);
-    }
+    swap(static_cast<InPlaceBox<T>&>(one), static_cast<InPlaceBox<T>&>(other));
   }
-
-  T& operator*() const { return *record_; }
-  bool operator==(const Apart& other) const { return *record_ == *other.record_; }
-
- private:
-  void Assign(const T& record) {
-    if (record_) {
-      *record_ = record;
-    } else {
-      record_ = std::make_unique<T>(record);
-    }
-  }
-
-  std::unique_ptr<T> record_;
 };
 
 // How the store holds a record of each kind.
