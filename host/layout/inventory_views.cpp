@@ -289,7 +289,8 @@ class PDFFontAccess final : public CVXUnknown<IPDFFontAccess> {
 
   void ForEachFont(const UIDRef& item, const std::function<bool(int32_t font)>& visit) const override {
     const ItemModel* pdf = PDF(item);
-    const auto count = pdf ? static_cast<int32_t>(pdf->facts->fonts_used.size() + pdf->facts->fonts_included.size()) : 0;
+    const auto count =
+        pdf ? static_cast<int32_t>(pdf->facts->fonts_used.size() + pdf->facts->fonts_included.size()) : 0;
     for (int32_t font = 0; font < count && visit(font); ++font) {
     }
   }

@@ -369,7 +369,7 @@ struct ItemModel {
   std::vector<VXReal> points;  // A polygon's corners, x and y in turn, in its own coordinates.
   VXMatrix to_parent;          // From its own coordinates into its parent's.
   Appearance appearance;
-  UID link;           // Placed graphics and media: the link to their file.
+  UID link;                   // Placed graphics and media: the link to their file.
   Sparse<PlacedFacts> facts;  // Placed graphics.
   int32_t media_kind = 0;
   bool legacy_media = false;

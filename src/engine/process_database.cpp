@@ -125,7 +125,8 @@ void ProcessDatabase::NodeHeap::MakeRoom(uint32_t offset, uint32_t size) {
   if (block == 0) {
     const size_t needed = size_t{offset} + size;
     if (needed <= first_.size()) return;
-    if (needed > first_.capacity()) first_.reserve(std::min<size_t>(std::max(needed, 2 * first_.capacity()), kBlockSize));
+    if (needed > first_.capacity())
+      first_.reserve(std::min<size_t>(std::max(needed, 2 * first_.capacity()), kBlockSize));
     first_.resize(needed);
     return;
   }
@@ -230,8 +231,7 @@ ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t /
     return 0;
   }
   if (TakeIndex() == 0) return 0;
-  if (kind == DatabaseNodeKind::kObject &&
-      !objects_.Reserve([this](ProcessNode filed) { return ObjectHash(filed); }))
+  if (kind == DatabaseNodeKind::kObject && !objects_.Reserve([this](ProcessNode filed) { return ObjectHash(filed); }))
     return 0;
 
   const ProcessNode node = free_index_;
@@ -363,7 +363,8 @@ ProcessLink ProcessDatabase::AddDatabaseLink(ProcessNode parent, ProcessNode chi
   LinkRecord& record = links_[link];
   free_link_ = record.next_parent_link;
   ++link_count_;
-  record = {parent, LinkRecord::Pack(child, kind), 0, parent_header->last_child_link, 0, child_header->last_parent_link};
+  record = {parent, LinkRecord::Pack(child, kind), 0, parent_header->last_child_link,
+            0,      child_header->last_parent_link};
   if (record.prev_sibling) {
     links_[record.prev_sibling].next_sibling = link;
   } else {
