@@ -17,6 +17,8 @@ constexpr uint32_t kIndexGrowth = 4096;
 constexpr uint32_t kLinkGrowth = 4096;
 constexpr uint32_t kFirstOffset = 4;
 constexpr uint32_t kCompactionThreshold = 0x20000;
+// The heap is compacted once its garbage is more than this share of it.
+constexpr uint32_t kHeapGarbageShare = 4;
 constexpr uint32_t kResultTag = 0x70767268;  // 'pvrh'
 // A link as the status text counts it: with its kind in a field of its own.
 constexpr uint32_t kStatedLinkBytes = 28;
@@ -142,17 +144,11 @@ void ProcessDatabase::NodeHeap::MakeRoom(uint32_t offset, uint32_t size) {
   chunks_.push_back({block, count, std::move(bytes)});
 }
 
-void ProcessDatabase::NodeHeap::Truncate(uint32_t end) {
-  const size_t keep = std::max<size_t>(1, (size_t{end} + kBlockSize - 1) >> kBlockShift);
-  while (!chunks_.empty() && chunks_.back().block >= keep) chunks_.pop_back();
-  blocks_.resize(chunks_.empty() ? std::min<size_t>(blocks_.size(), 1) : chunks_.back().block + chunks_.back().blocks);
-}
-
 ProcessDatabase::ProcessDatabase() { ClearDatabase(); }
 
 void ProcessDatabase::ClearDatabase() {
   heap_.Clear();
-  used_ = stated_used_ = garbage_ = heap_capacity_ = 0;
+  used_ = stated_used_ = garbage_ = heap_garbage_ = heap_capacity_ = 0;
   index_.clear();
   index_capacity_ = free_index_ = node_count_ = 0;
   fresh_index_ = 1;
@@ -480,7 +476,11 @@ uint32_t ProcessDatabase::DatabaseByteSize() const {
 }
 
 void ProcessDatabase::CompactDatabase() {
-  if (garbage_ <= kCompactionThreshold || garbage_ <= stated_used_ - garbage_) return;
+  // The stated figures follow the compaction that the status text counts; the heap itself is compacted sooner, so
+  // that its garbage never grows to the size of what lives in it.
+  const bool stated = garbage_ > kCompactionThreshold && garbage_ > stated_used_ - garbage_;
+  const bool heap = heap_garbage_ > kCompactionThreshold && kHeapGarbageShare * heap_garbage_ > used_;
+  if (!stated && !heap) return;
   // The live nodes in the order that they lie in the heap; the index knows where each is.
   std::vector<std::pair<uint32_t, ProcessNode>> live;
   try {
@@ -491,25 +491,28 @@ void ProcessDatabase::CompactDatabase() {
   for (ProcessNode node = 1; node < index_.size(); ++node) {
     if (index_[node].kind != DatabaseNodeKind::kFree) live.emplace_back(index_[node].offset, node);
   }
+  if (stated) {
+    uint32_t stated_to = kFirstOffset;
+    for (const auto& [from, node] : live) stated_to += NodeSize(HeaderAt(from)->payload_length);
+    stated_used_ = stated_to;
+    garbage_ = 0;
+  }
+  if (!heap) return;
   std::ranges::sort(live);
   // Each node moves no later than it lay, since it was placed by the same rule after no less; a node larger than a
-  // block stays where it is, in blocks of its own.
+  // block stays where it is, in blocks of its own. The blocks stay, as a heap in one piece would keep its room: the
+  // nodes that come next fill them again.
   uint32_t to = kFirstOffset;
-  uint32_t stated_to = kFirstOffset;
   for (const auto& [from, node] : live) {
-    const uint32_t length = HeaderAt(from)->payload_length;
-    const uint32_t size = HeapNodeSize(length);
+    const uint32_t size = HeapNodeSize(HeaderAt(from)->payload_length);
     auto at = static_cast<uint32_t>(NodeHeap::Place(to, size));
     if (size > NodeHeap::kBlockSize) at = from;
     if (at != from) std::memmove(heap_.At(at), heap_.At(from), size);
     index_[node].offset = at;
     to = at + size;
-    stated_to += NodeSize(length);
   }
   used_ = to;
-  stated_used_ = stated_to;
-  garbage_ = 0;
-  heap_.Truncate(used_);
+  heap_garbage_ = 0;
 }
 
 void ProcessDatabase::FreeDatabaseNode(ProcessNode node) {
@@ -520,6 +523,7 @@ void ProcessDatabase::FreeDatabaseNode(ProcessNode node) {
                    [this](ProcessNode filed) { return ObjectHash(filed); });
   }
   garbage_ += NodeSize(header->payload_length);
+  heap_garbage_ += HeapNodeSize(header->payload_length);
   header->index = 0;
   index_[node] = {DatabaseNodeKind::kFree, free_index_};
   free_index_ = node;

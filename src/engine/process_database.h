@@ -108,7 +108,8 @@ class ProcessDatabase {
   uint32_t GetLinkCount() const { return link_count_; }
   // What the stores have claimed, as the status text shows it.
   uint32_t DatabaseByteSize() const;
-  // Only when the garbage exceeds 128 KB and the live bytes; nodes keep their indexes.
+  // Packs the heap once its garbage exceeds 128 KB and a quarter of it; the stated figures count a compaction only
+  // when the garbage exceeds 128 KB and the live bytes, as the status text always has. Nodes keep their indexes.
   void CompactDatabase();
   void FreeDatabaseNode(ProcessNode node);
 
@@ -172,8 +173,6 @@ class ProcessDatabase {
     static uint64_t Place(uint64_t from, uint32_t size);
     // Room for a node of `size` bytes at `offset`, as Place answered it; throws std::bad_alloc, leaving the heap whole.
     void MakeRoom(uint32_t offset, uint32_t size);
-    // Hands back the blocks that lie wholly at or beyond `end`, but the first.
-    void Truncate(uint32_t end);
     void Clear() {
       first_ = {};
       chunks_ = std::vector<Chunk>();
@@ -243,9 +242,10 @@ class ProcessDatabase {
   // heap, the index and the links grow in blocks, so that a long document's database is not copied, twice its size
   // for the moment, as it grows.
   NodeHeap heap_;
-  uint32_t used_ = 0;         // Of the heap, to the end of its last node.
-  uint32_t stated_used_ = 0;  // As the stated capacity counts nodes, packed end to end.
-  uint32_t garbage_ = 0;      // Counted likewise.
+  uint32_t used_ = 0;          // Of the heap, to the end of its last node.
+  uint32_t stated_used_ = 0;   // As the stated capacity counts nodes, packed end to end.
+  uint32_t garbage_ = 0;       // Counted likewise.
+  uint32_t heap_garbage_ = 0;  // Of the heap, as it holds nodes.
   uint32_t heap_capacity_ = 0;
   BlockStore<IndexEntry, 12> index_;
   uint32_t index_capacity_ = 0;
