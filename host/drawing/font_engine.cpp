@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 #include <algorithm>
 #include <optional>
@@ -126,9 +127,6 @@ SharedBuffer* NoBytes() {
   static SharedBuffer* const empty = EngineRef<SharedBuffer>::Make(0).HandOver();
   return empty;
 }
-
-// A packed glyph: its position, then apart from the positions its ID.
-constexpr size_t kPackedGlyphSize = sizeof(float) + sizeof(uint16_t);
 
 template <class Query>
 ZOLError* WithFacts(ZOLObject* font, Query&& query) {
@@ -318,44 +316,58 @@ EngineRef<Font> EmbeddedFontOf(const PlacedText& text) {
   return EngineRef<Font>::Make(std::move(facts));
 }
 
+// The count and the ID width share the room that the base leaves.
+static_assert(sizeof(Text) == 136);
+
 Text::Text(EngineRef<Font> font, const VXMatrix& char_matrix, const std::vector<FEGlyph>& glyphs, const VXRect& box)
-    : EngineObject(kTextClass),
-      font(std::move(font)),
-      char_matrix(char_matrix),
-      box(box),
-      count_(static_cast<int32_t>(glyphs.size())) {
-  whole_ = std::ranges::any_of(glyphs, [](const FEGlyph& glyph) {
+    : EngineObject(kTextClass), font(std::move(font)), char_matrix(char_matrix), box(box) {
+  if (glyphs.size() > kMostGlyphs) throw std::length_error("A text holds at most 2^30 - 1 glyphs.");
+  count_ = static_cast<uint32_t>(glyphs.size());
+  const bool whole = std::ranges::any_of(glyphs, [](const FEGlyph& glyph) {
     return glyph.id < 0 || glyph.id > UINT16_MAX || std::bit_cast<uint32_t>(glyph.y) != 0;
   });
+  const bool narrow = std::ranges::all_of(glyphs, [](const FEGlyph& glyph) { return glyph.id <= UINT8_MAX; });
+  id_bytes_ = whole ? 0 : narrow ? 1 : 2;
   const size_t count = glyphs.size();
-  packed_ = std::make_unique_for_overwrite<std::byte[]>(whole_ ? count * sizeof(FEGlyph) : count * kPackedGlyphSize);
-  if (whole_) {
+  packed_ = std::make_unique_for_overwrite<std::byte[]>(whole ? count * sizeof(FEGlyph)
+                                                              : count * (sizeof(float) + id_bytes_));
+  if (whole) {
     std::memcpy(packed_.get(), glyphs.data(), count * sizeof(FEGlyph));
     return;
   }
+  std::byte* ids = packed_.get() + count * sizeof(float);
   for (size_t i = 0; i < count; ++i) {
-    const auto id = static_cast<uint16_t>(glyphs[i].id);
     std::memcpy(packed_.get() + i * sizeof(float), &glyphs[i].x, sizeof(float));
-    std::memcpy(packed_.get() + count * sizeof(float) + i * sizeof id, &id, sizeof id);
+    if (id_bytes_ == 1) {
+      ids[i] = static_cast<std::byte>(glyphs[i].id);
+    } else {
+      const auto id = static_cast<uint16_t>(glyphs[i].id);
+      std::memcpy(ids + i * sizeof id, &id, sizeof id);
+    }
   }
 }
 
 SharedBuffer* Text::Glyphs() const {
   if (glyphs_) return glyphs_.get();
-  const auto count = static_cast<size_t>(count_);
+  const size_t count = count_;
   glyphs_ = EngineRef<SharedBuffer>::Make(count * sizeof(FEGlyph));
   std::byte* out = glyphs_->bytes.data();
-  if (whole_) {
+  if (id_bytes_ == 0) {
     std::memcpy(out, packed_.get(), count * sizeof(FEGlyph));
-  } else {
-    for (size_t i = 0; i < count; ++i) {
-      FEGlyph glyph{0, 0, 0};
+    return glyphs_.get();
+  }
+  const std::byte* ids = packed_.get() + count * sizeof(float);
+  for (size_t i = 0; i < count; ++i) {
+    FEGlyph glyph{0, 0, 0};
+    std::memcpy(&glyph.x, packed_.get() + i * sizeof(float), sizeof(float));
+    if (id_bytes_ == 1) {
+      glyph.id = static_cast<int32_t>(ids[i]);
+    } else {
       uint16_t id = 0;
-      std::memcpy(&glyph.x, packed_.get() + i * sizeof(float), sizeof(float));
-      std::memcpy(&id, packed_.get() + count * sizeof(float) + i * sizeof id, sizeof id);
+      std::memcpy(&id, ids + i * sizeof id, sizeof id);
       glyph.id = id;
-      std::memcpy(out + i * sizeof(FEGlyph), &glyph, sizeof glyph);
     }
+    std::memcpy(out + i * sizeof(FEGlyph), &glyph, sizeof glyph);
   }
   return glyphs_.get();
 }

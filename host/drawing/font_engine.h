@@ -60,11 +60,20 @@ EngineRef<Font> EmbeddedFontOf(const PlacedText& text);
 
 // A run of glyphs of one font. The character matrix carries the type size and any scaling of the characters.
 class Text final : public EngineObject {
+  // First, so that they take the room that the base leaves after it: a long document's check keeps every text.
+  static constexpr uint32_t kCountBits = 30;
+  uint32_t count_ : kCountBits = 0;
+  uint32_t id_bytes_ : 2 = 0;  // Of each packed ID; 0 for whole records.
+
  public:
-  // Positions are in the text's space, before the character matrix.
+  // The most glyphs that a text holds.
+  static constexpr size_t kMostGlyphs = (size_t{1} << kCountBits) - 1;
+
+  // Positions are in the text's space, before the character matrix. Throws std::length_error for more glyphs than a
+  // text holds.
   Text(EngineRef<Font> font, const VXMatrix& char_matrix, const std::vector<FEGlyph>& glyphs, const VXRect& box);
 
-  int32_t GlyphCount() const { return count_; }
+  int32_t GlyphCount() const { return static_cast<int32_t>(count_); }
   // One FEGlyph each, as they were given; made when first asked for, then shared with every caller while the text
   // lives, never copied.
   SharedBuffer* Glyphs() const;
@@ -76,10 +85,8 @@ class Text final : public EngineObject {
  private:
   // A check keeps every text of a long document while it runs, and most are read once, if at all, so the glyphs are
   // kept packed until asked for: on the baseline with IDs below 65,536, a glyph keeps its position in four bytes and
-  // its ID in two; any other text keeps whole records.
+  // its ID in two, or in one when every ID is below 256; any other text keeps whole records.
   std::unique_ptr<std::byte[]> packed_;
-  int32_t count_ = 0;
-  bool whole_ = false;
   mutable EngineRef<SharedBuffer> glyphs_;
 };
 

@@ -1,6 +1,7 @@
 #include "host/drawing/graphics_engine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -73,7 +74,16 @@ ColorSpaceList::ColorSpaceList() : EngineObject(kColorSpaceListClass) {}
 
 ColorSpace::ColorSpace(RNDColorFamily family) : EngineObject(kColorSpaceClass), family_(family) {}
 
-EngineRef<ColorSpace> ColorSpace::Process(RNDColorFamily family) { return EngineRef<ColorSpace>::Make(family); }
+// A process space has nothing but its family and never changes once made, so each family has one for the session:
+// a long document's drawing asks for thousands, and the check keeps a record for each space that its marks paint in.
+EngineRef<ColorSpace> ColorSpace::Process(RNDColorFamily family) {
+  // Gray, RGB, CMYK and Lab; made once and never released, as the session's other constant objects.
+  static std::array<ColorSpace*, 4> made{};
+  const auto at = static_cast<size_t>(family);
+  if (at >= made.size()) return EngineRef<ColorSpace>::Make(family);
+  if (!made[at]) made[at] = EngineRef<ColorSpace>::Make(family).HandOver();
+  return EngineRef<ColorSpace>(made[at]);
+}
 
 EngineRef<ColorSpace> ColorSpace::Separation(const std::string& colorant) {
   auto space = EngineRef<ColorSpace>::Make(RNDColorFamily::kSeparation);

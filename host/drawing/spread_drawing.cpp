@@ -347,15 +347,22 @@ class Painter {
     const auto object = Query<IBossIdentity>(&const_cast<Document&>(spread_.document), uid);
     if (Send(DrawEventID::kAskSkipDrawing, object.get())) return;
     Send(DrawEventID::kItemStarted, object.get());
+    // The clip and the fill share one outline, which nothing changes once made; a stroke widens an outline of its own.
+    // A long document keeps every spread's marks while it is checked.
+    EngineRef<Path> outline;
+    const auto shape = [&] {
+      if (!outline) outline = OutlineOf(*item);
+      return outline;
+    };
     // A frame shows its content only within its shape.
     EngineRef<Leaf> clip;
-    if (IsShapeFrame(item->kind) || item->kind == ItemKind::kTextFrame) clip = NewMark(OutlineOf(*item), {}, 1, false);
+    if (IsShapeFrame(item->kind) || item->kind == ItemKind::kTextFrame) clip = NewMark(shape(), {}, 1, false);
     port_.BeginGroup(item->to_parent, std::move(clip), {});
     const Appearance& look = item->appearance;
     const float alpha = static_cast<float>(look.opacity / kFullTint);
     if (const auto fill = SwatchPaint(look.fill, item->bounds)) {
       Send(DrawEventID::kFillStarted, object.get());
-      Mark(OutlineOf(*item), fill, alpha, look.overprints_fill);
+      Mark(shape(), fill, alpha, look.overprints_fill);
       Send(DrawEventID::kFillFinished, object.get());
     }
     DrawContent(*item);
@@ -870,7 +877,7 @@ class Painter {
     const auto utils = proxy && spread_.drawing.target ? UtilsBoss::QueryUtils<IPreflightUtils>() : nullptr;
     if (utils) utils->BeginShapeMarker(spread_.drawing.target, item.uid, Subpart::kGraphicProxy);
     const float alpha = static_cast<float>(item.appearance.opacity / kFullTint);
-    const PlacedFacts& facts = item.facts;
+    const PlacedFacts& facts = *item.facts;
     if (is_image) {
       auto paint =
           ImagePaint(PixelSpaceOf(facts), item.bounds, facts.ppi_x, facts.ppi_y, facts.bits_per_channel, OPIOf(facts));

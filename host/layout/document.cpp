@@ -61,9 +61,9 @@ void Document::KeepForUndo(ModelNode& node) {
   history.Record(*this, [this, &node, kept = node]() mutable {
     std::swap(node, kept);
     // Undo takes back what the user chose for a link, never what its file is now: that is read again.
-    if (auto* resource = std::get_if<LinkResourceModel>(&node)) Recheck(*resource);
+    if (auto* resource = RecordIn<LinkResourceModel>(&node)) Recheck(*resource);
     // Text that comes back unchecked is read again.
-    if (const auto* story = std::get_if<StoryModel>(&node); story && !story->unchecked.empty()) AwaitSpellingCheck();
+    if (const auto* story = RecordIn<StoryModel>(&node); story && !story->unchecked.empty()) AwaitSpellingCheck();
     Reindex();
   });
 }

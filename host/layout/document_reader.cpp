@@ -169,7 +169,12 @@ void DocumentReader::Read() {
   document_.model_.no_character_style = Document::kNoCharacterStyleUID;
   if (plug_in_data) plug_in_data->ReserveUIDsIn(document_);
   for (auto& staged : staged_) {
-    std::visit([&](auto& node) { node.uid = node.uid == kInvalidUID ? document_.NewUID() : node.uid; }, *staged);
+    std::visit(
+        [&](auto& stored) {
+          auto& node = Unboxed(stored);
+          node.uid = node.uid == kInvalidUID ? document_.NewUID() : node.uid;
+        },
+        *staged);
   }
   for (const auto& link : links_) link();
   Enter();
@@ -401,7 +406,8 @@ void DocumentReader::Enter() {
     (spread->is_master ? model.masters : model.spreads).push_back(spread->uid);
   for (auto& staged : staged_) {
     const UID uid = std::visit(
-        [&](auto& node) {
+        [&](auto& stored) {
+          auto& node = Unboxed(stored);
           using Node = std::decay_t<decltype(node)>;
           ClassID boss_class;
           if constexpr (std::is_same_v<Node, LayerModel>) boss_class = kDocumentLayerClass;
@@ -616,7 +622,7 @@ ItemModel* DocumentReader::ReadItem(const JsonValue& value, Holder holder, int d
     }
     ReadAppearance(object, *item);
     if (IsPlacedGraphic(item->kind)) {
-      if (const auto facts = object.Find("facts")) ReadFacts(*facts, item->facts);
+      if (const auto facts = object.Find("facts")) ReadFacts(*facts, item->facts.Edit());
     }
     if (item->kind == ItemKind::kMedia) {
       object.Read("mediaKind", item->media_kind, 0, 100);

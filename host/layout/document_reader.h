@@ -30,7 +30,7 @@ class DocumentReader {
   template <class T>
   T* Stage(T node) {
     staged_.push_back(std::make_unique<ModelNode>(std::move(node)));
-    return &std::get<T>(*staged_.back());
+    return RecordIn<T>(staged_.back().get());
   }
   // The UID that the file gives an object, or kInvalidUID.
   UID ReadUID(JsonObject& object, const char* key = "uid");

@@ -349,7 +349,7 @@ class DocumentWriter {
     out_.Member("effects", look.has_effects);
     if (IsPlacedGraphic(item.kind)) {
       out_.Key("facts");
-      Facts(item.facts);
+      Facts(*item.facts);
     }
     if (look.fill != kInvalidUID) out_.Member("fill", NameOfSwatch(look.fill));
     if (item.kind == ItemKind::kEPSText) out_.Member("font", item.eps_font);

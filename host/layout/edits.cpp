@@ -200,10 +200,10 @@ void SetItemOverprint(Document& document, UID item, bool fill, bool stroke, bool
 
 void SetPlacedLayerShown(Document& document, UID graphic, int32_t layer, bool shown) {
   const auto* item = document.Model().store.Find<ItemModel>(graphic);
-  if (!item || layer < 0 || layer >= static_cast<int32_t>(item->facts.layers.size()))
+  if (!item || layer < 0 || layer >= static_cast<int32_t>(item->facts->layers.size()))
     throw HostError("The graphic " + std::to_string(graphic.value) + " has no layer " + std::to_string(layer) + ".");
   ApplyEdit(document, {.protocol = kPlacedContentProtocol, .items = {graphic}, .change = [=](Document& changed) {
-                         ChangeItem(changed, graphic).facts.layers[layer].visible_in_document = shown;
+                         ChangeItem(changed, graphic).facts.Edit().layers[layer].visible_in_document = shown;
                        }});
 }
 

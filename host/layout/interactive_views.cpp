@@ -59,11 +59,11 @@ class ImageProfileUse final : public CVXUnknown<IImageProfileUse> {
 
   int32_t Usage() const override {
     const auto* item = RecordOf<ItemModel>(this);
-    return item ? item->facts.profile_usage : kNoProfile;
+    return item ? item->facts->profile_usage : kNoProfile;
   }
   VXString ProfileName() const override {
     const auto* item = RecordOf<ItemModel>(this);
-    return item ? VXString::FromUtf8(item->facts.profile) : VXString();
+    return item ? VXString::FromUtf8(item->facts->profile) : VXString();
   }
 };
 
@@ -75,7 +75,7 @@ class PlacedProfilePolicy final : public CVXUnknown<IPlacedProfilePolicy> {
   int32_t PolicyFor(int32_t content) const override {
     const auto* item = RecordOf<ItemModel>(this);
     if (!item || content != kCMYKContent) return 0;
-    return item->facts.ignores_cmyk_profiles ? kProfilesIgnored : 0;
+    return item->facts->ignores_cmyk_profiles ? kProfilesIgnored : 0;
   }
 };
 

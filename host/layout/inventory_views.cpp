@@ -116,7 +116,7 @@ class PlacedGraphic final : public CVXUnknown<IPlacedGraphic> {
 
   bool HasOwnProfile() const override {
     const auto* item = RecordOf<ItemModel>(this);
-    return item && item->facts.has_own_profile;
+    return item && item->facts->has_own_profile;
   }
 };
 
@@ -134,14 +134,14 @@ class ImageMeasures final : public CVXUnknown<IImageMeasures> {
       const VXReal value = std::floor(ppi * kFixedOne + 0.5);
       return std::isfinite(value) && value >= 0 && value <= kLargest ? static_cast<int32_t>(value) : 0;
     };
-    horizontal = fixed(item->facts.ppi_x);
-    vertical = fixed(item->facts.ppi_y);
+    horizontal = fixed(item->facts->ppi_x);
+    vertical = fixed(item->facts->ppi_y);
     return kSuccess;
   }
   void ReadChannels(const UIDRef& image, int32_t& spot_channels) const override {
     const Document* document = AsDocument(image.GetDataBase());
     const auto* item = document ? document->Model().store.Find<ItemModel>(image.GetUID()) : nullptr;
-    if (item) spot_channels = item->facts.spot_channels;
+    if (item) spot_channels = item->facts->spot_channels;
   }
 };
 
@@ -189,7 +189,7 @@ class VectorGraphicColor final : public CVXUnknown<IVectorGraphicColor> {
   const PlacedFacts& Facts() const {
     static const PlacedFacts kNone;
     const auto* item = RecordOf<ItemModel>(this);
-    return item ? item->facts : kNone;
+    return item ? *item->facts : kNone;
   }
 };
 
@@ -199,10 +199,10 @@ class ToneInks final : public CVXUnknown<IToneInks> {
 
   static bool IsPresentOn(IBossIdentity& boss) {
     const auto* item = RecordOf<ItemModel>(&boss);
-    return item && item->facts.tone_inks > 0;
+    return item && item->facts->tone_inks > 0;
   }
 
-  int32_t InkCount() const override { return RecordOf<ItemModel>(this)->facts.tone_inks; }
+  int32_t InkCount() const override { return RecordOf<ItemModel>(this)->facts->tone_inks; }
 };
 
 class BitmapFacts final : public CVXUnknown<IBitmapFacts> {
@@ -213,8 +213,8 @@ class BitmapFacts final : public CVXUnknown<IBitmapFacts> {
     const auto* item = RecordOf<ItemModel>(this);
     if (!item) return std::nullopt;
     switch (attribute) {
-      case Attribute::kBitsPerChannel: return item->facts.bits_per_channel;
-      case Attribute::kColorSpace: return ColorSpaceCode(item->facts);
+      case Attribute::kBitsPerChannel: return item->facts->bits_per_channel;
+      case Attribute::kColorSpace: return ColorSpaceCode(*item->facts);
     }
     return std::nullopt;
   }
@@ -226,8 +226,8 @@ class ImageProfile final : public CVXUnknown<IAssignedProfile> {
 
   std::optional<IWorkspaceProfiles::Profile> AssignedProfile() const override {
     const auto* item = RecordOf<ItemModel>(this);
-    if (!item || !item->facts.assigned_profile) return std::nullopt;
-    const ColorProfileModel& profile = *item->facts.assigned_profile;
+    if (!item || !item->facts->assigned_profile) return std::nullopt;
+    const ColorProfileModel& profile = *item->facts->assigned_profile;
     // A path is taken from the document's folder, as a link's is.
     const Document& document = *DocumentOf(this);
     const bool relative = !profile.path.empty() && profile.path.front() != '/';
@@ -244,7 +244,7 @@ class PlacedLayers final : public CVXUnknown<IPlacedLayers> {
 
   static bool IsPresentOn(IBossIdentity& boss) {
     const auto* item = RecordOf<ItemModel>(&boss);
-    return item && !item->facts.layers.empty();
+    return item && !item->facts->layers.empty();
   }
 
   bool HasLayers() const override { return Count() > 0; }
@@ -260,7 +260,7 @@ class PlacedLayers final : public CVXUnknown<IPlacedLayers> {
   const std::vector<PlacedFacts::Layer>& Layers() const {
     static const std::vector<PlacedFacts::Layer> kNone;
     const auto* item = RecordOf<ItemModel>(this);
-    return item ? item->facts.layers : kNone;
+    return item ? item->facts->layers : kNone;
   }
 };
 
@@ -289,34 +289,35 @@ class PDFFontAccess final : public CVXUnknown<IPDFFontAccess> {
 
   void ForEachFont(const UIDRef& item, const std::function<bool(int32_t font)>& visit) const override {
     const ItemModel* pdf = PDF(item);
-    const auto count = pdf ? static_cast<int32_t>(pdf->facts.fonts_used.size() + pdf->facts.fonts_included.size()) : 0;
+    const auto count =
+        pdf ? static_cast<int32_t>(pdf->facts->fonts_used.size() + pdf->facts->fonts_included.size()) : 0;
     for (int32_t font = 0; font < count && visit(font); ++font) {
     }
   }
   std::optional<FontFacts> Describe(const UIDRef& item, int32_t font) const override {
     const ItemModel* pdf = PDF(item);
     if (!pdf || font < 0) return std::nullopt;
-    const auto& used = pdf->facts.fonts_used;
-    const auto& included = pdf->facts.fonts_included;
+    const auto& used = pdf->facts->fonts_used;
+    const auto& included = pdf->facts->fonts_included;
     const auto index = static_cast<size_t>(font);
     const std::string* name = index < used.size()                     ? &used[index]
                               : index < used.size() + included.size() ? &included[index - used.size()]
                                                                       : nullptr;
     if (!name) return std::nullopt;
-    const auto told = pdf->facts.font_facts.find(*name);
-    if (told == pdf->facts.font_facts.end()) return FontFacts{.name = *name};
+    const auto told = pdf->facts->font_facts.find(*name);
+    if (told == pdf->facts->font_facts.end()) return FontFacts{.name = *name};
     return FontFacts{.name = *name, .subtype = told->second.subtype, .style = told->second.style};
   }
   bool IsIncluded(const UIDRef& item, int32_t font) const override {
     const ItemModel* pdf = PDF(item);
-    return pdf && font >= static_cast<int32_t>(pdf->facts.fonts_used.size());
+    return pdf && font >= static_cast<int32_t>(pdf->facts->fonts_used.size());
   }
   std::optional<std::string> AlternateName(const UIDRef& item, int32_t font) const override {
     const ItemModel* pdf = PDF(item);
     const std::optional<FontFacts> facts = Describe(item, font);
     if (!pdf || !facts) return std::nullopt;
-    const auto told = pdf->facts.font_facts.find(facts->name);
-    if (told == pdf->facts.font_facts.end() || told->second.alternate_name.empty()) return std::nullopt;
+    const auto told = pdf->facts->font_facts.find(facts->name);
+    if (told == pdf->facts->font_facts.end() || told->second.alternate_name.empty()) return std::nullopt;
     return told->second.alternate_name;
   }
 
@@ -340,11 +341,11 @@ class EPSFontNames final : public CVXUnknown<IEPSFontNames> {
 
   bool UsedAt(int32_t index, VXString& name) const override {
     const auto* item = RecordOf<ItemModel>(this);
-    return item && NameAt(item->facts.fonts_used, index, name);
+    return item && NameAt(item->facts->fonts_used, index, name);
   }
   bool IncludedAt(int32_t index, VXString& name) const override {
     const auto* item = RecordOf<ItemModel>(this);
-    return item && NameAt(item->facts.fonts_included, index, name);
+    return item && NameAt(item->facts->fonts_included, index, name);
   }
 };
 
@@ -359,12 +360,12 @@ class PlacedFontNames final : public CVXUnknown<IPlacedFontNames> {
     if (!item) return;
     if (!item->eps_font.empty()) needed.push_back(VXString::FromUtf8(item->eps_font));
     // Fonts that the file includes are not needed from the system.
-    for (const std::string& name : item->facts.fonts_used) {
-      if (std::ranges::find(item->facts.fonts_included, name) == item->facts.fonts_included.end()) {
+    for (const std::string& name : item->facts->fonts_used) {
+      if (std::ranges::find(item->facts->fonts_included, name) == item->facts->fonts_included.end()) {
         needed.push_back(VXString::FromUtf8(name));
       }
     }
-    for (const std::string& name : item->facts.fonts_included) included.push_back(VXString::FromUtf8(name));
+    for (const std::string& name : item->facts->fonts_included) included.push_back(VXString::FromUtf8(name));
   }
 };
 
@@ -454,7 +455,7 @@ class TransparencyTest final : public CVXUnknown<ITransparencyTest> {
     constexpr VXReal kOpaque = 100 - 1e-8;
     const Appearance& look = item->appearance;
     return look.opacity < kOpaque || look.blend_mode != "normal" || look.has_effects ||
-           (IsPlacedGraphic(item->kind) && item->facts.has_transparency);
+           (IsPlacedGraphic(item->kind) && item->facts->has_transparency);
   }
 };
 

@@ -437,9 +437,9 @@ class LayoutItem final : public ModelView<ILayoutItem> {
 // own children. Inlines are not entered.
 const std::vector<UID>* CollectedChildrenOf(const ModelNode* node) {
   if (!node) return nullptr;
-  if (const auto* spread = std::get_if<SpreadModel>(node)) return &spread->layers;
-  if (const auto* layer = std::get_if<SpreadLayerModel>(node)) return &layer->items;
-  if (const auto* item = std::get_if<ItemModel>(node)) return &item->children;
+  if (const auto* spread = RecordIn<SpreadModel>(node)) return &spread->layers;
+  if (const auto* layer = RecordIn<SpreadLayerModel>(node)) return &layer->items;
+  if (const auto* item = RecordIn<ItemModel>(node)) return &item->children;
   return nullptr;
 }
 

@@ -249,6 +249,66 @@ struct PlacedArtwork {
 enum class OPIKind : uint8_t { kNone, kFull, kProxy };
 
 // What the application learned of a placed file when it was placed; the host decodes nothing.
+// A value held on the heap that copies, moves and swaps as one held in place would: where both sides hold one, the
+// value stays where it is and takes the other's, so that what points at it stays good. An empty box holds none.
+template <class T>
+class InPlaceBox {
+ public:
+  InPlaceBox() = default;
+  explicit InPlaceBox(std::unique_ptr<T> value) : value_(std::move(value)) {}
+  InPlaceBox(const InPlaceBox& other) : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
+  // Leaves the other empty.
+  InPlaceBox(InPlaceBox&&) noexcept = default;
+  InPlaceBox& operator=(const InPlaceBox& other) {
+    if (this == &other) return *this;
+    if (value_ && other.value_) {
+      *value_ = *other.value_;
+    } else {
+      value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
+    }
+    return *this;
+  }
+  InPlaceBox& operator=(InPlaceBox&& other) noexcept {
+    if (value_ && other.value_) {
+      *value_ = std::move(*other.value_);
+    } else {
+      value_ = std::move(other.value_);
+    }
+    return *this;
+  }
+  ~InPlaceBox() = default;
+  friend void swap(InPlaceBox& one, InPlaceBox& other) noexcept {
+    if (one.value_ && other.value_) {
+      std::swap(*one.value_, *other.value_);
+    } else {
+      std::swap(one.value_, other.value_);
+    }
+  }
+
+ protected:
+  std::unique_ptr<T> value_;
+};
+
+// A value that most records leave at its default, held apart only once it is set, so that a record without it stays
+// small: a long document has tens of thousands of records. It reads as the default until it is edited.
+template <class T>
+class Sparse : public InPlaceBox<T> {
+ public:
+  const T& operator*() const { return this->value_ ? *this->value_ : Default(); }
+  const T* operator->() const { return &**this; }
+  T& Edit() {
+    if (!this->value_) this->value_ = std::make_unique<T>();
+    return *this->value_;
+  }
+  bool operator==(const Sparse& other) const { return **this == *other; }
+
+ private:
+  static const T& Default() {
+    static const T kDefault{};
+    return kDefault;
+  }
+};
+
 struct PlacedFacts {
   bool operator==(const PlacedFacts&) const = default;
 
@@ -309,8 +369,8 @@ struct ItemModel {
   std::vector<VXReal> points;  // A polygon's corners, x and y in turn, in its own coordinates.
   VXMatrix to_parent;          // From its own coordinates into its parent's.
   Appearance appearance;
-  UID link;           // Placed graphics and media: the link to their file.
-  PlacedFacts facts;  // Placed graphics.
+  UID link;                   // Placed graphics and media: the link to their file.
+  Sparse<PlacedFacts> facts;  // Placed graphics.
   int32_t media_kind = 0;
   bool legacy_media = false;
   bool animated = false;
@@ -611,9 +671,63 @@ struct CrossRefModel {
   bool outdated = false;
 };
 
+// A record held apart from its slot in the store. Every slot is as large as the largest kind of record, and a style,
+// with a whole character format, is several times larger than any other and among the fewest: a long document has
+// tens of thousands of items and links and a few dozen styles. Undo swaps a record with what it kept, and what points
+// at the record sees it change, as it would in the slot.
+template <class T>
+class Apart : public InPlaceBox<T> {
+ public:
+  Apart(T record)  // NOLINT(google-explicit-constructor)
+      : InPlaceBox<T>(std::make_unique<T>(std::move(record))) {}
+
+  T& operator*() const { return *this->value_; }
+  bool operator==(const Apart& other) const { return **this == *other; }
+  // Found before the standard swap, which would exchange the boxes' values.
+  friend void swap(Apart& one, Apart& other) noexcept {
+    swap(static_cast<InPlaceBox<T>&>(one), static_cast<InPlaceBox<T>&>(other));
+  }
+};
+
+// How the store holds a record of each kind.
+template <class T>
+struct Stored {
+  using Type = T;
+};
+template <>
+struct Stored<StyleModel> {
+  using Type = Apart<StyleModel>;
+};
+
 using ModelNode = std::variant<LayerModel, SpreadModel, PageModel, SpreadLayerModel, ItemModel, LinkModel,
-                               LinkResourceModel, InkModel, SwatchModel, StyleModel, StoryModel, HolderModel,
+                               LinkResourceModel, InkModel, SwatchModel, Apart<StyleModel>, StoryModel, HolderModel,
                                AnchoredModel, CrossRefSourceModel, CrossRefModel, CompositeFontModel>;
+
+// The record that a node holds, whether in its slot or apart.
+template <class T>
+T& Unboxed(T& record) {
+  return record;
+}
+template <class T>
+T& Unboxed(Apart<T>& record) {
+  return *record;
+}
+template <class T>
+const T& Unboxed(const Apart<T>& record) {
+  return *record;
+}
+
+// The node's record when it is of kind T; null when it is not.
+template <class T>
+T* RecordIn(ModelNode* node) {
+  auto* stored = node ? std::get_if<typename Stored<T>::Type>(node) : nullptr;
+  return stored ? &Unboxed(*stored) : nullptr;
+}
+template <class T>
+const T* RecordIn(const ModelNode* node) {
+  const auto* stored = node ? std::get_if<typename Stored<T>::Type>(node) : nullptr;
+  return stored ? &Unboxed(*stored) : nullptr;
+}
 
 // The records by UID. A record stays when its object is removed from the database, so that undo can bring it back.
 class ModelStore {
@@ -621,7 +735,7 @@ class ModelStore {
   template <class T>
   const T* Find(UID uid) const {
     const auto found = nodes_.find(uid);
-    return found == nodes_.end() ? nullptr : std::get_if<T>(found->second.get());
+    return found == nodes_.end() ? nullptr : RecordIn<T>(static_cast<const ModelNode*>(found->second.get()));
   }
   template <class T>
   T* Find(UID uid) {
@@ -635,7 +749,7 @@ class ModelStore {
   template <class T>
   T& Add(T node) {
     const UID uid = node.uid;
-    return std::get<T>(Adopt(uid, std::make_unique<ModelNode>(std::move(node))));
+    return *RecordIn<T>(&Adopt(uid, std::make_unique<ModelNode>(std::move(node))));
   }
   // Record by record.
   bool operator==(const ModelStore& other) const {

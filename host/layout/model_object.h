@@ -18,8 +18,7 @@ class IModelObject : public IVXUnknown {
 
   template <class T>
   T* Record() const {
-    ModelNode* node = Node();
-    return node ? std::get_if<T>(node) : nullptr;
+    return RecordIn<T>(Node());
   }
 };
 

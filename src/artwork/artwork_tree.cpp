@@ -9,6 +9,15 @@ namespace {
 
 using namespace ZOL_NT_MT;
 
+// How every node begins.
+struct LeafHeader {
+  ArtworkNodeKind kind = ArtworkNodeKind::kInvalid;
+  uint32_t parent = 0;
+  uint32_t next = 0;
+};
+
+// How a node begins that may have children: every kind but a mark, which a long document's trees hold tens of
+// thousands of.
 struct NodeHeader {
   ArtworkNodeKind kind = ArtworkNodeKind::kInvalid;
   uint32_t parent = 0;
@@ -30,7 +39,7 @@ struct GroupNode {
 };
 
 struct MarkNode {
-  NodeHeader header{ArtworkNodeKind::kMark};
+  LeafHeader header{ArtworkNodeKind::kMark};
   ZOLObject* path = nullptr;
   HLDCoordMatrix path_matrix;
   ZOLObject* color_paint = nullptr;
@@ -79,7 +88,7 @@ struct TableNode {
 };
 
 // The sizes that the arena's step is measured against.
-static_assert(sizeof(RootNode) == 20 && sizeof(GroupNode) == 88 && sizeof(MarkNode) == 80 &&
+static_assert(sizeof(RootNode) == 20 && sizeof(GroupNode) == 88 && sizeof(MarkNode) == 72 &&
               sizeof(MarkPaintTail) == 56 && sizeof(ShapeNode) == 28 && sizeof(TextRunNode) == 64 &&
               sizeof(MetadataNode) == 20 && sizeof(TableNode) == 44);
 
@@ -206,9 +215,10 @@ uint32_t PreflightArtworkTree::AppendNode(Node node, uint32_t parent, uint32_t t
   node.header.parent = parent;
   Write(offset, node);
   if (parent == 0 || !IsValid(parent)) return offset;
+  // Only nodes of other kinds than marks are ever parents; a previous sibling may be a mark.
   auto parent_header = Read<NodeHeader>(parent);
   if (parent_header.last) {
-    auto previous = Read<NodeHeader>(parent_header.last);
+    auto previous = Read<LeafHeader>(parent_header.last);
     previous.next = offset;
     Write(parent_header.last, previous);
   } else {
@@ -219,10 +229,12 @@ uint32_t PreflightArtworkTree::AppendNode(Node node, uint32_t parent, uint32_t t
   return offset;
 }
 
-ArtworkNodeKind PreflightArtworkTree::GetNodeKind(uint32_t node) const { return Read<NodeHeader>(node).kind; }
-uint32_t PreflightArtworkTree::GetParentNode(uint32_t node) const { return Read<NodeHeader>(node).parent; }
-uint32_t PreflightArtworkTree::GetFirstChildNode(uint32_t node) const { return Read<NodeHeader>(node).first; }
-uint32_t PreflightArtworkTree::GetNextSiblingNode(uint32_t node) const { return Read<NodeHeader>(node).next; }
+ArtworkNodeKind PreflightArtworkTree::GetNodeKind(uint32_t node) const { return Read<LeafHeader>(node).kind; }
+uint32_t PreflightArtworkTree::GetParentNode(uint32_t node) const { return Read<LeafHeader>(node).parent; }
+uint32_t PreflightArtworkTree::GetFirstChildNode(uint32_t node) const {
+  return GetNodeKind(node) == ArtworkNodeKind::kMark ? 0 : Read<NodeHeader>(node).first;
+}
+uint32_t PreflightArtworkTree::GetNextSiblingNode(uint32_t node) const { return Read<LeafHeader>(node).next; }
 
 ZOLObject* PreflightArtworkTree::GetNodePath(uint32_t node) const {
   switch (GetNodeKind(node)) {

@@ -17,10 +17,16 @@ constexpr uint32_t kIndexGrowth = 4096;
 constexpr uint32_t kLinkGrowth = 4096;
 constexpr uint32_t kFirstOffset = 4;
 constexpr uint32_t kCompactionThreshold = 0x20000;
+// The heap is compacted once its garbage is more than this share of it.
+constexpr uint32_t kHeapGarbageShare = 4;
 constexpr uint32_t kResultTag = 0x70767268;  // 'pvrh'
+// A link as the status text counts it: with its kind in a field of its own.
+constexpr uint32_t kStatedLinkBytes = 28;
+static_assert(static_cast<uint32_t>(ProcessLinkKind::kFallback) < 4, "a link's kind takes two bits");
 // The bytes of the stores beside their arrays, as the status text counts them.
 constexpr uint32_t kFixedBytes = 72;
 
+// As the stated capacity counts a node.
 uint32_t NodeSize(uint32_t payload_length) { return (payload_length + kHeaderSize + 3) & ~3U; }
 
 struct DeferredPayload {
@@ -29,23 +35,6 @@ struct DeferredPayload {
   double due;
 };
 static_assert(sizeof(DeferredPayload) == 16);
-
-// Grows a store to hold `needed` elements while reserving at least twice what it held, so that a store that grows in
-// fixed steps is not copied once for each step. Within the first step of its stated capacity it holds only what is
-// used, since most databases stay that small, and reserves no more than that step; beyond it, it holds the whole
-// stated capacity, and so grows and reserves just as seldom as that does.
-template <class T>
-void GrowTo(std::vector<T>& store, size_t needed, size_t capacity, size_t first_step) {
-  const size_t size = capacity > first_step ? std::max(needed, capacity) : needed;
-  if (size <= store.size()) return;
-  if (size > store.capacity()) {
-    const size_t doubled = std::max(size, 2 * store.capacity());
-    store.reserve(size <= first_step ? std::min(doubled, first_step) : doubled);
-  }
-  store.resize(size);
-}
-
-constexpr uint32_t kFirstHeapStep = 0x10000;
 
 bool IsOwning(ProcessLinkKind kind) { return kind == ProcessLinkKind::kOwning || kind == ProcessLinkKind::kFallback; }
 
@@ -73,53 +62,93 @@ uint32_t ProcessDatabase::ObjectIndex::HashOf(const std::byte* bytes, uint32_t l
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-bool ProcessDatabase::ObjectIndex::Reserve() {
+template <class HashOfNode>
+bool ProcessDatabase::ObjectIndex::Reserve(const HashOfNode& hash_of) {
   if (2 * (count_ + 1) <= slots_.size()) return true;
-  std::vector<Slot> old;
+  std::vector<ProcessNode> old;
   try {
-    old = std::exchange(slots_, std::vector<Slot>(std::max(kFirstIndexSlots, 2 * slots_.size())));
+    old = std::exchange(slots_, std::vector<ProcessNode>(std::max(kFirstIndexSlots, 2 * slots_.size())));
   } catch (const std::bad_alloc&) {
     return false;
   }
   count_ = 0;
-  for (const Slot& slot : old) {
-    if (slot.node != 0) Insert(slot.hash, slot.node);
+  for (const ProcessNode node : old) {
+    if (node != 0) Insert(hash_of(node), node);
   }
   return true;
 }
 
 void ProcessDatabase::ObjectIndex::Insert(uint32_t hash, ProcessNode node) {
   size_t at = hash & Mask();
-  while (slots_[at].node != 0) at = (at + 1) & Mask();
-  slots_[at] = {hash, node};
+  while (slots_[at] != 0) at = (at + 1) & Mask();
+  slots_[at] = node;
   ++count_;
 }
 
 // Shifts the entries after the gap back where their probe allows, so that no later lookup stops short.
-void ProcessDatabase::ObjectIndex::Erase(uint32_t hash, ProcessNode node) {
+template <class HashOfNode>
+void ProcessDatabase::ObjectIndex::Erase(uint32_t hash, ProcessNode node, const HashOfNode& hash_of) {
   if (slots_.empty()) return;
   size_t gap = hash & Mask();
-  while (slots_[gap].node != node) {
-    if (slots_[gap].node == 0) return;
+  while (slots_[gap] != node) {
+    if (slots_[gap] == 0) return;
     gap = (gap + 1) & Mask();
   }
-  for (size_t at = (gap + 1) & Mask(); slots_[at].node != 0; at = (at + 1) & Mask()) {
-    const size_t home = slots_[at].hash & Mask();
+  for (size_t at = (gap + 1) & Mask(); slots_[at] != 0; at = (at + 1) & Mask()) {
+    const size_t home = hash_of(slots_[at]) & Mask();
     // The entry may fill the gap unless its home lies cyclically after the gap and up to the entry itself.
     if (((at - home) & Mask()) >= ((at - gap) & Mask())) {
       slots_[gap] = slots_[at];
       gap = at;
     }
   }
-  slots_[gap] = {};
+  slots_[gap] = 0;
   --count_;
+}
+
+uint32_t ProcessDatabase::ObjectHash(ProcessNode node) const {
+  const NodeHeader* header = Header(node);
+  return header ? ObjectIndex::HashOf(Payload(*header), header->payload_length) : 0;
+}
+
+uint32_t ProcessDatabase::HeapNodeSize(uint32_t payload_length) {
+  return (payload_length + static_cast<uint32_t>(sizeof(NodeHeader)) + 3) & ~3U;
+}
+
+uint64_t ProcessDatabase::NodeHeap::Place(uint64_t from, uint32_t size) {
+  const uint64_t within = from & (kBlockSize - 1);
+  const uint64_t next_block = from - within + kBlockSize;
+  if (size <= kBlockSize) return within + size <= kBlockSize ? from : next_block;
+  return within == 0 ? from : next_block;
+}
+
+void ProcessDatabase::NodeHeap::MakeRoom(uint32_t offset, uint32_t size) {
+  const size_t block = offset >> kBlockShift;
+  if (block == 0) {
+    const size_t needed = size_t{offset} + size;
+    if (needed <= first_.size()) return;
+    if (needed > first_.capacity())
+      first_.reserve(std::min<size_t>(std::max(needed, 2 * first_.capacity()), kBlockSize));
+    first_.resize(needed);
+    return;
+  }
+  if (blocks_.empty()) blocks_.push_back(nullptr);
+  if (block < blocks_.size()) return;
+  const size_t count = (size_t{size} + kBlockSize - 1) >> kBlockShift;
+  blocks_.reserve(block + count);
+  chunks_.reserve(chunks_.size() + 1);
+  // Blocks are written as nodes are, so that the pages of what no node has reached yet are never touched.
+  auto bytes = std::make_unique_for_overwrite<std::byte[]>(count * kBlockSize);
+  blocks_.resize(block, nullptr);
+  for (size_t i = 0; i < count; ++i) blocks_.push_back(bytes.get() + i * kBlockSize);
+  chunks_.push_back({block, count, std::move(bytes)});
 }
 
 ProcessDatabase::ProcessDatabase() { ClearDatabase(); }
 
 void ProcessDatabase::ClearDatabase() {
-  heap_ = {};
-  used_ = garbage_ = heap_capacity_ = 0;
+  heap_.Clear();
+  used_ = stated_used_ = garbage_ = heap_garbage_ = heap_capacity_ = 0;
   index_.clear();
   index_capacity_ = free_index_ = node_count_ = 0;
   fresh_index_ = 1;
@@ -150,7 +179,7 @@ uint32_t ProcessDatabase::TakeIndex() {
   static_assert(decltype(index_)::kBlockSize == kIndexGrowth);
   if (free_index_ != 0) return free_index_;
   if (fresh_index_ >= index_capacity_) {
-    if (index_capacity_ > UINT32_MAX - kIndexGrowth) return 0;
+    if (index_capacity_ >= (uint32_t{1} << kNodeIndexBits) - kIndexGrowth) return 0;
     index_capacity_ += kIndexGrowth;
   }
   try {
@@ -181,26 +210,32 @@ uint32_t ProcessDatabase::TakeLink() {
 }
 
 // The heap and the index grow before the node is filled in, so that a failure leaves no trace.
-ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t hash, uint32_t length,
+ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t /*hash*/, uint32_t length,
                                                const void* payload) {
   if (length > UINT32_MAX - kHeaderSize - kFirstOffset) return 0;
-  const uint32_t offset = used_ == 0 ? kFirstOffset : used_;
-  const uint32_t size = NodeSize(length);
-  if (uint64_t{offset} + size > UINT32_MAX) return 0;
-  if (offset + size > heap_capacity_ && !GrowHeap(offset + size)) return 0;
+  const uint32_t stated_offset = stated_used_ == 0 ? kFirstOffset : stated_used_;
+  const uint32_t stated_size = NodeSize(length);
+  if (uint64_t{stated_offset} + stated_size > UINT32_MAX) return 0;
+  if (stated_offset + stated_size > heap_capacity_ && !GrowHeap(stated_offset + stated_size)) return 0;
+  const uint32_t size = HeapNodeSize(length);
+  const uint64_t at = NodeHeap::Place(used_ == 0 ? kFirstOffset : used_, size);
+  if (at + size > UINT32_MAX) return 0;
+  const auto offset = static_cast<uint32_t>(at);
   try {
-    GrowTo(heap_, size_t{offset} + size, heap_capacity_, kFirstHeapStep);
+    heap_.MakeRoom(offset, size);
   } catch (const std::bad_alloc&) {
     return 0;
   }
   if (TakeIndex() == 0) return 0;
-  if (kind == DatabaseNodeKind::kObject && !objects_.Reserve()) return 0;
+  if (kind == DatabaseNodeKind::kObject && !objects_.Reserve([this](ProcessNode filed) { return ObjectHash(filed); }))
+    return 0;
 
   const ProcessNode node = free_index_;
   NodeHeader* header = HeaderAt(offset);
-  *header = {node, length, hash, 0, 0, 0, 0, 0, 0};
+  *header = {node, length, 0, 0, 0, 0};
   if (payload) std::memcpy(header + 1, payload, length);
   used_ = offset + size;
+  stated_used_ = stated_offset + stated_size;
 
   free_index_ = index_[node].offset;
   index_[node] = {kind, offset};
@@ -307,7 +342,7 @@ ProcessDatabase::NodeHeader* ProcessDatabase::Header(ProcessNode node) {
 }
 
 const ProcessDatabase::NodeHeader* ProcessDatabase::Header(ProcessNode node) const {
-  return IsNodeLive(node) ? reinterpret_cast<const NodeHeader*>(heap_.data() + index_[node].offset) : nullptr;
+  return IsNodeLive(node) ? HeaderAt(index_[node].offset) : nullptr;
 }
 
 const ProcessDatabase::LinkRecord* ProcessDatabase::Link(ProcessLink link) const {
@@ -324,7 +359,8 @@ ProcessLink ProcessDatabase::AddDatabaseLink(ProcessNode parent, ProcessNode chi
   LinkRecord& record = links_[link];
   free_link_ = record.next_parent_link;
   ++link_count_;
-  record = {parent, child, kind, 0, parent_header->last_child_link, 0, child_header->last_parent_link};
+  record = {parent, LinkRecord::Pack(child, kind), 0, parent_header->last_child_link,
+            0,      child_header->last_parent_link};
   if (record.prev_sibling) {
     links_[record.prev_sibling].next_sibling = link;
   } else {
@@ -344,7 +380,7 @@ void ProcessDatabase::RemoveDatabaseLink(ProcessLink link, bool cascade) {
   if (!Link(link)) return;
   const LinkRecord record = links_[link];
   NodeHeader* parent = Header(record.parent);
-  NodeHeader* child = Header(record.child);
+  NodeHeader* child = Header(record.Child());
   if (record.prev_sibling) {
     links_[record.prev_sibling].next_sibling = record.next_sibling;
   } else if (parent) {
@@ -373,9 +409,9 @@ void ProcessDatabase::RemoveDatabaseLink(ProcessLink link, bool cascade) {
   if (!cascade || !child) return;
   for (ProcessLink parent_link = child->first_parent_link; parent_link;
        parent_link = links_[parent_link].next_parent_link) {
-    if (IsOwning(links_[parent_link].kind)) return;
+    if (IsOwning(links_[parent_link].Kind())) return;
   }
-  const ProcessNode orphan = record.child;
+  const ProcessNode orphan = record.Child();
   RemoveChildLinks(orphan, true);
   while (const ProcessLink queue_link = GetFirstParentLink(orphan)) RemoveDatabaseLink(queue_link, false);
   FreeDatabaseNode(orphan);
@@ -393,7 +429,7 @@ bool ProcessDatabase::IsLinked(ProcessNode parent, ProcessNode child, ProcessLin
 }
 
 ProcessLink ProcessDatabase::SkipTo(ProcessLink link, ProcessLinkKind kind, bool along_parents) const {
-  while (link && kind != ProcessLinkKind::kNone && links_[link].kind != kind) {
+  while (link && kind != ProcessLinkKind::kNone && links_[link].Kind() != kind) {
     link = along_parents ? links_[link].next_parent_link : links_[link].next_sibling;
   }
   return link;
@@ -426,43 +462,68 @@ ProcessNode ProcessDatabase::GetLinkParent(ProcessLink link) const {
 
 ProcessNode ProcessDatabase::GetLinkChild(ProcessLink link) const {
   const LinkRecord* record = Link(link);
-  return record ? record->child : 0;
+  return record ? record->Child() : 0;
 }
 
 ProcessLinkKind ProcessDatabase::GetLinkKind(ProcessLink link) const {
   const LinkRecord* record = Link(link);
-  return record ? record->kind : ProcessLinkKind::kNone;
+  return record ? record->Kind() : ProcessLinkKind::kNone;
 }
 
 uint32_t ProcessDatabase::DatabaseByteSize() const {
-  return static_cast<uint32_t>(link_capacity_ * sizeof(LinkRecord) + index_capacity_ * sizeof(IndexEntry)) +
+  return static_cast<uint32_t>(link_capacity_ * kStatedLinkBytes + index_capacity_ * sizeof(IndexEntry)) +
          heap_capacity_ + kBucketCount * sizeof(uint32_t) + kFixedBytes;
 }
 
 void ProcessDatabase::CompactDatabase() {
-  if (garbage_ <= kCompactionThreshold || garbage_ <= used_ - garbage_) return;
+  // The stated figures follow the compaction that the status text counts; the heap itself is compacted sooner, so
+  // that its garbage never grows to the size of what lives in it.
+  const bool stated = garbage_ > kCompactionThreshold && garbage_ > stated_used_ - garbage_;
+  const bool heap = heap_garbage_ > kCompactionThreshold && kHeapGarbageShare * heap_garbage_ > used_;
+  if (!stated && !heap) return;
+  // The live nodes in the order that they lie in the heap; the index knows where each is.
+  std::vector<std::pair<uint32_t, ProcessNode>> live;
+  try {
+    live.reserve(node_count_);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (ProcessNode node = 1; node < index_.size(); ++node) {
+    if (index_[node].kind != DatabaseNodeKind::kFree) live.emplace_back(index_[node].offset, node);
+  }
+  if (stated) {
+    uint32_t stated_to = kFirstOffset;
+    for (const auto& [from, node] : live) stated_to += NodeSize(HeaderAt(from)->payload_length);
+    stated_used_ = stated_to;
+    garbage_ = 0;
+  }
+  if (!heap) return;
+  std::ranges::sort(live);
+  // Each node moves no later than it lay, since it was placed by the same rule after no less; a node larger than a
+  // block stays where it is, in blocks of its own. The blocks stay, as a heap in one piece would keep its room: the
+  // nodes that come next fill them again.
   uint32_t to = kFirstOffset;
-  for (uint32_t from = kFirstOffset; from < used_;) {
-    const NodeHeader* header = HeaderAt(from);
-    const uint32_t size = NodeSize(header->payload_length);
-    if (header->index != 0) {
-      if (to != from) std::memmove(heap_.data() + to, heap_.data() + from, size);
-      index_[HeaderAt(to)->index].offset = to;
-      to += size;
-    }
-    from += size;
+  for (const auto& [from, node] : live) {
+    const uint32_t size = HeapNodeSize(HeaderAt(from)->payload_length);
+    auto at = static_cast<uint32_t>(NodeHeap::Place(to, size));
+    if (size > NodeHeap::kBlockSize) at = from;
+    if (at != from) std::memmove(heap_.At(at), heap_.At(from), size);
+    index_[node].offset = at;
+    to = at + size;
   }
   used_ = to;
-  garbage_ = 0;
+  heap_garbage_ = 0;
 }
 
 void ProcessDatabase::FreeDatabaseNode(ProcessNode node) {
   NodeHeader* header = Header(node);
   if (!header) return;
   if (index_[node].kind == DatabaseNodeKind::kObject) {
-    objects_.Erase(ObjectIndex::HashOf(Payload(*header), header->payload_length), node);
+    objects_.Erase(ObjectIndex::HashOf(Payload(*header), header->payload_length), node,
+                   [this](ProcessNode filed) { return ObjectHash(filed); });
   }
   garbage_ += NodeSize(header->payload_length);
+  heap_garbage_ += HeapNodeSize(header->payload_length);
   header->index = 0;
   index_[node] = {DatabaseNodeKind::kFree, free_index_};
   free_index_ = node;

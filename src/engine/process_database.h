@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "api/process.h"
@@ -72,7 +73,7 @@ class ProcessDatabase {
   // Discards everything and starts again with a new root.
   void ClearDatabase();
 
-  // 0 when memory runs out.
+  // 0 when memory runs out. The hash is not kept: nothing reads it.
   ProcessNode AllocDatabaseNode(DatabaseNodeKind kind, uint32_t hash, uint32_t length, const void* payload);
   // A payload-less node that the root owns.
   ProcessNode AddListNode(DatabaseNodeKind kind);
@@ -107,19 +108,17 @@ class ProcessDatabase {
   uint32_t GetLinkCount() const { return link_count_; }
   // What the stores have claimed, as the status text shows it.
   uint32_t DatabaseByteSize() const;
-  // Only when the garbage exceeds 128 KB and the live bytes; nodes keep their indexes.
+  // Packs the heap once its garbage exceeds 128 KB and a quarter of it; the stated figures count a compaction only
+  // when the garbage exceeds 128 KB and the live bytes, as the status text always has. Nodes keep their indexes.
   void CompactDatabase();
   void FreeDatabaseNode(ProcessNode node);
 
  private:
+  // The stated capacity counts each node as though its header also held a hash and a bucket chain, which nothing
+  // reads (the object index finds nodes); the heap keeps only these fields.
   struct NodeHeader {
     uint32_t index;  // 0 once discarded.
     uint32_t payload_length;
-    uint32_t hash;
-    // Nothing reads a bucket chain (the object index finds nodes), so these stay 0; they keep a node's size, which
-    // the stated capacity counts.
-    uint32_t next_in_bucket;
-    uint32_t prev_in_bucket;
     uint32_t first_child_link;
     uint32_t last_child_link;
     uint32_t first_parent_link;
@@ -129,22 +128,71 @@ class ProcessDatabase {
     DatabaseNodeKind kind;
     uint32_t offset;  // Of a free entry: the next free index.
   };
+  // Node indexes stay below this, so that a link keeps its kind in the top bits of its child's index: a long
+  // document's database has hundreds of thousands of links.
+  static constexpr uint32_t kNodeIndexBits = 30;
   struct LinkRecord {
     uint32_t parent;  // 0 for a free record.
-    uint32_t child;
-    ProcessLinkKind kind;
+    uint32_t child_and_kind;
     uint32_t next_sibling;
     uint32_t prev_sibling;
     uint32_t next_parent_link;  // Of a free record: the next free index.
     uint32_t prev_parent_link;
+
+    ProcessNode Child() const { return child_and_kind & ((uint32_t{1} << kNodeIndexBits) - 1); }
+    ProcessLinkKind Kind() const { return static_cast<ProcessLinkKind>(child_and_kind >> kNodeIndexBits); }
+    static uint32_t Pack(ProcessNode child, ProcessLinkKind kind) {
+      return child | (static_cast<uint32_t>(kind) << kNodeIndexBits);
+    }
   };
 
+  // Of a node with this payload, in the heap.
+  static uint32_t HeapNodeSize(uint32_t payload_length);
   NodeHeader* Header(ProcessNode node);
   const NodeHeader* Header(ProcessNode node) const;
-  NodeHeader* HeaderAt(uint32_t offset) { return reinterpret_cast<NodeHeader*>(heap_.data() + offset); }
+  NodeHeader* HeaderAt(uint32_t offset) { return reinterpret_cast<NodeHeader*>(heap_.At(offset)); }
+  const NodeHeader* HeaderAt(uint32_t offset) const { return reinterpret_cast<const NodeHeader*>(heap_.At(offset)); }
   const std::byte* Payload(const NodeHeader& header) const { return reinterpret_cast<const std::byte*>(&header + 1); }
   const LinkRecord* Link(ProcessLink link) const;
   bool GrowHeap(uint32_t needed);
+
+  // The bytes of the nodes, in blocks that stay where they are, so that a long document's heap is never copied, and
+  // never held twice for the moment, as it grows. A node never straddles two blocks: one that does not fit in what is
+  // left of a block starts the next, and one larger than a block has blocks of its own, in one piece. The first
+  // block grows as it is used, so that a small heap stays small.
+  class NodeHeap {
+   public:
+    static constexpr uint32_t kBlockShift = 20;
+    static constexpr uint32_t kBlockSize = uint32_t{1} << kBlockShift;
+
+    std::byte* At(uint32_t offset) { return Block(offset >> kBlockShift) + (offset & (kBlockSize - 1)); }
+    const std::byte* At(uint32_t offset) const {
+      return const_cast<NodeHeap*>(this)->At(offset);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    }
+    // Where a node of `size` bytes goes that may start no sooner than `from`.
+    static uint64_t Place(uint64_t from, uint32_t size);
+    // Room for a node of `size` bytes at `offset`, as Place answered it; throws std::bad_alloc, leaving the heap whole.
+    void MakeRoom(uint32_t offset, uint32_t size);
+    void Clear() {
+      first_ = {};
+      chunks_ = std::vector<Chunk>();
+      blocks_ = std::vector<std::byte*>();
+    }
+
+   private:
+    std::byte* Block(size_t block) { return block == 0 ? first_.data() : blocks_[block]; }
+
+    // One block but the first, or the blocks of one large node, from `block` on.
+    struct Chunk {
+      size_t block;
+      size_t blocks;
+      std::unique_ptr<std::byte[]> bytes;
+    };
+
+    std::vector<std::byte> first_;
+    std::vector<Chunk> chunks_;       // In the order of their blocks.
+    std::vector<std::byte*> blocks_;  // Where each block but the first begins.
+  };
   // The next free index or link, made room for; 0 when memory runs out.
   uint32_t TakeIndex();
   uint32_t TakeLink();
@@ -154,7 +202,8 @@ class ProcessDatabase {
   ProcessNode FindScratchObject() const;
 
   // The object nodes by their payload bytes, so that a lookup costs the same in a long document as in a short one.
-  // It claims none of the bytes that the status text counts, which still names a fixed bucket table.
+  // It claims none of the bytes that the status text counts, which still names a fixed bucket table. A slot holds
+  // only its node: a long document files hundreds of thousands, and a node's hash is had again from its payload.
   class ObjectIndex {
    public:
     static uint32_t HashOf(const std::byte* bytes, uint32_t length);
@@ -162,39 +211,41 @@ class ProcessDatabase {
       slots_ = {};
       count_ = 0;
     }
-    // Room for one more entry; false when memory runs out.
-    bool Reserve();
+    // Room for one more entry; false when memory runs out. `hash_of` answers the hash of a node filed before.
+    template <class HashOfNode>
+    bool Reserve(const HashOfNode& hash_of);
     void Insert(uint32_t hash, ProcessNode node);
-    void Erase(uint32_t hash, ProcessNode node);
-    // Calls `matches` with each node filed under `hash` until it answers true; that node, or 0.
+    template <class HashOfNode>
+    void Erase(uint32_t hash, ProcessNode node, const HashOfNode& hash_of);
+    // Calls `matches` with each node filed where `hash` leads until it answers true; that node, or 0.
     template <class Matches>
     ProcessNode Find(uint32_t hash, const Matches& matches) const {
       if (slots_.empty()) return 0;
-      for (size_t at = hash & Mask(); slots_[at].node != 0; at = (at + 1) & Mask()) {
-        if (slots_[at].hash == hash && matches(slots_[at].node)) return slots_[at].node;
+      for (size_t at = hash & Mask(); slots_[at] != 0; at = (at + 1) & Mask()) {
+        if (matches(slots_[at])) return slots_[at];
       }
       return 0;
     }
 
    private:
-    struct Slot {
-      uint32_t hash;
-      ProcessNode node;  // 0 for an empty slot.
-    };
     size_t Mask() const { return slots_.size() - 1; }
 
-    std::vector<Slot> slots_;  // Open addressing; a power of two, at most half full.
+    std::vector<ProcessNode> slots_;  // Open addressing, 0 for an empty slot; a power of two, at most half full.
     size_t count_ = 0;
   };
+  // The hash that the object index files an object node under.
+  uint32_t ObjectHash(ProcessNode node) const;
   ProcessLink SkipTo(ProcessLink link, ProcessLinkKind kind, bool along_parents) const;
 
   // The stated capacities are what the status text shows and grow in its steps. The stores hold only what has been
-  // used, the heap reserving twice as much as it grows, so that a small database is small and growing stays linear:
-  // many processes are kept at once, one for each chapter of a book. The index and the links grow in blocks of their
-  // stated steps, so that a long document's database is not copied, twice its size for the moment, as it grows.
-  std::vector<std::byte> heap_;
-  uint32_t used_ = 0;
-  uint32_t garbage_ = 0;
+  // used, so that a small database is small: many processes are kept at once, one for each chapter of a book. The
+  // heap, the index and the links grow in blocks, so that a long document's database is not copied, twice its size
+  // for the moment, as it grows.
+  NodeHeap heap_;
+  uint32_t used_ = 0;          // Of the heap, to the end of its last node.
+  uint32_t stated_used_ = 0;   // As the stated capacity counts nodes, packed end to end.
+  uint32_t garbage_ = 0;       // Counted likewise.
+  uint32_t heap_garbage_ = 0;  // Of the heap, as it holds nodes.
   uint32_t heap_capacity_ = 0;
   BlockStore<IndexEntry, 12> index_;
   uint32_t index_capacity_ = 0;

@@ -608,8 +608,8 @@ TEST_F(PlacedContentTest, SavingKeepsGradientsPalettesAndRecordedArtwork) {
   host::WriteDocumentCopy(document_, File("copy.json"));
   const host::Document& copy = host::OpenDocument(File("copy.json"));
   for (const UID uid : {UID(121), UID(131), UID(141), UID(191)}) {
-    EXPECT_EQ(copy.Model().store.Find<host::ItemModel>(uid)->facts,
-              document_.Model().store.Find<host::ItemModel>(uid)->facts);
+    EXPECT_EQ(*copy.Model().store.Find<host::ItemModel>(uid)->facts,
+              *document_.Model().store.Find<host::ItemModel>(uid)->facts);
   }
   for (size_t i = 0; i < 2; ++i) {
     const auto* saved = copy.Model().store.Find<host::SwatchModel>(copy.Model().swatches[i]);

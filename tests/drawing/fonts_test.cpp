@@ -139,6 +139,8 @@ TEST_F(FontsTest, ATextHandsBackEachGlyphAsItWasGiven) {
     std::vector<FEGlyph> glyphs;
   } cases[] = {
       {"on the baseline", {{0, 0, 0}, {65535, 3.25F, 0}, {7, -1.5F, 0}}},
+      {"IDs within one byte", {{0, 0, 0}, {255, 3.25F, 0}, {7, -1.5F, 0}}},
+      {"one ID beyond one byte", {{255, 0, 0}, {256, 0.6F, 0}}},
       {"an ID beyond two bytes", {{36, 0, 0}, {65536, 0.6F, 0}}},
       {"a negative ID", {{-1, 0.5F, 0}}},
       {"off the baseline", {{36, 0, 0}, {37, 0.6F, 0.25F}}},

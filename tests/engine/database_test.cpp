@@ -94,6 +94,37 @@ TEST_F(DatabaseTest, CompactingKeepsEveryLiveNodeAtItsIndex) {
   EXPECT_EQ(database.DatabaseByteSize(), bytes);
 }
 
+// With less garbage than what lives the heap still packs itself, but the status text counts no compaction: its bytes
+// stay those of a database that never compacted, while every node keeps its index and its bytes.
+TEST_F(DatabaseTest, TheHeapPacksItselfSoonerThanTheStatusTextCounts) {
+  ProcessDatabase packed;
+  ProcessDatabase unpacked;
+  std::vector<std::pair<ProcessLink, ProcessNode>> made;
+  for (ProcessDatabase* database : {&packed, &unpacked}) {
+    const ProcessNode list = database->AddListNode(DatabaseNodeKind::kVisitQueue);
+    made.clear();
+    for (uint32_t instance = 0; instance < 12000; ++instance) {
+      const ProcessNode node = database->FindOrCreateObjectNode(Mark(instance));
+      made.emplace_back(database->AddDatabaseLink(list, node, ProcessLinkKind::kOwning), node);
+    }
+    for (uint32_t instance = 0; instance < 12000; instance += 2)
+      database->RemoveDatabaseLink(made[instance].first, true);
+  }
+  packed.CompactDatabase();
+  for (ProcessDatabase* database : {&packed, &unpacked}) {
+    for (uint32_t instance = 12000; instance < 20000; ++instance) database->FindOrCreateObjectNode(Mark(instance));
+  }
+  EXPECT_EQ(packed.DatabaseByteSize(), unpacked.DatabaseByteSize());
+  for (uint32_t instance = 1; instance < 20000; instance += instance < 12000 ? 2 : 1) {
+    const ProcessNode node = packed.FindObjectNode(Mark(instance));
+    ASSERT_NE(node, 0U) << instance;
+    ASSERT_EQ(node, unpacked.FindObjectNode(Mark(instance))) << instance;
+    PreflightObjectID id;
+    packed.ReadObjectID(node, id);
+    ASSERT_EQ(id, Mark(instance)) << instance;
+  }
+}
+
 // Objects come and go in any order, as edits make and discard them: every lookup answers the node that holds the
 // identifier, or none once it is gone, and making an identifier that has a node answers that node.
 TEST_F(DatabaseTest, LookupsFollowObjectsThatComeAndGoInAnyOrder) {

@@ -135,6 +135,23 @@ TEST_F(CompositionTest, AnEditRecomposesByItselfAndTellsTheFramesThatItChanged) 
   EXPECT_EQ(Story(200).text.size(), 45U);
 }
 
+// Whoever holds a style's record, as the drawing and the rules do, reads it as it stands after an edit, its undo and
+// its redo.
+TEST_F(CompositionTest, AStyleFoundBeforeAnEditShowsTheEditItsUndoAndItsRedo) {
+  const UID style = host::FormatAt(Story(200), 0).format.paragraph_style;
+  const host::StyleModel* held = document_.Model().store.Find<host::StyleModel>(style);
+  ASSERT_NE(held, nullptr);
+  const VXReal size = held->format.size;
+  host::ChangeStyle(document_, style, [&](host::StyleModel& changed) { changed.format.size = size + 7; });
+  EXPECT_EQ(document_.Model().store.Find<host::StyleModel>(style), held);
+  EXPECT_EQ(held->format.size, size + 7);
+  ASSERT_TRUE(TheHost().History().Undo());
+  EXPECT_EQ(document_.Model().store.Find<host::StyleModel>(style), held);
+  EXPECT_EQ(held->format.size, size);
+  ASSERT_TRUE(TheHost().History().Redo());
+  EXPECT_EQ(held->format.size, size + 7);
+}
+
 TEST_F(CompositionTest, AFormatChangeSplitsTheRunsAndTheLinesFollowIt) {
   host::ChangeFormat(document_, UID(200), 5, 9, [](host::CharacterFormat& format) { format.size = 20; });
   EXPECT_THAT(observer_.log, ElementsAre("568 10 11", "5837 10 11"));
