@@ -609,6 +609,17 @@ class Painter {
     for (int32_t index = run.start; index < run.start + run.length; ++index) {
       const char32_t c = story.text[index];
       if (c == kAnchorCharacter && !IsFootnoteAt(story, index)) {
+        if (const AnchoredModel* variable = VariableAt(story, index)) {
+          // A text variable prints what it shows, where composition measured it.
+          for (const char shown : variable->value) {
+            const auto character = static_cast<char32_t>(shown);
+            glyphs.push_back(shapes ? FEGlyph{static_cast<int32_t>(GlyphOf(spread_.document, format, character)),
+                                              static_cast<float>(ems), 0}
+                                    : FEGlyph{});
+            ems += Measure(format, character) / format.size;
+          }
+          continue;
+        }
         ems += DrawInline(story, index, x + ems * em, baseline) / em;
         continue;
       }
@@ -675,6 +686,14 @@ class Painter {
       const auto* holder = Model().store.Find<HolderModel>(uid);
       return holder && holder->kind == HolderKind::kFootnote && holder->anchor == index;
     });
+  }
+
+  const AnchoredModel* VariableAt(const StoryModel& story, int32_t index) const {
+    for (const UID uid : story.anchored) {
+      const auto* anchored = Model().store.Find<AnchoredModel>(uid);
+      if (anchored && anchored->index == index && anchored->kind == AnchorKind::kVariable) return anchored;
+    }
+    return nullptr;
   }
 
   // An inline frame or group stands on the baseline where its anchor is; answers how far it advances the text.

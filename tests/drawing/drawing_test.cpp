@@ -752,5 +752,43 @@ TEST_F(TextDrawingTest, AFootnoteIsDrawnBelowTheTextThatRefersToIt) {
   EXPECT_GT(leaves[1]->text_matrix.ty, leaves[0]->text_matrix.ty);
 }
 
+class VariableDrawingTest : public CaptureTest {
+ protected:
+  VariableDrawingTest() : CaptureTest("variables.json") {}
+};
+
+// A text variable prints what it shows, in its run's text and where composition measured it: the characters after it
+// follow its text, and a frame that holds only a variable still draws a text.
+TEST_F(VariableDrawingTest, ATextVariableDrawsTheTextItShowsWithinItsRun) {
+  const Captured root = Capture(UID(5));
+  const auto glyphs_of = [](const Captured& frame) {
+    std::vector<const Captured*> leaves;
+    CollectLeaves(frame, leaves);
+    std::vector<FEGlyph> glyphs;
+    for (const Captured* leaf : leaves) {
+      if (!leaf->text) continue;
+      int32_t count = 0;
+      ZOLCheck(MethodsOf<FETextProcs>(leaf->text).GetNumGlyphs(leaf->text, &count));
+      ZOLObject* buffer = nullptr;
+      ZOLCheck(MethodsOf<FETextProcs>(leaf->text).GetGlyphs(leaf->text, &buffer, nullptr, nullptr));
+      const std::byte* bytes = Procedures<ZOLSharedBuffProcs>().GetBuffer(buffer);
+      for (int32_t i = 0; i < count; ++i) {
+        FEGlyph glyph{};
+        std::memcpy(&glyph, bytes + i * sizeof glyph, sizeof glyph);
+        glyphs.push_back(glyph);
+      }
+    }
+    return glyphs;
+  };
+  const std::vector<FEGlyph> line = glyphs_of(root.children.at(0));
+  ASSERT_EQ(line.size(), 5U) << "A, the variable's XYZ, and B in one text";
+  for (size_t i = 1; i < line.size(); ++i) {
+    EXPECT_GT(line[i].x, line[i - 1].x) << "each glyph after the one before, " << i;
+    EXPECT_NE(line[i].id, 0) << i;
+  }
+  EXPECT_NE(line[1].id, line[0].id) << "X is not A";
+  ASSERT_EQ(glyphs_of(root.children.at(1)).size(), 1U) << "a frame of one variable";
+}
+
 }  // namespace
 }  // namespace test
