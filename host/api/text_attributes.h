@@ -79,8 +79,13 @@ inline constexpr ClassID kFillColorAttribute{6913};
 inline constexpr ClassID kKerningMethodAttribute{6919};
 inline constexpr ClassID kTrackingAttribute{6923};
 inline constexpr ClassID kKerningAttribute{6931};
-// More kerning and tracking attributes, which count as such only under the locales of some products.
-inline constexpr ClassID kLocaleKerningTrackingAttributes[] = {ClassID(16931), ClassID(16930), ClassID(16925)};
+// More kerning and tracking attributes, which count as such only under the locales of some products; nothing tells
+// them apart beyond that, so they are numbered.
+inline constexpr ClassID kLocaleKerningTracking1Attribute{16931};
+inline constexpr ClassID kLocaleKerningTracking2Attribute{16930};
+inline constexpr ClassID kLocaleKerningTracking3Attribute{16925};
+inline constexpr ClassID kLocaleKerningTrackingAttributes[] = {
+    kLocaleKerningTracking1Attribute, kLocaleKerningTracking2Attribute, kLocaleKerningTracking3Attribute};
 
 // Yes/no text attributes, each answering IFlagAttribute: whether a paint of text overprints, and whether a paragraph
 // has its rules above and below.
@@ -104,25 +109,74 @@ struct LineOverprintAttributes {
 };
 
 // Classes of the overprint settings of tables and cells, each answering ITableFlag. Nothing tells the four edges of a
-// cell, the ten strokes of a table or its four fills apart, so each of those is one list.
+// cell, the ten strokes of a table or its four fills apart, so those are numbered, and each group is also one list.
 inline constexpr ClassID kCellFillOverprintAttribute{46649};
+inline constexpr ClassID kCellEdge1StrokeOverprintAttribute{46778};
+inline constexpr ClassID kCellEdge1GapOverprintAttribute{66609};
+inline constexpr ClassID kCellEdge2StrokeOverprintAttribute{46779};
+inline constexpr ClassID kCellEdge2GapOverprintAttribute{66610};
+inline constexpr ClassID kCellEdge3StrokeOverprintAttribute{46780};
+inline constexpr ClassID kCellEdge3GapOverprintAttribute{66611};
+inline constexpr ClassID kCellEdge4StrokeOverprintAttribute{46781};
+inline constexpr ClassID kCellEdge4GapOverprintAttribute{66612};
+inline constexpr ClassID kCellDiagonalStrokeOverprintAttribute{46812};
+inline constexpr ClassID kCellDiagonalGapOverprintAttribute{66613};
+inline constexpr ClassID kCellInnerRowStrokeOverprintAttribute{46829};
+inline constexpr ClassID kCellInnerRowGapOverprintAttribute{66614};
+inline constexpr ClassID kCellInnerColumnStrokeOverprintAttribute{46834};
+inline constexpr ClassID kCellInnerColumnGapOverprintAttribute{66615};
+inline constexpr ClassID kTableStroke1OverprintAttribute{46782};
+inline constexpr ClassID kTableStroke1GapOverprintAttribute{66618};
+inline constexpr ClassID kTableStroke2OverprintAttribute{46783};
+inline constexpr ClassID kTableStroke2GapOverprintAttribute{66619};
+inline constexpr ClassID kTableStroke3OverprintAttribute{46784};
+inline constexpr ClassID kTableStroke3GapOverprintAttribute{66620};
+inline constexpr ClassID kTableStroke4OverprintAttribute{46785};
+inline constexpr ClassID kTableStroke4GapOverprintAttribute{66621};
+inline constexpr ClassID kTableStroke5OverprintAttribute{46790};
+inline constexpr ClassID kTableStroke5GapOverprintAttribute{66622};
+inline constexpr ClassID kTableStroke6OverprintAttribute{46791};
+inline constexpr ClassID kTableStroke6GapOverprintAttribute{66623};
+inline constexpr ClassID kTableStroke7OverprintAttribute{46792};
+inline constexpr ClassID kTableStroke7GapOverprintAttribute{66624};
+inline constexpr ClassID kTableStroke8OverprintAttribute{46793};
+inline constexpr ClassID kTableStroke8GapOverprintAttribute{66625};
+inline constexpr ClassID kTableStroke9OverprintAttribute{46794};
+inline constexpr ClassID kTableStroke9GapOverprintAttribute{66616};
+inline constexpr ClassID kTableStroke10OverprintAttribute{46795};
+inline constexpr ClassID kTableStroke10GapOverprintAttribute{66617};
+inline constexpr ClassID kTableFill1OverprintAttribute{46786};
+inline constexpr ClassID kTableFill2OverprintAttribute{46787};
+inline constexpr ClassID kTableFill3OverprintAttribute{46788};
+inline constexpr ClassID kTableFill4OverprintAttribute{46789};
+
 inline constexpr LineOverprintAttributes kCellEdgeOverprintAttributes[] = {
-    {ClassID(46778), ClassID(66609)},
-    {ClassID(46779), ClassID(66610)},
-    {ClassID(46780), ClassID(66611)},
-    {ClassID(46781), ClassID(66612)},
+    {kCellEdge1StrokeOverprintAttribute, kCellEdge1GapOverprintAttribute},
+    {kCellEdge2StrokeOverprintAttribute, kCellEdge2GapOverprintAttribute},
+    {kCellEdge3StrokeOverprintAttribute, kCellEdge3GapOverprintAttribute},
+    {kCellEdge4StrokeOverprintAttribute, kCellEdge4GapOverprintAttribute},
 };
-inline constexpr LineOverprintAttributes kCellDiagonalOverprintAttributes{ClassID(46812), ClassID(66613)};
-inline constexpr LineOverprintAttributes kCellInnerRowOverprintAttributes{ClassID(46829), ClassID(66614)};
-inline constexpr LineOverprintAttributes kCellInnerColumnOverprintAttributes{ClassID(46834), ClassID(66615)};
+inline constexpr LineOverprintAttributes kCellDiagonalOverprintAttributes{kCellDiagonalStrokeOverprintAttribute,
+                                                                          kCellDiagonalGapOverprintAttribute};
+inline constexpr LineOverprintAttributes kCellInnerRowOverprintAttributes{kCellInnerRowStrokeOverprintAttribute,
+                                                                          kCellInnerRowGapOverprintAttribute};
+inline constexpr LineOverprintAttributes kCellInnerColumnOverprintAttributes{kCellInnerColumnStrokeOverprintAttribute,
+                                                                             kCellInnerColumnGapOverprintAttribute};
 inline constexpr LineOverprintAttributes kTableStrokeOverprintAttributes[] = {
-    {ClassID(46782), ClassID(66618)}, {ClassID(46783), ClassID(66619)}, {ClassID(46784), ClassID(66620)},
-    {ClassID(46785), ClassID(66621)}, {ClassID(46790), ClassID(66622)}, {ClassID(46791), ClassID(66623)},
-    {ClassID(46792), ClassID(66624)}, {ClassID(46793), ClassID(66625)}, {ClassID(46794), ClassID(66616)},
-    {ClassID(46795), ClassID(66617)},
+    {kTableStroke1OverprintAttribute, kTableStroke1GapOverprintAttribute},
+    {kTableStroke2OverprintAttribute, kTableStroke2GapOverprintAttribute},
+    {kTableStroke3OverprintAttribute, kTableStroke3GapOverprintAttribute},
+    {kTableStroke4OverprintAttribute, kTableStroke4GapOverprintAttribute},
+    {kTableStroke5OverprintAttribute, kTableStroke5GapOverprintAttribute},
+    {kTableStroke6OverprintAttribute, kTableStroke6GapOverprintAttribute},
+    {kTableStroke7OverprintAttribute, kTableStroke7GapOverprintAttribute},
+    {kTableStroke8OverprintAttribute, kTableStroke8GapOverprintAttribute},
+    {kTableStroke9OverprintAttribute, kTableStroke9GapOverprintAttribute},
+    {kTableStroke10OverprintAttribute, kTableStroke10GapOverprintAttribute},
 };
-inline constexpr ClassID kTableFillOverprintAttributes[] = {ClassID(46786), ClassID(46787), ClassID(46788),
-                                                            ClassID(46789)};
+inline constexpr ClassID kTableFillOverprintAttributes[] = {
+    kTableFill1OverprintAttribute, kTableFill2OverprintAttribute, kTableFill3OverprintAttribute,
+    kTableFill4OverprintAttribute};
 
 // Strand classes of a story, for IStoryText::QueryStrandOfClass.
 inline constexpr ClassID kCharacterStrandClass{565};

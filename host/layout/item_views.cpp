@@ -21,31 +21,12 @@
 #include "host/layout/file_names.h"
 #include "host/layout/lookups.h"
 #include "host/layout/model_object.h"
+#include "host/layout/model_view.h"
 
 namespace host {
 namespace {
 
 constexpr auto kPageSizeProviderClass = ClassID::Named("page size provider");
-
-// The record behind the view's own object, and its document; nil once the object or its document is gone.
-template <class I>
-class ModelView : public CVXUnknown<I> {
- public:
-  using CVXUnknown<I>::CVXUnknown;
-
- protected:
-  Document* Doc() const { return FindDocument(::GetDataBase(this)); }
-  UID Own() const { return UIDOf(this); }
-  template <class T>
-  const T* Rec() const {
-    const Document* document = Doc();
-    return document && document->Holds(Own()) ? document->Model().store.Find<T>(Own()) : nullptr;
-  }
-  template <class T>
-  InterfacePtr<T> Object(UID uid) const {
-    return Query<T>(::GetDataBase(this), uid);
-  }
-};
 
 // The document and the record of any object of it.
 struct Located {

@@ -15,37 +15,30 @@
 #include "host/layout/composition.h"
 #include "host/layout/condition_views.h"
 #include "host/layout/documents.h"
+#include "host/layout/model_view.h"
 #include "host/layout/spelling_views.h"
 
 namespace host {
 namespace {
 
+// A view over text: the holder of the view's own object, the story it holds text of, and its composition.
 template <class I>
-class TextView : public CVXUnknown<I> {
+class TextView : public ModelView<I> {
  public:
-  using CVXUnknown<I>::CVXUnknown;
+  using ModelView<I>::ModelView;
 
  protected:
-  Document* Doc() const { return FindDocument(::GetDataBase(this)); }
-  UID Own() const { return UIDOf(this); }
-  template <class T>
-  const T* Rec(UID uid) const {
-    const Document* document = Doc();
-    return document && document->Holds(uid) ? document->Model().store.Find<T>(uid) : nullptr;
+  const HolderModel* Holder() const { return this->template Rec<HolderModel>(); }
+  const StoryModel* StoryOfHolder() const {
+    return Holder() ? this->template Rec<StoryModel>(Holder()->story) : nullptr;
   }
-  const HolderModel* Holder() const { return Rec<HolderModel>(Own()); }
-  const StoryModel* StoryOfHolder() const { return Holder() ? Rec<StoryModel>(Holder()->story) : nullptr; }
   const ComposedFlow* Flow() const {
     const HolderModel* holder = Holder();
-    return holder ? FlowOf(*Doc(), holder->story, holder->uid) : nullptr;
+    return holder ? FlowOf(*this->Doc(), holder->story, holder->uid) : nullptr;
   }
   const ComposedParcel* Parcel(ParcelKey key) const {
     const ComposedFlow* flow = Flow();
     return flow && key != 0 ? flow->ParcelOf(key) : nullptr;
-  }
-  template <class T>
-  InterfacePtr<T> Object(UID uid) const {
-    return Query<T>(::GetDataBase(this), uid);
   }
 };
 
