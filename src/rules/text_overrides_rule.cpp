@@ -93,8 +93,9 @@ std::optional<StretchOverrides> CollectOverrides(const IPreflightObject* object,
   const UID paragraph = story.paragraphs->AppliedStyleAt(start, length);
   stretch.end = range->GetTextIndex() + range->GetLength();
   if (stretch.end == limit) --stretch.end;
-  const auto own = story.paragraphs->NewOverridesAt(start, length);
   const bool is_root = paragraph == story.root_paragraph_style;
+  // The root style's own overrides never count, so they are not read.
+  const auto own = is_root ? nullptr : story.paragraphs->NewOverridesAt(start, length);
   const bool has_own_overrides = !is_root && HoldsAttributes(own);
 
   AttributeBossList local;
