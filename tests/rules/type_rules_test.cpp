@@ -350,8 +350,8 @@ TEST_F(TypeRulesTest, SmallTextReadsAMinimumChangedWhileTheDocumentIsOpen) {
   const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
   ASSERT_EQ(facade->SetRuleDataValue(GetUIDRef(rules->QueryNthRule(0)), VXString::FromUtf8("minSize"), Real(6.0)),
             kSuccess);
-  EXPECT_EQ(Results(document), (Lines{"Text too small to print cleanly", "  object on page 1", "    Smallest size: 6 pt",
-                                      "    Size on the page: 5 pt",
+  EXPECT_EQ(Results(document), (Lines{"Text too small to print cleanly", "  object on page 1",
+                                      "    Smallest size: 6 pt", "    Size on the page: 5 pt",
                                       "    Fix: Enlarge the text, or undo the scaling of its frame or group"}));
   host::CloseDocument(document);
 }
