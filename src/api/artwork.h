@@ -204,6 +204,8 @@ class IPreflightArtworkTextInfo : public IVXUnknown {
   virtual uint32_t GetNumGlyphs() = 0;
   // The glyph ID; `present` tells whether the font really has the glyph.
   virtual int32_t GetGlyph(uint32_t n, VXPoint* origin, bool* present) = 0;
+  // How many of the GetNumGlyphs glyphs GetGlyph answers as not present, counted in one pass.
+  virtual uint32_t CountMissingGlyphs() = 0;
   // The font engine's codes plus one; 0 without a font.
   virtual uint32_t GetFontType() = 0;
   virtual uint32_t GetFontTechnology() = 0;

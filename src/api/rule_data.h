@@ -27,4 +27,7 @@ class IPreflightRuleData : public IVXUnknown {
   virtual void Clear() = 0;
   virtual void CopyFrom(const IPreflightRuleData* source) = 0;
   virtual bool IsEqual(const IPreflightRuleData* other) const = 0;
+  // Grows with every change of the values, loading and undo included; never saved. A reader that keeps what it read
+  // reads again once the count differs.
+  virtual uint32_t GetChangeCount() const = 0;
 };

@@ -72,6 +72,15 @@ class PreflightArtworkTextInfo final : public CVXUnknown<IPreflightArtworkTextIn
     return glyph.id;
   }
 
+  uint32_t CountMissingGlyphs() override {
+    const std::vector<FEGlyph>* glyphs = Glyphs();
+    if (!glyphs) return 0;
+    // Glyphs that the count names but the drawn records lack are not present either.
+    const auto absent = static_cast<uint32_t>(GetNumGlyphs() - glyphs->size());
+    return absent + static_cast<uint32_t>(
+                        std::ranges::count_if(*glyphs, [this](const FEGlyph& glyph) { return !IsPresent(glyph.id); }));
+  }
+
   uint32_t GetFontType() override {
     const int32_t type = FontValue(&FEFontDictProcs::GetFontType, int32_t{-1});
     return type >= 0 && static_cast<uint32_t>(type) < kFontTypeCount ? static_cast<uint32_t>(type) + 1 : 0;

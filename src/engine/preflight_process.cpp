@@ -72,6 +72,7 @@ void PreflightProcess::SetState(ProcessState state) {
 }
 
 void PreflightProcess::ResetDatabase() {
+  ++interruptions_;
   database_.ClearDatabase();
   pending_queue_ = database_.AddListNode(DatabaseNodeKind::kPendingQueue);
   deferred_queue_ = database_.AddListNode(DatabaseNodeKind::kDeferredQueue);
@@ -160,6 +161,7 @@ ProcessWorkStatus PreflightProcess::GetWorkStatus() const {
 void PreflightProcess::RunForTimeSlice(const IdleTimer* timer, bool forced) {
   if (!IsRunning()) return;
   ++run_depth_;
+  ++interruptions_;
   const ScopeGuard leave([this] { --run_depth_; });
   if (target_.IsNil()) {
     SetState(ProcessState::kNothingToDo);
@@ -239,6 +241,7 @@ InterfacePtr<IStoryRoster> PreflightProcess::QueryTargetStories() const {
 
 void PreflightProcess::InvalidateObject(const PreflightObjectID& id) {
   if (run_depth_ > 0) stop_requested_ = true;
+  ++interruptions_;
   const Stopwatch invalidating({&times_[kInvalidating], &times_[kTotal]});
   const ProcessNode node = database_.FindObjectNode(id);
   if (!node) return;

@@ -113,6 +113,9 @@ class PreflightProcess final : public CVXUnknown<IPreflightProcess> {
   ProcessNode results_root_ = 0;
   uint32_t run_depth_ = 0;
   bool stop_requested_ = false;
+  // Counts whatever may change the database under a visit: a reset, an invalidation, a slice run from within a visit.
+  // While it stands still the visited node stays alive and queued, so the visit step need not look again.
+  uint32_t interruptions_ = 0;
   // Each list is shared, never changed, so that a visit holds its list through a restart without a copy of it.
   using RuleList = N4Vector<InterfacePtr<IPreflightRuleVisitor>>;
   std::map<ObjectTypeID, std::shared_ptr<const RuleList>> rules_by_type_;

@@ -36,8 +36,8 @@ class VisitedObject {
 
 class PreflightVisitInfo final : public IPreflightVisitInfo {
  public:
-  PreflightVisitInfo(VisitedObject& object, ProcessNode node, InterfacePtr<IPreflightOptions> options)
-      : object_(object), node_(node), options_(std::move(options)) {}
+  PreflightVisitInfo(VisitedObject& object, ProcessNode node, const InterfacePtr<IPreflightOptions>& options)
+      : object_(object), node_(node), options_(options) {}
 
   InterfacePtr<IPreflightOptions> QueryOptions() const override { return options_; }
   const PreflightObjectID& GetObjectID() const override { return object_.ID(); }
@@ -57,7 +57,7 @@ class PreflightVisitInfo final : public IPreflightVisitInfo {
  private:
   VisitedObject& object_;
   ProcessNode node_;
-  InterfacePtr<IPreflightOptions> options_;
+  const InterfacePtr<IPreflightOptions>& options_;
   InterfacePtr<IPreflightResultRecordTable> records_;
 };
 
@@ -317,10 +317,12 @@ bool PreflightProcess::VisitStep(const IdleTimer* timer) {
       VisitedObject object(id);
       for (const auto& visitor : *rules) {
         PreflightVisitInfo visit(object, node, options);
+        const uint32_t interruptions = interruptions_;
         visitor->Visit(visit);
         // A visit that invalidated its own object leaves nothing to store it under, and the queues to the next step.
-        if (database_.GetDatabaseNodeKind(node) != DatabaseNodeKind::kObject ||
-            database_.IsLinked(pending_queue_, node, ProcessLinkKind::kQueue) || QueueLink(node) != link) {
+        if (interruptions != interruptions_ &&
+            (database_.GetDatabaseNodeKind(node) != DatabaseNodeKind::kObject ||
+             database_.IsLinked(pending_queue_, node, ProcessLinkKind::kQueue) || QueueLink(node) != link)) {
           return true;
         }
         const IPreflightResultRecordTable* records = visit.Records();

@@ -38,16 +38,19 @@ class PreflightRuleData final : public CVXUnknown<IPreflightRuleData> {
     const auto entry = values_.find(key);
     if (entry != values_.end() && entry->second == value) return;
     PreDirty(this);
+    ++changes_;
     values_.insert_or_assign(key, value);
   }
 
   void RemoveKey(const VXString& key) override {
     PreDirty(this);
+    ++changes_;
     values_.erase(key);
   }
 
   void Clear() override {
     PreDirty(this);
+    ++changes_;
     values_.clear();
   }
 
@@ -80,6 +83,8 @@ class PreflightRuleData final : public CVXUnknown<IPreflightRuleData> {
     return true;
   }
 
+  uint32_t GetChangeCount() const override { return changes_; }
+
   // A count or an entry that the stream cannot hold ends the reading, and no half-read entry is kept.
   void ReadWrite(IVXStream& stream) {
     if (!stream.IsLoading()) {
@@ -91,6 +96,7 @@ class PreflightRuleData final : public CVXUnknown<IPreflightRuleData> {
       }
       return;
     }
+    ++changes_;
     values_.clear();
     const size_t count = stream.TransferCount(0);
     for (size_t index = 0; index < count && !stream.Failed(); ++index) {
@@ -105,6 +111,7 @@ class PreflightRuleData final : public CVXUnknown<IPreflightRuleData> {
 
  private:
   std::map<VXString, ScriptData> values_;
+  uint32_t changes_ = 0;
 };
 
 const Implementation<PreflightRuleData> kRuleDataFactory{kPreflightRuleDataImpl};

@@ -1,6 +1,7 @@
 // Text parcels, ranges and characters: the objects that name a place in a story by where its parcel shows it, the
 // cache that reads that place once, and the parcels that frames and stories contribute to the tree.
 #include <algorithm>
+#include <optional>
 
 #include "api/engine_ids.h"
 #include "api/preflight_utils.h"
@@ -29,9 +30,14 @@ class PreflightTextRangeInfo final : public CVXUnknown<IPreflightTextRangeInfo> 
   uint32_t GetFrameValue() const override { return record_.frame_value; }
   uint32_t GetParcelKey() const override { return record_.parcel_key; }
   int32_t GetParcelOffset() const override { return record_.parcel_offset; }
+  // Found once: an object lives for one visit or expansion of its node, while its story's composition stays, and
+  // the rules that visit a run each ask for its index.
   int32_t GetTextIndex() const override {
-    const auto parcels = QueryParcelList(record_, database_);
-    return parcels ? parcels->StartOf(record_.parcel_key) + record_.parcel_offset : 0;
+    if (!text_index_) {
+      const auto parcels = QueryParcelList(record_, database_);
+      text_index_ = parcels ? parcels->StartOf(record_.parcel_key) + record_.parcel_offset : 0;
+    }
+    return *text_index_;
   }
   int32_t GetLength() const override { return record_.length; }
 
@@ -41,6 +47,7 @@ class PreflightTextRangeInfo final : public CVXUnknown<IPreflightTextRangeInfo> 
     if (!object) return;
     const PreflightObjectID id = object->GetObjectID();
     database_ = DataBaseOfNumber(id.DocumentNumber());
+    text_index_.reset();
     static constexpr ObjectTypeID kRecorded[] = {kOTWaxRun, kOTWaxRunAdornment, kOTTextRange, kOTTextCharacter,
                                                  kOTTextParcel};
     if (std::ranges::find(kRecorded, id.ObjectType()) != std::end(kRecorded)) {
@@ -51,6 +58,7 @@ class PreflightTextRangeInfo final : public CVXUnknown<IPreflightTextRangeInfo> 
  private:
   IDataBase* database_ = nullptr;
   TextPositionRecord record_;
+  mutable std::optional<int32_t> text_index_;
 };
 
 InterfacePtr<IPreflightTextRangeInfo> RangeOf(IPreflightObject* object) {

@@ -47,9 +47,9 @@ class PreflightWaxInfo final : public CVXUnknown<IPreflightWaxInfo> {
       lookup_ = std::make_unique<WaxRunLookup>();
       lookup_->database = database_;
       lookup_->story = UID(record_.position.story);
-      const auto parcels = QueryParcelList(record_.position, database_);
-      lookup_->text_index =
-          parcels ? parcels->StartOf(record_.position.parcel_key) + record_.position.parcel_offset : 0;
+      // The object's text range reads the same position, and finds its index once for every rule.
+      const auto range = Query<IPreflightTextRangeInfo>(this);
+      lookup_->text_index = range ? range->GetTextIndex() : 0;
     }
     // Found once: the rules that visit this object each ask for its run.
     if (!run_) run_ = ::QueryWaxRun(*lookup_);

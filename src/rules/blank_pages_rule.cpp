@@ -79,6 +79,16 @@ class FindAnyObjectIterator final : public ICallback {
   FauxInkResource sink_;
 };
 
+// What a visit reads of the rule's data.
+struct BlankPagesParams {
+  bool ignore_master;
+  bool ignore_nonprinting;
+
+  explicit BlankPagesParams(const InterfacePtr<IPreflightRuleData>& data)
+      : ignore_master(GetBoolParam(data, kIgnoreMaster, false)),
+        ignore_nonprinting(GetBoolParam(data, kIgnoreNonPrinting, false)) {}
+};
+
 class BlankPagesRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;
@@ -90,12 +100,11 @@ class BlankPagesRule final : public BuiltInRule {
     const UIDRef ref = object ? object->GetUIDRef() : UIDRef();
     const auto page = ref.GetDataBase() ? Query<ILayoutItem>(ref) : nullptr;
     if (!page) return;
-    const auto data = RuleData();
+    const BlankPagesParams& params = params_.Get(*this);
     const auto options = visit.QueryOptions();
     const LayerScope scope = options ? options->GetLayerScope() : LayerScope::kAllLayers;
     FindAnyObjectIterator iterator(*page);
-    if (iterator.CountPrintingObjects(scope, GetBoolParam(data, kIgnoreMaster, false),
-                                      GetBoolParam(data, kIgnoreNonPrinting, false)) == 0) {
+    if (iterator.CountPrintingObjects(scope, params.ignore_master, params.ignore_nonprinting) == 0) {
       visit.NewResultRecord()->SetKind(RecordKind::kGenericProblem);
     }
   }
@@ -121,6 +130,9 @@ class BlankPagesRule final : public BuiltInRule {
     const auto data = RuleData();
     return data && data->HasKey(key) ? kSuccess : kScriptInvalidParameterError;
   }
+
+ private:
+  KeptParams<BlankPagesParams> params_;
 };
 
 const Implementation<BlankPagesRule> kBlankPagesRuleFactory{kBlankPagesRuleImpl};

@@ -99,6 +99,21 @@ bool InAny(const std::vector<Strip>& strips, VXReal x, VXReal tolerance) {
   return std::ranges::any_of(strips, [&](const Strip& strip) { return strip.Holds(x, tolerance); });
 }
 
+// What a visit reads of the rule's data.
+struct BleedTrimParams {
+  VXRect live;
+  VXReal tolerance;
+  bool binding_enabled;
+  VXReal binding_width;
+
+  explicit BleedTrimParams(const InterfacePtr<IPreflightRuleData>& data)
+      : live{GetRealParam(data, kLiveLeft, 0), GetRealParam(data, kLiveTop, 0), GetRealParam(data, kLiveRight, 0),
+             GetRealParam(data, kLiveBottom, 0)},
+        tolerance(GetRealParam(data, kTolerance, 0)),
+        binding_enabled(GetBoolParam(data, kBindingEnabled, false)),
+        binding_width(GetRealParam(data, kBindingWidth, 0)) {}
+};
+
 class BleedTrimHazardRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;
@@ -128,9 +143,8 @@ class BleedTrimHazardRule final : public BuiltInRule {
     const VXReal width = pages.Width();
     const VXReal height = pages.Height();
     const VXRect bleed = setup->Bleed();
-    const auto data = RuleData();
-    const VXRect live{GetRealParam(data, kLiveLeft, 0), GetRealParam(data, kLiveTop, 0),
-                      GetRealParam(data, kLiveRight, 0), GetRealParam(data, kLiveBottom, 0)};
+    const BleedTrimParams& params = params_.Get(*this);
+    const VXRect& live = params.live;
 
     const int32_t page_count = spread->PageCount();
     int32_t first_right = binding->FirstRightPage();
@@ -149,7 +163,7 @@ class BleedTrimHazardRule final : public BuiltInRule {
       return;
     }
 
-    const VXReal tolerance = GetRealParam(data, kTolerance, 0);
+    const VXReal tolerance = params.tolerance;
     std::vector<Strip> across;
     if (right_hand) {
       across = {{-bleed.left, live.left}, {width - live.right, width + bleed.right}};
@@ -157,9 +171,9 @@ class BleedTrimHazardRule final : public BuiltInRule {
       across = {{-bleed.left, live.right}, {width - live.left, width + bleed.right}};
     } else {
       across = {{-bleed.left, live.right}, {width - live.right, width + bleed.right}};
-      if (GetBoolParam(data, kBindingEnabled, false)) {
+      if (params.binding_enabled) {
         const VXReal at = GetBindingOffset(*spread, first_right);
-        const VXReal half = GetRealParam(data, kBindingWidth, 0);
+        const VXReal half = params.binding_width;
         across.push_back({at - live.left, at - half});
         across.push_back({at + half, at + live.left});
       }
@@ -208,6 +222,9 @@ class BleedTrimHazardRule final : public BuiltInRule {
                                                 kMargin(kLiveBottom)};
     return ValidateTypedParam(RuleData(), key, value, kValidated);
   }
+
+ private:
+  KeptParams<BleedTrimParams> params_;
 };
 
 const Implementation<BleedTrimHazardRule> kBleedTrimHazardRuleFactory{kBleedTrimHazardRuleImpl};

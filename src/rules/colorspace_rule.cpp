@@ -1,6 +1,7 @@
 // Reports marks painted in a colour space that the profile does not allow: RGB, CMYK, gray, Lab or spot colours,
 // whatever the paint (a flat colour, an image, a gradient).
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "api/artwork.h"
@@ -39,6 +40,17 @@ VXString BuildColorSpaceList(const N4Vector<VXReal>& codes, bool blank_when_empt
   return list;
 }
 
+// What a visit reads of the rule's data: whether each space, by its code, is disallowed.
+struct ColorspaceParams {
+  std::array<bool, std::size(kSpaces)> disallowed{};
+
+  explicit ColorspaceParams(const InterfacePtr<IPreflightRuleData>& data) {
+    for (size_t code = 0; code < disallowed.size(); ++code) {
+      disallowed[code] = GetBoolParam(data, kSpaces[code].parameter, false);
+    }
+  }
+};
+
 class ColorspaceRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;
@@ -48,9 +60,8 @@ class ColorspaceRule final : public BuiltInRule {
   void Visit(IPreflightVisitInfo& visit) override {
     const auto space = PrintedSpaceOf(visit);
     if (!space) return;
-    const auto data = RuleData();
-    // A mark is in one space, so only the parameters of that space are read.
-    const auto disallowed = [&data](SpaceCode code) { return GetBoolParam(data, kSpaces[code].parameter, false); };
+    const ColorspaceParams& params = params_.Get(*this);
+    const auto disallowed = [&params](SpaceCode code) { return params.disallowed[code]; };
 
     const uint32_t family = space->GetFamily();
     const bool is_device_n =
@@ -125,6 +136,8 @@ class ColorspaceRule final : public BuiltInRule {
     record->SetKind(RecordKind::kDisallowedSpace);
     record->AddReal(code);
   }
+
+  KeptParams<ColorspaceParams> params_;
 };
 
 const Implementation<ColorspaceRule> kColorspaceRuleFactory{kColorspaceRuleImpl};

@@ -1,6 +1,7 @@
 // Reports text set in fonts of a technology that the profile rules out, in protected fonts and in multiple-master
 // fonts: a printer's workflow may reject them, or be unable to embed them.
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <optional>
 
@@ -83,6 +84,19 @@ void RecordFont(IPreflightVisitInfo& visit, const VXString& font, uint32_t code)
   record->AddReal(code);
 }
 
+// What a visit reads of the rule's data: whether each technology, by its place in kTechnologies, is ruled out.
+struct FontUsageParams {
+  std::array<bool, std::size(kTechnologies)> ruled_out{};
+  bool no_protected;
+  bool no_multiple_master;
+
+  explicit FontUsageParams(const InterfacePtr<IPreflightRuleData>& data)
+      : no_protected(GetBoolParam(data, kNoProtected, false)),
+        no_multiple_master(GetBoolParam(data, kNoMultipleMaster, false)) {
+    for (size_t i = 0; i < ruled_out.size(); ++i) ruled_out[i] = GetBoolParam(data, kTechnologies[i].parameter, false);
+  }
+};
+
 class FontUsageRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;
@@ -95,7 +109,7 @@ class FontUsageRule final : public BuiltInRule {
     const auto text = mark ? mark->QueryTextInfo() : nullptr;
     if (!text || !text->IsFontAvailable()) return;
     if (IsRunFontMissing(QueryNearestTextRun(object.get()).get())) return;
-    const auto data = RuleData();
+    const FontUsageParams& params = params_.Get(*this);
     // The name only for a font that is reported: most text is set in fonts that the job allows.
     std::optional<VXString> font;
     const auto record = [&](uint32_t code) {
@@ -104,11 +118,11 @@ class FontUsageRule final : public BuiltInRule {
     };
     const uint32_t code = text->WasEmbedded() ? OutlineTechnology(text->GetFontType()) : text->GetFontType();
     if (const Technology* technology = TechnologyOf(code);
-        technology && GetBoolParam(data, technology->parameter, false))
+        technology && params.ruled_out[technology - std::begin(kTechnologies)])
       record(code);
     // Protected means that one of the embedding permissions is missing.
-    if (text->IsEmbeddingPermitted() && GetBoolParam(data, kNoProtected, false)) record(kProtectedFont);
-    if (text->HasDesignAxes() && GetBoolParam(data, kNoMultipleMaster, false)) record(kMultipleMasterFont);
+    if (text->IsEmbeddingPermitted() && params.no_protected) record(kProtectedFont);
+    if (text->HasDesignAxes() && params.no_multiple_master) record(kMultipleMasterFont);
   }
 
   void AggregateResults(IPreflightProcess& process, const N4Vector<uint32_t>& result_nodes,
@@ -155,6 +169,8 @@ class FontUsageRule final : public BuiltInRule {
     names.SetTranslatable(false);
     return names;
   }
+
+  KeptParams<FontUsageParams> params_;
 };
 
 const Implementation<FontUsageRule> kFontUsageRuleFactory{kFontUsageRuleImpl};

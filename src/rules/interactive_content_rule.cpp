@@ -46,6 +46,26 @@ MediaClass ClassOfMediaKind(int32_t kind) {
   }
 }
 
+// What a visit reads of the rule's data: which kinds of content are ruled out.
+struct InteractiveParams {
+  bool no_video;
+  bool no_audio;
+  bool no_animated;
+  bool no_multi_state;
+  bool no_button;
+  bool no_legacy_media;
+  bool no_form_field;
+
+  explicit InteractiveParams(const InterfacePtr<IPreflightRuleData>& data)
+      : no_video(RuleParams::GetBoolParam(data, kNoVideo, false)),
+        no_audio(RuleParams::GetBoolParam(data, kNoAudio, false)),
+        no_animated(RuleParams::GetBoolParam(data, kNoAnimated, false)),
+        no_multi_state(RuleParams::GetBoolParam(data, kNoMultiState, false)),
+        no_button(RuleParams::GetBoolParam(data, kNoButton, false)),
+        no_legacy_media(RuleParams::GetBoolParam(data, kNoLegacyMedia, false)),
+        no_form_field(RuleParams::GetBoolParam(data, kNoFormField, false)) {}
+};
+
 class InteractiveContentRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;
@@ -53,9 +73,8 @@ class InteractiveContentRule final : public BuiltInRule {
   N4Vector<ObjectTypeID> GetInterestClasses() const override { return {kOTPageItem}; }
 
   void Visit(IPreflightVisitInfo& visit) override {
-    using RuleParams::GetBoolParam;
     const auto object = visit.QueryObject();
-    const auto data = RuleData();
+    const InteractiveParams& params = params_.Get(*this);
     const auto kinds = UtilsBoss::QueryUtils<IItemKinds>();
     if (!object || !kinds) return;
     const UIDRef ref = object->GetUIDRef();
@@ -63,13 +82,10 @@ class InteractiveContentRule final : public BuiltInRule {
 
     const bool button = kinds->IsButtonItem(item);
     const bool multi_state = kinds->IsMultiStateItem(item);
-    const bool no_button = GetBoolParam(data, kNoButton, false);
-    const bool no_multi_state = GetBoolParam(data, kNoMultiState, false);
     // A button or multi-state object is judged as that, never as a form field.
-    const bool form_field =
-        !button && !multi_state && GetBoolParam(data, kNoFormField, false) && kinds->IsFormFieldItem(item);
+    const bool form_field = !button && !multi_state && params.no_form_field && kinds->IsFormFieldItem(item);
     const auto animation = UtilsBoss::QueryUtils<IAnimationTest>();
-    const bool animated = GetBoolParam(data, kNoAnimated, false) && animation && animation->IsAnimated(ref);
+    const bool animated = params.no_animated && animation && animation->IsAnimated(ref);
 
     MediaClass media = MediaClass::kNeither;
     bool legacy = false;
@@ -82,15 +98,14 @@ class InteractiveContentRule final : public BuiltInRule {
 
     const auto report = [&](RecordKind kind) { visit.NewResultRecord()->SetKind(kind); };
     if (animated) report(RecordKind::kAnimated);
-    if (no_multi_state && multi_state) report(RecordKind::kMultiState);
-    if (legacy && GetBoolParam(data, kNoLegacyMedia, false)) {
+    if (params.no_multi_state && multi_state) report(RecordKind::kMultiState);
+    if (legacy && params.no_legacy_media) {
       report(media == MediaClass::kAudio ? RecordKind::kLegacyAudio : RecordKind::kLegacyVideo);
     }
-    if ((media == MediaClass::kAudio && GetBoolParam(data, kNoAudio, false)) ||
-        (media == MediaClass::kVideo && GetBoolParam(data, kNoVideo, false))) {
+    if ((media == MediaClass::kAudio && params.no_audio) || (media == MediaClass::kVideo && params.no_video)) {
       report(RecordKind::kMedia);
     }
-    if (no_button && button) report(RecordKind::kButton);
+    if (params.no_button && button) report(RecordKind::kButton);
     if (form_field) report(RecordKind::kFormField);
   }
 
@@ -126,6 +141,8 @@ class InteractiveContentRule final : public BuiltInRule {
     }
     return nullptr;
   }
+
+  KeptParams<InteractiveParams> params_;
 };
 
 const Implementation<InteractiveContentRule> kInteractiveContentRuleFactory{kInteractiveContentRuleImpl};

@@ -28,10 +28,8 @@ class MissingGlyphRule final : public BuiltInRule {
     const auto run = contexts ? contexts->GetNthTextContext(0) : nullptr;
     if (run && run->GetAdornmentClass() == kInvalidClass && IsRunFontMissing(QueryNearestTextRun(object.get()).get()))
       return;
-    for (uint32_t i = 0, glyphs = text->GetNumGlyphs(); i < glyphs; ++i) {
-      bool present = false;
-      text->GetGlyph(i, nullptr, &present);
-      if (!present) visit.NewResultRecord()->SetKind(RecordKind::kGenericProblem);
+    for (uint32_t missing = text->CountMissingGlyphs(); missing > 0; --missing) {
+      visit.NewResultRecord()->SetKind(RecordKind::kGenericProblem);
     }
   }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <span>
 
 #include "api/object_model.h"
@@ -52,9 +53,9 @@ ErrorCode ValidateKnownName(const VXString& key, std::span<const char* const> na
 
 }  // namespace RuleParams
 
-// Base of the built-in rules. A rule keeps no state between calls: it reads its parameters at each visit and builds
-// its results afresh each time it is asked. A rule without parameters needs neither UpdateRuleData nor
-// ValidateRuleData.
+// Base of the built-in rules. A rule keeps no state between calls but what it read of its own parameters (see
+// KeptParams), and builds its results afresh each time it is asked. A rule without parameters needs neither
+// UpdateRuleData nor ValidateRuleData.
 class BuiltInRule : public CVXUnknown<IPreflightRuleVisitor> {
  public:
   using CVXUnknown::CVXUnknown;
@@ -64,6 +65,30 @@ class BuiltInRule : public CVXUnknown<IPreflightRuleVisitor> {
 
   InterfacePtr<IPreflightRuleData> RuleData() const { return Query<IPreflightRuleData>(this); }
   WideString RuleID() const;
+};
+
+// The parameters that a rule's visits read, made by `Params(const InterfacePtr<IPreflightRuleData>&)` from the rule's
+// own data: read at the first visit and again only once the data has changed, so that a visit looks no key up by
+// name. Get answers what a fresh reading would.
+template <class Params>
+class KeptParams {
+ public:
+  const Params& Get(const BuiltInRule& rule) {
+    const auto data = rule.RuleData();
+    const uint32_t changes = data ? data->GetChangeCount() : 0;
+    if (!params_ || data.get() != data_ || changes != changes_) {
+      params_.emplace(data);
+      data_ = data.get();
+      changes_ = changes;
+    }
+    return *params_;
+  }
+
+ private:
+  std::optional<Params> params_;
+  // Only compared: the data is on the rule's own component object.
+  const IPreflightRuleData* data_ = nullptr;
+  uint32_t changes_ = 0;
 };
 
 // What a rule's AggregateResults works with: its records, the results utilities and the tree. A rule says its

@@ -37,6 +37,16 @@ VXReal RecordedRatio(VXReal ratio) {
   return ratio > kAboveOne ? rounded(ratio) : 1 / rounded(1 / ratio);
 }
 
+// What a visit reads of the rule's data.
+struct ScaledTypeParams {
+  bool ignore_justification;
+  VXReal max_scale;
+
+  explicit ScaledTypeParams(const InterfacePtr<IPreflightRuleData>& data)
+      : ignore_justification(GetBoolParam(data, kIgnoreJustification, false)),
+        max_scale(GetRealParam(data, kMaxScale, 100.0)) {}
+};
+
 class ScaledTypeRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;
@@ -48,14 +58,14 @@ class ScaledTypeRule final : public BuiltInRule {
     const auto mark = Query<IPreflightArtworkMarkInfo>(object);
     const auto text = mark ? mark->QueryTextInfo() : nullptr;
     if (!text) return;
-    const auto data = RuleData();
+    const ScaledTypeParams& params = params_.Get(*this);
     VXMatrix parent;
     mark->GetParentMatrix(parent);
     VXMatrix own;
     mark->GetMarkMatrix(own);
     VXMatrix characters = text->GetCharMatrix();
     // Justification's glyph scaling is the composer's doing, not the designer's.
-    if (GetBoolParam(data, kIgnoreJustification, false)) {
+    if (params.ignore_justification) {
       const auto font = Query<IRunFont>(QueryNearestTextRun(object.get()));
       const VXReal glyph_scale = font ? font->JustificationScale() : 1;
       if (glyph_scale > kRealTolerance) characters.Scale(1 / glyph_scale, 1);
@@ -66,7 +76,7 @@ class ScaledTypeRule final : public BuiltInRule {
     // A mark squashed flat has no proportion to speak of.
     if (x < kRealTolerance || y < kRealTolerance) return;
     const VXReal ratio = x > y + kRealTolerance ? x / y : y / x;
-    if (ratio <= GetRealParam(data, kMaxScale, 100.0) / 100 + kRealTolerance) return;
+    if (ratio <= params.max_scale / 100 + kRealTolerance) return;
     const auto record = visit.NewResultRecord();
     record->SetKind(RecordKind::kGenericProblem);
     record->AddReal(RecordedRatio(y / x));
@@ -121,6 +131,7 @@ class ScaledTypeRule final : public BuiltInRule {
     text.SetTranslatable(false);
     return text;
   }
+  KeptParams<ScaledTypeParams> params_;
 };
 
 const Implementation<ScaledTypeRule> kScaledTypeRuleFactory{kScaledTypeRuleImpl};

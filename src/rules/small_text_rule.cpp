@@ -19,6 +19,15 @@ constexpr VXReal kLargestSize = 1296.0;
 // A single ink above this share, with no other ink, neither misregisters nor needs trapping.
 constexpr double kSolidInk = 0.9;
 
+// What a visit reads of the rule's data.
+struct SmallTextParams {
+  VXReal minimum;
+  bool trap_safe_only;
+
+  explicit SmallTextParams(const InterfacePtr<IPreflightRuleData>& data)
+      : minimum(GetRealParam(data, kMinSize, 0.0)), trap_safe_only(GetBoolParam(data, kTrapSafeOnly, false)) {}
+};
+
 class SmallTextRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;
@@ -29,13 +38,13 @@ class SmallTextRule final : public BuiltInRule {
     const auto mark = Query<IPreflightArtworkMarkInfo>(visit.QueryObject());
     const auto text = mark ? mark->QueryTextInfo() : nullptr;
     if (!text) return;
-    const auto data = RuleData();
     const VXReal character_size = std::abs(text->GetCharMatrix().GetYScale());
     if (character_size < kRealTolerance) return;
-    const VXReal minimum = GetRealParam(data, kMinSize, 0.0);
+    const SmallTextParams& params = params_.Get(*this);
+    const VXReal minimum = params.minimum;
     const auto paint = mark->GetColorPaint();
     if (!paint || !paint->GetColorSpaceInfo()) return;
-    if (paint->IsSingleColorant(kSolidInk) && GetBoolParam(data, kTrapSafeOnly, false)) return;
+    if (paint->IsSingleColorant(kSolidInk) && params.trap_safe_only) return;
     VXMatrix own;
     mark->GetMarkMatrix(own);
     VXMatrix parent;
@@ -79,6 +88,9 @@ class SmallTextRule final : public BuiltInRule {
         {.key = kMinSize, .type = ScriptData::Type::kReal, .min = kSmallestSize, .max = kLargestSize}};
     return ValidateTypedParam(RuleData(), key, value, kValidated);
   }
+
+ private:
+  KeptParams<SmallTextParams> params_;
 };
 
 const Implementation<SmallTextRule> kSmallTextRuleFactory{kSmallTextRuleImpl};

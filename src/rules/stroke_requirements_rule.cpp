@@ -30,6 +30,15 @@ constexpr struct {
     {Subpart::kTextStrikethrough, "kStrokeRuleFix_UnderStrike"},
 };
 
+// What a visit reads of the rule's data.
+struct StrokeParams {
+  VXReal minimum;
+  bool trap_safe_only;
+
+  explicit StrokeParams(const InterfacePtr<IPreflightRuleData>& data)
+      : minimum(GetRealParam(data, kMinWidth, 0.0)), trap_safe_only(GetBoolParam(data, kTrapSafeOnly, false)) {}
+};
+
 class StrokeRequirementsRule final : public BuiltInRule {
  public:
   using BuiltInRule::BuiltInRule;
@@ -44,9 +53,9 @@ class StrokeRequirementsRule final : public BuiltInRule {
     const auto paint = mark->GetColorPaint();
     if (!paint || !paint->GetColorSpaceInfo()) return;
     const bool solid = paint->IsSingleColorant(kSolidInk);
-    const auto data = RuleData();
-    const VXReal minimum = GetRealParam(data, kMinWidth, 0.0);
-    if (solid && GetBoolParam(data, kTrapSafeOnly, false)) return;
+    const StrokeParams& params = params_.Get(*this);
+    const VXReal minimum = params.minimum;
+    if (solid && params.trap_safe_only) return;
     // The groups scale the stroke; the mark's own matrix places its path, not its pen.
     VXMatrix parent;
     mark->GetParentMatrix(parent);
@@ -102,6 +111,8 @@ class StrokeRequirementsRule final : public BuiltInRule {
     }
     return "kStrokeRuleFix_NativeStrokes";
   }
+
+  KeptParams<StrokeParams> params_;
 };
 
 const Implementation<StrokeRequirementsRule> kStrokeRequirementsRuleFactory{kStrokeRequirementsRuleImpl};

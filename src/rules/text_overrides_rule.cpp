@@ -1,6 +1,7 @@
 // Reports text whose own formatting overrides its paragraph style or its character style: a later change to the style
 // would not reach it. The parameters leave out overrides of the font, the language, kerning and tracking, or colour.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -93,8 +94,9 @@ std::optional<StretchOverrides> CollectOverrides(const IPreflightObject* object,
   const UID paragraph = story.paragraphs->AppliedStyleAt(start, length);
   stretch.end = range->GetTextIndex() + range->GetLength();
   if (stretch.end == limit) --stretch.end;
-  const auto own = story.paragraphs->NewOverridesAt(start, length);
   const bool is_root = paragraph == story.root_paragraph_style;
+  // The root style's own overrides never count, so they are not read.
+  const auto own = is_root ? nullptr : story.paragraphs->NewOverridesAt(start, length);
   const bool has_own_overrides = !is_root && HoldsAttributes(own);
 
   AttributeBossList local;
@@ -145,14 +147,25 @@ std::optional<StretchOverrides> CollectOverrides(const IPreflightObject* object,
   return stretch;
 }
 
+// What a visit reads of the rule's data: whether each row of kIgnoredClasses is left out.
+struct TextOverridesParams {
+  std::array<bool, std::size(kIgnoredClasses)> ignored{};
+
+  explicit TextOverridesParams(const InterfacePtr<IPreflightRuleData>& data) {
+    for (size_t i = 0; i < ignored.size(); ++i) {
+      ignored[i] = RuleParams::GetBoolParam(data, kIgnoredClasses[i].parameter, false);
+    }
+  }
+};
+
 // Removes what the rule's parameters leave out, and what the host manages in whole paragraphs; answers whether
 // anything is left.
-bool FilterIgnoredOverrides(const IPreflightRuleData* rule_data, AttributeBossList& list) {
-  const InterfacePtr<IPreflightRuleData> data(const_cast<IPreflightRuleData*>(rule_data));
+bool FilterIgnoredOverrides(const TextOverridesParams& params, AttributeBossList& list) {
   const bool in_product = (MLocaleSetting::GetLocale().Features() >> 8) == kProductWithCompositionClasses;
   std::vector<ClassID> ignored;
-  for (const IgnoredClasses& row : kIgnoredClasses) {
-    if (!RuleParams::GetBoolParam(data, row.parameter, false)) continue;
+  for (size_t i = 0; i < std::size(kIgnoredClasses); ++i) {
+    if (!params.ignored[i]) continue;
+    const IgnoredClasses& row = kIgnoredClasses[i];
     ignored.insert(ignored.end(), row.classes.begin(), row.classes.end());
     if (in_product) ignored.insert(ignored.end(), row.product_classes.begin(), row.product_classes.end());
   }
@@ -208,16 +221,16 @@ class TextOverridesRule final : public BuiltInRule {
     int32_t run_end = run_start + range->GetLength();
     if (run_end == limit) --run_end;
 
-    const auto data = RuleData();
+    const TextOverridesParams& params = params_.Get(*this);
     for (int32_t pos = run_start; pos < run_end;) {
       auto stretch = CollectOverrides(object.get(), pos, limit);
       if (!stretch) return;
       if (stretch->overridden) {
         // Each stretch is judged by its own overrides; a style whose overrides are all left out is not reported.
         const UIDRef paragraph_style =
-            FilterIgnoredOverrides(data.get(), stretch->paragraph_overrides) ? stretch->paragraph_style : UIDRef();
+            FilterIgnoredOverrides(params, stretch->paragraph_overrides) ? stretch->paragraph_style : UIDRef();
         const UIDRef character_style =
-            FilterIgnoredOverrides(data.get(), stretch->character_overrides) ? stretch->character_style : UIDRef();
+            FilterIgnoredOverrides(params, stretch->character_overrides) ? stretch->character_style : UIDRef();
         RecordStretch(visit, paragraph_style, character_style, stretch->start - run_start, stretch->end - run_start);
       }
       pos = std::max(stretch->end, stretch->start + 1);
@@ -313,6 +326,8 @@ class TextOverridesRule final : public BuiltInRule {
       default: return;
     }
   }
+
+  KeptParams<TextOverridesParams> params_;
 };
 
 const Implementation<TextOverridesRule> kTextOverridesRuleFactory{kTextOverridesRuleImpl};

@@ -579,6 +579,7 @@ TEST_F(ArtworkTest, TextMarksTellTheirFontAndGlyphs) {
   EXPECT_TRUE(text->HasOutlines());
   EXPECT_NE(text->GetFontType(), 0U);
   ASSERT_EQ(text->GetNumGlyphs(), 4U);
+  EXPECT_EQ(text->CountMissingGlyphs(), 0U) << "the font has every glyph of the text";
   bool present = false;
   VXPoint first;
   VXPoint second;

@@ -340,6 +340,22 @@ TEST_F(TypeRulesTest, SmallTextReportsTypeBelowTheMinimumSizeOnThePage) {
       });
 }
 
+// A rule keeps what it read of its parameters only until they change: the check that follows a change reads them anew.
+TEST_F(TypeRulesTest, SmallTextReadsAMinimumChangedWhileTheDocumentIsOpen) {
+  host::Document& document = Open(TextPage(R"("size": 5)"), "CRVL_SmallText");
+  EXPECT_EQ(Results(document), Lines{});
+  const auto process = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryDocumentProcess(&document);
+  const auto rules = process ? Query<IPreflightProfileRules>(process->QueryProfile()) : nullptr;
+  ASSERT_TRUE(rules && rules->GetRuleCount() == 1);
+  const auto facade = UtilsBoss::QueryUtils<Facade::IPreflightFacade>();
+  ASSERT_EQ(facade->SetRuleDataValue(GetUIDRef(rules->QueryNthRule(0)), VXString::FromUtf8("minSize"), Real(6.0)),
+            kSuccess);
+  EXPECT_EQ(Results(document), (Lines{"Text too small to print cleanly", "  object on page 1",
+                                      "    Smallest size: 6 pt", "    Size on the page: 5 pt",
+                                      "    Fix: Enlarge the text, or undo the scaling of its frame or group"}));
+  host::CloseDocument(document);
+}
+
 TEST_F(TypeRulesTest, StrokeRequirementsReportsStrokesThinnerThanTheMinimumWeight) {
   const auto reported = [](const std::string& actual, const std::string& required = "0.125 pt") {
     return Lines{"Strokes too thin to print", "  object on page 1", "    Required: Minimum stroke weight: " + required,
