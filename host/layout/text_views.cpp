@@ -32,10 +32,19 @@ class TextView : public ModelView<I> {
   const StoryModel* StoryOfHolder() const {
     return Holder() ? this->template Rec<StoryModel>(Holder()->story) : nullptr;
   }
-  const ComposedFlow* Flow() const {
-    const HolderModel* holder = Holder();
-    return holder ? FlowOf(*this->Doc(), holder->story, holder->uid) : nullptr;
+  // The holder and its composition, with the document found once: expansion asks for a parcel of every run.
+  struct Composition {
+    const HolderModel* holder = nullptr;
+    const ComposedFlow* flow = nullptr;
+  };
+  Composition Composed() const {
+    const Document* document = this->Doc();
+    const UID own = this->Own();
+    const auto* holder =
+        document && document->Holds(own) ? document->Model().store.template Find<HolderModel>(own) : nullptr;
+    return {holder, holder ? FlowOf(*document, holder->story, holder->uid) : nullptr};
   }
+  const ComposedFlow* Flow() const { return Composed().flow; }
   const ComposedParcel* Parcel(ParcelKey key) const {
     const ComposedFlow* flow = Flow();
     return flow && key != 0 ? flow->ParcelOf(key) : nullptr;
@@ -207,8 +216,9 @@ class ParcelRanges final : public TextView<IParcelRanges> {
   UIDRef Story() const override { return Holder() ? UIDRef(Doc(), Holder()->story) : UIDRef(); }
   InterfacePtr<ITextFlow> QueryFlow() const override { return Object<ITextFlow>(Own()); }
   int32_t StartOf(ParcelKey key) const override {
-    const ComposedParcel* parcel = Parcel(key);
-    return parcel ? parcel->start : (Holder() ? Holder()->start : 0);
+    const auto [holder, flow] = Composed();
+    const ComposedParcel* parcel = flow && key != 0 ? flow->ParcelOf(key) : nullptr;
+    return parcel ? parcel->start : (holder ? holder->start : 0);
   }
   int32_t LengthOf(ParcelKey key) const override {
     const ComposedParcel* parcel = Parcel(key);
