@@ -64,9 +64,10 @@ class PreflightArtworkTextInfo final : public CVXUnknown<IPreflightArtworkTextIn
   int32_t GetGlyph(uint32_t n, VXPoint* origin, bool* present) override {
     if (origin) *origin = {};
     if (present) *present = false;
-    const std::vector<FEGlyph>* glyphs = Glyphs();
-    if (!glyphs || n >= glyphs->size()) return 0;
-    const FEGlyph& glyph = (*glyphs)[n];
+    if (!glyphs_read_) ReadGlyphs();
+    if (n >= glyph_count_) return 0;
+    FEGlyph glyph;
+    std::memcpy(&glyph, glyph_records_ + static_cast<size_t>(n) * sizeof(FEGlyph), sizeof glyph);
     if (origin) *origin = {glyph.x, glyph.y};
     if (present) *present = IsPresent(glyph.id);
     return glyph.id;
@@ -157,23 +158,22 @@ class PreflightArtworkTextInfo final : public CVXUnknown<IPreflightArtworkTextIn
     return value;
   }
 
-  // The glyphs as drawn, read once: rules go through them one by one, and the drawn text does not change.
-  const std::vector<FEGlyph>* Glyphs() {
-    if (!Load()) return nullptr;
-    if (glyphs_) return &*glyphs_;
+  // The glyphs as drawn, found once: rules go through them one by one, and the drawn text does not change. They are
+  // read where the engine keeps them, in the buffer that the text shares while it lives.
+  void ReadGlyphs() {
+    if (!Load()) return;
     const uint32_t count = GetNumGlyphs();
     ZOLObject* glyphs = nullptr;
     ZOLObject* advances = nullptr;
     ZOLObject* clusters = nullptr;
     ZOLCheck(text_->GetGlyphs(text_.get(), &glyphs, &advances, &clusters));
-    const CZOLSharedBuffer records(glyphs);
-    std::vector<FEGlyph> read;
-    if (records) {
-      read.resize(std::min<size_t>(count, records->GetSize(records.get()) / sizeof(FEGlyph)));
-      std::memcpy(read.data(), records->GetBuffer(records.get()), read.size() * sizeof(FEGlyph));
-    }
-    glyphs_ = std::move(read);
-    return &*glyphs_;
+    glyphs_read_ = true;
+    glyph_buffer_ = CZOLSharedBuffer(glyphs);
+    if (!glyph_buffer_) return;
+    glyph_records_ = glyph_buffer_->GetBuffer(glyph_buffer_.get());
+    if (!glyph_records_) return;
+    glyph_count_ =
+        static_cast<uint32_t>(std::min<size_t>(count, glyph_buffer_->GetSize(glyph_buffer_.get()) / sizeof(FEGlyph)));
   }
 
   bool IsPresent(int32_t glyph) {
@@ -205,7 +205,10 @@ class PreflightArtworkTextInfo final : public CVXUnknown<IPreflightArtworkTextIn
   HLDCoordMatrix text_matrix_;
   bool loaded_ = false;
   bool valid_ = false;
-  std::optional<std::vector<FEGlyph>> glyphs_;
+  bool glyphs_read_ = false;
+  CZOLSharedBuffer glyph_buffer_;
+  const std::byte* glyph_records_ = nullptr;  // In the buffer.
+  uint32_t glyph_count_ = 0;
   std::optional<ValidGlyphs> valid_glyphs_;
 };
 
