@@ -45,14 +45,12 @@ struct MarkNode {
   ZOLObject* color_paint = nullptr;
   float alpha = 1;
   uint8_t overprint = 0;
-  uint8_t overprint_mode = 0;
   uint8_t has_paint_tail = 0;  // A MarkPaintTail follows.
-  uint32_t blending_mode = 0x40000000;
-  int32_t render_intent = -1;
 };
 
 // What few marks have: a colour matrix, a soft mask. A long document's trees hold tens of thousands of marks, so a
-// mark without them keeps no room for them.
+// mark without them keeps no room for them, nor for what no reader asks of a mark (its blending, overprint mode and
+// rendering intent).
 struct MarkPaintTail {
   HLDCoordMatrix color_matrix;
   ZOLObject* alpha_paint = nullptr;
@@ -88,7 +86,7 @@ struct TableNode {
 };
 
 // The sizes that the arena's step is measured against.
-static_assert(sizeof(RootNode) == 20 && sizeof(GroupNode) == 88 && sizeof(MarkNode) == 72 &&
+static_assert(sizeof(RootNode) == 20 && sizeof(GroupNode) == 88 && sizeof(MarkNode) == 64 &&
               sizeof(MarkPaintTail) == 56 && sizeof(ShapeNode) == 28 && sizeof(TextRunNode) == 64 &&
               sizeof(MetadataNode) == 20 && sizeof(TableNode) == 44);
 
@@ -405,13 +403,6 @@ void PreflightArtworkTree::AddMark(ZOLObject* graphic, NodeStack& stack) {
   bool flag = false;
   ZOLCheck(graphics.GetOverPrint(graphic, &flag));
   mark.overprint = flag ? 1 : 0;
-  flag = false;
-  ZOLCheck(graphics.GetOverPrintMode(graphic, &flag));
-  mark.overprint_mode = flag ? 1 : 0;
-  int32_t code = 0;
-  ZOLCheck(graphics.GetBlendingMode(graphic, &code));
-  mark.blending_mode = static_cast<uint32_t>(code);
-  ZOLCheck(graphics.GetRenderIntent(graphic, &mark.render_intent));
   mark.has_paint_tail = tail.IsPlain() ? 0 : 1;
   const uint32_t offset = AppendNode(mark, stack.back().node, mark.has_paint_tail ? sizeof tail : 0);
   if (offset == 0) {
