@@ -32,19 +32,27 @@ class TextView : public ModelView<I> {
   const StoryModel* StoryOfHolder() const {
     return Holder() ? this->template Rec<StoryModel>(Holder()->story) : nullptr;
   }
-  // The holder and its composition, with the document found once: expansion asks for a parcel of every run.
+  // The holder's record, in a document that the caller found once: expansion asks for the parcels and the story of
+  // every run, and each look-up of the document costs as much as the rest.
+  const HolderModel* HolderIn(const Document* document) const {
+    const UID own = this->Own();
+    return document && document->Holds(own) ? document->Model().store.template Find<HolderModel>(own) : nullptr;
+  }
   struct Composition {
     const HolderModel* holder = nullptr;
     const ComposedFlow* flow = nullptr;
   };
   Composition Composed() const {
     const Document* document = this->Doc();
-    const UID own = this->Own();
-    const auto* holder =
-        document && document->Holds(own) ? document->Model().store.template Find<HolderModel>(own) : nullptr;
+    const HolderModel* holder = HolderIn(document);
     return {holder, holder ? FlowOf(*document, holder->story, holder->uid) : nullptr};
   }
   const ComposedFlow* Flow() const { return Composed().flow; }
+  UIDRef HolderStory() const {
+    Document* document = this->Doc();
+    const HolderModel* holder = HolderIn(document);
+    return holder ? UIDRef(document, holder->story) : UIDRef();
+  }
   const ComposedParcel* Parcel(ParcelKey key) const {
     const ComposedFlow* flow = Flow();
     return flow && key != 0 ? flow->ParcelOf(key) : nullptr;
@@ -165,7 +173,7 @@ class TextFlow final : public TextView<ITextFlow> {
   InterfacePtr<IVXUnknown> QueryHolder() const override { return Object<IParcelRanges>(Own()); }
   UID FlowOwnerUID() const override { return Own(); }
   uint32_t FlowNumber() const override { return 0; }
-  UIDRef Story() const override { return Holder() ? UIDRef(Doc(), Holder()->story) : UIDRef(); }
+  UIDRef Story() const override { return HolderStory(); }
 };
 
 class ParcelChain final : public TextView<IParcelChain> {
@@ -213,7 +221,7 @@ class ParcelRanges final : public TextView<IParcelRanges> {
  public:
   using TextView::TextView;
 
-  UIDRef Story() const override { return Holder() ? UIDRef(Doc(), Holder()->story) : UIDRef(); }
+  UIDRef Story() const override { return HolderStory(); }
   InterfacePtr<ITextFlow> QueryFlow() const override { return Object<ITextFlow>(Own()); }
   int32_t StartOf(ParcelKey key) const override {
     const auto [holder, flow] = Composed();
