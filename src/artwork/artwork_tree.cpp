@@ -1,9 +1,12 @@
 #include "artwork/artwork_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
+#include <span>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -46,6 +49,7 @@ struct MarkNode {
   float alpha = 1;
   uint8_t overprint = 0;
   uint8_t has_paint_tail = 0;  // A MarkPaintTail follows.
+  uint8_t has_text = 0;        // A MarkText and its glyphs follow, after the paint tail.
 };
 
 // What few marks have: a colour matrix, a soft mask. A long document's trees hold tens of thousands of marks, so a
@@ -62,6 +66,12 @@ struct MarkPaintTail {
            std::memcmp(&alpha_matrix, &kIdentity, sizeof kIdentity) == 0;
   }
 };
+
+// A mark's text follows its paint tail.
+uint32_t MarkTextOffset(uint32_t mark, bool has_paint_tail) {
+  return mark + static_cast<uint32_t>(sizeof(MarkNode)) +
+         (has_paint_tail ? static_cast<uint32_t>(sizeof(MarkPaintTail)) : 0);
+}
 
 struct ShapeNode {
   NodeHeader header{ArtworkNodeKind::kShapeContext};
@@ -86,6 +96,7 @@ struct TableNode {
 };
 
 // The sizes that the arena's step is measured against.
+static_assert(std::is_trivially_copyable_v<PreflightArtworkTree::MarkText>);
 static_assert(sizeof(RootNode) == 20 && sizeof(GroupNode) == 88 && sizeof(MarkNode) == 64 &&
               sizeof(MarkPaintTail) == 56 && sizeof(ShapeNode) == 28 && sizeof(TextRunNode) == 64 &&
               sizeof(MetadataNode) == 20 && sizeof(TableNode) == 44);
@@ -98,6 +109,56 @@ void Retain(ZOLObject* object) {
 
 void ReleaseHandle(ZOLObject* object) {
   if (const auto* container = ZOLGetProcs<ZOLContainerProcs>(); object && container) container->Release(object);
+}
+
+// Fonts are counted through the font engine; null when the object is no font that it counts.
+ZOLObject* RetainFont(ZOLObject* font) {
+  const auto* base = ZOLGetProcs<FEBaseProcs>();
+  return font && base && ZOLGetProcs<FEFontDictProcs>() && base->AddRef(font) != 0 ? font : nullptr;
+}
+
+void ReleaseFont(ZOLObject* font) {
+  if (const auto* base = ZOLGetProcs<FEBaseProcs>(); font && base) base->Release(font);
+}
+
+// A mark that cannot be rendered otherwise than in one flat colour: a rule that rasterises marks never asks for one.
+bool IsFlatlyPainted(ZOLObject* color_paint, ZOLObject* alpha_paint) {
+  if (alpha_paint) return false;
+  if (!color_paint) return true;
+  const auto* paints = ZOLGetProcs<RNDPaintProcs>();
+  int32_t type = -1;
+  if (paints) ZOLCheck(paints->GetType(color_paint, &type));
+  return type == static_cast<int32_t>(RNDPaintType::kConstant);
+}
+
+// Glyphs on the baseline with IDs below 65,536 keep their position in four bytes and their ID in two, or in one
+// when every ID is below 256; others keep whole records.
+uint32_t GlyphIDBytes(std::span<const FEGlyph> glyphs) {
+  uint32_t bytes = 1;
+  for (const FEGlyph& glyph : glyphs) {
+    if (glyph.id < 0 || glyph.id > UINT16_MAX || std::bit_cast<uint32_t>(glyph.y) != 0) return 0;
+    if (glyph.id > UINT8_MAX) bytes = 2;
+  }
+  return bytes;
+}
+
+void PackGlyphs(std::span<const FEGlyph> glyphs, uint32_t id_bytes, std::vector<std::byte>& out) {
+  if (id_bytes == 0) {
+    out.resize(glyphs.size() * sizeof(FEGlyph));
+    std::memcpy(out.data(), glyphs.data(), out.size());
+    return;
+  }
+  out.resize(glyphs.size() * (sizeof(float) + id_bytes));
+  std::byte* ids = out.data() + glyphs.size() * sizeof(float);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    std::memcpy(out.data() + i * sizeof(float), &glyphs[i].x, sizeof(float));
+    const auto id = static_cast<uint16_t>(glyphs[i].id);
+    if (id_bytes == 1) {
+      ids[i] = static_cast<std::byte>(id);
+    } else {
+      std::memcpy(ids + i * sizeof id, &id, sizeof id);
+    }
+  }
 }
 
 // Fills a group node from the engine group; the handles are retained.
@@ -181,8 +242,10 @@ void PreflightArtworkTree::Release() {
 uint32_t PreflightArtworkTree::AllocNode(uint32_t size) {
   size = (size + 3) & ~3U;
   if (static_cast<uint64_t>(used_) + size > capacity_) {
-    if (static_cast<uint64_t>(capacity_) + kArenaStep > UINT32_MAX) return 0;
-    capacity_ += kArenaStep;
+    // A text mark with its glyphs may need more than one step.
+    const uint64_t steps = (static_cast<uint64_t>(used_) + size - capacity_ + kArenaStep - 1) / kArenaStep;
+    if (static_cast<uint64_t>(capacity_) + steps * kArenaStep > UINT32_MAX) return 0;
+    capacity_ += static_cast<uint32_t>(steps * kArenaStep);
     // The arena's stated step stays, but memory is reserved in doubling amounts so that a large spread is not
     // copied at every step.
     if (arena_.capacity() < capacity_) arena_.reserve(std::max<size_t>(capacity_, 2 * arena_.capacity()));
@@ -302,6 +365,35 @@ Subpart PreflightArtworkTree::GetShapeNodeSubpart(uint32_t node) const {
   return GetNodeKind(node) == ArtworkNodeKind::kShapeContext ? Read<ShapeNode>(node).subpart : Subpart{};
 }
 
+bool PreflightArtworkTree::GetMarkText(uint32_t node, MarkText* text) const {
+  if (GetNodeKind(node) != ArtworkNodeKind::kMark) return false;
+  const auto mark = Read<MarkNode>(node);
+  if (!mark.has_text) return false;
+  if (text) *text = Read<MarkText>(MarkTextOffset(node, mark.has_paint_tail != 0));
+  return true;
+}
+
+FEGlyph PreflightArtworkTree::GetMarkGlyph(const MarkText& text, uint32_t n) const {
+  FEGlyph glyph{0, 0, 0};
+  const uint64_t record = text.id_bytes == 0 ? sizeof(FEGlyph) : sizeof(float) + text.id_bytes;
+  if (n >= text.kept_glyphs || text.glyphs == 0 || text.glyphs + record * text.kept_glyphs > used_) return glyph;
+  const std::byte* glyphs = arena_.data() + text.glyphs;
+  if (text.id_bytes == 0) {
+    std::memcpy(&glyph, glyphs + static_cast<size_t>(n) * sizeof(FEGlyph), sizeof glyph);
+    return glyph;
+  }
+  std::memcpy(&glyph.x, glyphs + static_cast<size_t>(n) * sizeof(float), sizeof(float));
+  const std::byte* ids = glyphs + static_cast<size_t>(text.kept_glyphs) * sizeof(float);
+  if (text.id_bytes == 1) {
+    glyph.id = static_cast<int32_t>(ids[n]);
+  } else {
+    uint16_t id = 0;
+    std::memcpy(&id, ids + static_cast<size_t>(n) * sizeof id, sizeof id);
+    glyph.id = id;
+  }
+  return glyph;
+}
+
 void PreflightArtworkTree::ReleaseNodeObjects(uint32_t node) {
   for (uint32_t child = GetFirstChildNode(node); child; child = GetNextSiblingNode(child)) ReleaseNodeObjects(child);
   switch (GetNodeKind(node)) {
@@ -310,6 +402,7 @@ void PreflightArtworkTree::ReleaseNodeObjects(uint32_t node) {
       ReleaseHandle(mark.path);
       ReleaseHandle(mark.color_paint);
       ReleaseHandle(ReadTail(node, MarkPaintTail{}).alpha_paint);
+      if (MarkText text; GetMarkText(node, &text)) ReleaseFont(text.font);
       break;
     }
     case ArtworkNodeKind::kGroup: {
@@ -324,9 +417,11 @@ void PreflightArtworkTree::ReleaseNodeObjects(uint32_t node) {
 
 void PreflightArtworkTree::ReleaseMarkPayload(uint32_t node) {
   if (GetNodeKind(node) != ArtworkNodeKind::kMark) return;
+  if (MarkText text; GetMarkText(node, &text)) ReleaseFont(text.font);
   auto mark = Read<MarkNode>(node);
   ReleaseHandle(std::exchange(mark.path, nullptr));
   ReleaseHandle(std::exchange(mark.color_paint, nullptr));
+  mark.has_text = 0;
   Write(node, mark);
   if (mark.has_paint_tail) {
     auto tail = ReadTail(node, MarkPaintTail{});
@@ -394,26 +489,75 @@ void PreflightArtworkTree::AddMark(ZOLObject* graphic, NodeStack& stack) {
   MarkNode mark;
   MarkPaintTail tail;
   ZOLCheck(graphics.GetPath(graphic, &mark.path, &mark.path_matrix));
-  Retain(mark.path);
   ZOLCheck(graphics.GetColorServer(graphic, &mark.color_paint, &tail.color_matrix));
-  Retain(mark.color_paint);
   ZOLCheck(graphics.GetAlphaServer(graphic, &tail.alpha_paint, &tail.alpha_matrix));
-  Retain(tail.alpha_paint);
   ZOLCheck(graphics.GetAlpha(graphic, &mark.alpha));
   bool flag = false;
   ZOLCheck(graphics.GetOverPrint(graphic, &flag));
   mark.overprint = flag ? 1 : 0;
   mark.has_paint_tail = tail.IsPlain() ? 0 : 1;
-  const uint32_t offset = AppendNode(mark, stack.back().node, mark.has_paint_tail ? sizeof tail : 0);
+  MarkText text;
+  std::vector<std::byte> glyphs;
+  mark.has_text = ReadMarkText(mark.path, text, glyphs) ? 1 : 0;
+  // The text's path goes with the drawing unless the mark may be rendered.
+  if (mark.has_text && IsFlatlyPainted(mark.color_paint, tail.alpha_paint)) mark.path = nullptr;
+  Retain(mark.path);
+  Retain(mark.color_paint);
+  Retain(tail.alpha_paint);
+  const uint32_t paint_tail_size = mark.has_paint_tail ? sizeof tail : 0;
+  const uint32_t text_size = mark.has_text ? static_cast<uint32_t>(sizeof text + glyphs.size()) : 0;
+  const uint32_t offset = AppendNode(mark, stack.back().node, paint_tail_size + text_size);
   if (offset == 0) {
     // Not linked, so nobody else lets go of them.
     ReleaseHandle(mark.path);
     ReleaseHandle(mark.color_paint);
     ReleaseHandle(tail.alpha_paint);
+    if (mark.has_text) ReleaseFont(text.font);
     return;
   }
   if (mark.has_paint_tail) Write(offset + sizeof(MarkNode), tail);
+  if (mark.has_text) {
+    const uint32_t at = MarkTextOffset(offset, mark.has_paint_tail != 0);
+    text.glyphs = at + static_cast<uint32_t>(sizeof text);
+    Write(at, text);
+    if (!glyphs.empty()) std::memcpy(arena_.data() + text.glyphs, glyphs.data(), glyphs.size());
+  }
   if (mark.color_paint) AddPattern(mark.color_paint, {mark.path_matrix, tail.color_matrix}, stack);
+}
+
+bool PreflightArtworkTree::ReadMarkText(ZOLObject* path_object, MarkText& text, std::vector<std::byte>& glyph_bytes) {
+  const TZOLContainerBase<RNDPathProcs> path(path_object);
+  if (!path) return false;
+  int32_t type = -1;
+  ZOLCheck(path->GetPathType(path.get(), &type));
+  if (type != static_cast<int32_t>(RNDPathType::kText)) return false;
+  ZOLObject* text_object = nullptr;
+  const HLDCoordMatrix* text_matrix = nullptr;
+  ZOLCheck(path->GetPathText(path.get(), &text_object, &text_matrix, &text.stroke_width, &text.flags));
+  const TZOLContainerBase<FETextProcs> engine_text(text_object);
+  if (!engine_text) return false;
+  if (text_matrix) text.text_matrix = *text_matrix;
+  ZOLCheck(engine_text->GetCharMatrix(engine_text.get(), &text.char_matrix));
+  ZOLCheck(engine_text->GetOrientedBBox(engine_text.get(), text_matrix, &text.box, &text.box_matrix));
+  int32_t count = 0;
+  ZOLCheck(engine_text->GetNumGlyphs(engine_text.get(), &count));
+  text.glyph_count = static_cast<uint32_t>(std::max(count, 0));
+  ZOLObject* glyphs = nullptr;
+  ZOLObject* advances = nullptr;
+  ZOLObject* clusters = nullptr;
+  ZOLCheck(engine_text->GetGlyphs(engine_text.get(), &glyphs, &advances, &clusters));
+  ZOLObject* font = nullptr;
+  ZOLCheck(engine_text->GetFont(engine_text.get(), &font));
+  if (const CZOLSharedBuffer records(glyphs); records && records->GetBuffer(records.get())) {
+    text.kept_glyphs =
+        static_cast<uint32_t>(std::min<size_t>(text.glyph_count, records->GetSize(records.get()) / sizeof(FEGlyph)));
+    std::vector<FEGlyph> read(text.kept_glyphs);
+    std::memcpy(read.data(), records->GetBuffer(records.get()), read.size() * sizeof(FEGlyph));
+    text.id_bytes = GlyphIDBytes(read);
+    PackGlyphs(read, text.id_bytes, glyph_bytes);
+  }
+  text.font = RetainFont(font);
+  return true;
 }
 
 // A pattern's marks follow the mark that it fills, as a group of their own.

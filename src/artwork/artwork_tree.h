@@ -14,7 +14,7 @@
 // an empty value for 0 and for any offset at or beyond the bytes handed out.
 class PreflightArtworkTree {
  public:
-  // The arena grows by this step, enough for any node.
+  // The arena grows by steps of this size.
   static constexpr uint32_t kArenaStep = 16384;
 
   // With the first reference, for the caller.
@@ -59,7 +59,30 @@ class PreflightArtworkTree {
   bool GetTableNodeRecord(uint32_t node, TablePositionRecord* record) const;
   bool IsMetadataNode(uint32_t node) const { return GetNodeKind(node) == ArtworkNodeKind::kMetadataContext; }
 
-  // Lets go of a mark's path and paints, so that the mark answers none from then on; its matrices and flags stay.
+  // What a text mark keeps of the text that it drew. A long document's check keeps every spread's tree until it has
+  // visited the marks, and the engine's text objects and paths of its text were most of that; so the tree reads
+  // what the rules ask of a text once, and keeps the text's path only where the mark may be rendered again (a paint
+  // that is not a flat colour, or a soft mask).
+  struct MarkText {
+    ZOLObject* font = nullptr;  // Borrowed; null when the text has none.
+    HLDCoordMatrix char_matrix;
+    HLDCoordMatrix text_matrix;
+    HLDCoordBox box;  // The text's oriented bounds under its text matrix, in the space of `box_matrix`.
+    HLDCoordMatrix box_matrix;
+    float stroke_width = 0;
+    uint32_t flags = 0;        // The path's.
+    uint32_t glyph_count = 0;  // As the engine counts them.
+    uint32_t kept_glyphs = 0;  // As the engine gave them.
+    uint32_t glyphs = 0;       // Offset of the kept glyphs.
+    uint32_t id_bytes = 0;     // Of each glyph ID there; 0 for whole records.
+  };
+  // False for other marks and once the mark's payload is released.
+  bool GetMarkText(uint32_t node, MarkText* text) const;
+  // The nth kept glyph of a text that GetMarkText answered; a zero glyph beyond them.
+  FEGlyph GetMarkGlyph(const MarkText& text, uint32_t n) const;
+
+  // Lets go of a mark's path, text and paints, so that the mark answers none from then on; its matrices and flags
+  // stay.
   void ReleaseMarkPayload(uint32_t node);
 
  private:
@@ -97,6 +120,8 @@ class PreflightArtworkTree {
   static int32_t AddArtworkElement(int32_t type, ZOLObject* graphic, void* state);
   void AddGraphic(int32_t type, ZOLObject* graphic, NodeStack& stack, size_t walk_base);
   void AddMark(ZOLObject* graphic, NodeStack& stack);
+  // The text of a text path, read into `text` and `glyph_bytes`, with its font retained; false for any other path.
+  static bool ReadMarkText(ZOLObject* path, MarkText& text, std::vector<std::byte>& glyph_bytes);
   void AddPattern(ZOLObject* paint, const MarkNodeMatrices& mark, NodeStack& stack);
   void AddGroup(ZOLObject* group, const VXMatrix& before_matrix, const VXMatrix& before_clip, NodeStack& stack);
   void AddMarker(ZOLObject* graphic, NodeStack& stack, size_t walk_base);
