@@ -232,7 +232,7 @@ ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t /
 
   const ProcessNode node = free_index_;
   NodeHeader* header = HeaderAt(offset);
-  *header = {node, length, 0, 0, 0, 0};
+  *header = {length, 0, 0, 0};
   if (payload) std::memcpy(header + 1, payload, length);
   used_ = offset + size;
   stated_used_ = stated_offset + stated_size;
@@ -359,20 +359,16 @@ ProcessLink ProcessDatabase::AddDatabaseLink(ProcessNode parent, ProcessNode chi
   LinkRecord& record = links_[link];
   free_link_ = record.next_parent_link;
   ++link_count_;
-  record = {parent, LinkRecord::Pack(child, kind), 0, parent_header->last_child_link,
-            0,      child_header->last_parent_link};
+  record = {parent, LinkRecord::Pack(child, kind), 0, parent_header->last_child_link, 0};
   if (record.prev_sibling) {
     links_[record.prev_sibling].next_sibling = link;
   } else {
     parent_header->first_child_link = link;
   }
   parent_header->last_child_link = link;
-  if (record.prev_parent_link) {
-    links_[record.prev_parent_link].next_parent_link = link;
-  } else {
-    child_header->first_parent_link = link;
-  }
-  child_header->last_parent_link = link;
+  uint32_t* end = &child_header->first_parent_link;
+  while (*end != 0) end = &links_[*end].next_parent_link;
+  *end = link;
   return link;
 }
 
@@ -391,15 +387,10 @@ void ProcessDatabase::RemoveDatabaseLink(ProcessLink link, bool cascade) {
   } else if (parent) {
     parent->last_child_link = record.prev_sibling;
   }
-  if (record.prev_parent_link) {
-    links_[record.prev_parent_link].next_parent_link = record.next_parent_link;
-  } else if (child) {
-    child->first_parent_link = record.next_parent_link;
-  }
-  if (record.next_parent_link) {
-    links_[record.next_parent_link].prev_parent_link = record.prev_parent_link;
-  } else if (child) {
-    child->last_parent_link = record.prev_parent_link;
+  if (child) {
+    uint32_t* at = &child->first_parent_link;
+    while (*at != 0 && *at != link) at = &links_[*at].next_parent_link;
+    if (*at == link) *at = record.next_parent_link;
   }
   links_[link] = {};
   links_[link].next_parent_link = free_link_;
@@ -524,7 +515,6 @@ void ProcessDatabase::FreeDatabaseNode(ProcessNode node) {
   }
   garbage_ += NodeSize(header->payload_length);
   heap_garbage_ += HeapNodeSize(header->payload_length);
-  header->index = 0;
   index_[node] = {DatabaseNodeKind::kFree, free_index_};
   free_index_ = node;
   --node_count_;
