@@ -53,7 +53,8 @@ class PreflightArtworkTextInfo final : public CVXUnknown<IPreflightArtworkTextIn
   int32_t GetGlyph(uint32_t n, VXPoint* origin, bool* present) override {
     if (origin) *origin = {};
     if (present) *present = false;
-    if (!Load() || n >= text_.kept_glyphs) return 0;
+    if (!loaded_) Load();
+    if (!valid_ || n >= text_.kept_glyphs) return 0;
     const FEGlyph glyph = tree_->GetMarkGlyph(text_, n);
     if (origin) *origin = {glyph.x, glyph.y};
     if (present) *present = IsPresent(glyph.id);

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <exception>
-#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -133,30 +132,37 @@ bool IsFlatlyPainted(ZOLObject* color_paint, ZOLObject* alpha_paint) {
 
 // Glyphs on the baseline with IDs below 65,536 keep their position in four bytes and their ID in two, or in one
 // when every ID is below 256; others keep whole records.
-uint32_t GlyphIDBytes(std::span<const FEGlyph> glyphs) {
+uint32_t GlyphIDBytes(const std::byte* records, uint32_t count) {
   uint32_t bytes = 1;
-  for (const FEGlyph& glyph : glyphs) {
+  for (uint32_t i = 0; i < count; ++i) {
+    FEGlyph glyph;
+    std::memcpy(&glyph, records + static_cast<size_t>(i) * sizeof glyph, sizeof glyph);
     if (glyph.id < 0 || glyph.id > UINT16_MAX || std::bit_cast<uint32_t>(glyph.y) != 0) return 0;
     if (glyph.id > UINT8_MAX) bytes = 2;
   }
   return bytes;
 }
 
-void PackGlyphs(std::span<const FEGlyph> glyphs, uint32_t id_bytes, std::vector<std::byte>& out) {
-  if (id_bytes == 0) {
-    out.resize(glyphs.size() * sizeof(FEGlyph));
-    std::memcpy(out.data(), glyphs.data(), out.size());
+uint32_t PackedGlyphSize(const PreflightArtworkTree::MarkText& text) {
+  return text.kept_glyphs * (text.id_bytes == 0 ? static_cast<uint32_t>(sizeof(FEGlyph))
+                                                : static_cast<uint32_t>(sizeof(float)) + text.id_bytes);
+}
+
+void PackGlyphs(const std::byte* records, const PreflightArtworkTree::MarkText& text, std::byte* out) {
+  if (text.id_bytes == 0) {
+    std::memcpy(out, records, PackedGlyphSize(text));
     return;
   }
-  out.resize(glyphs.size() * (sizeof(float) + id_bytes));
-  std::byte* ids = out.data() + glyphs.size() * sizeof(float);
-  for (size_t i = 0; i < glyphs.size(); ++i) {
-    std::memcpy(out.data() + i * sizeof(float), &glyphs[i].x, sizeof(float));
-    const auto id = static_cast<uint16_t>(glyphs[i].id);
-    if (id_bytes == 1) {
+  std::byte* ids = out + static_cast<size_t>(text.kept_glyphs) * sizeof(float);
+  for (uint32_t i = 0; i < text.kept_glyphs; ++i) {
+    FEGlyph glyph;
+    std::memcpy(&glyph, records + static_cast<size_t>(i) * sizeof glyph, sizeof glyph);
+    std::memcpy(out + static_cast<size_t>(i) * sizeof(float), &glyph.x, sizeof(float));
+    const auto id = static_cast<uint16_t>(glyph.id);
+    if (text.id_bytes == 1) {
       ids[i] = static_cast<std::byte>(id);
     } else {
-      std::memcpy(ids + i * sizeof id, &id, sizeof id);
+      std::memcpy(ids + static_cast<size_t>(i) * sizeof id, &id, sizeof id);
     }
   }
 }
@@ -373,27 +379,6 @@ bool PreflightArtworkTree::GetMarkText(uint32_t node, MarkText* text) const {
   return true;
 }
 
-FEGlyph PreflightArtworkTree::GetMarkGlyph(const MarkText& text, uint32_t n) const {
-  FEGlyph glyph{0, 0, 0};
-  const uint64_t record = text.id_bytes == 0 ? sizeof(FEGlyph) : sizeof(float) + text.id_bytes;
-  if (n >= text.kept_glyphs || text.glyphs == 0 || text.glyphs + record * text.kept_glyphs > used_) return glyph;
-  const std::byte* glyphs = arena_.data() + text.glyphs;
-  if (text.id_bytes == 0) {
-    std::memcpy(&glyph, glyphs + static_cast<size_t>(n) * sizeof(FEGlyph), sizeof glyph);
-    return glyph;
-  }
-  std::memcpy(&glyph.x, glyphs + static_cast<size_t>(n) * sizeof(float), sizeof(float));
-  const std::byte* ids = glyphs + static_cast<size_t>(text.kept_glyphs) * sizeof(float);
-  if (text.id_bytes == 1) {
-    glyph.id = static_cast<int32_t>(ids[n]);
-  } else {
-    uint16_t id = 0;
-    std::memcpy(&id, ids + static_cast<size_t>(n) * sizeof id, sizeof id);
-    glyph.id = id;
-  }
-  return glyph;
-}
-
 void PreflightArtworkTree::ReleaseNodeObjects(uint32_t node) {
   for (uint32_t child = GetFirstChildNode(node); child; child = GetNextSiblingNode(child)) ReleaseNodeObjects(child);
   switch (GetNodeKind(node)) {
@@ -497,7 +482,7 @@ void PreflightArtworkTree::AddMark(ZOLObject* graphic, NodeStack& stack) {
   mark.overprint = flag ? 1 : 0;
   mark.has_paint_tail = tail.IsPlain() ? 0 : 1;
   MarkText text;
-  std::vector<std::byte> glyphs;
+  const std::byte* glyphs = nullptr;
   mark.has_text = ReadMarkText(mark.path, text, glyphs) ? 1 : 0;
   // The text's path goes with the drawing unless the mark may be rendered.
   if (mark.has_text && IsFlatlyPainted(mark.color_paint, tail.alpha_paint)) mark.path = nullptr;
@@ -505,7 +490,7 @@ void PreflightArtworkTree::AddMark(ZOLObject* graphic, NodeStack& stack) {
   Retain(mark.color_paint);
   Retain(tail.alpha_paint);
   const uint32_t paint_tail_size = mark.has_paint_tail ? sizeof tail : 0;
-  const uint32_t text_size = mark.has_text ? static_cast<uint32_t>(sizeof text + glyphs.size()) : 0;
+  const uint32_t text_size = mark.has_text ? static_cast<uint32_t>(sizeof text) + PackedGlyphSize(text) : 0;
   const uint32_t offset = AppendNode(mark, stack.back().node, paint_tail_size + text_size);
   if (offset == 0) {
     // Not linked, so nobody else lets go of them.
@@ -520,12 +505,12 @@ void PreflightArtworkTree::AddMark(ZOLObject* graphic, NodeStack& stack) {
     const uint32_t at = MarkTextOffset(offset, mark.has_paint_tail != 0);
     text.glyphs = at + static_cast<uint32_t>(sizeof text);
     Write(at, text);
-    if (!glyphs.empty()) std::memcpy(arena_.data() + text.glyphs, glyphs.data(), glyphs.size());
+    if (glyphs) PackGlyphs(glyphs, text, arena_.data() + text.glyphs);
   }
   if (mark.color_paint) AddPattern(mark.color_paint, {mark.path_matrix, tail.color_matrix}, stack);
 }
 
-bool PreflightArtworkTree::ReadMarkText(ZOLObject* path_object, MarkText& text, std::vector<std::byte>& glyph_bytes) {
+bool PreflightArtworkTree::ReadMarkText(ZOLObject* path_object, MarkText& text, const std::byte*& glyphs) {
   const TZOLContainerBase<RNDPathProcs> path(path_object);
   if (!path) return false;
   int32_t type = -1;
@@ -542,19 +527,18 @@ bool PreflightArtworkTree::ReadMarkText(ZOLObject* path_object, MarkText& text, 
   int32_t count = 0;
   ZOLCheck(engine_text->GetNumGlyphs(engine_text.get(), &count));
   text.glyph_count = static_cast<uint32_t>(std::max(count, 0));
-  ZOLObject* glyphs = nullptr;
+  ZOLObject* buffer = nullptr;
   ZOLObject* advances = nullptr;
   ZOLObject* clusters = nullptr;
-  ZOLCheck(engine_text->GetGlyphs(engine_text.get(), &glyphs, &advances, &clusters));
+  ZOLCheck(engine_text->GetGlyphs(engine_text.get(), &buffer, &advances, &clusters));
   ZOLObject* font = nullptr;
   ZOLCheck(engine_text->GetFont(engine_text.get(), &font));
-  if (const CZOLSharedBuffer records(glyphs); records && records->GetBuffer(records.get())) {
+  // The text shares its buffer for as long as it lives, and the mark's path holds the text while it is walked.
+  if (const CZOLSharedBuffer records(buffer); records && records->GetBuffer(records.get())) {
+    glyphs = records->GetBuffer(records.get());
     text.kept_glyphs =
         static_cast<uint32_t>(std::min<size_t>(text.glyph_count, records->GetSize(records.get()) / sizeof(FEGlyph)));
-    std::vector<FEGlyph> read(text.kept_glyphs);
-    std::memcpy(read.data(), records->GetBuffer(records.get()), read.size() * sizeof(FEGlyph));
-    text.id_bytes = GlyphIDBytes(read);
-    PackGlyphs(read, text.id_bytes, glyph_bytes);
+    text.id_bytes = GlyphIDBytes(glyphs, text.kept_glyphs);
   }
   text.font = RetainFont(font);
   return true;

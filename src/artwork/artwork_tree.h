@@ -3,6 +3,7 @@
 // anything holds a reference to it.
 #pragma once
 
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -78,8 +79,27 @@ class PreflightArtworkTree {
   };
   // False for other marks and once the mark's payload is released.
   bool GetMarkText(uint32_t node, MarkText* text) const;
-  // The nth kept glyph of a text that GetMarkText answered; a zero glyph beyond them.
-  FEGlyph GetMarkGlyph(const MarkText& text, uint32_t n) const;
+  // The nth kept glyph of a text that GetMarkText answered; a zero glyph beyond them. Rules read every glyph.
+  FEGlyph GetMarkGlyph(const MarkText& text, uint32_t n) const {
+    FEGlyph glyph{0, 0, 0};
+    const uint64_t record = text.id_bytes == 0 ? sizeof(FEGlyph) : sizeof(float) + text.id_bytes;
+    if (n >= text.kept_glyphs || text.glyphs == 0 || text.glyphs + record * text.kept_glyphs > used_) return glyph;
+    const std::byte* glyphs = arena_.data() + text.glyphs;
+    if (text.id_bytes == 0) {
+      std::memcpy(&glyph, glyphs + static_cast<size_t>(n) * sizeof(FEGlyph), sizeof glyph);
+      return glyph;
+    }
+    std::memcpy(&glyph.x, glyphs + static_cast<size_t>(n) * sizeof(float), sizeof(float));
+    const std::byte* ids = glyphs + static_cast<size_t>(text.kept_glyphs) * sizeof(float);
+    if (text.id_bytes == 1) {
+      glyph.id = static_cast<int32_t>(ids[n]);
+    } else {
+      uint16_t id = 0;
+      std::memcpy(&id, ids + static_cast<size_t>(n) * sizeof id, sizeof id);
+      glyph.id = id;
+    }
+    return glyph;
+  }
 
   // Lets go of a mark's path, text and paints, so that the mark answers none from then on; its matrices and flags
   // stay.
@@ -120,8 +140,9 @@ class PreflightArtworkTree {
   static int32_t AddArtworkElement(int32_t type, ZOLObject* graphic, void* state);
   void AddGraphic(int32_t type, ZOLObject* graphic, NodeStack& stack, size_t walk_base);
   void AddMark(ZOLObject* graphic, NodeStack& stack);
-  // The text of a text path, read into `text` and `glyph_bytes`, with its font retained; false for any other path.
-  static bool ReadMarkText(ZOLObject* path, MarkText& text, std::vector<std::byte>& glyph_bytes);
+  // The text of a text path, read into `text` with its font retained, and where its glyph records lie while the
+  // path lives; false for any other path.
+  static bool ReadMarkText(ZOLObject* path, MarkText& text, const std::byte*& glyphs);
   void AddPattern(ZOLObject* paint, const MarkNodeMatrices& mark, NodeStack& stack);
   void AddGroup(ZOLObject* group, const VXMatrix& before_matrix, const VXMatrix& before_clip, NodeStack& stack);
   void AddMarker(ZOLObject* graphic, NodeStack& stack, size_t walk_base);
