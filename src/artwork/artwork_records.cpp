@@ -702,7 +702,7 @@ class PreflightArtworkMarkInfo final : public CVXUnknown<IPreflightArtworkMarkIn
       mark_kind_ = kTextMark;
       text_box_ = TextBox{text.box, text.box_matrix};
       stroke_width_ = text.stroke_width;
-      operation_ = (text.flags & kRNDPathStroked) != 0 ? kStroke : kFill;
+      operation_ = text.stroked ? kStroke : kFill;
       return;
     }
     path_ = node.tree ? CPath(node.tree->GetNodePath(node.node)) : CPath();

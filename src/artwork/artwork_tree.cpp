@@ -48,7 +48,7 @@ struct MarkNode {
   float alpha = 1;
   uint8_t overprint = 0;
   uint8_t has_paint_tail = 0;  // A MarkPaintTail follows.
-  uint8_t has_text = 0;        // A MarkText and its glyphs follow, after the paint tail.
+  uint8_t has_text = 0;        // A StoredText and its glyphs follow, after the paint tail.
 };
 
 // What few marks have: a colour matrix, a soft mask. A long document's trees hold tens of thousands of marks, so a
@@ -64,6 +64,19 @@ struct MarkPaintTail {
     return !alpha_paint && std::memcmp(&color_matrix, &kIdentity, sizeof kIdentity) == 0 &&
            std::memcmp(&alpha_matrix, &kIdentity, sizeof kIdentity) == 0;
   }
+};
+
+// What the arena holds of a text mark; its font and character matrix are those of one of the tree's text styles.
+struct StoredText {
+  uint32_t style = 0;
+  HLDCoordMatrix text_matrix;
+  HLDCoordBox box;
+  HLDCoordMatrix box_matrix;
+  float stroke_width = 0;
+  uint32_t glyph_count = 0;
+  uint32_t kept_glyphs = 0;
+  uint8_t id_bytes = 0;
+  uint8_t stroked = 0;
 };
 
 // A mark's text follows its paint tail.
@@ -95,7 +108,7 @@ struct TableNode {
 };
 
 // The sizes that the arena's step is measured against.
-static_assert(std::is_trivially_copyable_v<PreflightArtworkTree::MarkText>);
+static_assert(std::is_trivially_copyable_v<StoredText> && sizeof(StoredText) == 84);
 static_assert(sizeof(RootNode) == 20 && sizeof(GroupNode) == 88 && sizeof(MarkNode) == 64 &&
               sizeof(MarkPaintTail) == 56 && sizeof(ShapeNode) == 28 && sizeof(TextRunNode) == 64 &&
               sizeof(MetadataNode) == 20 && sizeof(TableNode) == 44);
@@ -231,6 +244,16 @@ PreflightArtworkTree::PreflightArtworkTree(const UIDRef& spread) : spread_(sprea
 
 PreflightArtworkTree::~PreflightArtworkTree() {
   if (root_) ReleaseNodeObjects(root_);
+  for (const TextStyle& style : text_styles_) ReleaseFont(style.font);
+}
+
+uint32_t PreflightArtworkTree::TextStyleOf(ZOLObject* font, const HLDCoordMatrix& char_matrix) {
+  const auto found = std::ranges::find_if(text_styles_, [&](const TextStyle& style) {
+    return style.named == font && std::memcmp(&style.char_matrix, &char_matrix, sizeof char_matrix) == 0;
+  });
+  if (found != text_styles_.end()) return static_cast<uint32_t>(found - text_styles_.begin());
+  text_styles_.push_back({font, RetainFont(font), char_matrix});
+  return static_cast<uint32_t>(text_styles_.size() - 1);
 }
 
 InterfacePtr<IPreflightArtworkCSInfo> PreflightArtworkTree::SharedSpaceInfo(
@@ -375,7 +398,22 @@ bool PreflightArtworkTree::GetMarkText(uint32_t node, MarkText* text) const {
   if (GetNodeKind(node) != ArtworkNodeKind::kMark) return false;
   const auto mark = Read<MarkNode>(node);
   if (!mark.has_text) return false;
-  if (text) *text = Read<MarkText>(MarkTextOffset(node, mark.has_paint_tail != 0));
+  if (!text) return true;
+  const uint32_t at = MarkTextOffset(node, mark.has_paint_tail != 0);
+  const auto stored = Read<StoredText>(at);
+  if (stored.style >= text_styles_.size()) return false;
+  const TextStyle& style = text_styles_[stored.style];
+  *text = {.font = style.font,
+           .char_matrix = style.char_matrix,
+           .text_matrix = stored.text_matrix,
+           .box = stored.box,
+           .box_matrix = stored.box_matrix,
+           .stroke_width = stored.stroke_width,
+           .stroked = stored.stroked != 0,
+           .glyph_count = stored.glyph_count,
+           .kept_glyphs = stored.kept_glyphs,
+           .glyphs = at + static_cast<uint32_t>(sizeof(StoredText)),
+           .id_bytes = stored.id_bytes};
   return true;
 }
 
@@ -387,7 +425,6 @@ void PreflightArtworkTree::ReleaseNodeObjects(uint32_t node) {
       ReleaseHandle(mark.path);
       ReleaseHandle(mark.color_paint);
       ReleaseHandle(ReadTail(node, MarkPaintTail{}).alpha_paint);
-      if (MarkText text; GetMarkText(node, &text)) ReleaseFont(text.font);
       break;
     }
     case ArtworkNodeKind::kGroup: {
@@ -402,7 +439,6 @@ void PreflightArtworkTree::ReleaseNodeObjects(uint32_t node) {
 
 void PreflightArtworkTree::ReleaseMarkPayload(uint32_t node) {
   if (GetNodeKind(node) != ArtworkNodeKind::kMark) return;
-  if (MarkText text; GetMarkText(node, &text)) ReleaseFont(text.font);
   auto mark = Read<MarkNode>(node);
   ReleaseHandle(std::exchange(mark.path, nullptr));
   ReleaseHandle(std::exchange(mark.color_paint, nullptr));
@@ -490,22 +526,28 @@ void PreflightArtworkTree::AddMark(ZOLObject* graphic, NodeStack& stack) {
   Retain(mark.color_paint);
   Retain(tail.alpha_paint);
   const uint32_t paint_tail_size = mark.has_paint_tail ? sizeof tail : 0;
-  const uint32_t text_size = mark.has_text ? static_cast<uint32_t>(sizeof text) + PackedGlyphSize(text) : 0;
+  const uint32_t text_size = mark.has_text ? static_cast<uint32_t>(sizeof(StoredText)) + PackedGlyphSize(text) : 0;
   const uint32_t offset = AppendNode(mark, stack.back().node, paint_tail_size + text_size);
   if (offset == 0) {
     // Not linked, so nobody else lets go of them.
     ReleaseHandle(mark.path);
     ReleaseHandle(mark.color_paint);
     ReleaseHandle(tail.alpha_paint);
-    if (mark.has_text) ReleaseFont(text.font);
     return;
   }
   if (mark.has_paint_tail) Write(offset + sizeof(MarkNode), tail);
   if (mark.has_text) {
     const uint32_t at = MarkTextOffset(offset, mark.has_paint_tail != 0);
-    text.glyphs = at + static_cast<uint32_t>(sizeof text);
-    Write(at, text);
-    if (glyphs) PackGlyphs(glyphs, text, arena_.data() + text.glyphs);
+    Write(at, StoredText{.style = TextStyleOf(text.font, text.char_matrix),
+                         .text_matrix = text.text_matrix,
+                         .box = text.box,
+                         .box_matrix = text.box_matrix,
+                         .stroke_width = text.stroke_width,
+                         .glyph_count = text.glyph_count,
+                         .kept_glyphs = text.kept_glyphs,
+                         .id_bytes = static_cast<uint8_t>(text.id_bytes),
+                         .stroked = static_cast<uint8_t>(text.stroked ? 1 : 0)});
+    if (glyphs) PackGlyphs(glyphs, text, arena_.data() + at + sizeof(StoredText));
   }
   if (mark.color_paint) AddPattern(mark.color_paint, {mark.path_matrix, tail.color_matrix}, stack);
 }
@@ -518,7 +560,9 @@ bool PreflightArtworkTree::ReadMarkText(ZOLObject* path_object, MarkText& text, 
   if (type != static_cast<int32_t>(RNDPathType::kText)) return false;
   ZOLObject* text_object = nullptr;
   const HLDCoordMatrix* text_matrix = nullptr;
-  ZOLCheck(path->GetPathText(path.get(), &text_object, &text_matrix, &text.stroke_width, &text.flags));
+  uint32_t flags = 0;
+  ZOLCheck(path->GetPathText(path.get(), &text_object, &text_matrix, &text.stroke_width, &flags));
+  text.stroked = (flags & kRNDPathStroked) != 0;
   const TZOLContainerBase<FETextProcs> engine_text(text_object);
   if (!engine_text) return false;
   if (text_matrix) text.text_matrix = *text_matrix;
@@ -540,7 +584,7 @@ bool PreflightArtworkTree::ReadMarkText(ZOLObject* path_object, MarkText& text, 
         static_cast<uint32_t>(std::min<size_t>(text.glyph_count, records->GetSize(records.get()) / sizeof(FEGlyph)));
     text.id_bytes = GlyphIDBytes(glyphs, text.kept_glyphs);
   }
-  text.font = RetainFont(font);
+  text.font = font;
   return true;
 }
 

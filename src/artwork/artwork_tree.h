@@ -71,7 +71,7 @@ class PreflightArtworkTree {
     HLDCoordBox box;  // The text's oriented bounds under its text matrix, in the space of `box_matrix`.
     HLDCoordMatrix box_matrix;
     float stroke_width = 0;
-    uint32_t flags = 0;        // The path's.
+    bool stroked = false;      // Else filled.
     uint32_t glyph_count = 0;  // As the engine counts them.
     uint32_t kept_glyphs = 0;  // As the engine gave them.
     uint32_t glyphs = 0;       // Offset of the kept glyphs.
@@ -140,9 +140,11 @@ class PreflightArtworkTree {
   static int32_t AddArtworkElement(int32_t type, ZOLObject* graphic, void* state);
   void AddGraphic(int32_t type, ZOLObject* graphic, NodeStack& stack, size_t walk_base);
   void AddMark(ZOLObject* graphic, NodeStack& stack);
-  // The text of a text path, read into `text` with its font retained, and where its glyph records lie while the
+  // The text of a text path, read into `text` with its font borrowed, and where its glyph records lie while the
   // path lives; false for any other path.
   static bool ReadMarkText(ZOLObject* path, MarkText& text, const std::byte*& glyphs);
+  // The index of the style of the font and character matrix, made when new.
+  uint32_t TextStyleOf(ZOLObject* font, const HLDCoordMatrix& char_matrix);
   void AddPattern(ZOLObject* paint, const MarkNodeMatrices& mark, NodeStack& stack);
   void AddGroup(ZOLObject* group, const VXMatrix& before_matrix, const VXMatrix& before_clip, NodeStack& stack);
   void AddMarker(ZOLObject* graphic, NodeStack& stack, size_t walk_base);
@@ -156,6 +158,13 @@ class PreflightArtworkTree {
   uint32_t root_ = 0;
   UIDRef spread_;
   mutable std::unordered_map<const ZOLObject*, InterfacePtr<IPreflightArtworkCSInfo>> space_infos_;
+  // A font and a character matrix, kept once for all the tree's texts that share them: the runs of a paragraph do.
+  struct TextStyle {
+    const ZOLObject* named;  // The font as the texts named it.
+    ZOLObject* font;         // Retained; null when the engine counts no font there.
+    HLDCoordMatrix char_matrix;
+  };
+  std::vector<TextStyle> text_styles_;
 };
 
 // A counted hold on a tree.
