@@ -32,9 +32,26 @@ class TextView : public ModelView<I> {
   const StoryModel* StoryOfHolder() const {
     return Holder() ? this->template Rec<StoryModel>(Holder()->story) : nullptr;
   }
-  const ComposedFlow* Flow() const {
-    const HolderModel* holder = Holder();
-    return holder ? FlowOf(*this->Doc(), holder->story, holder->uid) : nullptr;
+  // The holder's record, in a document that the caller found once: expansion asks for the parcels and the story of
+  // every run, and each look-up of the document costs as much as the rest.
+  const HolderModel* HolderIn(const Document* document) const {
+    const UID own = this->Own();
+    return document && document->Holds(own) ? document->Model().store.template Find<HolderModel>(own) : nullptr;
+  }
+  struct Composition {
+    const HolderModel* holder = nullptr;
+    const ComposedFlow* flow = nullptr;
+  };
+  Composition Composed() const {
+    const Document* document = this->Doc();
+    const HolderModel* holder = HolderIn(document);
+    return {holder, holder ? FlowOf(*document, holder->story, holder->uid) : nullptr};
+  }
+  const ComposedFlow* Flow() const { return Composed().flow; }
+  UIDRef HolderStory() const {
+    Document* document = this->Doc();
+    const HolderModel* holder = HolderIn(document);
+    return holder ? UIDRef(document, holder->story) : UIDRef();
   }
   const ComposedParcel* Parcel(ParcelKey key) const {
     const ComposedFlow* flow = Flow();
@@ -156,7 +173,7 @@ class TextFlow final : public TextView<ITextFlow> {
   InterfacePtr<IVXUnknown> QueryHolder() const override { return Object<IParcelRanges>(Own()); }
   UID FlowOwnerUID() const override { return Own(); }
   uint32_t FlowNumber() const override { return 0; }
-  UIDRef Story() const override { return Holder() ? UIDRef(Doc(), Holder()->story) : UIDRef(); }
+  UIDRef Story() const override { return HolderStory(); }
 };
 
 class ParcelChain final : public TextView<IParcelChain> {
@@ -204,11 +221,12 @@ class ParcelRanges final : public TextView<IParcelRanges> {
  public:
   using TextView::TextView;
 
-  UIDRef Story() const override { return Holder() ? UIDRef(Doc(), Holder()->story) : UIDRef(); }
+  UIDRef Story() const override { return HolderStory(); }
   InterfacePtr<ITextFlow> QueryFlow() const override { return Object<ITextFlow>(Own()); }
   int32_t StartOf(ParcelKey key) const override {
-    const ComposedParcel* parcel = Parcel(key);
-    return parcel ? parcel->start : (Holder() ? Holder()->start : 0);
+    const auto [holder, flow] = Composed();
+    const ComposedParcel* parcel = flow && key != 0 ? flow->ParcelOf(key) : nullptr;
+    return parcel ? parcel->start : (holder ? holder->start : 0);
   }
   int32_t LengthOf(ParcelKey key) const override {
     const ComposedParcel* parcel = Parcel(key);

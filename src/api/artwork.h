@@ -247,7 +247,8 @@ class IPreflightArtworkMarkInfo : public IVXUnknown {
   virtual void GetMarkMatrix(VXMatrix& matrix) = 0;
   // Keeps the slot that the interface has always had here; it answers false.
   virtual bool QueryReserved() const = 0;
-  // The mark alone rendered under the device matrix; none when it cannot be.
+  // The mark alone rendered under the device matrix; none when it cannot be, as for a text painted in one flat colour
+  // without a soft mask, whose shapes the tree does not keep.
   virtual InterfacePtr<IPreflightArtworkImage> CreateArtworkImage(const VXMatrix& device, bool with_alpha) = 0;
 };
 

@@ -553,13 +553,10 @@ class PreflightArtworkMarkInfo final : public CVXUnknown<IPreflightArtworkMarkIn
   void GetBounds(VXRect& bounds, const VXMatrix& matrix) override {
     Load();
     bounds = kEmptyRect;
-    if (text_) {
-      HLDCoordBox box;
-      HLDCoordMatrix box_matrix;
-      ZOLCheck(text_->GetOrientedBBox(text_.get(), text_matrix_, &box, &box_matrix));
-      VXMatrix to_device(box_matrix);
+    if (text_box_) {
+      VXMatrix to_device(text_box_->box_matrix);
       to_device.PostConcat(matrix);
-      bounds = to_device.Transform(VXRect::FromBox(box));
+      bounds = to_device.Transform(VXRect::FromBox(text_box_->box));
     } else if (path_) {
       HLDCoordBox box{-1e6F, -1e6F, 1e6F, 1e6F};
       const HLDCoordMatrix engine_matrix = matrix.ToEngine();
@@ -610,6 +607,8 @@ class PreflightArtworkMarkInfo final : public CVXUnknown<IPreflightArtworkMarkIn
 
   InterfacePtr<IPreflightArtworkImage> CreateArtworkImage(const VXMatrix& device, bool with_alpha) override {
     Load();
+    // A text painted in a flat colour keeps no path to render.
+    if (const ArtworkNodeRef node = Node(); !node.tree || !node.tree->GetNodePath(node.node)) return nullptr;
     const auto color = GetColorPaint();
     const auto alpha = GetAlphaPaint();
     const auto space = color ? color->GetColorSpaceInfo() : nullptr;
@@ -699,6 +698,13 @@ class PreflightArtworkMarkInfo final : public CVXUnknown<IPreflightArtworkMarkIn
     if (loaded_) return;
     loaded_ = true;
     const ArtworkNodeRef node = Node();
+    if (PreflightArtworkTree::MarkText text; node.tree && node.tree->GetMarkText(node.node, &text)) {
+      mark_kind_ = kTextMark;
+      text_box_ = TextBox{text.box, text.box_matrix};
+      stroke_width_ = text.stroke_width;
+      operation_ = text.stroked ? kStroke : kFill;
+      return;
+    }
     path_ = node.tree ? CPath(node.tree->GetNodePath(node.node)) : CPath();
     if (!path_) return;
     int32_t type = -1;
@@ -706,10 +712,11 @@ class PreflightArtworkMarkInfo final : public CVXUnknown<IPreflightArtworkMarkIn
     uint32_t flags = 0;
     float width = 0;
     if (type == static_cast<int32_t>(RNDPathType::kText)) {
+      // A text that the tree could not read.
       mark_kind_ = kTextMark;
       ZOLObject* text = nullptr;
-      ZOLCheck(path_->GetPathText(path_.get(), &text, &text_matrix_, &width, &flags));
-      text_ = TZOLContainerBase<FETextProcs>(text);
+      const HLDCoordMatrix* text_matrix = nullptr;
+      ZOLCheck(path_->GetPathText(path_.get(), &text, &text_matrix, &width, &flags));
     } else if (type == static_cast<int32_t>(RNDPathType::kPlain)) {
       mark_kind_ = kPathMark;
       int32_t count = 0;
@@ -721,15 +728,20 @@ class PreflightArtworkMarkInfo final : public CVXUnknown<IPreflightArtworkMarkIn
     operation_ = (flags & kRNDPathStroked) != 0 ? kStroke : kFill;
   }
 
+  // The bounds that the tree kept of a text.
+  struct TextBox {
+    HLDCoordBox box;
+    HLDCoordMatrix box_matrix;
+  };
+
   bool loaded_ = false;
+  std::optional<TextBox> text_box_;
   uint32_t mark_kind_ = kOtherMark;
   uint32_t operation_ = kNoPaint;
   double stroke_width_ = 0;
   uint32_t point_count_ = 0;
   const float* points_ = nullptr;  // Owned by the path.
   CPath path_;
-  TZOLContainerBase<FETextProcs> text_;
-  const HLDCoordMatrix* text_matrix_ = nullptr;
   InterfacePtr<IPreflightArtworkPaintInfo> color_;
   InterfacePtr<IPreflightArtworkPaintInfo> alpha_;
 };

@@ -1,6 +1,5 @@
-// The text record of a text mark: the font and glyphs that the font engine drew.
+// The text record of a text mark: the font and glyphs that the font engine drew, as the artwork tree keeps them.
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,26 +46,16 @@ class PreflightArtworkTextInfo final : public CVXUnknown<IPreflightArtworkTextIn
  public:
   using CVXUnknown::CVXUnknown;
 
-  VXMatrix GetCharMatrix() override {
-    if (!Load()) return {};
-    HLDCoordMatrix matrix;
-    ZOLCheck(text_->GetCharMatrix(text_.get(), &matrix));
-    return VXMatrix(matrix);
-  }
-  VXMatrix GetTextMatrix() override { return Load() ? VXMatrix(text_matrix_) : VXMatrix(); }
-  uint32_t GetNumGlyphs() override {
-    if (!Load()) return 0;
-    int32_t count = 0;
-    ZOLCheck(text_->GetNumGlyphs(text_.get(), &count));
-    return static_cast<uint32_t>(std::max(count, 0));
-  }
+  VXMatrix GetCharMatrix() override { return Load() ? VXMatrix(text_.char_matrix) : VXMatrix(); }
+  VXMatrix GetTextMatrix() override { return Load() ? VXMatrix(text_.text_matrix) : VXMatrix(); }
+  uint32_t GetNumGlyphs() override { return Load() ? text_.glyph_count : 0; }
 
   int32_t GetGlyph(uint32_t n, VXPoint* origin, bool* present) override {
     if (origin) *origin = {};
     if (present) *present = false;
-    const std::vector<FEGlyph>* glyphs = Glyphs();
-    if (!glyphs || n >= glyphs->size()) return 0;
-    const FEGlyph& glyph = (*glyphs)[n];
+    if (!loaded_) Load();
+    if (!valid_ || n >= text_.kept_glyphs) return 0;
+    const FEGlyph glyph = tree_->GetMarkGlyph(text_, n);
     if (origin) *origin = {glyph.x, glyph.y};
     if (present) *present = IsPresent(glyph.id);
     return glyph.id;
@@ -131,28 +120,16 @@ class PreflightArtworkTextInfo final : public CVXUnknown<IPreflightArtworkTextIn
   bool HasDesignAxes() override { return FontValue(&FEFontDictProcs::GetNumDesignAxes, int32_t{0}) != 0; }
 
  private:
-  // Once: whether the mark's path is a text.
+  // Once: whether the mark is a text, as the tree kept it.
   bool Load() {
     if (loaded_) return valid_;
     loaded_ = true;
     const auto info = Query<IPreflightArtworkNodeInfo>(this);
     const ArtworkNodeRef node = info ? info->GetNode() : ArtworkNodeRef{};
-    const TZOLContainerBase<RNDPathProcs> path(node.tree ? node.tree->GetNodePath(node.node) : nullptr);
-    if (!path) return false;
-    int32_t type = -1;
-    ZOLCheck(path->GetPathType(path.get(), &type));
-    if (type != static_cast<int32_t>(RNDPathType::kText)) return false;
-    ZOLObject* text = nullptr;
-    const HLDCoordMatrix* matrix = nullptr;
-    float width = 0;
-    uint32_t flags = 0;
-    ZOLCheck(path->GetPathText(path.get(), &text, &matrix, &width, &flags));
-    if (matrix) text_matrix_ = *matrix;
-    text_ = TZOLContainerBase<FETextProcs>(text);
-    if (!text_) return false;
-    ZOLObject* font = nullptr;
-    ZOLCheck(text_->GetFont(text_.get(), &font));
-    font_ = FontRef(font);
+    if (!node.tree || !node.tree->GetMarkText(node.node, &text_)) return false;
+    // The node's object holds the tree while this lives.
+    tree_ = node.tree;
+    font_ = FontRef(text_.font);
     valid_ = true;
     return true;
   }
@@ -164,25 +141,6 @@ class PreflightArtworkTextInfo final : public CVXUnknown<IPreflightArtworkTextIn
     Value value = none;
     ZOLCheck((font_.operator->()->*query)(font_.get(), &value));
     return value;
-  }
-
-  // The glyphs as drawn, read once: rules go through them one by one, and the drawn text does not change.
-  const std::vector<FEGlyph>* Glyphs() {
-    if (!Load()) return nullptr;
-    if (glyphs_) return &*glyphs_;
-    const uint32_t count = GetNumGlyphs();
-    ZOLObject* glyphs = nullptr;
-    ZOLObject* advances = nullptr;
-    ZOLObject* clusters = nullptr;
-    ZOLCheck(text_->GetGlyphs(text_.get(), &glyphs, &advances, &clusters));
-    const CZOLSharedBuffer records(glyphs);
-    std::vector<FEGlyph> read;
-    if (records) {
-      read.resize(std::min<size_t>(count, records->GetSize(records.get()) / sizeof(FEGlyph)));
-      std::memcpy(read.data(), records->GetBuffer(records.get()), read.size() * sizeof(FEGlyph));
-    }
-    glyphs_ = std::move(read);
-    return &*glyphs_;
   }
 
   bool IsPresent(int32_t glyph) {
@@ -209,12 +167,11 @@ class PreflightArtworkTextInfo final : public CVXUnknown<IPreflightArtworkTextIn
     std::vector<std::pair<int32_t, int32_t>> ranges;
   };
 
-  TZOLContainerBase<FETextProcs> text_;
+  const PreflightArtworkTree* tree_ = nullptr;
+  PreflightArtworkTree::MarkText text_;
   FontRef font_;
-  HLDCoordMatrix text_matrix_;
   bool loaded_ = false;
   bool valid_ = false;
-  std::optional<std::vector<FEGlyph>> glyphs_;
   std::optional<ValidGlyphs> valid_glyphs_;
 };
 

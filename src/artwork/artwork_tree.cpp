@@ -1,9 +1,11 @@
 #include "artwork/artwork_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -45,14 +47,13 @@ struct MarkNode {
   ZOLObject* color_paint = nullptr;
   float alpha = 1;
   uint8_t overprint = 0;
-  uint8_t overprint_mode = 0;
   uint8_t has_paint_tail = 0;  // A MarkPaintTail follows.
-  uint32_t blending_mode = 0x40000000;
-  int32_t render_intent = -1;
+  uint8_t has_text = 0;        // A StoredText and its glyphs follow, after the paint tail.
 };
 
 // What few marks have: a colour matrix, a soft mask. A long document's trees hold tens of thousands of marks, so a
-// mark without them keeps no room for them.
+// mark without them keeps no room for them, nor for what no reader asks of a mark (its blending, overprint mode and
+// rendering intent).
 struct MarkPaintTail {
   HLDCoordMatrix color_matrix;
   ZOLObject* alpha_paint = nullptr;
@@ -64,6 +65,25 @@ struct MarkPaintTail {
            std::memcmp(&alpha_matrix, &kIdentity, sizeof kIdentity) == 0;
   }
 };
+
+// What the arena holds of a text mark; its font and character matrix are those of one of the tree's text styles.
+struct StoredText {
+  uint32_t style = 0;
+  HLDCoordMatrix text_matrix;
+  HLDCoordBox box;
+  HLDCoordMatrix box_matrix;
+  float stroke_width = 0;
+  uint32_t glyph_count = 0;
+  uint32_t kept_glyphs = 0;
+  uint8_t id_bytes = 0;
+  uint8_t stroked = 0;
+};
+
+// A mark's text follows its paint tail.
+uint32_t MarkTextOffset(uint32_t mark, bool has_paint_tail) {
+  return mark + static_cast<uint32_t>(sizeof(MarkNode)) +
+         (has_paint_tail ? static_cast<uint32_t>(sizeof(MarkPaintTail)) : 0);
+}
 
 struct ShapeNode {
   NodeHeader header{ArtworkNodeKind::kShapeContext};
@@ -88,7 +108,8 @@ struct TableNode {
 };
 
 // The sizes that the arena's step is measured against.
-static_assert(sizeof(RootNode) == 20 && sizeof(GroupNode) == 88 && sizeof(MarkNode) == 72 &&
+static_assert(std::is_trivially_copyable_v<StoredText> && sizeof(StoredText) == 84);
+static_assert(sizeof(RootNode) == 20 && sizeof(GroupNode) == 88 && sizeof(MarkNode) == 64 &&
               sizeof(MarkPaintTail) == 56 && sizeof(ShapeNode) == 28 && sizeof(TextRunNode) == 64 &&
               sizeof(MetadataNode) == 20 && sizeof(TableNode) == 44);
 
@@ -100,6 +121,63 @@ void Retain(ZOLObject* object) {
 
 void ReleaseHandle(ZOLObject* object) {
   if (const auto* container = ZOLGetProcs<ZOLContainerProcs>(); object && container) container->Release(object);
+}
+
+// Fonts are counted through the font engine; null when the object is no font that it counts.
+ZOLObject* RetainFont(ZOLObject* font) {
+  const auto* base = ZOLGetProcs<FEBaseProcs>();
+  return font && base && ZOLGetProcs<FEFontDictProcs>() && base->AddRef(font) != 0 ? font : nullptr;
+}
+
+void ReleaseFont(ZOLObject* font) {
+  if (const auto* base = ZOLGetProcs<FEBaseProcs>(); font && base) base->Release(font);
+}
+
+// A mark that cannot be rendered otherwise than in one flat colour: a rule that rasterises marks never asks for one.
+bool IsFlatlyPainted(ZOLObject* color_paint, ZOLObject* alpha_paint) {
+  if (alpha_paint) return false;
+  if (!color_paint) return true;
+  const auto* paints = ZOLGetProcs<RNDPaintProcs>();
+  int32_t type = -1;
+  if (paints) ZOLCheck(paints->GetType(color_paint, &type));
+  return type == static_cast<int32_t>(RNDPaintType::kConstant);
+}
+
+// Glyphs on the baseline with IDs below 65,536 keep their position in four bytes and their ID in two, or in one
+// when every ID is below 256; others keep whole records.
+uint32_t GlyphIDBytes(const std::byte* records, uint32_t count) {
+  uint32_t bytes = 1;
+  for (uint32_t i = 0; i < count; ++i) {
+    FEGlyph glyph;
+    std::memcpy(&glyph, records + static_cast<size_t>(i) * sizeof glyph, sizeof glyph);
+    if (glyph.id < 0 || glyph.id > UINT16_MAX || std::bit_cast<uint32_t>(glyph.y) != 0) return 0;
+    if (glyph.id > UINT8_MAX) bytes = 2;
+  }
+  return bytes;
+}
+
+uint32_t PackedGlyphSize(const PreflightArtworkTree::MarkText& text) {
+  return text.kept_glyphs * (text.id_bytes == 0 ? static_cast<uint32_t>(sizeof(FEGlyph))
+                                                : static_cast<uint32_t>(sizeof(float)) + text.id_bytes);
+}
+
+void PackGlyphs(const std::byte* records, const PreflightArtworkTree::MarkText& text, std::byte* out) {
+  if (text.id_bytes == 0) {
+    std::memcpy(out, records, PackedGlyphSize(text));
+    return;
+  }
+  std::byte* ids = out + static_cast<size_t>(text.kept_glyphs) * sizeof(float);
+  for (uint32_t i = 0; i < text.kept_glyphs; ++i) {
+    FEGlyph glyph;
+    std::memcpy(&glyph, records + static_cast<size_t>(i) * sizeof glyph, sizeof glyph);
+    std::memcpy(out + static_cast<size_t>(i) * sizeof(float), &glyph.x, sizeof(float));
+    const auto id = static_cast<uint16_t>(glyph.id);
+    if (text.id_bytes == 1) {
+      ids[i] = static_cast<std::byte>(id);
+    } else {
+      std::memcpy(ids + static_cast<size_t>(i) * sizeof id, &id, sizeof id);
+    }
+  }
 }
 
 // Fills a group node from the engine group; the handles are retained.
@@ -166,6 +244,16 @@ PreflightArtworkTree::PreflightArtworkTree(const UIDRef& spread) : spread_(sprea
 
 PreflightArtworkTree::~PreflightArtworkTree() {
   if (root_) ReleaseNodeObjects(root_);
+  for (const TextStyle& style : text_styles_) ReleaseFont(style.font);
+}
+
+uint32_t PreflightArtworkTree::TextStyleOf(ZOLObject* font, const HLDCoordMatrix& char_matrix) {
+  const auto found = std::ranges::find_if(text_styles_, [&](const TextStyle& style) {
+    return style.named == font && std::memcmp(&style.char_matrix, &char_matrix, sizeof char_matrix) == 0;
+  });
+  if (found != text_styles_.end()) return static_cast<uint32_t>(found - text_styles_.begin());
+  text_styles_.push_back({font, RetainFont(font), char_matrix});
+  return static_cast<uint32_t>(text_styles_.size() - 1);
 }
 
 InterfacePtr<IPreflightArtworkCSInfo> PreflightArtworkTree::SharedSpaceInfo(
@@ -183,8 +271,10 @@ void PreflightArtworkTree::Release() {
 uint32_t PreflightArtworkTree::AllocNode(uint32_t size) {
   size = (size + 3) & ~3U;
   if (static_cast<uint64_t>(used_) + size > capacity_) {
-    if (static_cast<uint64_t>(capacity_) + kArenaStep > UINT32_MAX) return 0;
-    capacity_ += kArenaStep;
+    // A text mark with its glyphs may need more than one step.
+    const uint64_t steps = (static_cast<uint64_t>(used_) + size - capacity_ + kArenaStep - 1) / kArenaStep;
+    if (static_cast<uint64_t>(capacity_) + steps * kArenaStep > UINT32_MAX) return 0;
+    capacity_ += static_cast<uint32_t>(steps * kArenaStep);
     // The arena's stated step stays, but memory is reserved in doubling amounts so that a large spread is not
     // copied at every step.
     if (arena_.capacity() < capacity_) arena_.reserve(std::max<size_t>(capacity_, 2 * arena_.capacity()));
@@ -304,6 +394,29 @@ Subpart PreflightArtworkTree::GetShapeNodeSubpart(uint32_t node) const {
   return GetNodeKind(node) == ArtworkNodeKind::kShapeContext ? Read<ShapeNode>(node).subpart : Subpart{};
 }
 
+bool PreflightArtworkTree::GetMarkText(uint32_t node, MarkText* text) const {
+  if (GetNodeKind(node) != ArtworkNodeKind::kMark) return false;
+  const auto mark = Read<MarkNode>(node);
+  if (!mark.has_text) return false;
+  if (!text) return true;
+  const uint32_t at = MarkTextOffset(node, mark.has_paint_tail != 0);
+  const auto stored = Read<StoredText>(at);
+  if (stored.style >= text_styles_.size()) return false;
+  const TextStyle& style = text_styles_[stored.style];
+  *text = {.font = style.font,
+           .char_matrix = style.char_matrix,
+           .text_matrix = stored.text_matrix,
+           .box = stored.box,
+           .box_matrix = stored.box_matrix,
+           .stroke_width = stored.stroke_width,
+           .stroked = stored.stroked != 0,
+           .glyph_count = stored.glyph_count,
+           .kept_glyphs = stored.kept_glyphs,
+           .glyphs = at + static_cast<uint32_t>(sizeof(StoredText)),
+           .id_bytes = stored.id_bytes};
+  return true;
+}
+
 void PreflightArtworkTree::ReleaseNodeObjects(uint32_t node) {
   for (uint32_t child = GetFirstChildNode(node); child; child = GetNextSiblingNode(child)) ReleaseNodeObjects(child);
   switch (GetNodeKind(node)) {
@@ -329,6 +442,7 @@ void PreflightArtworkTree::ReleaseMarkPayload(uint32_t node) {
   auto mark = Read<MarkNode>(node);
   ReleaseHandle(std::exchange(mark.path, nullptr));
   ReleaseHandle(std::exchange(mark.color_paint, nullptr));
+  mark.has_text = 0;
   Write(node, mark);
   if (mark.has_paint_tail) {
     auto tail = ReadTail(node, MarkPaintTail{});
@@ -396,24 +510,24 @@ void PreflightArtworkTree::AddMark(ZOLObject* graphic, NodeStack& stack) {
   MarkNode mark;
   MarkPaintTail tail;
   ZOLCheck(graphics.GetPath(graphic, &mark.path, &mark.path_matrix));
-  Retain(mark.path);
   ZOLCheck(graphics.GetColorServer(graphic, &mark.color_paint, &tail.color_matrix));
-  Retain(mark.color_paint);
   ZOLCheck(graphics.GetAlphaServer(graphic, &tail.alpha_paint, &tail.alpha_matrix));
-  Retain(tail.alpha_paint);
   ZOLCheck(graphics.GetAlpha(graphic, &mark.alpha));
   bool flag = false;
   ZOLCheck(graphics.GetOverPrint(graphic, &flag));
   mark.overprint = flag ? 1 : 0;
-  flag = false;
-  ZOLCheck(graphics.GetOverPrintMode(graphic, &flag));
-  mark.overprint_mode = flag ? 1 : 0;
-  int32_t code = 0;
-  ZOLCheck(graphics.GetBlendingMode(graphic, &code));
-  mark.blending_mode = static_cast<uint32_t>(code);
-  ZOLCheck(graphics.GetRenderIntent(graphic, &mark.render_intent));
   mark.has_paint_tail = tail.IsPlain() ? 0 : 1;
-  const uint32_t offset = AppendNode(mark, stack.back().node, mark.has_paint_tail ? sizeof tail : 0);
+  MarkText text;
+  const std::byte* glyphs = nullptr;
+  mark.has_text = ReadMarkText(mark.path, text, glyphs) ? 1 : 0;
+  // The text's path goes with the drawing unless the mark may be rendered.
+  if (mark.has_text && IsFlatlyPainted(mark.color_paint, tail.alpha_paint)) mark.path = nullptr;
+  Retain(mark.path);
+  Retain(mark.color_paint);
+  Retain(tail.alpha_paint);
+  const uint32_t paint_tail_size = mark.has_paint_tail ? sizeof tail : 0;
+  const uint32_t text_size = mark.has_text ? static_cast<uint32_t>(sizeof(StoredText)) + PackedGlyphSize(text) : 0;
+  const uint32_t offset = AppendNode(mark, stack.back().node, paint_tail_size + text_size);
   if (offset == 0) {
     // Not linked, so nobody else lets go of them.
     ReleaseHandle(mark.path);
@@ -422,7 +536,56 @@ void PreflightArtworkTree::AddMark(ZOLObject* graphic, NodeStack& stack) {
     return;
   }
   if (mark.has_paint_tail) Write(offset + sizeof(MarkNode), tail);
+  if (mark.has_text) {
+    const uint32_t at = MarkTextOffset(offset, mark.has_paint_tail != 0);
+    Write(at, StoredText{.style = TextStyleOf(text.font, text.char_matrix),
+                         .text_matrix = text.text_matrix,
+                         .box = text.box,
+                         .box_matrix = text.box_matrix,
+                         .stroke_width = text.stroke_width,
+                         .glyph_count = text.glyph_count,
+                         .kept_glyphs = text.kept_glyphs,
+                         .id_bytes = static_cast<uint8_t>(text.id_bytes),
+                         .stroked = static_cast<uint8_t>(text.stroked ? 1 : 0)});
+    if (glyphs) PackGlyphs(glyphs, text, arena_.data() + at + sizeof(StoredText));
+  }
   if (mark.color_paint) AddPattern(mark.color_paint, {mark.path_matrix, tail.color_matrix}, stack);
+}
+
+bool PreflightArtworkTree::ReadMarkText(ZOLObject* path_object, MarkText& text, const std::byte*& glyphs) {
+  const TZOLContainerBase<RNDPathProcs> path(path_object);
+  if (!path) return false;
+  int32_t type = -1;
+  ZOLCheck(path->GetPathType(path.get(), &type));
+  if (type != static_cast<int32_t>(RNDPathType::kText)) return false;
+  ZOLObject* text_object = nullptr;
+  const HLDCoordMatrix* text_matrix = nullptr;
+  uint32_t flags = 0;
+  ZOLCheck(path->GetPathText(path.get(), &text_object, &text_matrix, &text.stroke_width, &flags));
+  text.stroked = (flags & kRNDPathStroked) != 0;
+  const TZOLContainerBase<FETextProcs> engine_text(text_object);
+  if (!engine_text) return false;
+  if (text_matrix) text.text_matrix = *text_matrix;
+  ZOLCheck(engine_text->GetCharMatrix(engine_text.get(), &text.char_matrix));
+  ZOLCheck(engine_text->GetOrientedBBox(engine_text.get(), text_matrix, &text.box, &text.box_matrix));
+  int32_t count = 0;
+  ZOLCheck(engine_text->GetNumGlyphs(engine_text.get(), &count));
+  text.glyph_count = static_cast<uint32_t>(std::max(count, 0));
+  ZOLObject* buffer = nullptr;
+  ZOLObject* advances = nullptr;
+  ZOLObject* clusters = nullptr;
+  ZOLCheck(engine_text->GetGlyphs(engine_text.get(), &buffer, &advances, &clusters));
+  ZOLObject* font = nullptr;
+  ZOLCheck(engine_text->GetFont(engine_text.get(), &font));
+  // The text shares its buffer for as long as it lives, and the mark's path holds the text while it is walked.
+  if (const CZOLSharedBuffer records(buffer); records && records->GetBuffer(records.get())) {
+    glyphs = records->GetBuffer(records.get());
+    text.kept_glyphs =
+        static_cast<uint32_t>(std::min<size_t>(text.glyph_count, records->GetSize(records.get()) / sizeof(FEGlyph)));
+    text.id_bytes = GlyphIDBytes(glyphs, text.kept_glyphs);
+  }
+  text.font = font;
+  return true;
 }
 
 // A pattern's marks follow the mark that it fills, as a group of their own.

@@ -3,6 +3,7 @@
 // anything holds a reference to it.
 #pragma once
 
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -14,7 +15,7 @@
 // an empty value for 0 and for any offset at or beyond the bytes handed out.
 class PreflightArtworkTree {
  public:
-  // The arena grows by this step, enough for any node.
+  // The arena grows by steps of this size.
   static constexpr uint32_t kArenaStep = 16384;
 
   // With the first reference, for the caller.
@@ -59,7 +60,49 @@ class PreflightArtworkTree {
   bool GetTableNodeRecord(uint32_t node, TablePositionRecord* record) const;
   bool IsMetadataNode(uint32_t node) const { return GetNodeKind(node) == ArtworkNodeKind::kMetadataContext; }
 
-  // Lets go of a mark's path and paints, so that the mark answers none from then on; its matrices and flags stay.
+  // What a text mark keeps of the text that it drew. A long document's check keeps every spread's tree until it has
+  // visited the marks, and the engine's text objects and paths of its text were most of that; so the tree reads
+  // what the rules ask of a text once, and keeps the text's path only where the mark may be rendered again (a paint
+  // that is not a flat colour, or a soft mask).
+  struct MarkText {
+    ZOLObject* font = nullptr;  // Borrowed; null when the text has none.
+    HLDCoordMatrix char_matrix;
+    HLDCoordMatrix text_matrix;
+    HLDCoordBox box;  // The text's oriented bounds under its text matrix, in the space of `box_matrix`.
+    HLDCoordMatrix box_matrix;
+    float stroke_width = 0;
+    bool stroked = false;      // Else filled.
+    uint32_t glyph_count = 0;  // As the engine counts them.
+    uint32_t kept_glyphs = 0;  // As the engine gave them.
+    uint32_t glyphs = 0;       // Offset of the kept glyphs.
+    uint32_t id_bytes = 0;     // Of each glyph ID there; 0 for whole records.
+  };
+  // False for other marks and once the mark's payload is released.
+  bool GetMarkText(uint32_t node, MarkText* text) const;
+  // The nth kept glyph of a text that GetMarkText answered; a zero glyph beyond them. Rules read every glyph.
+  FEGlyph GetMarkGlyph(const MarkText& text, uint32_t n) const {
+    FEGlyph glyph{0, 0, 0};
+    const uint64_t record = text.id_bytes == 0 ? sizeof(FEGlyph) : sizeof(float) + text.id_bytes;
+    if (n >= text.kept_glyphs || text.glyphs == 0 || text.glyphs + record * text.kept_glyphs > used_) return glyph;
+    const std::byte* glyphs = arena_.data() + text.glyphs;
+    if (text.id_bytes == 0) {
+      std::memcpy(&glyph, glyphs + static_cast<size_t>(n) * sizeof(FEGlyph), sizeof glyph);
+      return glyph;
+    }
+    std::memcpy(&glyph.x, glyphs + static_cast<size_t>(n) * sizeof(float), sizeof(float));
+    const std::byte* ids = glyphs + static_cast<size_t>(text.kept_glyphs) * sizeof(float);
+    if (text.id_bytes == 1) {
+      glyph.id = static_cast<int32_t>(ids[n]);
+    } else {
+      uint16_t id = 0;
+      std::memcpy(&id, ids + static_cast<size_t>(n) * sizeof id, sizeof id);
+      glyph.id = id;
+    }
+    return glyph;
+  }
+
+  // Lets go of a mark's path, text and paints, so that the mark answers none from then on; its matrices and flags
+  // stay.
   void ReleaseMarkPayload(uint32_t node);
 
  private:
@@ -97,6 +140,11 @@ class PreflightArtworkTree {
   static int32_t AddArtworkElement(int32_t type, ZOLObject* graphic, void* state);
   void AddGraphic(int32_t type, ZOLObject* graphic, NodeStack& stack, size_t walk_base);
   void AddMark(ZOLObject* graphic, NodeStack& stack);
+  // The text of a text path, read into `text` with its font borrowed, and where its glyph records lie while the
+  // path lives; false for any other path.
+  static bool ReadMarkText(ZOLObject* path, MarkText& text, const std::byte*& glyphs);
+  // The index of the style of the font and character matrix, made when new.
+  uint32_t TextStyleOf(ZOLObject* font, const HLDCoordMatrix& char_matrix);
   void AddPattern(ZOLObject* paint, const MarkNodeMatrices& mark, NodeStack& stack);
   void AddGroup(ZOLObject* group, const VXMatrix& before_matrix, const VXMatrix& before_clip, NodeStack& stack);
   void AddMarker(ZOLObject* graphic, NodeStack& stack, size_t walk_base);
@@ -110,6 +158,13 @@ class PreflightArtworkTree {
   uint32_t root_ = 0;
   UIDRef spread_;
   mutable std::unordered_map<const ZOLObject*, InterfacePtr<IPreflightArtworkCSInfo>> space_infos_;
+  // A font and a character matrix, kept once for all the tree's texts that share them: the runs of a paragraph do.
+  struct TextStyle {
+    const ZOLObject* named;  // The font as the texts named it.
+    ZOLObject* font;         // Retained; null when the engine counts no font there.
+    HLDCoordMatrix char_matrix;
+  };
+  std::vector<TextStyle> text_styles_;
 };
 
 // A counted hold on a tree.

@@ -34,13 +34,13 @@ class PreflightDynamicDocsContext final : public CVXUnknown<IDynamicDocumentsCon
     PreflightTextRunGroupInfo info{.run_value = value, .adornment = kind};
     info.record.position = {.story = kInvalidUID.value, .frame = kInvalidUID.value, .holder = kInvalidUID.value};
     if (run) FillTextRunRecordFromWax(info.record, *run, kind);
-    BeginMarker(this, kTextRunMarkerName, "textrun_info", info);
+    BeginMarker(this, MarkerName<kTextRunMarkerName>(), "textrun_info", info);
   }
 
   void EndTextRun() override {
     if (context_objects_.empty() || !TakesMarkers(this) || runs_.empty()) return;
     runs_.pop_back();
-    if (!InsideAdornment()) EndMarker(this, kTextRunMarkerName);
+    if (!InsideAdornment()) EndMarker(this, MarkerName<kTextRunMarkerName>());
   }
 
   void BeginTable(const UIDRef& model, const UID& frame) override {
@@ -49,7 +49,7 @@ class PreflightDynamicDocsContext final : public CVXUnknown<IDynamicDocumentsCon
   void EndTable() override {
     if (!TakesMarkers(this) || tables_.empty()) return;
     tables_.pop_back();
-    EndMarker(this, kTableMarkerName);
+    EndMarker(this, MarkerName<kTableMarkerName>());
   }
   void BeginTableCells(const GridAddress& cell) override {
     if (tables_.empty()) return;
@@ -74,7 +74,7 @@ class PreflightDynamicDocsContext final : public CVXUnknown<IDynamicDocumentsCon
 
   void BeginTableGroup(const TablePositionRecord& table) {
     if (!TakesMarkers(this)) return;
-    BeginMarker(this, kTableMarkerName, "table_info", PreflightTableGroupInfo{.table = table});
+    BeginMarker(this, MarkerName<kTableMarkerName>(), "table_info", PreflightTableGroupInfo{.table = table});
     tables_.push_back(table);
   }
 

@@ -14,7 +14,7 @@ inline bool TakesMarkers(AnyInterface port) {
 // Begins the group on the port with `info` stored under `key`; the dictionary holds the info by its count, and the
 // caller's count is given up. Nothing happens on a port that takes no markers.
 template <class Info>
-void BeginMarker(AnyInterface port, const char* name, const char* key, Info info) {
+void BeginMarker(AnyInterface port, const VXString& name, const char* key, Info info) {
   using namespace ZOL_NT_MT;
   const auto target = Query<IPaintTarget>(port);
   if (!target || !TakesMarkers(port)) return;
@@ -33,10 +33,17 @@ void BeginMarker(AnyInterface port, const char* name, const char* key, Info info
   ZOLError* error = write->Set(dictionary.get(), atom.get(), stored, retain, release);
   release(stored);
   ZOLCheck(error);
-  target->BeginMarkedGroup(VXString(name), dictionary.get());
+  target->BeginMarkedGroup(name, dictionary.get());
 }
 
-inline void EndMarker(AnyInterface port, const char* name) {
+// The name of a kind of marked group, made once: drawing a long document opens and closes tens of thousands of them.
+template <const char* const& kName>
+const VXString& MarkerName() {
+  static const VXString name(kName);
+  return name;
+}
+
+inline void EndMarker(AnyInterface port, const VXString& name) {
   const auto target = Query<IPaintTarget>(port);
-  if (target && TakesMarkers(port)) target->EndMarkedGroup(VXString(name));
+  if (target && TakesMarkers(port)) target->EndMarkedGroup(name);
 }

@@ -21,9 +21,9 @@ class PreflightShapeMarkers final : public CVXUnknown<IPreflightShapeMarkers> {
   using CVXUnknown::CVXUnknown;
 
   void BeginShapeMarker(AnyInterface port, const UID& item, Subpart subpart) override {
-    BeginMarker(port, kShapeMarkerName, "shape_info", PreflightShapeGroupInfo{1, item, subpart});
+    BeginMarker(port, MarkerName<kShapeMarkerName>(), "shape_info", PreflightShapeGroupInfo{1, item, subpart});
   }
-  void EndShapeMarker(AnyInterface port) override { EndMarker(port, kShapeMarkerName); }
+  void EndShapeMarker(AnyInterface port) override { EndMarker(port, MarkerName<kShapeMarkerName>()); }
 };
 
 // Switches its item sub-events on at the start of each item drawn into the capture port, and off at its end.

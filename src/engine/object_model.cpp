@@ -1,6 +1,8 @@
 // The session's registry of preflight object types, built from every provider of the object-model service, and the
 // object that stands for one preflight object.
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "api/engine_ids.h"
@@ -135,9 +137,9 @@ class PreflightObjectModel final : public CVXUnknown<IPreflightObjectModel> {
   void ExpandNode(IPreflightExpansionHelper& helper) const override {
     const auto entry = expanders_.find(helper.GetObjectID().ObjectType());
     if (entry == expanders_.end()) return;
-    // A copy, so that the services stay alive whatever an expansion does to the model.
-    const auto expanders = entry->second;
-    for (const auto& service : expanders) service->ExpandNode(helper);
+    // Held, so that the services stay alive whatever an expansion does to the model.
+    const std::shared_ptr<const N4Vector<Service>> expanders = entry->second;
+    for (const auto& service : *expanders) service->ExpandNode(helper);
   }
 
  private:
@@ -161,7 +163,12 @@ class PreflightObjectModel final : public CVXUnknown<IPreflightObjectModel> {
       }
     }
     for (const ObjectTypeID type : service->GetExpandableTypes()) {
-      expanders_[type].insert(service);
+      // In the order of their objects; a list is never changed once made, so that whoever holds it may go on.
+      auto& held = expanders_[type];
+      N4Vector<Service> expanders = held ? *held : N4Vector<Service>();
+      const auto place = std::ranges::lower_bound(expanders, service, ByObject());
+      if (place == expanders.end() || place->get() != service.get()) expanders.insert(place, service);
+      held = std::make_shared<const N4Vector<Service>>(std::move(expanders));
       expansion_child_types_[type];
       for (const ObjectTypeID child : service->GetExpansionChildTypes(type)) {
         expansion_child_types_[type].insert(child);
@@ -192,7 +199,8 @@ class PreflightObjectModel final : public CVXUnknown<IPreflightObjectModel> {
   Relation expansion_child_types_;
   Relation expansion_parent_types_;
   Relation expansion_ancestor_types_;
-  std::map<ObjectTypeID, std::set<Service, ByObject>> expanders_;
+  // Shared with each expansion, which holds the list without copying it.
+  std::map<ObjectTypeID, std::shared_ptr<const N4Vector<Service>>> expanders_;
 };
 
 class PreflightObject final : public CVXUnknown<IPreflightObject> {

@@ -22,7 +22,10 @@ constexpr uint32_t kHeapGarbageShare = 4;
 constexpr uint32_t kResultTag = 0x70767268;  // 'pvrh'
 // A link as the status text counts it: with its kind in a field of its own.
 constexpr uint32_t kStatedLinkBytes = 28;
+// An index entry as the status text counts it: with its kind and offset in words of their own.
+constexpr uint32_t kStatedIndexBytes = 8;
 static_assert(static_cast<uint32_t>(ProcessLinkKind::kFallback) < 4, "a link's kind takes two bits");
+static_assert(static_cast<uint32_t>(DatabaseNodeKind::kDeferredQueue) < 16, "a node's kind takes four bits");
 // The bytes of the stores beside their arrays, as the status text counts them.
 constexpr uint32_t kFixedBytes = 72;
 
@@ -179,7 +182,7 @@ uint32_t ProcessDatabase::TakeIndex() {
   static_assert(decltype(index_)::kBlockSize == kIndexGrowth);
   if (free_index_ != 0) return free_index_;
   if (fresh_index_ >= index_capacity_) {
-    if (index_capacity_ >= (uint32_t{1} << kNodeIndexBits) - kIndexGrowth) return 0;
+    if (index_capacity_ >= kMostNodes - kIndexGrowth) return 0;
     index_capacity_ += kIndexGrowth;
   }
   try {
@@ -219,7 +222,7 @@ ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t /
   if (stated_offset + stated_size > heap_capacity_ && !GrowHeap(stated_offset + stated_size)) return 0;
   const uint32_t size = HeapNodeSize(length);
   const uint64_t at = NodeHeap::Place(used_ == 0 ? kFirstOffset : used_, size);
-  if (at + size > UINT32_MAX) return 0;
+  if (at + size > kHeapBytes) return 0;
   const auto offset = static_cast<uint32_t>(at);
   try {
     heap_.MakeRoom(offset, size);
@@ -232,12 +235,12 @@ ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t /
 
   const ProcessNode node = free_index_;
   NodeHeader* header = HeaderAt(offset);
-  *header = {node, length, 0, 0, 0, 0};
+  *header = {length, 0, 0, 0};
   if (payload) std::memcpy(header + 1, payload, length);
   used_ = offset + size;
   stated_used_ = stated_offset + stated_size;
 
-  free_index_ = index_[node].offset;
+  free_index_ = index_[node].NextFree();
   index_[node] = {kind, offset};
   ++node_count_;
   if (kind == DatabaseNodeKind::kObject) objects_.Insert(ObjectIndex::HashOf(Payload(*header), length), node);
@@ -330,19 +333,19 @@ bool ProcessDatabase::ReadDeferredExpansion(ProcessNode node, ClassID& service_c
 }
 
 bool ProcessDatabase::IsNodeLive(ProcessNode node) const {
-  return node != 0 && node < index_.size() && index_[node].kind != DatabaseNodeKind::kFree;
+  return node != 0 && node < index_.size() && index_[node].Kind() != DatabaseNodeKind::kFree;
 }
 
 DatabaseNodeKind ProcessDatabase::GetDatabaseNodeKind(ProcessNode node) const {
-  return IsNodeLive(node) ? index_[node].kind : DatabaseNodeKind::kFree;
+  return IsNodeLive(node) ? index_[node].Kind() : DatabaseNodeKind::kFree;
 }
 
 ProcessDatabase::NodeHeader* ProcessDatabase::Header(ProcessNode node) {
-  return IsNodeLive(node) ? HeaderAt(index_[node].offset) : nullptr;
+  return IsNodeLive(node) ? HeaderAt(index_[node].Offset()) : nullptr;
 }
 
 const ProcessDatabase::NodeHeader* ProcessDatabase::Header(ProcessNode node) const {
-  return IsNodeLive(node) ? HeaderAt(index_[node].offset) : nullptr;
+  return IsNodeLive(node) ? HeaderAt(index_[node].Offset()) : nullptr;
 }
 
 const ProcessDatabase::LinkRecord* ProcessDatabase::Link(ProcessLink link) const {
@@ -359,20 +362,16 @@ ProcessLink ProcessDatabase::AddDatabaseLink(ProcessNode parent, ProcessNode chi
   LinkRecord& record = links_[link];
   free_link_ = record.next_parent_link;
   ++link_count_;
-  record = {parent, LinkRecord::Pack(child, kind), 0, parent_header->last_child_link,
-            0,      child_header->last_parent_link};
+  record = {parent, LinkRecord::Pack(child, kind), 0, parent_header->last_child_link, 0};
   if (record.prev_sibling) {
     links_[record.prev_sibling].next_sibling = link;
   } else {
     parent_header->first_child_link = link;
   }
   parent_header->last_child_link = link;
-  if (record.prev_parent_link) {
-    links_[record.prev_parent_link].next_parent_link = link;
-  } else {
-    child_header->first_parent_link = link;
-  }
-  child_header->last_parent_link = link;
+  uint32_t* end = &child_header->first_parent_link;
+  while (*end != 0) end = &links_[*end].next_parent_link;
+  *end = link;
   return link;
 }
 
@@ -391,15 +390,10 @@ void ProcessDatabase::RemoveDatabaseLink(ProcessLink link, bool cascade) {
   } else if (parent) {
     parent->last_child_link = record.prev_sibling;
   }
-  if (record.prev_parent_link) {
-    links_[record.prev_parent_link].next_parent_link = record.next_parent_link;
-  } else if (child) {
-    child->first_parent_link = record.next_parent_link;
-  }
-  if (record.next_parent_link) {
-    links_[record.next_parent_link].prev_parent_link = record.prev_parent_link;
-  } else if (child) {
-    child->last_parent_link = record.prev_parent_link;
+  if (child) {
+    uint32_t* at = &child->first_parent_link;
+    while (*at != 0 && *at != link) at = &links_[*at].next_parent_link;
+    if (*at == link) *at = record.next_parent_link;
   }
   links_[link] = {};
   links_[link].next_parent_link = free_link_;
@@ -471,7 +465,7 @@ ProcessLinkKind ProcessDatabase::GetLinkKind(ProcessLink link) const {
 }
 
 uint32_t ProcessDatabase::DatabaseByteSize() const {
-  return static_cast<uint32_t>(link_capacity_ * kStatedLinkBytes + index_capacity_ * sizeof(IndexEntry)) +
+  return static_cast<uint32_t>(link_capacity_ * kStatedLinkBytes + index_capacity_ * kStatedIndexBytes) +
          heap_capacity_ + kBucketCount * sizeof(uint32_t) + kFixedBytes;
 }
 
@@ -489,7 +483,7 @@ void ProcessDatabase::CompactDatabase() {
     return;
   }
   for (ProcessNode node = 1; node < index_.size(); ++node) {
-    if (index_[node].kind != DatabaseNodeKind::kFree) live.emplace_back(index_[node].offset, node);
+    if (index_[node].Kind() != DatabaseNodeKind::kFree) live.emplace_back(index_[node].Offset(), node);
   }
   if (stated) {
     uint32_t stated_to = kFirstOffset;
@@ -508,7 +502,7 @@ void ProcessDatabase::CompactDatabase() {
     auto at = static_cast<uint32_t>(NodeHeap::Place(to, size));
     if (size > NodeHeap::kBlockSize) at = from;
     if (at != from) std::memmove(heap_.At(at), heap_.At(from), size);
-    index_[node].offset = at;
+    index_[node] = {index_[node].Kind(), at};
     to = at + size;
   }
   used_ = to;
@@ -518,13 +512,12 @@ void ProcessDatabase::CompactDatabase() {
 void ProcessDatabase::FreeDatabaseNode(ProcessNode node) {
   NodeHeader* header = Header(node);
   if (!header) return;
-  if (index_[node].kind == DatabaseNodeKind::kObject) {
+  if (index_[node].Kind() == DatabaseNodeKind::kObject) {
     objects_.Erase(ObjectIndex::HashOf(Payload(*header), header->payload_length), node,
                    [this](ProcessNode filed) { return ObjectHash(filed); });
   }
   garbage_ += NodeSize(header->payload_length);
   heap_garbage_ += HeapNodeSize(header->payload_length);
-  header->index = 0;
   index_[node] = {DatabaseNodeKind::kFree, free_index_};
   free_index_ = node;
   --node_count_;

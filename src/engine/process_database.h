@@ -114,22 +114,40 @@ class ProcessDatabase {
   void FreeDatabaseNode(ProcessNode node);
 
  private:
-  // The stated capacity counts each node as though its header also held a hash and a bucket chain, which nothing
-  // reads (the object index finds nodes); the heap keeps only these fields.
+  // The stated capacity counts each node as though its header also held its index, a hash, a bucket chain and the
+  // end of its parent links, which nothing needs (the index table knows where a node is, the object index finds
+  // nodes, and a node has few parents); the heap keeps only these fields.
   struct NodeHeader {
-    uint32_t index;  // 0 once discarded.
     uint32_t payload_length;
     uint32_t first_child_link;
     uint32_t last_child_link;
     uint32_t first_parent_link;
-    uint32_t last_parent_link;
   };
-  struct IndexEntry {
-    DatabaseNodeKind kind;
-    uint32_t offset;  // Of a free entry: the next free index.
+  // A node's kind and where it lies in the heap, or of a free entry the next free index, in one word: a long
+  // document's database has hundreds of thousands of nodes. Heap offsets are multiples of 4 below kHeapBytes, and
+  // free indexes lie below kMostNodes.
+  class IndexEntry {
+   public:
+    static constexpr uint32_t kValueBits = 28;
+
+    IndexEntry() = default;
+    // `value` is the offset of a live node and the next free index of a free entry.
+    IndexEntry(DatabaseNodeKind kind, uint32_t value)
+        : word_((static_cast<uint32_t>(kind) << kValueBits) | (kind == DatabaseNodeKind::kFree ? value : value >> 2)) {}
+
+    DatabaseNodeKind Kind() const { return static_cast<DatabaseNodeKind>(word_ >> kValueBits); }
+    uint32_t Offset() const { return (word_ & kValueMask) << 2; }
+    uint32_t NextFree() const { return word_ & kValueMask; }
+
+   private:
+    static constexpr uint32_t kValueMask = (uint32_t{1} << kValueBits) - 1;
+    uint32_t word_ = 0;
   };
+  static constexpr uint64_t kHeapBytes = uint64_t{1} << (IndexEntry::kValueBits + 2);
+  static constexpr uint32_t kMostNodes = uint32_t{1} << IndexEntry::kValueBits;
   // Node indexes stay below this, so that a link keeps its kind in the top bits of its child's index: a long
-  // document's database has hundreds of thousands of links.
+  // document's database has hundreds of thousands of links. A link is found among its parent's children, which may
+  // be many, in both directions; among its child's parents, which are few (an owner and the queues), forward only.
   static constexpr uint32_t kNodeIndexBits = 30;
   struct LinkRecord {
     uint32_t parent;  // 0 for a free record.
@@ -137,7 +155,6 @@ class ProcessDatabase {
     uint32_t next_sibling;
     uint32_t prev_sibling;
     uint32_t next_parent_link;  // Of a free record: the next free index.
-    uint32_t prev_parent_link;
 
     ProcessNode Child() const { return child_and_kind & ((uint32_t{1} << kNodeIndexBits) - 1); }
     ProcessLinkKind Kind() const { return static_cast<ProcessLinkKind>(child_and_kind >> kNodeIndexBits); }

@@ -1,5 +1,6 @@
 // Wax runs: the composed runs of a parcel's lines, and the cache that finds the run of a wax object again.
 #include <algorithm>
+#include <vector>
 
 #include "api/engine_ids.h"
 #include "api/text_objects.h"
@@ -133,16 +134,23 @@ bool NativeObjectHandler_WaxRunAdornment::CheckObjectStrict(const PreflightObjec
   return NativeObjectHandler_WaxRun::CheckObjectStrict(id);
 }
 
+// Every run of a long document is expanded and few have adornments, so the run is found from the node's record
+// without making the node's object.
 void NativeObjectHandler_WaxRun::ExpandNode(IPreflightExpansionHelper& helper) const {
   if (!helper.IsTypeRelevant(kOTWaxRunAdornment)) return;
-  IPreflightObject* node = helper.GetObject();
-  const auto wax = Query<IPreflightWaxInfo>(node);
-  const auto range = Query<IPreflightTextRangeInfo>(node);
-  const auto run = wax ? wax->QueryWaxRun() : nullptr;
+  const auto record = helper.GetObjectID().As<WaxRunRecord>();
+  IDataBase* database = helper.GetDataBase();
+  const auto parcels = QueryParcelList(record.position, database);
+  WaxRunLookup lookup{nullptr, database, UID(record.position.story),
+                      parcels ? parcels->StartOf(record.position.parcel_key) + record.position.parcel_offset : 0};
+  const auto run = database ? ::QueryWaxRun(lookup) : nullptr;
+  if (!run) return;
+  const std::vector<ClassID> adornments = run->ListAdornments();
+  if (adornments.empty()) return;
   const auto ids = UtilsBoss::QueryUtils<IPreflightObjectModelUtils>();
-  if (!run || !range || !ids) return;
-  for (const ClassID adornment : run->ListAdornments()) {
-    helper.AddChildObject(ids->MakeWaxRunAdornmentID(range->GetStoryRef(), range->GetTextIndex(), adornment));
+  if (!ids) return;
+  for (const ClassID adornment : adornments) {
+    helper.AddChildObject(ids->MakeWaxRunAdornmentID(UIDRef(database, lookup.story), lookup.text_index, adornment));
   }
 }
 

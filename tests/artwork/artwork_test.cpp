@@ -596,6 +596,53 @@ TEST_F(ArtworkTest, TextMarksTellTheirFontAndGlyphs) {
   EXPECT_FALSE(path_mark->QueryTextInfo());
 }
 
+// A text mark answers the glyphs it drew after the drawing is gone: a placed file's embedded font has each character
+// under its code point, so IDs above 255, above 65,535 and a run longer than the tree grows by at once are all kept.
+// A text in a flat colour is never rendered again; one seen through a soft mask still is.
+TEST_F(ArtworkTest, TextMarksKeepTheirGlyphsAfterTheDrawingIsGone) {
+  const struct {
+    std::string utf8;
+    std::u32string characters;
+    const char* paint;
+  } texts[] = {{"\u20AC\u20AC\u00E9", U"\u20AC\u20AC\u00E9", ""},
+               {"a\U0001D11Ez", U"a\U0001D11Ez", ""},
+               {std::string(10000, 'b'), std::u32string(10000, U'b'), ""},
+               {"pq", U"pq", R"("softMask": {"ppi": [72, 72]}, )"}};
+  std::string artwork;
+  for (const auto& text : texts) {
+    if (!artwork.empty()) artwork += ", ";
+    artwork += std::string(R"({"box": [0, 0, 90, 12], )") + text.paint + R"("text": {"characters": ")" + text.utf8 +
+               R"(", "font": "ABCDEF+Placed", "size": 1}})";
+  }
+  document_ = &host::OpenDocument(Write("texts.json", R"({"spreads": [{"uid": 10, "pages": [{}], "items": [
+      {"kind": "graphicFrame", "uid": 140, "bounds": [0, 0, 100, 100],
+       "items": [{"kind": "pdf", "uid": 141, "bounds": [0, 0, 100, 100], "link": {"path": "Links/photo.tif", "size": 4},
+                  "facts": {"artwork": [)" + artwork + R"(]}}]}]}]})"));
+  const ArtworkExpansion expansion = Expand();
+  std::vector<InterfacePtr<IPreflightArtworkMarkInfo>> marks;
+  for (const auto& mark : expansion.OfType(kOTArtworkMark)) {
+    if (auto info = QueryArtwork<IPreflightArtworkMarkInfo>(mark); info->QueryTextInfo()) marks.push_back(info);
+  }
+  ASSERT_EQ(marks.size(), std::size(texts));
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const auto text = marks[i]->QueryTextInfo();
+    const std::u32string& characters = texts[i].characters;
+    ASSERT_EQ(text->GetNumGlyphs(), characters.size()) << i;
+    float last = -1;
+    for (uint32_t n = 0; n < characters.size(); ++n) {
+      bool present = false;
+      VXPoint origin;
+      ASSERT_EQ(text->GetGlyph(n, &origin, &present), static_cast<int32_t>(characters[n])) << i << ": " << n;
+      EXPECT_TRUE(present);
+      EXPECT_GT(origin.x, last) << i << ": " << n;
+      EXPECT_EQ(origin.y, 0);
+      last = static_cast<float>(origin.x);
+    }
+    EXPECT_EQ(text->GetGlyph(static_cast<uint32_t>(characters.size()), nullptr, nullptr), 0);
+    EXPECT_EQ(static_cast<bool>(marks[i]->CreateArtworkImage(VXMatrix(), false)), *texts[i].paint != '\0') << i;
+  }
+}
+
 // The placed file closes a group it never opened and leaves one open; neither reaches beyond the file's item.
 TEST_F(ArtworkTest, UnbalancedMarkersInAPlacedFileStayWithTheirItem) {
   const ArtworkExpansion expansion = Expand();
