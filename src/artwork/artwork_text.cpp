@@ -62,12 +62,13 @@ class PreflightArtworkTextInfo final : public CVXUnknown<IPreflightArtworkTextIn
   }
 
   uint32_t CountMissingGlyphs() override {
-    const std::vector<FEGlyph>* glyphs = Glyphs();
-    if (!glyphs) return 0;
+    if (!Load()) return 0;
     // Glyphs that the count names but the drawn records lack are not present either.
-    const auto absent = static_cast<uint32_t>(GetNumGlyphs() - glyphs->size());
-    return absent + static_cast<uint32_t>(
-                        std::ranges::count_if(*glyphs, [this](const FEGlyph& glyph) { return !IsPresent(glyph.id); }));
+    uint32_t missing = text_.glyph_count - std::min(text_.glyph_count, text_.kept_glyphs);
+    for (uint32_t n = 0; n < text_.kept_glyphs; ++n) {
+      if (!IsPresent(tree_->GetMarkGlyph(text_, n).id)) ++missing;
+    }
+    return missing;
   }
 
   uint32_t GetFontType() override {
