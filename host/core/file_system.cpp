@@ -318,8 +318,11 @@ bool FileSystem::StartCopy(PendingCopy& copy) {
   const TRFile& target = copy.request.target;
   if (!Allow(FileOperation::kRead, copy.request.source)) return false;
   if (target.IsEmpty()) return Fail(ENOENT);
-  if (!Allow(FileOperation::kCreate, target) || !MayWrite(target) || !MayWrite(target.Parent())) return false;
-  copy.unnamed = !IsTaken(target);
+  if (!Allow(FileOperation::kCreate, target)) return false;
+  // A name that is free is no file to protect: only one that is taken is looked at again.
+  const bool taken = IsTaken(target);
+  if ((taken && !MayWrite(target)) || !MayWrite(target.Parent())) return false;
+  copy.unnamed = !taken;
   return Allow(FileOperation::kWrite, target);
 }
 
