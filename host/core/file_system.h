@@ -73,8 +73,8 @@ class FileSystem {
   bool Copy(const TRFile& source, const TRFile& target);
   // Copies each source to its target as Copy does, with the same operations for each: every copy is allowed and
   // named in the order given, while workers open the files and copy the contents side by side, so a few copies may
-  // be open before the first of them is named. Stops at the first copy that fails and answers how many were made before it; those stay,
-  // and nothing of the one that failed or of any after it is left.
+  // be open before the first of them is named. Stops at the first copy that fails and answers how many were made
+  // before it; those stay, and nothing of the one that failed or of any after it is left.
   struct CopyRequest {
     TRFile source;
     TRFile target;
