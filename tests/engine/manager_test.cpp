@@ -27,6 +27,16 @@ class ManagerTest : public HostTest {
   static uint32_t NumberOf(host::Document& document) {
     return Manager()->GetDocumentIDOfObject(QueryRoot<IHostDocument>(&document));
   }
+  static InterfacePtr<IPreflightProcessManager> Processes() {
+    return UtilsBoss::QueryUtils<IPreflightUtils>()->QueryProcessManager();
+  }
+  // A process that targets the document of the number and outlives it.
+  static InterfacePtr<IPreflightProcess> Keeper(uint32_t number) {
+    auto keeper = Processes()->CreateProcess();
+    keeper->SetFlagB(false);
+    keeper->SetTargetDocumentID(number);
+    return keeper;
+  }
   host::Document& Open(const std::string& name) {
     const TRFile file = FileUtils::DoesFileExist(File(name)) ? File(name) : CopyIn(Fixture("layout/facing.json"), name);
     return host::OpenDocument(file);
@@ -74,12 +84,10 @@ TEST_F(ManagerTest, EachOpenedDocumentGetsANewNumberWhichFollowsItsFileAndIsDrop
 // A process that outlives its document keeps the document's number, so that reopening the file finds its entry.
 TEST_F(ManagerTest, AReopenedFileGetsItsNumberBackWhileAProcessStillTargetsIt) {
   const auto manager = Manager();
-  const auto processes = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryProcessManager();
+  const auto processes = Processes();
   host::Document& document = Open("kept.json");
   const uint32_t number = NumberOf(document);
-  const auto keeper = processes->CreateProcess();
-  keeper->SetFlagB(false);
-  keeper->SetTargetDocumentID(number);
+  const auto keeper = Keeper(number);
 
   host::CloseDocument(document);
   EXPECT_EQ(manager->GetDataBase(number), nullptr);
@@ -97,7 +105,7 @@ TEST_F(ManagerTest, AReopenedFileGetsItsNumberBackWhileAProcessStillTargetsIt) {
 // The look-ups follow a process's new target and ID, keep the order of the list among the processes of one target,
 // and shift with the list when one before goes.
 TEST_F(ManagerTest, ProcessesAreFoundByTheirTargetsAndIDsAsTheseChangeInTheOrderOfTheList) {
-  const auto processes = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryProcessManager();
+  const auto processes = Processes();
   const int32_t first = processes->GetProcessCount();
   const auto a = processes->CreateProcess();
   const auto b = processes->CreateProcess();
@@ -134,12 +142,9 @@ TEST_F(ManagerTest, ProcessesAreFoundByTheirTargetsAndIDsAsTheseChangeInTheOrder
 // A closed document's entry goes at the next close once the process that kept it targets another document.
 TEST_F(ManagerTest, AClosedDocumentsNumberIsDroppedOnceItsProcessTargetsAnotherDocument) {
   const auto manager = Manager();
-  const auto processes = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryProcessManager();
   host::Document& document = Open("kept.json");
   const uint32_t number = NumberOf(document);
-  const auto keeper = processes->CreateProcess();
-  keeper->SetFlagB(false);
-  keeper->SetTargetDocumentID(number);
+  const auto keeper = Keeper(number);
   host::CloseDocument(document);
   host::CloseDocument(Open("other.json"));
   EXPECT_EQ(manager->GetDocumentFile(number), File("kept.json"));
