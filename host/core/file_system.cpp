@@ -303,6 +303,7 @@ struct FileSystem::PendingCopy {
   }
 
   const CopyRequest request;
+  bool unnamed = false;  // Whether the target's file may be made without a name: its name is free.
   int input = -1;
   int output = -1;
   std::string temporary;  // Empty while the file has no name.
@@ -311,28 +312,43 @@ struct FileSystem::PendingCopy {
   int error = 0;
 };
 
+// The operations that the fault seam hears stay on the caller's thread, in order; the files are opened by the
+// worker that copies them, and a failure there is the copy's, as FinishCopy finds it.
 bool FileSystem::StartCopy(PendingCopy& copy) {
   const TRFile& target = copy.request.target;
   if (!Allow(FileOperation::kRead, copy.request.source)) return false;
-  copy.input = OpenForReading(copy.request.source);
-  if (!Check(copy.input >= 0)) return false;
-  if (!Check(fstat(copy.input, &copy.status) == 0)) return false;
-  if (!S_ISREG(copy.status.st_mode)) return Fail(EINVAL);
-
   if (target.IsEmpty()) return Fail(ENOENT);
-  const TRFile folder = target.Parent();
-  if (!Allow(FileOperation::kCreate, target) || !MayWrite(target) || !MayWrite(folder)) return false;
-  if (!IsTaken(target)) copy.output = open(folder.Path().c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, kNewFileMode);
+  if (!Allow(FileOperation::kCreate, target)) return false;
+  // A name that is free is no file to protect: only one that is taken is looked at again.
+  const bool taken = IsTaken(target);
+  if ((taken && !MayWrite(target)) || !MayWrite(target.Parent())) return false;
+  copy.unnamed = !taken;
+  return Allow(FileOperation::kWrite, target);
+}
+
+bool FileSystem::OpenCopy(PendingCopy& copy) {
+  const auto failed = [&copy](int error) {
+    copy.error = error;
+    return false;
+  };
+  copy.input = OpenForReading(copy.request.source);
+  if (copy.input < 0 || fstat(copy.input, &copy.status) != 0) return failed(errno);
+  if (!S_ISREG(copy.status.st_mode)) return failed(EINVAL);
+  const TRFile folder = copy.request.target.Parent();
+  if (copy.unnamed) copy.output = open(folder.Path().c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, kNewFileMode);
   if (copy.output < 0) {
     do {
       copy.temporary =
           folder.Path() + "/." + std::to_string(getpid()) + "-" + std::to_string(++temporary_count_) + ".tmp";
       copy.output = open(copy.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
     } while (copy.output < 0 && errno == EEXIST);
-    if (copy.output < 0) copy.temporary.clear();
-    if (!Check(copy.output >= 0)) return false;
+    if (copy.output < 0) {
+      const int error = errno;
+      copy.temporary.clear();
+      return failed(error);
+    }
   }
-  return Allow(FileOperation::kWrite, target);
+  return true;
 }
 
 bool FileSystem::FinishCopy(PendingCopy& copy) {
@@ -414,7 +430,9 @@ bool FileSystem::CopyBatch::Add(CopyRequest request) {
     failed_ = true;
     return false;
   }
-  state.jobs.push_back(state.workers.Add([&copy] { copy.CopyContents(); }));
+  state.jobs.push_back(state.workers.Add([this, &copy] {
+    if (files_.OpenCopy(copy)) copy.CopyContents();
+  }));
   while (!state.pending.empty() &&
          (state.pending.size() >= kMostPendingCopies || state.workers.IsDone(state.jobs.front()))) {
     if (!FinishOldest()) return false;

@@ -1,6 +1,8 @@
 // The one way to the disk.
 #pragma once
 
+#include <atomic>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -69,10 +71,10 @@ class FileSystem {
   // These two go through a temporary file: the target ends up whole, or as it was.
   bool Replace(const TRFile& target, std::string_view bytes);
   bool Copy(const TRFile& source, const TRFile& target);
-  // Copies each source to its target as Copy does, with the same operations for each: every copy is opened and
-  // named in the order given, while workers copy the contents side by side, so a few copies may be open before the
-  // first of them is named. Stops at the first copy that fails and answers how many were made before it; those stay,
-  // and nothing of the one that failed or of any after it is left.
+  // Copies each source to its target as Copy does, with the same operations for each: every copy is allowed and
+  // named in the order given, while workers open the files and copy the contents side by side, so a few copies may
+  // be open before the first of them is named. Stops at the first copy that fails and answers how many were made
+  // before it; those stay, and nothing of the one that failed or of any after it is left.
   struct CopyRequest {
     TRFile source;
     TRFile target;
@@ -127,10 +129,13 @@ class FileSystem {
   // The two halves of a copy beside its contents, taken in the caller's order.
   bool StartCopy(PendingCopy& copy);
   bool FinishCopy(PendingCopy& copy);
+  // Opens the source and makes the target's file, on any thread; what fails is left in the copy.
+  bool OpenCopy(PendingCopy& copy);
 
   Fault fault_;
   int last_error_ = 0;
-  unsigned temporary_count_ = 0;
+  // Counted by the workers too.
+  std::atomic<unsigned> temporary_count_ = 0;
 };
 
 }  // namespace host

@@ -91,6 +91,8 @@ class IPreflightBookData : public IVXUnknown {
   virtual InterfacePtr<IPreflightBookContentData> CreateContentData(UID content) = 0;
   // The first content, by UID, whose record names the process; kInvalidUID when none does.
   virtual UID FindContentByProcessID(uint32_t process_id) const = 0;
+  // A record tells its owner that it names another process than `before` now.
+  virtual void ContentProcessChanged(const IPreflightBookContentData& record, uint32_t before) = 0;
   // In ascending UID order, as a list of the book's database.
   virtual void GetContentsWithData(UIDList& contents) const = 0;
   // One node per content of the list (nil: every content with a record), titled by its position, with the

@@ -38,6 +38,14 @@ class IPreflightProcessManager : public IVXUnknown {
   virtual bool HasProcessForDocument(AnyInterface object, N4Vector<int32_t>* indexes = nullptr) const = 0;
   virtual void RemoveProcess(int32_t index) = 0;
   virtual InterfacePtr<IPreflightProcess> CreateProcess() = 0;
+  // A process tells this after its ID or its target changed, so that the look-ups by them find it; one that is not
+  // in the list is passed over.
+  virtual void ProcessKeysChanged(const IPreflightProcess& process) = 0;
+  // Whether any process of the list targets the document of this number.
+  virtual bool IsDocumentTargeted(uint32_t document_number) const = 0;
+  // Counts each time a process of the list stopped targeting a document, as it was removed or given another target.
+  // While the count stands still, every document that was targeted still is.
+  virtual uint32_t GetTargetDropCount() const = 0;
 
   // Runs every running process that is not held back for one slice. `next_ms`, when given, receives the delay after
   // which the idle task wants to run again. Without a timer, or forced, nothing is held back.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "api/book.h"
@@ -180,9 +181,22 @@ class DocumentRegistry {
   // Keeps the entries that a process targets, and those of open documents, whose undo steps still name them. The
   // targeted numbers come sorted.
   void Prune(const std::vector<uint32_t>& targeted) {
-    const size_t before = entries_.size();
-    entries_.remove_if(
+    RemoveIf(
         [&](const Entry& entry) { return !entry.database && !std::ranges::binary_search(targeted, entry.number); });
+  }
+
+  // Drops the entry of the number when its document is closed, for a caller that knows no process targets it.
+  void PruneUntargeted(uint32_t number) {
+    const Entry* untargeted = Find(number);
+    if (untargeted && !untargeted->database)
+      RemoveIf([untargeted](const Entry& entry) { return &entry == untargeted; });
+  }
+
+ private:
+  template <class Test>
+  void RemoveIf(Test test) {
+    const size_t before = entries_.size();
+    entries_.remove_if(test);
     if (entries_.size() == before) return;
     by_number_.clear();
     by_file_.clear();
@@ -190,7 +204,6 @@ class DocumentRegistry {
     for (Entry& entry : entries_) Index(entry);
   }
 
- private:
   static TRFile FileOf(const IDataBase* database) { return database->File().value_or(TRFile()); }
   static std::string KeyOf(const TRFile& file) { return file.IsEmpty() ? std::string() : file.CanonicalPath(); }
 
@@ -334,13 +347,16 @@ class PreflightManager final : public CVXUnknown<IPreflightManager> {
   void DocumentClosing(const IHostDocument& document) override {
     if (const auto model = QueryObjectModel()) model->ReleaseDocumentData(document);
     if (const auto processes = QueryProcessManager()) processes->DataBaseClosing(document);
-    registry_.Closed(::GetDataBase(document));
-    PruneDocumentRegistry();
+    IDataBase* database = ::GetDataBase(document);
+    const auto* closing = registry_.Find(database);
+    const uint32_t number = closing ? closing->number : 0;
+    registry_.Closed(database);
+    PruneDocumentRegistry(number);
   }
 
   void BookClosed(AnyInterface book) override {
     if (const auto processes = QueryProcessManager()) processes->BookClosed(book);
-    PruneDocumentRegistry();
+    PruneDocumentRegistry(0);
   }
 
   void HandleSettingsChange(const IPreflightSettingsChangeInfo& change) override {
@@ -352,11 +368,18 @@ class PreflightManager final : public CVXUnknown<IPreflightManager> {
     if (const auto processes = QueryProcessManager()) processes->ThrottleProcesses(&document, kDocumentArrivalPause);
   }
 
-  // Each document closing prunes, while a book keeps the processes of all its closed chapters: the numbers are
-  // gathered into one list kept for the purpose, which makes no allocation of its own for each process.
-  void PruneDocumentRegistry() {
+  // Drops the entries of closed documents that no process targets. Each document closing prunes, while a book keeps
+  // the processes of all its closed chapters. After a prune no such entry is left, and a closed document's entry
+  // becomes one only as it closes or as a process stops targeting it; while no process has, only the entry that
+  // `closed` numbers (0 for none) needs a look, and the other entries are not gone through.
+  void PruneDocumentRegistry(uint32_t closed) {
+    const auto processes = QueryProcessManager();
+    if (processes && pruned_at_drops_ == processes->GetTargetDropCount()) {
+      if (closed != 0 && !processes->IsDocumentTargeted(closed)) registry_.PruneUntargeted(closed);
+      return;
+    }
     targeted_.clear();
-    if (const auto processes = QueryProcessManager()) {
+    if (processes) {
       const int32_t count = processes->GetProcessCount();
       targeted_.reserve(static_cast<size_t>(count));
       for (int32_t index = 0; index < count; ++index) {
@@ -365,10 +388,13 @@ class PreflightManager final : public CVXUnknown<IPreflightManager> {
     }
     std::ranges::sort(targeted_);
     registry_.Prune(targeted_);
+    pruned_at_drops_ = processes ? std::optional(processes->GetTargetDropCount()) : std::nullopt;
   }
 
   DocumentRegistry registry_;
   std::vector<uint32_t> targeted_;
+  // The processes' count of dropped targets at the last prune that went through every entry.
+  std::optional<uint32_t> pruned_at_drops_;
   DocumentSetUpState set_up_state_ = DocumentSetUpState::kNormal;
 };
 

@@ -96,9 +96,25 @@ void PreflightProcess::Reset() {
   Announce(kProcessListChange, true);
 }
 
+namespace {
+
+// The process manager finds its processes by their IDs and targets.
+void NoteKeysChanged(const IPreflightProcess& process) {
+  if (const auto processes = QuerySession<IPreflightProcessManager>()) processes->ProcessKeysChanged(process);
+}
+
+}  // namespace
+
+void PreflightProcess::SetProcessID(uint32_t id) {
+  if (id == process_id_) return;
+  process_id_ = id;
+  NoteKeysChanged(*this);
+}
+
 void PreflightProcess::SetTargetDocumentID(const uint32_t& document_number) {
   if (document_number == target_document_) return;
   target_document_ = document_number;
+  NoteKeysChanged(*this);
   target_ = {};
   if (document_number != 0) {
     const auto manager = QuerySession<IPreflightManager>();

@@ -21,7 +21,7 @@ class PreflightProcess final : public CVXUnknown<IPreflightProcess> {
   explicit PreflightProcess(IBossIdentity* boss);
 
   uint32_t GetProcessID() const override { return process_id_; }
-  void SetProcessID(uint32_t id) override { process_id_ = id; }
+  void SetProcessID(uint32_t id) override;
   uint32_t GetChangeCount() const override { return change_count_; }
   ClassID GetProcessClass() const override { return process_class_; }
   void SetProcessClass(const ClassID& owner) override { process_class_ = owner; }

@@ -191,8 +191,10 @@ bool LinkDesc::InitFromLink(const UIDRef& link_ref) {
     InitGraphicData(database);
     // The file's own time, so that the report shows when the file last changed.
     if (file && resource_state == 0) {
+      // A time of 0 is what an absent file answers, and seldom what a file has: only then is the file looked for.
       const MFileUtility on_disk{TRFile(complete_name_.Utf8())};
-      if (on_disk.FileExists()) file_time_ = TRTime(on_disk.GetModificationDate());
+      const uint32_t modified = on_disk.GetModificationDate();
+      if (modified != 0 || on_disk.FileExists()) file_time_ = TRTime(modified);
     }
   }
   ClassifyByKind(database, *link);

@@ -1,6 +1,8 @@
 // What book preflight knows of a book: the book's reference to its book-preflight object, the records of its
 // documents by entry UID, and the whole book's results built from them.
 #include <map>
+#include <set>
+#include <unordered_map>
 
 #include "api/book.h"
 #include "api/preflight_utils.h"
@@ -43,7 +45,11 @@ class PreflightBookContentData final : public CVXUnknown<IPreflightBookContentDa
   bool SetNeedsRun(bool needs_run) override { return std::exchange(needs_run_, needs_run); }
   bool GetNeedsRun() const override { return needs_run_; }
 
-  void SetProcessID(uint32_t process_id) override { process_id_ = process_id; }
+  void SetProcessID(uint32_t process_id) override {
+    if (process_id == process_id_) return;
+    const uint32_t before = std::exchange(process_id_, process_id);
+    if (owner_) owner_->ContentProcessChanged(*this, before);
+  }
   uint32_t GetProcessID() const override { return process_id_; }
 
   InterfacePtr<IPreflightProcess> QueryProcess() const override {
@@ -73,15 +79,24 @@ class PreflightBookData final : public CVXUnknown<IPreflightBookData> {
 
   void Clear() override {
     contents_.clear();
+    holders_.clear();
+    by_process_.clear();
     AnnounceContentChange(this);
   }
 
   void SetContentData(UID content, IPreflightBookContentData* record) override {
+    // Kept to the end: the record may be the one that comes back.
+    InterfacePtr<IPreflightBookContentData> replaced;
+    if (const auto held = contents_.find(content); held != contents_.end()) {
+      Unfile(*held->second, held->second->GetProcessID(), content);
+      replaced = std::move(held->second);
+      contents_.erase(held);
+    }
     if (record) {
       record->SetOwner(this);
       contents_[content] = InterfacePtr<IPreflightBookContentData>(record);
-    } else {
-      contents_.erase(content);
+      holders_[record].push_back(content);
+      by_process_[record->GetProcessID()].insert(content);
     }
     AnnounceContentChange(this);
   }
@@ -98,10 +113,17 @@ class PreflightBookData final : public CVXUnknown<IPreflightBookData> {
   }
 
   UID FindContentByProcessID(uint32_t process_id) const override {
-    for (const auto& [uid, record] : contents_) {
-      if (record->GetProcessID() == process_id) return uid;
+    const auto found = by_process_.find(process_id);
+    return found == by_process_.end() ? kInvalidUID : *found->second.begin();
+  }
+
+  void ContentProcessChanged(const IPreflightBookContentData& record, uint32_t before) override {
+    const auto held = holders_.find(&record);
+    if (held == holders_.end()) return;
+    for (const UID content : held->second) {
+      Unfile(record, before, content, false);
+      by_process_[record.GetProcessID()].insert(content);
     }
-    return kInvalidUID;
   }
 
   void GetContentsWithData(UIDList& contents) const override {
@@ -172,8 +194,26 @@ class PreflightBookData final : public CVXUnknown<IPreflightBookData> {
     node.AddDetailPair(VXString("kPreflightBookDocNotChecked"), VXString(why));
   }
 
+  // Takes the content out of the look-up by process, and with `held` out of the record's contents too.
+  void Unfile(const IPreflightBookContentData& record, uint32_t process_id, UID content, bool held = true) {
+    if (const auto filed = by_process_.find(process_id); filed != by_process_.end()) {
+      filed->second.erase(content);
+      if (filed->second.empty()) by_process_.erase(filed);
+    }
+    if (!held) return;
+    if (const auto holder = holders_.find(&record); holder != holders_.end()) {
+      std::erase(holder->second, content);
+      if (holder->second.empty()) holders_.erase(holder);
+    }
+  }
+
   IDataBase* book_ = nullptr;
   std::map<UID, InterfacePtr<IPreflightBookContentData>> contents_;
+  // The contents of each record, and the contents by the process that their records name, so that a book of many
+  // documents finds the one of a process without going through every record. A record tells its owner when it names
+  // another process.
+  std::unordered_map<const IPreflightBookContentData*, N4Vector<UID>> holders_;
+  std::map<uint32_t, std::set<UID>> by_process_;
 };
 
 // On the book's root object.

@@ -27,6 +27,16 @@ class ManagerTest : public HostTest {
   static uint32_t NumberOf(host::Document& document) {
     return Manager()->GetDocumentIDOfObject(QueryRoot<IHostDocument>(&document));
   }
+  static InterfacePtr<IPreflightProcessManager> Processes() {
+    return UtilsBoss::QueryUtils<IPreflightUtils>()->QueryProcessManager();
+  }
+  // A process that targets the document of the number and outlives it.
+  static InterfacePtr<IPreflightProcess> Keeper(uint32_t number) {
+    auto keeper = Processes()->CreateProcess();
+    keeper->SetFlagB(false);
+    keeper->SetTargetDocumentID(number);
+    return keeper;
+  }
   host::Document& Open(const std::string& name) {
     const TRFile file = FileUtils::DoesFileExist(File(name)) ? File(name) : CopyIn(Fixture("layout/facing.json"), name);
     return host::OpenDocument(file);
@@ -74,12 +84,10 @@ TEST_F(ManagerTest, EachOpenedDocumentGetsANewNumberWhichFollowsItsFileAndIsDrop
 // A process that outlives its document keeps the document's number, so that reopening the file finds its entry.
 TEST_F(ManagerTest, AReopenedFileGetsItsNumberBackWhileAProcessStillTargetsIt) {
   const auto manager = Manager();
-  const auto processes = UtilsBoss::QueryUtils<IPreflightUtils>()->QueryProcessManager();
+  const auto processes = Processes();
   host::Document& document = Open("kept.json");
   const uint32_t number = NumberOf(document);
-  const auto keeper = processes->CreateProcess();
-  keeper->SetFlagB(false);
-  keeper->SetTargetDocumentID(number);
+  const auto keeper = Keeper(number);
 
   host::CloseDocument(document);
   EXPECT_EQ(manager->GetDataBase(number), nullptr);
@@ -92,6 +100,58 @@ TEST_F(ManagerTest, AReopenedFileGetsItsNumberBackWhileAProcessStillTargetsIt) {
   host::CloseDocument(reopened);
   EXPECT_TRUE(manager->GetDocumentFile(number).IsEmpty());
   EXPECT_GT(NumberOf(Open("kept.json")), number);
+}
+
+// The look-ups follow a process's new target and ID, keep the order of the list among the processes of one target,
+// and shift with the list when one before goes.
+TEST_F(ManagerTest, ProcessesAreFoundByTheirTargetsAndIDsAsTheseChangeInTheOrderOfTheList) {
+  const auto processes = Processes();
+  const int32_t first = processes->GetProcessCount();
+  const auto a = processes->CreateProcess();
+  const auto b = processes->CreateProcess();
+  const auto c = processes->CreateProcess();
+  a->SetProcessClass(kPreflightProcessClass);
+  for (const auto& each : {b, c}) each->SetProcessClass(kDocumentProcessClass);
+  for (const auto& each : {a, b, c}) each->SetTargetDocumentID(901);
+  EXPECT_EQ(processes->FindProcess(kPreflightProcessClass, 901), first);
+  EXPECT_EQ(processes->FindProcess(kDocumentProcessClass, 901), first + 1);
+
+  b->SetTargetDocumentID(902);
+  EXPECT_EQ(processes->FindProcess(kDocumentProcessClass, 901), first + 2);
+  EXPECT_EQ(processes->FindProcess(kDocumentProcessClass, 902), first + 1);
+  c->SetTargetDocumentID(902);
+  b->SetTargetDocumentID(903);
+  b->SetTargetDocumentID(902);
+  EXPECT_EQ(processes->FindProcess(kDocumentProcessClass, 902), first + 1);
+  EXPECT_EQ(processes->FindProcess(kDocumentProcessClass, 901), -1);
+
+  const uint32_t old_id = a->GetProcessID();
+  a->SetProcessID(77777);
+  EXPECT_EQ(processes->GetProcessIndexByID(old_id), -1);
+  EXPECT_EQ(processes->QueryProcessByID(77777), a);
+
+  processes->RemoveProcess(processes->GetProcessIndex(a.get()));
+  EXPECT_EQ(processes->GetProcessIndex(a.get()), -1);
+  EXPECT_EQ(processes->QueryProcessByID(77777), nullptr);
+  EXPECT_EQ(processes->FindProcess(kPreflightProcessClass, 901), -1);
+  EXPECT_EQ(processes->FindProcess(kDocumentProcessClass, 902), first);
+  EXPECT_EQ(processes->GetProcessIndexByID(c->GetProcessID()), first + 1);
+  EXPECT_EQ(processes->QueryNthProcess(first + 1), c);
+}
+
+// A closed document's entry goes at the next close once the process that kept it targets another document.
+TEST_F(ManagerTest, AClosedDocumentsNumberIsDroppedOnceItsProcessTargetsAnotherDocument) {
+  const auto manager = Manager();
+  host::Document& document = Open("kept.json");
+  const uint32_t number = NumberOf(document);
+  const auto keeper = Keeper(number);
+  host::CloseDocument(document);
+  host::CloseDocument(Open("other.json"));
+  EXPECT_EQ(manager->GetDocumentFile(number), File("kept.json"));
+
+  keeper->SetTargetDocumentID(0);
+  host::CloseDocument(Open("other.json"));
+  EXPECT_TRUE(manager->GetDocumentFile(number).IsEmpty());
 }
 
 TEST_F(ManagerTest, ADocumentsProfileListIsItsOwnAndABookOrNoDatabaseGetsTheApplications) {

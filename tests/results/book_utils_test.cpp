@@ -148,7 +148,39 @@ TEST_F(BookUtilsTest, AnOpenChapterThatAgreesIsDoneByItsOwnProcessUntilItsFileCh
     TheHost().Idle().RunFor(std::chrono::milliseconds(10));
     EXPECT_EQ(record->GetStatus(), BookContentStatus::kOutOfDate);
     EXPECT_EQ(record->GetProcessID(), 0U);
+    EXPECT_EQ(data->FindContentByProcessID(process->GetProcessID()), kInvalidUID);
   }
+}
+
+// The records are found by the process they name now: the first content by UID, and none once a record names
+// another process, is replaced or goes.
+TEST_F(BookUtilsTest, AContentIsFoundByTheProcessThatItsRecordNamesNow) {
+  host::Book& book = host::OpenBook(CopyIn(Example("book.json"), "book.json"));
+  const auto data = Query<IPreflightBookRef>(QueryRoot<IHostBook>(&book))->CreateBookPreflight();
+  ASSERT_TRUE(data);
+  const UID low{901};
+  const UID high{902};
+  const auto first = data->CreateContentData(high);
+  const auto second = data->CreateContentData(low);
+  first->SetProcessID(7);
+  EXPECT_EQ(data->FindContentByProcessID(7), high);
+  second->SetProcessID(7);
+  EXPECT_EQ(data->FindContentByProcessID(7), low);
+  second->SetProcessID(8);
+  EXPECT_EQ(data->FindContentByProcessID(7), high);
+  EXPECT_EQ(data->FindContentByProcessID(8), low);
+
+  data->SetContentData(high, second.get());
+  EXPECT_EQ(data->FindContentByProcessID(7), kInvalidUID);
+  data->SetContentData(low, nullptr);
+  EXPECT_EQ(data->FindContentByProcessID(8), high);
+  second->SetProcessID(9);
+  EXPECT_EQ(data->FindContentByProcessID(8), kInvalidUID);
+  EXPECT_EQ(data->FindContentByProcessID(9), high);
+  first->SetProcessID(9);
+  EXPECT_EQ(data->FindContentByProcessID(9), high);
+  data->Clear();
+  EXPECT_EQ(data->FindContentByProcessID(9), kInvalidUID);
 }
 
 }  // namespace
