@@ -448,9 +448,11 @@ Growth MeasureGrowth(const fs::path& folder, const char* shape, std::array<int32
     const fs::path file = folder / (std::string(shape) + "-" + std::to_string(size) + ".json");
     write(file, size);
     double& figure = size == sizes.front() ? growth.small : growth.large;
+    // The first small run also pays for what the session sets up once, and a run of a tenth of a second or less
+    // is easily thrown off by others on the machine: the best of three small runs and of two large ones is taken.
+    const int runs = size == sizes.front() ? 3 : 2;
     figure = measure(file);
-    // The first small run also pays for what the session sets up once.
-    if (size == sizes.front()) figure = std::min(figure, measure(file));
+    for (int run = 1; run < runs; ++run) figure = std::min(figure, measure(file));
   }
   Note(std::string(shape) + ": " + std::to_string(sizes[0]) + " in " + std::to_string(growth.small) + " s, " +
        std::to_string(sizes[1]) + " in " + std::to_string(growth.large) + " s");
@@ -571,8 +573,13 @@ int Run(const Options& options) {
 
   const fs::path links = folder / "Links";
   CopyWithCp(links, folder / "cp-copy");  // So that both read from the page cache.
-  const double packaged = Package(long_document.file, folder / "package");
-  const double copied = CopyWithCp(links, folder / "cp-copy");
+  // Wall time of copies is thrown off by others on the machine: the best of three of each, taken in turn.
+  double packaged = std::numeric_limits<double>::infinity();
+  double copied = std::numeric_limits<double>::infinity();
+  for (int run = 0; run < 3; ++run) {
+    packaged = std::min(packaged, Package(long_document.file, folder / "package"));
+    copied = std::min(copied, CopyWithCp(links, folder / "cp-copy"));
+  }
   Note("package: " + std::to_string(packaged) + " s, cp: " + std::to_string(copied) + " s");
   Print({"package", packaged / copied, 1.0});
   fs::remove_all(folder / "package");
