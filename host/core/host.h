@@ -75,10 +75,12 @@ class Host {
   // the plug-in is unloaded. Nothing that belongs to a session may be kept in a static variable.
   template <class T>
   T& State() {
-    if (void* state = FindState(typeid(T))) return *static_cast<T*>(state);
+    static const size_t index = StateIndex(typeid(T));
+    if (index < states_.size() && states_[index]) return *static_cast<T*>(states_[index].get());
     auto state = std::make_shared<T>();
-    states_.emplace_back(&typeid(T), state);
-    return *state;
+    T& made = *state;
+    KeepState(index, std::move(state));
+    return made;
   }
 
  private:
@@ -91,7 +93,10 @@ class Host {
   void LoadPlugIn();
   void StopServices();
   void Destroy();
-  void* FindState(const std::type_info& type) const;
+  // The place of a kind of state among the states of every host, the same for each name of the type: a state is found
+  // without a search at every call.
+  static size_t StateIndex(const std::type_info& type);
+  void KeepState(size_t index, std::shared_ptr<void> state);
 
   static Host* current_;
 
@@ -110,7 +115,8 @@ class Host {
   Root application_;
   Root utils_;
   std::unique_ptr<AppWorkspace> workspace_;
-  std::vector<std::pair<const std::type_info*, std::shared_ptr<void>>> states_;
+  std::vector<std::shared_ptr<void>> states_;  // By StateIndex.
+  std::vector<size_t> made_states_;           // The indices in the order in which the states were made.
   bool started_ = false;
 };
 
