@@ -168,7 +168,11 @@ InterfacePtr<IVXUnknown> Boss::QueryInterface(VXIID iid) const {
   const Binding& binding = class_.bindings[slot];
   if (binding.forward) return binding.forward(*self, iid);
   if (binding.factory->is_present_on && !binding.factory->is_present_on(*self)) return nullptr;
-  return InterfacePtr<IVXUnknown>(ImplementationAt(slot));
+  InterfacePtr<IVXUnknown> found;
+  found.object_ = ImplementationAt(slot);
+  // Each implementation counts on its boss; counting here spares the two calls through the implementation.
+  if (found) AddRef();
+  return found;
 }
 
 IVXUnknown* Boss::Construct(int index) const {
