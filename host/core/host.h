@@ -76,11 +76,10 @@ class Host {
   template <class T>
   T& State() {
     static const size_t index = StateIndex(typeid(T));
-    if (index < states_.size() && states_[index]) return *static_cast<T*>(states_[index].get());
-    auto state = std::make_shared<T>();
-    T& made = *state;
-    KeepState(index, std::move(state));
-    return made;
+    if (index < states_.size()) {
+      if (void* state = states_[index].get()) return *static_cast<T*>(state);
+    }
+    return MakeState<T>(index);
   }
 
  private:
@@ -97,6 +96,14 @@ class Host {
   // without a search at every call.
   static size_t StateIndex(const std::type_info& type);
   void KeepState(size_t index, std::shared_ptr<void> state);
+  // Apart from State, which every look-up runs through, so that it stays small.
+  template <class T>
+  [[gnu::noinline]] T& MakeState(size_t index) {
+    auto state = std::make_shared<T>();
+    T& made = *state;
+    KeepState(index, std::move(state));
+    return made;
+  }
 
   static Host* current_;
 
