@@ -123,7 +123,7 @@ class Host {
   Root utils_;
   std::unique_ptr<AppWorkspace> workspace_;
   std::vector<std::shared_ptr<void>> states_;  // By StateIndex.
-  std::vector<size_t> made_states_;           // The indices in the order in which the states were made.
+  std::vector<size_t> made_states_;            // The indices in the order in which the states were made.
   bool started_ = false;
 };
 
