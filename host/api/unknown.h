@@ -8,6 +8,10 @@
 
 #include "host/api/ids.h"
 
+namespace host {
+class Boss;
+}
+
 // Holds one counted reference, or none.
 template <class T>
 class InterfacePtr {
@@ -50,6 +54,8 @@ class InterfacePtr {
  private:
   template <class>
   friend class InterfacePtr;
+  // Counts the reference that it hands out itself.
+  friend class host::Boss;
 
   T* Detach() { return std::exchange(object_, nullptr); }
 

@@ -1,6 +1,7 @@
 #include "host/core/boss.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <set>
 
@@ -48,14 +49,26 @@ InterfacePtr<IVXUnknown> CreateObject(ClassID boss_class, VXIID iid) {
 
 namespace host {
 
-int BossClass::SlotOf(VXIID iid) const {
-  const auto found = std::ranges::find(interfaces_, iid.value);
-  return found == interfaces_.end() ? -1 : static_cast<int>(found - interfaces_.begin());
-}
-
 void BossClass::Add(const Binding& binding) {
   bindings.push_back(binding);
-  interfaces_.push_back(binding.iid.value);
+  if (bindings.size() * 2 > slots_.size()) {
+    slots_.assign(std::max<size_t>(8, std::bit_ceil(bindings.size() * 4)), SlotEntry{});
+    for (size_t slot = 0; slot < bindings.size(); ++slot) Enter(bindings[slot].iid.value, static_cast<int>(slot));
+  } else {
+    Enter(binding.iid.value, static_cast<int>(bindings.size() - 1));
+  }
+}
+
+void BossClass::Enter(uint32_t iid, int slot) {
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = HashOf(iid) & mask;; at = (at + 1) & mask) {
+    SlotEntry& entry = slots_[at];
+    if (entry.slot >= 0 && entry.iid == iid) return;
+    if (entry.slot < 0) {
+      entry = {iid, slot};
+      return;
+    }
+  }
 }
 
 void ClassRegistry::Compose() {
@@ -135,10 +148,13 @@ InterfacePtr<Boss> Boss::Create(const BossClass& boss_class, Database* database,
   return InterfacePtr<Boss>(new Boss(boss_class, database, uid));
 }
 
-Boss* Boss::Of(AnyInterface object) { return static_cast<Boss*>(Query<IBossIdentity>(object).get()); }
+// Every identity is a boss; holding it as one lets the reference go back without another virtual call.
+Boss* Boss::Of(AnyInterface object) {
+  if (!object.get()) return nullptr;
+  return object.get()->QueryInterface(IBossIdentity::kIID).DownCast<Boss>().get();
+}
 
-void Boss::Release() const {
-  if (--references_ > 0) return;
+void Boss::Destroy() const {
   // Destructors may still query the boss, which must not bring the count to 0 again.
   references_ = std::numeric_limits<int32_t>::max() / 2;
   delete this;
@@ -152,13 +168,15 @@ InterfacePtr<IVXUnknown> Boss::QueryInterface(VXIID iid) const {
   const Binding& binding = class_.bindings[slot];
   if (binding.forward) return binding.forward(*self, iid);
   if (binding.factory->is_present_on && !binding.factory->is_present_on(*self)) return nullptr;
-  return InterfacePtr<IVXUnknown>(ImplementationAt(slot));
+  InterfacePtr<IVXUnknown> found;
+  found.object_ = ImplementationAt(slot);
+  // Each implementation counts on its boss; counting here spares the two calls through the implementation.
+  if (found) AddRef();
+  return found;
 }
 
-IVXUnknown* Boss::ImplementationAt(int index) const {
+IVXUnknown* Boss::Construct(int index) const {
   Slot& slot = slots_[index];
-  if (slot.implementation || slot.busy) return slot.implementation;
-
   const ImplementationFactory& factory = *class_.bindings[index].factory;
   const ScopedValue constructing(slot.busy, true);
   void* memory = ::operator new(factory.size);

@@ -28,8 +28,17 @@ inline Binding Forward(VXIID iid, InterfacePtr<IVXUnknown> (*forward)(IBossIdent
 }
 
 struct BossClass {
-  // The position of the interface among the bindings, or -1.
-  int SlotOf(VXIID iid) const;
+  // The position of the interface among the bindings, or -1. Every query asks it, so it is a probe of a small open
+  // table rather than a search of the bindings.
+  int SlotOf(VXIID iid) const {
+    if (slots_.empty()) return -1;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = HashOf(iid.value) & mask;; at = (at + 1) & mask) {
+      const SlotEntry& entry = slots_[at];
+      if (entry.slot < 0 || entry.iid == iid.value) return entry.slot;
+    }
+  }
+  // A binding for an interface that the class has already keeps the first; composition refuses such tables.
   void Add(const Binding& binding);
 
   ClassID id;
@@ -38,8 +47,16 @@ struct BossClass {
   bool is_persistent = false;
 
  private:
-  // The interfaces of the bindings in their order, packed apart: every query searches them.
-  std::vector<uint32_t> interfaces_;
+  struct SlotEntry {
+    uint32_t iid = 0;
+    int32_t slot = -1;  // -1: empty, which ends a probe.
+  };
+
+  static size_t HashOf(uint32_t iid) { return (iid * size_t{0x9E3779B97F4A7C15}) >> 32; }
+  void Enter(uint32_t iid, int slot);
+
+  // At most half full, and a power of two long.
+  std::vector<SlotEntry> slots_;
 };
 
 // All classes of the loaded libraries.
@@ -66,7 +83,9 @@ class Boss final : public IBossIdentity {
 
   InterfacePtr<IVXUnknown> QueryInterface(VXIID iid) const override;
   void AddRef() const override { ++references_; }
-  void Release() const override;
+  void Release() const override {
+    if (--references_ <= 0) Destroy();
+  }
 
   const BossClass& Class() const { return class_; }
   Database* GetDatabase() const { return database_; }
@@ -75,7 +94,10 @@ class Boss final : public IBossIdentity {
   void ForgetDatabase() { database_ = nullptr; }
 
   // Constructs it on first use.
-  IVXUnknown* ImplementationAt(int slot) const;
+  IVXUnknown* ImplementationAt(int index) const {
+    const Slot& slot = slots_[index];
+    return slot.implementation || slot.busy ? slot.implementation : Construct(index);
+  }
   // -1 for one that is not this boss's, or is still being constructed.
   int SlotOf(const IVXUnknown* implementation) const;
 
@@ -88,6 +110,9 @@ class Boss final : public IBossIdentity {
 
   Boss(const BossClass& boss_class, Database* database, UID uid);
   ~Boss() override;
+
+  IVXUnknown* Construct(int index) const;
+  void Destroy() const;
 
   const BossClass& class_;
   Database* database_;

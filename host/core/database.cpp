@@ -1,6 +1,7 @@
 #include "host/core/database.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "host/api/scope_guard.h"
@@ -100,6 +101,35 @@ bool ReadState(const Boss& boss, int slot, std::string bytes) {
 
 }  // namespace
 
+Database::Object& Database::ObjectTable::At(UID uid) {
+  if (Object* found = Find(uid)) return *found;
+  throw std::out_of_range("No object has UID " + std::to_string(uid.value) + ".");
+}
+
+std::pair<Database::Object*, bool> Database::ObjectTable::Enter(UID uid, const Object& object) {
+  // The vector grows to a UID not far above the ones that it holds; each growth at least doubles it.
+  constexpr size_t kGap = 1024;
+  if (uid.value >= dense_.size() && uid.value < 2 * dense_.size() + kGap) {
+    dense_.resize(std::max<size_t>(uid.value + 1, 2 * dense_.size()));
+    for (auto entry = sparse_.begin(); entry != sparse_.end();) {
+      if (entry->first.value < dense_.size()) {
+        dense_[entry->first.value] = entry->second;
+        entry = sparse_.erase(entry);
+      } else {
+        ++entry;
+      }
+    }
+  }
+  if (uid.value < dense_.size()) {
+    Object& held = dense_[uid.value];
+    if (held.boss_class) return {&held, false};
+    held = object;
+    return {&held, true};
+  }
+  const auto [entry, is_new] = sparse_.try_emplace(uid, object);
+  return {&entry->second, is_new};
+}
+
 Database::Database(ClassID root_class) { PlaceObject(kRootUID, root_class); }
 
 Database::~Database() { Close(); }
@@ -111,30 +141,30 @@ void Database::Close() {
   // A destructor may query an object whose boss is gone already or was never made, hence the further rounds.
   for (bool released = true; released;) {
     std::vector<UID> owned;
-    for (const auto& [uid, object] : objects_) {
+    objects_.ForEach([&owned](UID uid, const Object& object) {
       if (object.owned) owned.push_back(uid);
-    }
+    });
     std::ranges::sort(owned);
     for (const UID uid : owned) {
-      Object& object = objects_.at(uid);
+      Object& object = objects_.At(uid);
       object.owned = object.live = false;
       object.boss->Release();
     }
     released = !owned.empty();
   }
-  for (auto& entry : objects_) {
-    if (entry.second.boss) entry.second.boss->ForgetDatabase();
-  }
-  objects_.clear();
+  objects_.ForEach([](UID, const Object& object) {
+    if (object.boss) object.boss->ForgetDatabase();
+  });
+  objects_.Clear();
 }
 
 const Database::Object* Database::FindLive(UID uid) const {
-  const auto found = objects_.find(uid);
-  return found != objects_.end() && found->second.live ? &found->second : nullptr;
+  const Object* found = objects_.Find(uid);
+  return found && found->live ? found : nullptr;
 }
 
 Boss& Database::BossOf(UID uid) const {
-  Object& object = objects_.at(uid);
+  Object& object = objects_.At(uid);
   if (!object.boss) {
     const auto boss = Boss::Create(*object.boss_class, const_cast<Database*>(this), uid);
     boss->AddRef();
@@ -160,9 +190,9 @@ ClassID Database::ClassOf(UID uid) const {
 
 std::vector<UID> Database::LiveUIDs() const {
   std::vector<UID> uids;
-  for (const auto& [uid, object] : objects_) {
+  objects_.ForEach([&uids](UID uid, const Object& object) {
     if (object.live) uids.push_back(uid);
-  }
+  });
   std::ranges::sort(uids);
   return uids;
 }
@@ -172,8 +202,8 @@ std::unique_ptr<IUIDWalk> Database::CreateUIDWalk() const { return std::make_uni
 bool Database::PlaceObject(UID uid, ClassID boss_class) {
   const BossClass* found = Host::Current().Classes().Find(boss_class);
   if (!found || uid == kInvalidUID) return false;
-  const auto [entry, is_new] = objects_.try_emplace(uid, Object{.boss_class = found});
-  Object& object = entry->second;
+  const auto [entry, is_new] = objects_.Enter(uid, Object{.boss_class = found});
+  Object& object = *entry;
   if (!is_new && (object.live || object.boss_class != found)) return false;
   object.live = true;
   // Objects that no file stores lie above the UIDs that it may give, and leave those to new objects.
@@ -182,13 +212,13 @@ bool Database::PlaceObject(UID uid, ClassID boss_class) {
 }
 
 void Database::UnplaceObject(UID uid) {
-  if (const auto found = objects_.find(uid); found != objects_.end()) found->second.live = false;
+  if (Object* found = objects_.Find(uid)) found->live = false;
 }
 
 UID Database::AddObject(ClassID boss_class) {
   const UID uid = NewUID();
   if (!PlaceObject(uid, boss_class)) return kInvalidUID;
-  objects_.at(uid).live = false;
+  objects_.At(uid).live = false;
   SetLive(uid, true);
   return uid;
 }
@@ -198,9 +228,9 @@ void Database::RemoveObject(UID uid) {
 }
 
 void Database::SetLive(UID uid, bool live) {
-  objects_.at(uid).live = live;
+  objects_.At(uid).live = live;
   MarkChanged();
-  Host::Current().History().Record(*this, [this, uid] { objects_.at(uid).live ^= true; });
+  Host::Current().History().Record(*this, [this, uid] { objects_.At(uid).live ^= true; });
 }
 
 void Database::KeepForUndo(const Boss& boss, int slot) {
@@ -216,7 +246,7 @@ void Database::KeepForUndo(const Boss& boss, int slot) {
 std::string Database::SavePlugInData() const {
   std::vector<StoredObject> stored;
   for (const UID uid : LiveUIDs()) {
-    const BossClass& boss_class = *objects_.at(uid).boss_class;
+    const BossClass& boss_class = *objects_.At(uid).boss_class;
     if (boss_class.is_hosts && !boss_class.is_persistent) continue;
     stored.push_back({uid, boss_class.id, {}});
     for (size_t slot = 0; slot < boss_class.bindings.size(); ++slot) {
@@ -266,7 +296,7 @@ bool Database::LoadPlugInData(std::string_view bytes) {
 std::string Database::SaveDocumentSettings() const {
   std::vector<StoredObject> stored;
   for (const UID uid : LiveUIDs()) {
-    const BossClass& boss_class = *objects_.at(uid).boss_class;
+    const BossClass& boss_class = *objects_.At(uid).boss_class;
     for (size_t slot = 0; slot < boss_class.bindings.size(); ++slot) {
       const Binding& binding = boss_class.bindings[slot];
       if (!KeepsDocumentSettings(binding)) continue;

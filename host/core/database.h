@@ -82,7 +82,7 @@ class Database : public IDataBase {
 
   void KeepForUndo(const Boss& boss, int slot);
   void AttachInvalHandler(std::unique_ptr<IInvalHandler> handler) { inval_handlers_.push_back(std::move(handler)); }
-  void ForgetBoss(UID uid) { objects_.at(uid).boss = nullptr; }
+  void ForgetBoss(UID uid) { objects_.At(uid).boss = nullptr; }
 
  protected:
   // Destroys the undo steps, the handlers and the bosses. A derived class calls it first in its destructor, while the
@@ -93,10 +93,40 @@ class Database : public IDataBase {
   friend class ::DBChangesMonitorDisabler;
 
   struct Object {
-    const BossClass* boss_class = nullptr;
+    const BossClass* boss_class = nullptr;  // Nil: no such object.
     Boss* boss = nullptr;
     bool live = true;
     bool owned = false;  // The database holds a reference to the boss.
+  };
+
+  // The objects by UID. The UIDs of a database run nearly without gaps from its root, so they index a vector; the few
+  // far above the others, which a file may name, go to a map.
+  class ObjectTable {
+   public:
+    Object* Find(UID uid) {
+      if (uid.value < dense_.size()) return dense_[uid.value].boss_class ? &dense_[uid.value] : nullptr;
+      const auto found = sparse_.find(uid);
+      return found == sparse_.end() ? nullptr : &found->second;
+    }
+    // Throws std::out_of_range for a UID without an object.
+    Object& At(UID uid);
+    // The object under the UID, and whether it is the one given, entered now. References stay valid until the next.
+    std::pair<Object*, bool> Enter(UID uid, const Object& object);
+    template <class Action>
+    void ForEach(Action action) {
+      for (uint32_t uid = 0; uid < dense_.size(); ++uid) {
+        if (dense_[uid].boss_class) action(UID(uid), dense_[uid]);
+      }
+      for (auto& [uid, object] : sparse_) action(uid, object);
+    }
+    void Clear() {
+      dense_.clear();
+      sparse_.clear();
+    }
+
+   private:
+    std::vector<Object> dense_;
+    std::unordered_map<UID, Object> sparse_;
   };
 
   const Object* FindLive(UID uid) const;
@@ -104,7 +134,7 @@ class Database : public IDataBase {
   std::vector<UID> LiveUIDs() const;
   void SetLive(UID uid, bool live);
 
-  mutable std::unordered_map<UID, Object> objects_;
+  mutable ObjectTable objects_;
   std::vector<std::unique_ptr<IInvalHandler>> inval_handlers_;
   std::optional<TRFile> file_;
   std::string file_key_;

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -126,23 +127,28 @@ void Host::Destroy() {
     root->owned.reset();
     root->object = nullptr;
   }
-  while (!states_.empty()) {
-    const std::shared_ptr<void> last = std::move(states_.back().second);
-    states_.pop_back();
+  while (!made_states_.empty()) {
+    const std::shared_ptr<void> last = std::move(states_[made_states_.back()]);
+    made_states_.pop_back();
   }
   if (plug_in_) plug_in_->Unload();
   if (library_) dlclose(library_);
   current_ = nullptr;
 }
 
-void* Host::FindState(const std::type_info& type) const {
-  for (const auto& [held, state] : states_) {
-    if (held == &type) return state.get();
-  }
-  for (const auto& [held, state] : states_) {
-    if (*held == type) return state.get();
-  }
-  return nullptr;
+size_t Host::StateIndex(const std::type_info& type) {
+  // The types of the process, not state of a session: each is entered once, on its first use.
+  static std::vector<const std::type_info*> types;
+  const auto found = std::ranges::find_if(types, [&type](const std::type_info* held) { return *held == type; });
+  if (found != types.end()) return static_cast<size_t>(found - types.begin());
+  types.push_back(&type);
+  return types.size() - 1;
+}
+
+void Host::KeepState(size_t index, std::shared_ptr<void> state) {
+  if (index >= states_.size()) states_.resize(index + 1);
+  states_[index] = std::move(state);
+  made_states_.push_back(index);
 }
 
 }  // namespace host

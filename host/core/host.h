@@ -75,10 +75,11 @@ class Host {
   // the plug-in is unloaded. Nothing that belongs to a session may be kept in a static variable.
   template <class T>
   T& State() {
-    if (void* state = FindState(typeid(T))) return *static_cast<T*>(state);
-    auto state = std::make_shared<T>();
-    states_.emplace_back(&typeid(T), state);
-    return *state;
+    static const size_t index = StateIndex(typeid(T));
+    if (index < states_.size()) {
+      if (void* state = states_[index].get()) return *static_cast<T*>(state);
+    }
+    return MakeState<T>(index);
   }
 
  private:
@@ -91,7 +92,18 @@ class Host {
   void LoadPlugIn();
   void StopServices();
   void Destroy();
-  void* FindState(const std::type_info& type) const;
+  // The place of a kind of state among the states of every host, the same for each name of the type: a state is found
+  // without a search at every call.
+  static size_t StateIndex(const std::type_info& type);
+  void KeepState(size_t index, std::shared_ptr<void> state);
+  // Apart from State, which every look-up runs through, so that it stays small.
+  template <class T>
+  [[gnu::noinline]] T& MakeState(size_t index) {
+    auto state = std::make_shared<T>();
+    T& made = *state;
+    KeepState(index, std::move(state));
+    return made;
+  }
 
   static Host* current_;
 
@@ -110,7 +122,8 @@ class Host {
   Root application_;
   Root utils_;
   std::unique_ptr<AppWorkspace> workspace_;
-  std::vector<std::pair<const std::type_info*, std::shared_ptr<void>>> states_;
+  std::vector<std::shared_ptr<void>> states_;  // By StateIndex.
+  std::vector<size_t> made_states_;            // The indices in the order in which the states were made.
   bool started_ = false;
 };
 

@@ -37,9 +37,13 @@ std::optional<Number> Parse(const std::string& text) {
 }  // namespace
 
 WideString::WideString(std::string_view utf8) {
-  // Keys and names are mostly ASCII, whose bytes are their units.
-  if (std::ranges::all_of(utf8, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
-    units_.assign(utf8.begin(), utf8.end());
+  // Keys and names are mostly ASCII, whose bytes are their units. Both loops run without an early exit, which lets the
+  // compiler widen them.
+  unsigned char high_bits = 0;
+  for (const char byte : utf8) high_bits |= static_cast<unsigned char>(byte);
+  if (high_bits < 0x80) {
+    units_.resize(utf8.size());
+    std::ranges::transform(utf8, units_.begin(), [](char byte) { return static_cast<char16_t>(byte); });
     return;
   }
   units_.reserve(utf8.size());

@@ -6,6 +6,8 @@
 #include <concepts>
 #include <map>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -85,6 +87,19 @@ class EngineObject : public ZOLObject {
  private:
   int32_t references_ = 0;
 };
+
+// The engine object as a T; nil for nil and for another kind. Every procedure asks it of its handles, so a final class
+// is told by its type alone, without a dynamic cast's walk of the hierarchy.
+template <class T>
+T* EngineCast(ZOLObject* object) {
+  auto* engine_object = static_cast<EngineObject*>(object);
+  if (!engine_object) return nullptr;
+  if constexpr (std::is_final_v<T>) {
+    return typeid(*engine_object) == typeid(T) ? static_cast<T*>(engine_object) : nullptr;
+  } else {
+    return dynamic_cast<T*>(engine_object);
+  }
+}
 
 // Holds one reference to an engine object, or none.
 template <class T>

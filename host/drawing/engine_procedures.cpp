@@ -10,7 +10,7 @@ ZOLError* BadParameter() { return NewBrokerError("bad parameter"); }
 
 template <class T>
 T* As(ZOLObject* object) {
-  return object ? dynamic_cast<T*>(static_cast<EngineObject*>(object)) : nullptr;
+  return EngineCast<T>(object);
 }
 
 // Runs the query on the object when it is a T; a bad parameter otherwise.
@@ -42,7 +42,7 @@ EngineRef<T> Borrow(ZOLObject* object) {
 bool Iterate(Graphic& graphic, RNDGraphicCallback callback, void* state) {
   const auto answer = static_cast<RNDIterateAnswer>(callback(static_cast<int32_t>(graphic.Type()), &graphic, state));
   if (answer == RNDIterateAnswer::kStop) return false;
-  if (auto* group = dynamic_cast<Group*>(&graphic); group && answer == RNDIterateAnswer::kDescend) {
+  if (auto* group = EngineCast<Group>(&graphic); group && answer == RNDIterateAnswer::kDescend) {
     // A copy, should the callback let go of the group.
     const std::vector<EngineRef<Graphic>> children = group->children;
     for (const auto& child : children) {

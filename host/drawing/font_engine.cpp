@@ -110,7 +110,7 @@ const EngineClass kFontClass("FEFont");
 
 template <class T>
 T* As(ZOLObject* object) {
-  return object ? dynamic_cast<T*>(static_cast<EngineObject*>(object)) : nullptr;
+  return EngineCast<T>(object);
 }
 
 template <class T, class Query>

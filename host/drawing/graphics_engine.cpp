@@ -542,8 +542,6 @@ void RasterGraphixPort::Paint(const Leaf& leaf, const VXMatrix& to_device) {
 
 GStatePort::GStatePort(EngineRef<GraphixPort> target) : EngineObject(*GStatePortClass()), target_(std::move(target)) {}
 
-GStatePort* AsGStatePort(ZOLObject* object) {
-  return object ? dynamic_cast<GStatePort*>(static_cast<EngineObject*>(object)) : nullptr;
-}
+GStatePort* AsGStatePort(ZOLObject* object) { return EngineCast<GStatePort>(object); }
 
 }  // namespace host::engine

@@ -27,6 +27,9 @@ struct OpenDocuments {
   // The same documents by their databases: the views ask for a database's document at nearly every call, and a
   // book keeps many chapters open.
   std::unordered_map<const IDataBase*, Document*> by_database;
+  // What the last look-up found: nearly every call asks for the same document as the one before.
+  const IDataBase* last_database = nullptr;
+  Document* last_document = nullptr;
   Document* front = nullptr;
   int untitled_count = 0;
   std::map<std::string, std::string> failures;  // By canonical path.
@@ -304,6 +307,8 @@ void CloseDocument(Document& document) {
   std::unique_ptr<Document> closing = std::move(*listed);
   list.documents.erase(listed);
   list.by_database.erase(&document);
+  list.last_database = nullptr;
+  list.last_document = nullptr;
   if (list.front == &document) list.front = list.documents.empty() ? nullptr : list.documents.back().get();
 }
 
@@ -366,9 +371,13 @@ void SaveDocument(Document& document) {
 const std::vector<std::unique_ptr<Document>>& OpenDocumentList() { return TheList().documents; }
 
 Document* FindDocument(const IDataBase* database) {
-  const auto& documents = TheList().by_database;
-  const auto found = documents.find(database);
-  return found == documents.end() ? nullptr : found->second;
+  OpenDocuments& list = TheList();
+  if (database && database == list.last_database) return list.last_document;
+  const auto found = list.by_database.find(database);
+  if (found == list.by_database.end()) return nullptr;
+  list.last_database = database;
+  list.last_document = found->second;
+  return found->second;
 }
 
 Document* ModelObject::OwnDocument() const { return AsDocument(GetDataBase(this)); }

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <type_traits>
+#include <vector>
 
 #include "host/core/app_workspace.h"
 #include "host/core/memory_stream.h"
@@ -54,6 +56,31 @@ TEST_F(ComponentTest, NoObjectAndNoClassAreZero) {
   UID none = kInvalidUID;
   stream.TransferUID(none);
   EXPECT_EQ(stream.TakeBytes(), std::string(4, '\0'));
+}
+
+// A file may name UIDs far apart; objects far above the others, and those that come between later, are all found, and
+// a walk still gives every UID in order.
+TEST_F(ComponentTest, ObjectsAreFoundWhateverTheGapsBetweenTheirUIDs) {
+  host::Database& workspace = *TheHost().Workspace();
+  const std::vector<UID> placed = {UID(3000), UID(1000), UID(2900), UID(0x3FFFFFF0)};
+  for (const UID uid : placed) {
+    ASSERT_TRUE(workspace.PlaceObject(uid, kCounterClass)) << uid.value;
+    EXPECT_FALSE(workspace.PlaceObject(uid, kCounterClass)) << "taken: " << uid.value;
+  }
+  for (const UID uid : placed) {
+    EXPECT_EQ(workspace.ClassOf(uid), kCounterClass) << uid.value;
+    EXPECT_TRUE(Query<ITestCounter>(&workspace, uid)) << uid.value;
+  }
+  for (const UID absent : {UID(999), UID(2999), UID(3001), UID(0x3FFFFFEF)}) EXPECT_FALSE(workspace.Holds(absent));
+
+  workspace.UnplaceObject(UID(3000));
+  EXPECT_FALSE(workspace.Holds(UID(3000)));
+  std::vector<UID> walked;
+  const auto walk = workspace.CreateUIDWalk();
+  for (UID uid = walk->Next(); uid != kInvalidUID; uid = walk->Next()) walked.push_back(uid);
+  EXPECT_TRUE(std::ranges::is_sorted(walked));
+  EXPECT_EQ(std::ranges::count(walked, UID(3000)), 0);
+  for (const UID uid : {UID(1000), UID(2900), UID(0x3FFFFFF0)}) EXPECT_EQ(std::ranges::count(walked, uid), 1);
 }
 
 TEST_F(ComponentTest, AnInterfaceNumberNamesNoClassAndAClassNumberNoInterface) {
