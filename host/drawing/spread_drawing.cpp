@@ -600,6 +600,8 @@ class Painter {
     EngineRef<engine::Font> font;
     if (shapes) font = engine::FontOf(FaceOf(spread_.document, format), format.font, format.font_style);
     std::vector<FEGlyph> glyphs;
+    // Without shapes each character stands for itself; room is made once instead of as the run grows.
+    if (!shapes) glyphs.reserve(static_cast<size_t>(run.length));
     const std::vector<RunGlyph> shaped =
         shapes ? RunGlyphs(spread_.document, story, run.start, run.length, format) : std::vector<RunGlyph>{};
     size_t next_shaped = 0;

@@ -20,8 +20,23 @@ void AttributeBossList::Set(Entry entry) {
   }
 }
 
+// Both lists are sorted by class, so one merge replaces and inserts all at once.
 void AttributeBossList::ApplyAttributes(const AttributeBossList& other) {
-  for (const Entry& entry : other.entries_) Set(entry);
+  if (other.entries_.empty()) return;
+  if (entries_.empty()) {
+    entries_ = other.entries_;
+    return;
+  }
+  std::vector<Entry> merged;
+  merged.reserve(entries_.size() + other.entries_.size());
+  auto mine = entries_.begin();
+  for (const Entry& entry : other.entries_) {
+    for (; mine != entries_.end() && mine->attribute < entry.attribute; ++mine) merged.push_back(std::move(*mine));
+    if (mine != entries_.end() && mine->attribute == entry.attribute) ++mine;
+    merged.push_back(entry);
+  }
+  for (; mine != entries_.end(); ++mine) merged.push_back(std::move(*mine));
+  entries_ = std::move(merged);
 }
 
 void AttributeBossList::ClearNonStyleOverrides() { ClearOverride(kAppliedConditionsAttribute); }

@@ -211,9 +211,11 @@ class ParcelChain final : public TextView<IParcelChain> {
   bool SpansOrSplitsColumns(int32_t parcel_index) const override {
     return ColumnSettingAt(parcel_index).kind != ColumnSetting::kNone;
   }
+  // The flow is found once: the check asks this of every run.
   ColumnSetting ColumnSettingAt(int32_t parcel_index) const override {
-    if (parcel_index < 0 || parcel_index >= ParcelCount()) return {};
-    return {Flow()->parcels[parcel_index].column_setting};
+    const ComposedFlow* flow = Flow();
+    if (!flow || parcel_index < 0 || parcel_index >= static_cast<int32_t>(flow->parcels.size())) return {};
+    return {flow->parcels[parcel_index].column_setting};
   }
 };
 

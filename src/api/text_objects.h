@@ -21,6 +21,8 @@ class IPreflightTextRangeInfo : public IVXUnknown {
   // The story index: the parcel's first index and the offset; 0 when the parcel cannot be found.
   virtual int32_t GetTextIndex() const = 0;
   virtual int32_t GetLength() const = 0;
+  // The story's text (main text, footnote or cell) that holds the story index, as IStoryText::EnclosingRange finds it.
+  virtual void GetEnclosingRange(int32_t& start, int32_t& end) const = 0;
   // Reads the record of the object's identifier.
   virtual void Init() = 0;
 };

@@ -19,18 +19,19 @@ bool TimeIsUp(const IdleTimer* timer) { return timer && timer->GetMillisecondsLe
 // learns of itself on the way (its paints, its glyphs) is learnt once.
 class VisitedObject {
  public:
-  explicit VisitedObject(const PreflightObjectID& id) : id_(id) {}
+  // The step's object model, found once for all the objects it visits.
+  VisitedObject(const PreflightObjectID& id, const InterfacePtr<IPreflightObjectModel>& model)
+      : id_(id), model_(model) {}
 
   const PreflightObjectID& ID() const { return id_; }
   InterfacePtr<IPreflightObject> Query() {
-    if (!object_) {
-      if (const auto model = QuerySession<IPreflightObjectModel>()) object_ = model->QueryObject(id_);
-    }
+    if (!object_ && model_) object_ = model_->QueryObject(id_);
     return object_;
   }
 
  private:
   const PreflightObjectID& id_;
+  const InterfacePtr<IPreflightObjectModel>& model_;
   InterfacePtr<IPreflightObject> object_;
 };
 
@@ -314,7 +315,7 @@ bool PreflightProcess::VisitStep(const IdleTimer* timer) {
     if (visitors != rules_by_type_.end()) {
       // Held: a visit may cause a restart, which empties the table.
       const std::shared_ptr<const RuleList> rules = visitors->second;
-      VisitedObject object(id);
+      VisitedObject object(id, model);
       for (const auto& visitor : *rules) {
         PreflightVisitInfo visit(object, node, options);
         const uint32_t interruptions = interruptions_;

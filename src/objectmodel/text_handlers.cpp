@@ -2,6 +2,7 @@
 // cache that reads that place once, and the parcels that frames and stories contribute to the tree.
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "api/engine_ids.h"
 #include "api/preflight_utils.h"
@@ -40,6 +41,16 @@ class PreflightTextRangeInfo final : public CVXUnknown<IPreflightTextRangeInfo> 
     return *text_index_;
   }
   int32_t GetLength() const override { return record_.length; }
+  // Found once too: two rules that visit a run each ask for it.
+  void GetEnclosingRange(int32_t& start, int32_t& end) const override {
+    if (!enclosing_) {
+      std::pair<int32_t, int32_t> found{0, 0};
+      if (const auto text = QueryTextModel()) text->EnclosingRange(GetTextIndex(), found.first, found.second);
+      enclosing_ = found;
+    }
+    start = enclosing_->first;
+    end = enclosing_->second;
+  }
 
   // Parcels read their record too: without it they would share one key and name no page.
   void Init() override {
@@ -48,6 +59,7 @@ class PreflightTextRangeInfo final : public CVXUnknown<IPreflightTextRangeInfo> 
     const PreflightObjectID id = object->GetObjectID();
     database_ = DataBaseOfNumber(id.DocumentNumber());
     text_index_.reset();
+    enclosing_.reset();
     static constexpr ObjectTypeID kRecorded[] = {kOTWaxRun, kOTWaxRunAdornment, kOTTextRange, kOTTextCharacter,
                                                  kOTTextParcel};
     if (std::ranges::find(kRecorded, id.ObjectType()) != std::end(kRecorded)) {
@@ -59,6 +71,7 @@ class PreflightTextRangeInfo final : public CVXUnknown<IPreflightTextRangeInfo> 
   IDataBase* database_ = nullptr;
   TextPositionRecord record_;
   mutable std::optional<int32_t> text_index_;
+  mutable std::optional<std::pair<int32_t, int32_t>> enclosing_;
 };
 
 InterfacePtr<IPreflightTextRangeInfo> RangeOf(IPreflightObject* object) {

@@ -57,11 +57,13 @@ class PreflightWaxInfo final : public CVXUnknown<IPreflightWaxInfo> {
     return run_;
   }
 
+  // The object's text range, read first, has found the database already.
   void Init() override {
     const auto object = Query<IPreflightObject>(this);
     if (!object) return;
     const PreflightObjectID id = object->GetObjectID();
-    database_ = DataBaseOfNumber(id.DocumentNumber());
+    const auto range = Query<IPreflightTextRangeInfo>(this);
+    database_ = range ? range->GetStoryRef().GetDataBase() : DataBaseOfNumber(id.DocumentNumber());
     record_ = id.As<WaxRunRecord>();
   }
 
@@ -92,8 +94,8 @@ InterfacePtr<IPreflightObject> NativeObjectHandler_WaxRun::CreateObjectInfo(cons
   auto object = CreateObject<IPreflightObject>(kPreflightWaxRunObjectClass);
   if (!object) return nullptr;
   object->SetObjectID(id);
-  if (const auto wax = Query<IPreflightWaxInfo>(object)) wax->Init();
   if (const auto range = Query<IPreflightTextRangeInfo>(object)) range->Init();
+  if (const auto wax = Query<IPreflightWaxInfo>(object)) wax->Init();
   if (id.ObjectType() == kOTWaxRunAdornment) {
     if (const auto adornment = Query<IPreflightWaxAdornmentInfo>(object)) adornment->Init();
   }

@@ -49,7 +49,7 @@ class SpanColumnsRule final : public BuiltInRule {
     // The closing character of the main text, footnote or cell is no text to show.
     int32_t enclosing_start = 0;
     int32_t enclosing_end = 0;
-    text->EnclosingRange(start, enclosing_start, enclosing_end);
+    range->GetEnclosingRange(enclosing_start, enclosing_end);
     if (end == enclosing_end) end = enclosing_end - 1;
     const auto setting = FlaggedSetting(*text, start, range->GetParcelKey());
     if (!setting) return;

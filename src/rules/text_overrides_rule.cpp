@@ -217,7 +217,7 @@ class TextOverridesRule final : public BuiltInRule {
     const int32_t run_start = range->GetTextIndex();
     int32_t enclosing_start = 0;
     int32_t limit = 0;
-    text->EnclosingRange(run_start, enclosing_start, limit);
+    range->GetEnclosingRange(enclosing_start, limit);
     int32_t run_end = run_start + range->GetLength();
     if (run_end == limit) --run_end;
 
