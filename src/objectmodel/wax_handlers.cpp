@@ -17,10 +17,8 @@ InterfacePtr<IComposedRun> QueryWaxRun(WaxRunLookup& lookup) {
     const auto lines = text ? Query<ILineSource>(text->QueryMainChain()) : nullptr;
     if (lines) lookup.finder = lines->NewLineCursor();
   }
-  if (!lookup.finder) return nullptr;
-  int32_t position = 0;
-  IComposedLine* line = lookup.finder->SeekLine(lookup.text_index, &position);
-  return line ? InterfacePtr<IComposedRun>(line->RunAt(position)) : nullptr;
+  // Only the run is wanted, so its line is not made.
+  return lookup.finder ? lookup.finder->QueryRunAt(lookup.text_index) : nullptr;
 }
 
 void FillTextRunRecordFromWax(WaxRunRecord& record, const IComposedRun& run, ClassID adornment) {
