@@ -411,6 +411,8 @@ class LineCursor {
 
   // The line that holds the index, or nil; it becomes the current line. `run` receives the run that holds it.
   virtual IComposedLine* SeekLine(int32_t story_index, int32_t* run) = 0;
+  // The run that SeekLine would answer, or nil, without making its line; the current line stays as it was.
+  virtual InterfacePtr<IComposedRun> QueryRunAt(int32_t story_index) = 0;
   // The next line, nil at the end.
   virtual IComposedLine* StepLine() = 0;
   virtual int32_t CurrentStart() const = 0;

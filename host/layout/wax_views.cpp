@@ -1,6 +1,7 @@
 // Composed lines and runs as the plug-in reads them: snapshots of one line of a flow, counted by themselves, so that
 // what a caller holds stays readable after its cursor is gone.
 #include <algorithm>
+#include <optional>
 
 #include "host/api/class_table.h"
 #include "host/api/inventory_views.h"
@@ -230,23 +231,22 @@ class StoryLineCursor final : public LineCursor {
 
   IComposedLine* SeekLine(int32_t story_index, int32_t* run) override {
     current_ = nullptr;
-    const std::optional<size_t> place = HolderIndexAt(document_, story_, story_index);
-    const ComposedFlow* flow = place ? FlowOf(document_, story_.uid, story_.holders[*place]) : nullptr;
-    if (!flow) return nullptr;
-    const auto after = std::ranges::upper_bound(flow->lines, story_index, {}, &ComposedLine::start);
-    if (after == flow->lines.begin()) return nullptr;
-    const auto line = after - 1;
-    if (story_index >= line->start + line->length) return nullptr;
-    holder_ = *place;
-    Enter(static_cast<size_t>(line - flow->lines.begin()));
-    if (run) {
-      *run = 0;
-      for (size_t index = 0; index < line->runs.size(); ++index) {
-        const ComposedRun& piece = line->runs[index];
-        if (story_index >= piece.start && story_index < piece.start + piece.length) *run = static_cast<int32_t>(index);
-      }
-    }
+    const std::optional<Found> found = Find(story_index);
+    if (!found) return nullptr;
+    holder_ = found->holder;
+    Enter(found->line);
+    if (run) *run = RunIndexAt(found->flow->lines[found->line], story_index);
     return current_.get();
+  }
+
+  InterfacePtr<IComposedRun> QueryRunAt(int32_t story_index) override {
+    const std::optional<Found> found = Find(story_index);
+    if (!found) return nullptr;
+    const ComposedLine& line = found->flow->lines[found->line];
+    const int32_t index = RunIndexAt(line, story_index);
+    if (static_cast<size_t>(index) >= line.runs.size()) return nullptr;
+    const LinePlace place{&document_, story_.uid, story_.holders[found->holder], found->line};
+    return InterfacePtr<IComposedRun>(new WaxRun(place, line.runs[index], static_cast<uint32_t>(index)));
   }
 
   IComposedLine* StepLine() override {
@@ -269,6 +269,32 @@ class StoryLineCursor final : public LineCursor {
   }
 
  private:
+  // The line that holds a story index: the holder whose flow has it, and its place in that flow.
+  struct Found {
+    size_t holder;
+    const ComposedFlow* flow;
+    size_t line;
+  };
+  std::optional<Found> Find(int32_t story_index) const {
+    const std::optional<size_t> place = HolderIndexAt(document_, story_, story_index);
+    const ComposedFlow* flow = place ? FlowOf(document_, story_.uid, story_.holders[*place]) : nullptr;
+    if (!flow) return std::nullopt;
+    const auto after = std::ranges::upper_bound(flow->lines, story_index, {}, &ComposedLine::start);
+    if (after == flow->lines.begin()) return std::nullopt;
+    const auto line = after - 1;
+    if (story_index >= line->start + line->length) return std::nullopt;
+    return Found{*place, flow, static_cast<size_t>(line - flow->lines.begin())};
+  }
+  // The last run of the line that holds the index, or 0.
+  static int32_t RunIndexAt(const ComposedLine& line, int32_t story_index) {
+    int32_t found = 0;
+    for (size_t index = 0; index < line.runs.size(); ++index) {
+      const ComposedRun& piece = line.runs[index];
+      if (story_index >= piece.start && story_index < piece.start + piece.length) found = static_cast<int32_t>(index);
+    }
+    return found;
+  }
+
   LinePlace Place() const { return {&document_, story_.uid, story_.holders[holder_], line_}; }
   void Enter(size_t line) {
     line_ = line;

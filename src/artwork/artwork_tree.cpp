@@ -451,14 +451,29 @@ void PreflightArtworkTree::ReleaseMarkPayload(uint32_t node) {
   }
 }
 
+namespace {
+
+// Where trees are built, kept from one walk to the next: a long document builds one for each spread, and an arena
+// grown from nothing pays for fresh pages and a copy at every doubling. What a very large spread needed is not kept.
+std::vector<std::byte>& BuildingArena() {
+  static std::vector<std::byte> arena;
+  return arena;
+}
+constexpr size_t kKeptBuildingBytes = size_t{4} << 20;
+
+}  // namespace
+
 void PreflightArtworkTree::WalkCapturedGroup(ZOLObject* group) {
+  std::vector<std::byte>& building = BuildingArena();
+  building.assign(arena_.begin(), arena_.end());
+  arena_.swap(building);
   NodeStack stack;
   WalkGroup(group, stack);
-  // A finished tree only grows again by another walk, so the arena's spare steps are handed back while the check
-  // keeps it.
-  arena_.resize(used_);
-  arena_.shrink_to_fit();
+  // A finished tree only grows again by another walk, so it keeps only its own bytes while the check keeps it.
+  std::vector<std::byte> kept(arena_.begin(), arena_.begin() + used_);
+  arena_.swap(kept);
   capacity_ = used_;
+  building = kept.capacity() <= kKeptBuildingBytes ? std::move(kept) : std::vector<std::byte>();
 }
 
 void PreflightArtworkTree::WalkGroup(ZOLObject* group, NodeStack& stack) {

@@ -65,26 +65,20 @@ uint32_t ProcessDatabase::ObjectIndex::HashOf(const std::byte* bytes, uint32_t l
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-template <class HashOfNode>
-bool ProcessDatabase::ObjectIndex::Reserve(const HashOfNode& hash_of) {
-  if (2 * (count_ + 1) <= slots_.size()) return true;
-  std::vector<ProcessNode> old;
+bool ProcessDatabase::ObjectIndex::Regrow() {
   try {
-    old = std::exchange(slots_, std::vector<ProcessNode>(std::max(kFirstIndexSlots, 2 * slots_.size())));
+    slots_ = std::vector<uint32_t>(std::max(kFirstIndexSlots, 2 * slots_.size()));
   } catch (const std::bad_alloc&) {
     return false;
   }
   count_ = 0;
-  for (const ProcessNode node : old) {
-    if (node != 0) Insert(hash_of(node), node);
-  }
   return true;
 }
 
 void ProcessDatabase::ObjectIndex::Insert(uint32_t hash, ProcessNode node) {
   size_t at = hash & Mask();
   while (slots_[at] != 0) at = (at + 1) & Mask();
-  slots_[at] = node;
+  slots_[at] = node | Tag(hash);
   ++count_;
 }
 
@@ -93,12 +87,12 @@ template <class HashOfNode>
 void ProcessDatabase::ObjectIndex::Erase(uint32_t hash, ProcessNode node, const HashOfNode& hash_of) {
   if (slots_.empty()) return;
   size_t gap = hash & Mask();
-  while (slots_[gap] != node) {
+  while ((slots_[gap] & kNodeMask) != node) {
     if (slots_[gap] == 0) return;
     gap = (gap + 1) & Mask();
   }
   for (size_t at = (gap + 1) & Mask(); slots_[at] != 0; at = (at + 1) & Mask()) {
-    const size_t home = hash_of(slots_[at]) & Mask();
+    const size_t home = hash_of(slots_[at] & kNodeMask) & Mask();
     // The entry may fill the gap unless its home lies cyclically after the gap and up to the entry itself.
     if (((at - home) & Mask()) >= ((at - gap) & Mask())) {
       slots_[gap] = slots_[at];
@@ -112,6 +106,15 @@ void ProcessDatabase::ObjectIndex::Erase(uint32_t hash, ProcessNode node, const 
 uint32_t ProcessDatabase::ObjectHash(ProcessNode node) const {
   const NodeHeader* header = Header(node);
   return header ? ObjectIndex::HashOf(Payload(*header), header->payload_length) : 0;
+}
+
+bool ProcessDatabase::ReserveObjectSlot() {
+  if (objects_.HasRoom()) return true;
+  if (!objects_.Regrow()) return false;
+  for (ProcessNode node = 1; node < index_.size(); ++node) {
+    if (index_[node].Kind() == DatabaseNodeKind::kObject) objects_.Insert(ObjectHash(node), node);
+  }
+  return true;
 }
 
 uint32_t ProcessDatabase::HeapNodeSize(uint32_t payload_length) {
@@ -212,9 +215,17 @@ uint32_t ProcessDatabase::TakeLink() {
   return free_link_;
 }
 
-// The heap and the index grow before the node is filled in, so that a failure leaves no trace.
 ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t /*hash*/, uint32_t length,
                                                const void* payload) {
+  const uint32_t object_hash = kind == DatabaseNodeKind::kObject && payload
+                                   ? ObjectIndex::HashOf(static_cast<const std::byte*>(payload), length)
+                                   : 0;
+  return AllocNode(kind, length, payload, object_hash);
+}
+
+// The heap and the index grow before the node is filled in, so that a failure leaves no trace.
+ProcessNode ProcessDatabase::AllocNode(DatabaseNodeKind kind, uint32_t length, const void* payload,
+                                       uint32_t object_hash) {
   if (length > UINT32_MAX - kHeaderSize - kFirstOffset) return 0;
   const uint32_t stated_offset = stated_used_ == 0 ? kFirstOffset : stated_used_;
   const uint32_t stated_size = NodeSize(length);
@@ -230,20 +241,23 @@ ProcessNode ProcessDatabase::AllocDatabaseNode(DatabaseNodeKind kind, uint32_t /
     return 0;
   }
   if (TakeIndex() == 0) return 0;
-  if (kind == DatabaseNodeKind::kObject && !objects_.Reserve([this](ProcessNode filed) { return ObjectHash(filed); }))
-    return 0;
+  if (kind == DatabaseNodeKind::kObject && !ReserveObjectSlot()) return 0;
 
   const ProcessNode node = free_index_;
   NodeHeader* header = HeaderAt(offset);
   *header = {length, 0, 0, 0};
-  if (payload) std::memcpy(header + 1, payload, length);
+  if (payload) {
+    std::memcpy(header + 1, payload, length);
+  } else if (kind == DatabaseNodeKind::kObject) {
+    object_hash = ObjectIndex::HashOf(Payload(*header), length);
+  }
   used_ = offset + size;
   stated_used_ = stated_offset + stated_size;
 
   free_index_ = index_[node].NextFree();
   index_[node] = {kind, offset};
   ++node_count_;
-  if (kind == DatabaseNodeKind::kObject) objects_.Insert(ObjectIndex::HashOf(Payload(*header), length), node);
+  if (kind == DatabaseNodeKind::kObject) objects_.Insert(object_hash, node);
   return node;
 }
 
@@ -253,16 +267,15 @@ ProcessNode ProcessDatabase::AddListNode(DatabaseNodeKind kind) {
   return node;
 }
 
-uint32_t ProcessDatabase::Serialise(const PreflightObjectID& id) {
+void ProcessDatabase::Serialise(const PreflightObjectID& id) {
   const auto size = static_cast<uint32_t>(id.GetSerializedSize());
   if (scratch_.size() < size) scratch_.resize(size + 256);
   id.SerializeTo(scratch_.data());
   scratch_length_ = size;
-  return id.Hash() & (kBucketCount - 1);
 }
 
-ProcessNode ProcessDatabase::FindScratchObject() const {
-  return objects_.Find(ObjectIndex::HashOf(scratch_.data(), scratch_length_), [this](ProcessNode node) {
+ProcessNode ProcessDatabase::FindScratchObject(uint32_t hash) const {
+  return objects_.Find(hash, [this](ProcessNode node) {
     const NodeHeader* header = Header(node);
     return header->payload_length == scratch_length_ &&
            std::memcmp(Payload(*header), scratch_.data(), scratch_length_) == 0;
@@ -271,13 +284,15 @@ ProcessNode ProcessDatabase::FindScratchObject() const {
 
 ProcessNode ProcessDatabase::FindObjectNode(const PreflightObjectID& id) {
   Serialise(id);
-  return FindScratchObject();
+  return FindScratchObject(ObjectIndex::HashOf(scratch_.data(), scratch_length_));
 }
 
+// The payload is hashed once, for the lookup and for filing the node that it makes.
 ProcessNode ProcessDatabase::FindOrCreateObjectNode(const PreflightObjectID& id) {
-  const uint32_t bucket = Serialise(id);
-  if (const ProcessNode node = FindScratchObject()) return node;
-  return AllocDatabaseNode(DatabaseNodeKind::kObject, bucket, scratch_length_, scratch_.data());
+  Serialise(id);
+  const uint32_t hash = ObjectIndex::HashOf(scratch_.data(), scratch_length_);
+  if (const ProcessNode node = FindScratchObject(hash)) return node;
+  return AllocNode(DatabaseNodeKind::kObject, scratch_length_, scratch_.data(), hash);
 }
 
 void ProcessDatabase::ReadObjectID(ProcessNode node, PreflightObjectID& id) const {

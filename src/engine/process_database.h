@@ -213,14 +213,18 @@ class ProcessDatabase {
   // The next free index or link, made room for; 0 when memory runs out.
   uint32_t TakeIndex();
   uint32_t TakeLink();
-  // The serialised identifier in the scratch buffer, and its bucket.
-  uint32_t Serialise(const PreflightObjectID& id);
-  // The object node whose payload is the scratch buffer, or 0.
-  ProcessNode FindScratchObject() const;
+  // The serialised identifier in the scratch buffer.
+  void Serialise(const PreflightObjectID& id);
+  // The object node whose payload is the scratch buffer, whose hash is `hash`, or 0.
+  ProcessNode FindScratchObject(uint32_t hash) const;
+  // AllocDatabaseNode, filing an object node under `object_hash`, the hash of its payload.
+  ProcessNode AllocNode(DatabaseNodeKind kind, uint32_t length, const void* payload, uint32_t object_hash);
 
   // The object nodes by their payload bytes, so that a lookup costs the same in a long document as in a short one.
   // It claims none of the bytes that the status text counts, which still names a fixed bucket table. A slot holds
-  // only its node: a long document files hundreds of thousands, and a node's hash is had again from its payload.
+  // its node and, in the bits that a node index leaves free, the top of the node's hash, so that a probe reads the
+  // heap only for a node that may match: a long document files hundreds of thousands, and a node's full hash is had
+  // again from its payload.
   class ObjectIndex {
    public:
     static uint32_t HashOf(const std::byte* bytes, uint32_t length);
@@ -228,28 +232,37 @@ class ProcessDatabase {
       slots_ = {};
       count_ = 0;
     }
-    // Room for one more entry; false when memory runs out. `hash_of` answers the hash of a node filed before.
-    template <class HashOfNode>
-    bool Reserve(const HashOfNode& hash_of);
+    // Whether one more entry fits without growing.
+    bool HasRoom() const { return 2 * (count_ + 1) <= slots_.size(); }
+    // Empty and at least twice as large; false, leaving the index as it was, when memory runs out.
+    bool Regrow();
     void Insert(uint32_t hash, ProcessNode node);
     template <class HashOfNode>
     void Erase(uint32_t hash, ProcessNode node, const HashOfNode& hash_of);
-    // Calls `matches` with each node filed where `hash` leads until it answers true; that node, or 0.
+    // Calls `matches` with each node filed where `hash` leads, under the same top bits, until it answers true; that
+    // node, or 0.
     template <class Matches>
     ProcessNode Find(uint32_t hash, const Matches& matches) const {
       if (slots_.empty()) return 0;
+      const uint32_t tag = Tag(hash);
       for (size_t at = hash & Mask(); slots_[at] != 0; at = (at + 1) & Mask()) {
-        if (matches(slots_[at])) return slots_[at];
+        if ((slots_[at] & ~kNodeMask) == tag && matches(slots_[at] & kNodeMask)) return slots_[at] & kNodeMask;
       }
       return 0;
     }
 
    private:
+    static constexpr uint32_t kNodeMask = kMostNodes - 1;
+    static uint32_t Tag(uint32_t hash) { return hash & ~kNodeMask; }
     size_t Mask() const { return slots_.size() - 1; }
 
-    std::vector<ProcessNode> slots_;  // Open addressing, 0 for an empty slot; a power of two, at most half full.
+    std::vector<uint32_t> slots_;  // Open addressing, 0 for an empty slot; a power of two, at most half full.
     size_t count_ = 0;
   };
+  // Makes room in the object index for one more node; false when memory runs out. A larger index is filled again in
+  // the order of the node indexes, which is about the order of the heap, so that the nodes' payloads are read in
+  // passing rather than at random.
+  bool ReserveObjectSlot();
   // The hash that the object index files an object node under.
   uint32_t ObjectHash(ProcessNode node) const;
   ProcessLink SkipTo(ProcessLink link, ProcessLinkKind kind, bool along_parents) const;

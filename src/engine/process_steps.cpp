@@ -119,6 +119,11 @@ class PreflightExpansionHelper final : public IPreflightExpansionHelper {
     uint32_t result = 0;
     const ProcessNode node = AddNode(id, result);
     if (!node || without_owner) return result;
+    // A node just made has no parents but the queues.
+    if ((result & ExpansionResult::kNewNode) != 0) {
+      return database_.AddDatabaseLink(current_, node, ProcessLinkKind::kOwning) ? result | ExpansionResult::kLinked
+                                                                                 : result;
+    }
     const bool linked = database_.IsLinked(current_, node, ProcessLinkKind::kOwning);
     // The fallback goes only once the owning link is there, so that the node is never left without an owner.
     if (!linked && !database_.AddDatabaseLink(current_, node, ProcessLinkKind::kOwning)) return result;

@@ -17,10 +17,8 @@ InterfacePtr<IComposedRun> QueryWaxRun(WaxRunLookup& lookup) {
     const auto lines = text ? Query<ILineSource>(text->QueryMainChain()) : nullptr;
     if (lines) lookup.finder = lines->NewLineCursor();
   }
-  if (!lookup.finder) return nullptr;
-  int32_t position = 0;
-  IComposedLine* line = lookup.finder->SeekLine(lookup.text_index, &position);
-  return line ? InterfacePtr<IComposedRun>(line->RunAt(position)) : nullptr;
+  // Only the run is wanted, so its line is not made.
+  return lookup.finder ? lookup.finder->QueryRunAt(lookup.text_index) : nullptr;
 }
 
 void FillTextRunRecordFromWax(WaxRunRecord& record, const IComposedRun& run, ClassID adornment) {
@@ -162,16 +160,21 @@ void AddParcelWaxRuns(IPreflightExpansionHelper& helper, const TextPositionRecor
   const auto lines = text ? Query<ILineSource>(text->QueryMainChain()) : nullptr;
   const auto cursor = lines ? lines->NewLineCursor() : nullptr;
   if (!cursor || parcels.IsUncomposed(node.parcel_key)) return;
-  const int32_t start = parcels.StartOf(node.parcel_key) + node.parcel_offset;
+  const int32_t parcel_start = parcels.StartOf(node.parcel_key);
+  const int32_t start = parcel_start + node.parcel_offset;
   const int32_t end = start + node.length;
   const PreflightObjectID id = helper.GetObjectID();
+  // Every run lies in the same parcel: its flow and holder are read once.
+  TextPositionRecord position;
+  FillTextRecordFromParcel(position, UID(node.story), parcels, node.parcel_key, parcel_start, 0);
   for (IComposedLine* line = cursor->SeekLine(start, nullptr); line; line = cursor->StepLine()) {
     if (cursor->CurrentStart() >= end || !helper.IsObjectInTree(id) || line->IsStale()) break;
     for (int32_t index = 0; index < line->RunCount(); ++index) {
       const IComposedRun* run = line->RunAt(index);
       WaxRunRecord record;
-      FillTextRecordFromParcel(record.position, UID(node.story), parcels, node.parcel_key, line->StartOfRun(*run),
-                               run->Length());
+      record.position = position;
+      record.position.parcel_offset = line->StartOfRun(*run) - parcel_start;
+      record.position.length = run->Length();
       const auto glyphs = Query<IRunGlyphs>(run);
       record.run_value = glyphs ? glyphs->Tag() : 0;
       helper.AddChildObject(PreflightObjectID::Of(kOTWaxRun, id.DocumentNumber(), record));
