@@ -449,10 +449,10 @@ Growth MeasureGrowth(const fs::path& folder, const char* shape, std::array<int32
     write(file, size);
     double& figure = size == sizes.front() ? growth.small : growth.large;
     // The first small run also pays for what the session sets up once, and a run of a tenth of a second or less
-    // is easily thrown off by others on the machine: the best of three small runs and of two large ones is taken.
-    const int runs = size == sizes.front() ? 3 : 2;
+    // is easily thrown off by others on the machine: the best of three runs of each size is taken.
+    constexpr int kRuns = 3;
     figure = measure(file);
-    for (int run = 1; run < runs; ++run) figure = std::min(figure, measure(file));
+    for (int run = 1; run < kRuns; ++run) figure = std::min(figure, measure(file));
   }
   Note(std::string(shape) + ": " + std::to_string(sizes[0]) + " in " + std::to_string(growth.small) + " s, " +
        std::to_string(sizes[1]) + " in " + std::to_string(growth.large) + " s");
