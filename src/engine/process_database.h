@@ -123,28 +123,24 @@ class ProcessDatabase {
     uint32_t last_child_link;
     uint32_t first_parent_link;
   };
-  // A node's kind and where it lies in the heap, or of a free entry the next free index, in one word: a long
-  // document's database has hundreds of thousands of nodes. Heap offsets are multiples of 4 below kHeapBytes, and
-  // free indexes lie below kMostNodes.
+  // A node's kind and where it lies in the heap, or of a free entry the next free index.
   class IndexEntry {
    public:
-    static constexpr uint32_t kValueBits = 28;
-
     IndexEntry() = default;
     // `value` is the offset of a live node and the next free index of a free entry.
-    IndexEntry(DatabaseNodeKind kind, uint32_t value)
-        : word_((static_cast<uint32_t>(kind) << kValueBits) | (kind == DatabaseNodeKind::kFree ? value : value >> 2)) {}
+    IndexEntry(DatabaseNodeKind kind, uint32_t value) : value_(value), kind_(static_cast<uint8_t>(kind)) {}
 
-    DatabaseNodeKind Kind() const { return static_cast<DatabaseNodeKind>(word_ >> kValueBits); }
-    uint32_t Offset() const { return (word_ & kValueMask) << 2; }
-    uint32_t NextFree() const { return word_ & kValueMask; }
+    DatabaseNodeKind Kind() const { return static_cast<DatabaseNodeKind>(kind_); }
+    uint32_t Offset() const { return value_; }
+    uint32_t NextFree() const { return value_; }
 
    private:
-    static constexpr uint32_t kValueMask = (uint32_t{1} << kValueBits) - 1;
-    uint32_t word_ = 0;
+    uint32_t value_ = 0;
+    uint8_t kind_ = 0;
   };
-  static constexpr uint64_t kHeapBytes = uint64_t{1} << (IndexEntry::kValueBits + 2);
-  static constexpr uint32_t kMostNodes = uint32_t{1} << IndexEntry::kValueBits;
+  static constexpr uint64_t kHeapBytes = UINT32_MAX;
+  // The object index keeps bits of a node's hash above these.
+  static constexpr uint32_t kMostNodes = uint32_t{1} << 28;
   // Node indexes stay below this, so that a link keeps its kind in the top bits of its child's index: a long
   // document's database has hundreds of thousands of links. A link is found among its parent's children, which may
   // be many, in both directions; among its child's parents, which are few (an owner and the queues), forward only.
