@@ -491,9 +491,13 @@ void RunShapes(const fs::path& folder) {
   constexpr std::array<int32_t, 2> kBookChapters = {200, 2000};
   constexpr Chapters kTwoPages{.pages = 2, .step = 2, .link_bytes = 1000};
   const fs::path books = folder / "two-page-chapters";
+  // The better time of two runs of each book, and the larger peak.
   std::array<ChildRun, 2> runs{};
   for (size_t i = 0; i < kBookChapters.size(); ++i) {
-    runs[i] = CheckWithProgram(WriteBook(books, kBookChapters[i], kTwoPages));
+    const fs::path book = WriteBook(books, kBookChapters[i], kTwoPages);
+    runs[i] = CheckWithProgram(book);
+    const ChildRun again = CheckWithProgram(book);
+    runs[i] = {.megabytes = std::max(runs[i].megabytes, again.megabytes), .work = std::min(runs[i].work, again.work)};
   }
   Note("book of two-page chapters: 200 in " + std::to_string(runs[0].work) + " s, " +
        std::to_string(runs[0].megabytes) + " MB; 2000 in " + std::to_string(runs[1].work) + " s, " +
